@@ -1,0 +1,103 @@
+// The host side of the platform layer: what a backend (SDL2 window or headless)
+// does for the windowing core, and how host input reaches the message queue.
+// Used by the platform's own libraries and by tests, never by game code.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/win/runtime.h"
+#include "platform/win/types.h"
+
+namespace plat::backend {
+
+using win::HWND;
+
+class Backend {
+ public:
+  virtual ~Backend() = default;
+  virtual BackendKind kind() const = 0;
+  // Moves host events (keys, mouse, focus, close) into the input queue.
+  virtual void pump() = 0;
+  // Waits for host events at most `timeoutMs` (sdl), or lets the virtual clock
+  // pass that long (headless).
+  virtual void wait(uint32_t timeoutMs) = 0;
+  // A top-level window became visible, was hidden, destroyed, retitled or resized.
+  virtual void windowShown(HWND) {}
+  virtual void windowHidden(HWND) {}
+  virtual void windowDestroyed(HWND) {}
+  virtual void windowChanged(HWND) {}
+  // Shows a modal message box and returns the button pressed. `defaultAnswer` is
+  // the box's default button (what the headless backend answers).
+  virtual int messageBox(HWND owner, const std::string& textUtf8, const std::string& captionUtf8, unsigned type,
+                         int defaultAnswer) = 0;
+  virtual void cursorVisibility(bool visible) {}
+  // The program moved the cursor to (x, y) in screen coordinates.
+  virtual void cursorMoved(int x, int y) {}
+  // The cursor is confined to a rectangle (or freed).
+  virtual void cursorClipped(const win::RECT* rect) {}
+  // The size of the desktop in pixels.
+  virtual void desktopSize(int* width, int* height) {
+    *width = 640;
+    *height = 480;
+  }
+  // The process is about to be replaced by another program.
+  virtual void beforeExec() {}
+  virtual void shutdown() {}
+};
+
+// The backend of this process (created by plat::startup, or by tests).
+Backend& current();
+// Replaces the backend (tests); the old one is shut down.
+void install(Backend* backend);
+Backend* makeHeadless();
+Backend* makeSdl();  // nullptr when SDL2 cannot open a display
+
+}  // namespace plat::backend
+
+namespace plat::input {
+
+using win::HWND;
+
+// Host input, turned into messages for the active window and kept in the key
+// state that GetAsyncKeyState reads. A key down always gets its key up: focus
+// loss releases every held key.
+void keyEvent(int vk, bool down, bool extended = false, int repeat = 1);
+void mouseMove(int clientX, int clientY);
+void mouseButton(int button /*0 left, 1 right, 2 middle*/, bool down);
+void focusEvent(bool active);
+void closeRequest();
+// Releases every held key and button (posting the ups).
+void releaseAll();
+// Cursor position in screen coordinates, as GetCursorPos reports it.
+void setCursorPos(int x, int y);
+// The scripted answer for the next message box, if any (headless); 0 = none.
+void queueBoxAnswer(int answer);
+int takeBoxAnswer();
+
+// Named virtual keys ("VK_RETURN", "RETURN", "A", "0x41", "65"); -1 when unknown.
+int vkFromName(const std::string& name);
+const char* vkName(int vk);
+
+}  // namespace plat::input
+
+namespace plat::script {
+
+// The scripted input of the headless backend (PLAT_INPUT). Each line:
+//   <when> <event> [arguments]        # comments and blank lines are skipped
+// <when> is "f<N>" (the Nth idle turn of the message loop) or "<N>ms" (the clock).
+// Events: keydown <vk>, keyup <vk>, key <vk> (down now, up on the next turn),
+// mousemove <x> <y>, mousedown <left|right|middle>, mouseup <...>, click <...>,
+// focus <on|off>, close, answer <IDOK|IDCANCEL|IDYES|IDNO|number>, and whatever the
+// other platform libraries register (joystick events).
+using Handler = bool (*)(const std::string& args);
+void registerHandler(const char* event, Handler handler);
+// Loads a script from text; returns false and sets `error` on a bad line.
+bool load(const std::string& text, std::string* error);
+void clear();
+// Runs the events that are due at this idle turn and time.
+void runDue(long idleTurn, uint32_t nowMs);
+// True while events are still waiting; `nextMs` is the earliest clock-timed one.
+bool pending(uint32_t* nextMs);
+
+}  // namespace plat::script

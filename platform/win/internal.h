@@ -1,0 +1,105 @@
+// Records of the windowing core shared by its source files (not for programs).
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "platform/win/types.h"
+
+namespace plat::win {
+
+struct Module {
+  std::string name;  // "" for the program itself, else the library file name
+  void* dl = nullptr;
+  bool builtin = false;
+  int refs = 1;
+};
+
+struct WindowClass {
+  std::string name;
+  WNDCLASSA wc{};
+  std::string menuName;
+};
+
+struct Window {
+  uint32_t magic = 0x57494E44;  // "WIND"
+  bool foreign = false;         // a window of another process, seen through the registry
+  pid_t pid = 0;
+  std::string className;
+  std::string title;
+  WindowClass* klass = nullptr;
+  WNDPROC proc = nullptr;
+  DWORD style = 0;
+  DWORD exStyle = 0;
+  HWND parent = nullptr;
+  HMENU menu = nullptr;
+  int id = 0;
+  HINSTANCE instance = nullptr;
+  RECT rect{};  // screen coordinates (top level) or parent client coordinates (child)
+  bool visible = false;
+  bool enabled = true;
+  bool invalid = false;
+  bool topmost = false;
+  LONG userData = 0;
+  std::string registryEntry;  // file name in the window registry (top-level windows)
+  std::vector<HWND> children;
+};
+
+namespace detail {
+
+// Live windows of this process (and foreign ones seen lately).
+bool alive(HWND hwnd);
+Window* own(HWND hwnd);  // nullptr unless a live window of this process
+std::vector<HWND> ownTopLevel();
+// The program's main window: its first live top-level window.
+HWND mainWindow();
+// The window that receives keyboard input.
+HWND inputTarget();
+
+// Queue access for the input side.
+void postInput(const MSG& msg);
+void dropMessagesFor(HWND hwnd);
+void dropTimersFor(HWND hwnd);
+void resetQueue();
+void resetInput();
+// Activation changes from the host.
+void hostFocus(bool active);
+
+// Idle turns of the message loop so far.
+long idleTurns();
+
+// The registry of live top-level windows of every process of this user.
+namespace registry {
+struct Entry {
+  std::string file;
+  pid_t pid;
+  std::string className;
+  std::string title;
+};
+void add(Window* w);
+void update(Window* w);
+void remove(Window* w);
+std::vector<Entry> others();
+// Around an exec: the process keeps its id, so its entries must go first.
+void suspendOwn();
+void resumeOwn();
+std::string folder();
+}  // namespace registry
+
+// Reads a whole host file.
+bool readHostFile(const std::string& hostPath, std::string* out);
+// Log lines for file opens and closes.
+void logFileOpen(const char* name, const char* mode, bool ok);
+// Text in the programs' code page (Shift-JIS is a superset of ASCII) as UTF-8.
+std::string ansiToUtf8(const std::string& text);
+// End of the process: registry entries removed, log flushed.
+void processExit();
+// Tests: forget every window, class, timer and queued message.
+void resetWindowing();
+
+}  // namespace detail
+}  // namespace plat::win

@@ -1,0 +1,305 @@
+#include "platform/win/runtime.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <thread>
+
+#include "platform/win/backend.h"
+#include "platform/win/internal.h"
+
+namespace plat {
+
+namespace {
+
+std::string envString(const char* name) {
+  const char* v = std::getenv(name);
+  return v ? std::string(v) : std::string();
+}
+
+Settings g_settings;
+
+// --- log state ---
+FILE* g_logFile = nullptr;
+bool g_logIsStderr = false;
+std::vector<std::pair<int, LogListener>> g_listeners;
+int g_nextListener = 1;
+
+// --- failure injection ---
+struct FailRule {
+  int nth = 0;      // 0 = every call
+  int calls = 0;    // calls seen since the rule was set
+  bool done = false;
+};
+std::multimap<std::string, FailRule> g_failRules;
+bool g_failParsed = false;
+
+void parseFailSetting() {
+  if (g_failParsed) return;
+  g_failParsed = true;
+  const std::string& s = g_settings.failures;
+  size_t pos = 0;
+  while (pos < s.size()) {
+    size_t end = s.find(',', pos);
+    if (end == std::string::npos) end = s.size();
+    std::string item = s.substr(pos, end - pos);
+    pos = end + 1;
+    if (item.empty()) continue;
+    FailRule rule;
+    size_t at = item.find('@');
+    if (at != std::string::npos) {
+      rule.nth = std::atoi(item.c_str() + at + 1);
+      item.resize(at);
+    }
+    g_failRules.emplace(item, rule);
+  }
+}
+
+// --- clock state ---
+bool g_virtualClock = true;
+uint64_t g_virtualUs = 0;
+uint32_t g_virtualStartMs = 0;
+
+uint64_t realUs() {
+  using namespace std::chrono;
+  return static_cast<uint64_t>(duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+bool g_started = false;
+
+}  // namespace
+
+Settings readSettings(bool displayReachable) {
+  Settings s;
+  std::string backend = envString("PLAT_BACKEND");
+  if (backend == "sdl") {
+    s.backend = BackendKind::Sdl;
+  } else if (backend == "headless") {
+    s.backend = BackendKind::Headless;
+  } else {
+    s.backend = displayReachable ? BackendKind::Sdl : BackendKind::Headless;
+  }
+  std::string frames = envString("PLAT_FRAMES");
+  if (!frames.empty()) s.frames = std::strtol(frames.c_str(), nullptr, 10);
+  s.inputScript = envString("PLAT_INPUT");
+  s.logPath = envString("PLAT_LOG");
+  s.cdFolder = envString("PLAT_CD");
+  s.systemFolder = envString("PLAT_SYSDIR");
+  s.registryFolder = envString("PLAT_REGISTRY");
+  s.capture = envString("PLAT_CAPTURE");
+  s.failures = envString("PLAT_FAIL");
+  std::string start = envString("PLAT_CLOCK_START");
+  if (!start.empty()) s.clockStart = static_cast<uint32_t>(std::strtoul(start.c_str(), nullptr, 0));
+  return s;
+}
+
+Settings& settings() { return g_settings; }
+
+// --- Log -------------------------------------------------------------------------
+
+std::string quoted(const std::string& text) {
+  std::string out = "\"";
+  for (char c : text) {
+    switch (c) {
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      default: out += c;
+    }
+  }
+  out += '"';
+  return out;
+}
+
+void reopenLog() {
+  if (g_logFile && !g_logIsStderr) std::fclose(g_logFile);
+  g_logFile = nullptr;
+  g_logIsStderr = false;
+  const std::string& path = g_settings.logPath;
+  if (path.empty()) return;
+  if (path == "-") {
+    g_logFile = stderr;
+    g_logIsStderr = true;
+    return;
+  }
+  g_logFile = std::fopen(path.c_str(), "a");
+  if (g_logFile) setvbuf(g_logFile, nullptr, _IOLBF, 0);
+}
+
+void logEvent(const std::string& kind, const std::string& details) {
+  if (!g_logFile && g_listeners.empty()) return;
+  char stamp[32];
+  std::snprintf(stamp, sizeof stamp, "%llu", static_cast<unsigned long long>(clock::peekUs() / 1000));
+  std::string line = std::string(stamp) + " " + kind;
+  if (!details.empty()) line += " " + details;
+  if (g_logFile) {
+    std::fputs(line.c_str(), g_logFile);
+    std::fputc('\n', g_logFile);
+  }
+  // Copy: a listener may remove itself.
+  auto listeners = g_listeners;
+  for (auto& [id, fn] : listeners) fn(line);
+}
+
+void logf(const char* kind, const char* fmt, ...) {
+  if (!g_logFile && g_listeners.empty()) return;
+  char buf[2048];
+  va_list ap;
+  va_start(ap, fmt);
+  std::vsnprintf(buf, sizeof buf, fmt, ap);
+  va_end(ap);
+  logEvent(kind, buf);
+}
+
+int addLogListener(LogListener listener) {
+  int id = g_nextListener++;
+  g_listeners.emplace_back(id, std::move(listener));
+  return id;
+}
+
+void removeLogListener(int id) {
+  for (auto it = g_listeners.begin(); it != g_listeners.end(); ++it) {
+    if (it->first == id) {
+      g_listeners.erase(it);
+      return;
+    }
+  }
+}
+
+void flushLog() {
+  if (g_logFile) std::fflush(g_logFile);
+}
+
+// --- Failure injection ----------------------------------------------------------
+
+bool shouldFail(const char* name) {
+  parseFailSetting();
+  bool fail = false;
+  auto range = g_failRules.equal_range(name);
+  for (auto it = range.first; it != range.second; ++it) {
+    FailRule& r = it->second;
+    if (r.done) continue;
+    ++r.calls;
+    if (r.nth == 0) {
+      fail = true;
+    } else if (r.calls == r.nth) {
+      fail = true;
+      r.done = true;
+    }
+  }
+  if (fail) logf("inject", "call=%s", name);
+  return fail;
+}
+
+void injectFailure(const std::string& name, int nth) {
+  parseFailSetting();
+  FailRule r;
+  r.nth = nth;
+  g_failRules.emplace(name, r);
+}
+
+void clearInjectedFailures() {
+  g_failRules.clear();
+  g_failParsed = true;
+}
+
+// --- Clock -------------------------------------------------------------------------
+
+namespace clock {
+
+uint64_t peekUs() { return g_virtualClock ? g_virtualUs : realUs(); }
+
+uint64_t nowUs() {
+  if (!g_virtualClock) return realUs();
+  g_virtualUs += kVirtualStepUs;
+  return g_virtualUs;
+}
+
+uint32_t nowMs() {
+  if (!g_virtualClock) return static_cast<uint32_t>(realUs() / 1000);
+  g_virtualUs += kVirtualStepUs;
+  return static_cast<uint32_t>(g_virtualStartMs + g_virtualUs / 1000);
+}
+
+bool isVirtual() { return g_virtualClock; }
+
+void advanceUs(uint64_t us) {
+  if (g_virtualClock) {
+    g_virtualUs += us;
+  } else if (us > 0) {
+    std::this_thread::sleep_for(std::chrono::microseconds(us));
+  }
+}
+
+void useVirtual(uint32_t startMs) {
+  g_virtualClock = true;
+  g_virtualUs = 0;
+  g_virtualStartMs = startMs;
+}
+
+void useReal() { g_virtualClock = false; }
+
+}  // namespace clock
+
+// --- Start and end -------------------------------------------------------------------
+
+void startup() {
+  if (g_started) return;
+  g_started = true;
+  const char* display = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  bool reachable = (display && *display) || (wayland && *wayland);
+  bool explicitBackend = std::getenv("PLAT_BACKEND") != nullptr;
+  g_settings = readSettings(reachable);
+  g_failParsed = false;
+  reopenLog();
+
+  backend::Backend* b = nullptr;
+  if (g_settings.backend == BackendKind::Sdl) {
+    b = backend::makeSdl();
+    if (!b) {
+      if (explicitBackend) std::fprintf(stderr, "platform: the sdl backend cannot open a display; running headless\n");
+      g_settings.backend = BackendKind::Headless;
+    }
+  }
+  if (!b) b = backend::makeHeadless();
+  if (g_settings.backend == BackendKind::Headless) {
+    clock::useVirtual(g_settings.clockStart);
+  } else {
+    clock::useReal();
+  }
+  backend::install(b);
+  logf("start", "backend=%s pid=%d", g_settings.backend == BackendKind::Sdl ? "sdl" : "headless",
+       static_cast<int>(getpid()));
+
+  if (!g_settings.inputScript.empty()) {
+    std::string text;
+    if (!win::detail::readHostFile(g_settings.inputScript, &text)) {
+      std::fprintf(stderr, "platform: cannot read the input script %s\n", g_settings.inputScript.c_str());
+      std::exit(2);
+    }
+    std::string error;
+    if (!script::load(text, &error)) {
+      std::fprintf(stderr, "platform: input script %s: %s\n", g_settings.inputScript.c_str(), error.c_str());
+      std::exit(2);
+    }
+  }
+  std::atexit([] { win::detail::processExit(); });
+}
+
+void shutdown() {
+  win::detail::processExit();
+  backend::install(nullptr);
+  flushLog();
+}
+
+}  // namespace plat

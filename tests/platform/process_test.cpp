@@ -1,0 +1,150 @@
+// The platform across real processes: the window registry, the frame limit and
+// the host window under an X server.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "platform/win/kernel.h"
+#include "platform/win/runtime.h"
+#include "platform/win/testing.h"
+#include "platform/win/user.h"
+#include "tests/support/process.h"
+
+using namespace plat::win;
+using namespace testsupport;
+
+namespace {
+
+class ProcessTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    registry_ = std::make_unique<TempDir>("reg");
+    plat::settings().registryFolder = registry_->path();
+    plat::testing::resetPlatform();
+    plat::settings().registryFolder = registry_->path();
+    log_ = registry_->file("probe.log");
+    options_.env = {{"PLAT_BACKEND", "headless"}, {"PLAT_REGISTRY", registry_->path()}, {"PLAT_LOG", log_}};
+  }
+  void TearDown() override { plat::settings().registryFolder.clear(); }
+  bool probeReady() { return logLines(log_, "probe").size() > 0; }
+
+  std::unique_ptr<TempDir> registry_;
+  std::string log_;
+  RunOptions options_;
+};
+
+int countTitled(const char* title) {
+  struct Ctx {
+    const char* title;
+    int count;
+  } ctx{title, 0};
+  EnumWindows(
+      [](HWND h, LPARAM p) -> BOOL {
+        auto* c = reinterpret_cast<Ctx*>(p);
+        char t[128];
+        if (GetWindowThreadProcessId(h, nullptr) && GetWindowTextA(h, t, sizeof t) && std::string(t) == c->title) {
+          ++c->count;
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&ctx));
+  return ctx.count;
+}
+
+TEST_F(ProcessTest, AnotherProcessSeesTheWindowUntilItsProcessDies) {
+  EXPECT_EQ(FindWindowA("ProbeClass", "Probe One"), nullptr);
+  Child probe(binPath("plat_probe"), {binPath("plat_probe"), "ProbeClass", "Probe"}, options_);
+  ASSERT_TRUE(waitFor(10, [&] { return probeReady(); }));
+  HWND found = FindWindowA("PROBECLASS", "Probe");
+  ASSERT_NE(found, nullptr);
+  DWORD pid = 0;
+  EXPECT_NE(GetWindowThreadProcessId(found, &pid), 0u);
+  EXPECT_EQ(static_cast<int>(pid), probe.pid());
+  char title[64];
+  EXPECT_EQ(GetWindowTextA(found, title, sizeof title), 5);
+  EXPECT_EQ(countTitled("Probe"), 1);
+  // A window of our own with the same title counts too.
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = DefWindowProcA;
+  wc.lpszClassName = "Mine";
+  RegisterClassA(&wc);
+  HWND mine = CreateWindowExA(0, "Mine", "Probe", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+  EXPECT_EQ(countTitled("Probe"), 2);
+  DestroyWindow(mine);
+  // A process killed without cleaning up leaves an entry that no longer counts.
+  probe.kill();
+  EXPECT_EQ(FindWindowA("ProbeClass", "Probe"), nullptr);
+  EXPECT_FALSE(IsWindow(found));
+  EXPECT_EQ(countTitled("Probe"), 0);
+}
+
+TEST_F(ProcessTest, FrameLimitEndsAProgramThroughItsOwnClosePath) {
+  options_.env["PLAT_FRAMES"] = "50";
+  RunResult r = run(binPath("plat_probe"), {binPath("plat_probe"), "ProbeClass", "Probe", "1"}, options_);
+  EXPECT_FALSE(r.timedOut);
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(logLines(log_, "frames").size(), 1u);
+  // Its registry entry is gone with it.
+  EXPECT_EQ(FindWindowA("ProbeClass", "Probe"), nullptr);
+}
+
+TEST_F(ProcessTest, ScriptedKeysReachTheWindowInOrder) {
+  writeFile(registry_->file("keys.txt"), "f5 key A\nf8 keydown ESCAPE\n");
+  options_.env["PLAT_INPUT"] = registry_->file("keys.txt");
+  RunResult r = run(binPath("plat_probe"), {binPath("plat_probe"), "ProbeClass", "Probe", "1"}, options_);
+  EXPECT_EQ(r.exitCode, 0);
+  auto lines = logLines(log_, "probe");
+  std::vector<std::string> keys;
+  for (auto& l : lines) {
+    if (l.find("vk=") != std::string::npos) keys.push_back(l.substr(l.find("msg=")));
+  }
+  ASSERT_EQ(keys.size(), 3u);
+  EXPECT_EQ(keys[0].substr(0, 17), "msg=0x100 vk=0x41");
+  EXPECT_EQ(keys[1].substr(0, 17), "msg=0x101 vk=0x41");
+  EXPECT_EQ(keys[2].substr(0, 17), "msg=0x100 vk=0x1b");
+}
+
+TEST_F(ProcessTest, BadInputScriptIsRefusedClearly) {
+  writeFile(registry_->file("bad.txt"), "f1 keydown NOSUCHKEY\n");
+  options_.env["PLAT_INPUT"] = registry_->file("bad.txt");
+  RunResult r = run(binPath("plat_probe"), {binPath("plat_probe")}, options_);
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_NE(r.err.find("line 1"), std::string::npos);
+}
+
+// The sdl backend under a real X server: the window opens and gets key events.
+TEST_F(ProcessTest, SdlWindowUnderXvfbReceivesKeys) {
+  if (system("command -v Xvfb >/dev/null 2>&1") != 0 || system("command -v xdotool >/dev/null 2>&1") != 0) {
+    GTEST_SKIP() << "Xvfb or xdotool is not installed (tools/setup.sh installs them)";
+  }
+  int display = 90 + (getpid() % 50);
+  std::string disp = ":" + std::to_string(display);
+  RunOptions xo;
+  Child xvfb("/usr/bin/Xvfb", {"Xvfb", disp, "-screen", "0", "800x600x24", "-nolisten", "tcp"}, xo);
+  bool up = waitFor(10, [&] {
+    return system(("DISPLAY=" + disp + " xdotool getmouselocation >/dev/null 2>&1").c_str()) == 0;
+  });
+  if (!up) GTEST_SKIP() << "Xvfb did not start on " << disp;
+  options_.env["PLAT_BACKEND"] = "sdl";
+  options_.env["DISPLAY"] = disp;
+  options_.env["SDL_AUDIODRIVER"] = "dummy";
+  Child probe(binPath("plat_probe"), {binPath("plat_probe"), "ProbeClass", "XProbe", "1"}, options_);
+  ASSERT_TRUE(waitFor(15, [&] { return logLines(log_, "window").size() > 0; })) << readFile(log_);
+  EXPECT_NE(readFile(log_).find("backend=sdl"), std::string::npos);
+  std::string x = "DISPLAY=" + disp + " xdotool ";
+  // Without a window manager the keyboard follows the pointer.
+  ASSERT_EQ(system((x + "search --sync --name XProbe windowfocus --sync mousemove --window %1 20 20").c_str()), 0);
+  bool gotKey = false;
+  for (int attempt = 0; attempt < 20 && !gotKey; ++attempt) {
+    system((x + "key b").c_str());
+    gotKey = waitFor(0.5, [&] { return readFile(log_).find("msg=0x100 vk=0x42") != std::string::npos; });
+  }
+  EXPECT_TRUE(gotKey) << readFile(log_);
+  system((x + "key Escape").c_str());
+  EXPECT_EQ(probe.wait(10), 0);
+}
+
+}  // namespace

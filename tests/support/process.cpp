@@ -1,0 +1,208 @@
+#include "tests/support/process.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+extern char** environ;
+
+namespace testsupport {
+
+namespace fs = std::filesystem;
+
+TempDir::TempDir(const std::string& tag) {
+  std::string base = fs::temp_directory_path().string() + "/plat-" + tag + "-XXXXXX";
+  std::vector<char> buf(base.begin(), base.end());
+  buf.push_back(0);
+  if (!mkdtemp(buf.data())) throw std::runtime_error("mkdtemp failed");
+  path_ = buf.data();
+}
+
+TempDir::~TempDir() {
+  std::error_code ec;
+  fs::remove_all(path_, ec);
+}
+
+namespace {
+
+std::vector<std::string> buildEnv(const RunOptions& o) {
+  std::map<std::string, std::string> env;
+  for (char** e = environ; *e; ++e) {
+    std::string s = *e;
+    size_t eq = s.find('=');
+    if (eq == std::string::npos) continue;
+    env[s.substr(0, eq)] = s.substr(eq + 1);
+  }
+  for (const auto& u : o.unsetEnv) env.erase(u);
+  for (const auto& [k, v] : o.env) env[k] = v;
+  std::vector<std::string> out;
+  for (const auto& [k, v] : env) out.push_back(k + "=" + v);
+  return out;
+}
+
+int spawnChild(const std::string& program, const std::vector<std::string>& args, const RunOptions& o,
+               const std::string& outFile, const std::string& errFile) {
+  std::vector<std::string> env = buildEnv(o);
+  std::vector<char*> argv, envp;
+  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  for (const auto& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+  envp.push_back(nullptr);
+  pid_t pid = fork();
+  if (pid < 0) throw std::runtime_error("fork failed");
+  if (pid == 0) {
+    setpgid(0, 0);
+    if (!o.cwd.empty() && chdir(o.cwd.c_str()) != 0) _exit(126);
+    int in = open("/dev/null", O_RDONLY);
+    dup2(in, 0);
+    int out = open(outFile.empty() ? "/dev/null" : outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int err = open(errFile.empty() ? "/dev/null" : errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(out, 1);
+    dup2(err, 2);
+    execve(program.c_str(), argv.data(), envp.data());
+    _exit(127);
+  }
+  return pid;
+}
+
+int decode(int status) {
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+  return -1;
+}
+
+}  // namespace
+
+RunResult run(const std::string& program, const std::vector<std::string>& args, const RunOptions& options) {
+  TempDir io("io");
+  std::string outFile = io.file("out"), errFile = io.file("err");
+  RunResult r;
+  pid_t pid = spawnChild(program, args, options, outFile, errFile);
+  auto start = std::chrono::steady_clock::now();
+  int status = 0;
+  for (;;) {
+    pid_t w = waitpid(pid, &status, WNOHANG);
+    if (w == pid) break;
+    double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (elapsed > options.timeoutSeconds) {
+      ::kill(-pid, SIGKILL);
+      ::kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      r.timedOut = true;
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  r.exitCode = decode(status);
+  r.out = readFile(outFile);
+  r.err = readFile(errFile);
+  return r;
+}
+
+Child::Child(const std::string& program, const std::vector<std::string>& args, const RunOptions& options) {
+  pid_ = spawnChild(program, args, options, "", "");
+}
+
+Child::~Child() { kill(); }
+
+bool Child::running() {
+  if (done_) return false;
+  int status = 0;
+  if (waitpid(pid_, &status, WNOHANG) == pid_) {
+    done_ = true;
+    status_ = decode(status);
+    return false;
+  }
+  return true;
+}
+
+int Child::wait(double timeoutSeconds) {
+  auto start = std::chrono::steady_clock::now();
+  while (running()) {
+    double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (elapsed > timeoutSeconds) return -1;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return status_;
+}
+
+void Child::kill() {
+  if (pid_ > 0 && running()) {
+    ::kill(-pid_, SIGKILL);
+    ::kill(pid_, SIGKILL);
+    int status;
+    waitpid(pid_, &status, 0);
+    done_ = true;
+  }
+}
+
+std::string binPath(const std::string& name) {
+  const char* dir = std::getenv("PROJ_BIN_DIR");
+  return std::string(dir ? dir : ".") + "/" + name;
+}
+
+std::string libPath(const std::string& name) {
+  const char* dir = std::getenv("PROJ_LIB_DIR");
+  return std::string(dir ? dir : ".") + "/" + name;
+}
+
+std::string readFile(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  std::ostringstream ss;
+  ss << f.rdbuf();
+  return ss.str();
+}
+
+void writeFile(const std::string& path, const std::string& contents) {
+  std::ofstream f(path, std::ios::binary | std::ios::trunc);
+  f << contents;
+}
+
+bool fileExists(const std::string& path) { return fs::exists(path); }
+
+void writeScript(const std::string& path, const std::string& body) {
+  writeFile(path, "#!/bin/sh\n" + body + "\n");
+  chmod(path.c_str(), 0755);
+}
+
+std::vector<std::string> logLines(const std::string& path, const std::string& kind) {
+  std::vector<std::string> out;
+  std::istringstream in(readFile(path));
+  std::string line;
+  while (std::getline(in, line)) {
+    if (kind.empty()) {
+      out.push_back(line);
+      continue;
+    }
+    size_t sp = line.find(' ');
+    if (sp == std::string::npos) continue;
+    size_t end = line.find(' ', sp + 1);
+    std::string k = line.substr(sp + 1, end == std::string::npos ? std::string::npos : end - sp - 1);
+    if (k == kind) out.push_back(line);
+  }
+  return out;
+}
+
+bool waitFor(double seconds, const std::function<bool()>& predicate) {
+  auto start = std::chrono::steady_clock::now();
+  for (;;) {
+    if (predicate()) return true;
+    double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (elapsed > seconds) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
+
+}  // namespace testsupport

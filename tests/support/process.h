@@ -1,0 +1,77 @@
+// Test support: temporary folders, real child processes and platform logs.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+// A fresh folder under the system's temporary folder, removed when it goes.
+class TempDir {
+ public:
+  explicit TempDir(const std::string& tag = "t");
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::string& path() const { return path_; }
+  std::string file(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+struct RunResult {
+  int exitCode = -1;      // the exit code, or 128 + signal
+  bool timedOut = false;
+  std::string out;
+  std::string err;
+};
+
+struct RunOptions {
+  std::string cwd;
+  std::map<std::string, std::string> env;  // added to (or replacing in) the test's own environment
+  std::vector<std::string> unsetEnv;
+  double timeoutSeconds = 30;
+};
+
+// Runs `program` with `args` (argument 0 is the program path) and waits for it.
+RunResult run(const std::string& program, const std::vector<std::string>& args, const RunOptions& options);
+
+// A child left running in the background (killed when the object goes).
+class Child {
+ public:
+  Child(const std::string& program, const std::vector<std::string>& args, const RunOptions& options);
+  ~Child();
+  Child(const Child&) = delete;
+  Child& operator=(const Child&) = delete;
+  int pid() const { return pid_; }
+  bool running();
+  // Waits for the end; returns the exit code (128 + signal), or -1 on timeout.
+  int wait(double timeoutSeconds);
+  void kill();
+
+ private:
+  int pid_ = -1;
+  int status_ = -1;
+  bool done_ = false;
+};
+
+// Where the build put a program or library, from the test environment.
+std::string binPath(const std::string& name);
+std::string libPath(const std::string& name);
+
+std::string readFile(const std::string& path);
+void writeFile(const std::string& path, const std::string& contents);
+bool fileExists(const std::string& path);
+// Writes a small shell script that prints its arguments and exits with `code`.
+void writeScript(const std::string& path, const std::string& body);
+
+// Lines of a platform log file whose kind is `kind` (empty: all lines).
+std::vector<std::string> logLines(const std::string& path, const std::string& kind = "");
+
+// Waits until `predicate` holds, polling every 20 ms, at most `seconds`.
+bool waitFor(double seconds, const std::function<bool()>& predicate);
+
+}  // namespace testsupport

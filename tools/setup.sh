@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Installs what the build, the tests and the games need from Debian's packages
+# (32-bit libraries from the i386 multiarch archive). Safe to run again: when
+# everything is present it only checks and returns.
+set -euo pipefail
+
+packages=(
+  build-essential cmake pkg-config g++-multilib
+  libgtest-dev:i386 libgmock-dev:i386 libbenchmark-dev:i386
+  libsdl2-dev:i386
+  libpng-dev:i386 libfreetype-dev:i386 libsndfile1-dev:i386
+  libavformat-dev:i386 libavcodec-dev:i386 libswscale-dev:i386
+  fonts-dejavu-core fonts-ipafont-gothic
+  xvfb xauth xdotool
+)
+
+sudo_cmd=()
+if [ "$(id -u)" -ne 0 ]; then
+  sudo_cmd=(sudo)
+fi
+
+missing=()
+if ! dpkg --print-foreign-architectures | grep -qx i386; then
+  "${sudo_cmd[@]}" dpkg --add-architecture i386
+  missing=("${packages[@]}")
+else
+  for p in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+      missing+=("$p")
+    fi
+  done
+fi
+
+if [ "${#missing[@]}" -eq 0 ]; then
+  exit 0
+fi
+
+echo "setup: installing ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+"${sudo_cmd[@]}" apt-get update -qq
+"${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+echo "setup: done"

@@ -13,6 +13,20 @@ namespace plat::backend {
 
 using win::HWND;
 
+// A picture for the screen: the visible surface of the display.
+struct Picture {
+  const uint8_t* pixels = nullptr;  // row 0, column 0
+  int width = 0;
+  int height = 0;
+  int pitch = 0;  // bytes from one row to the next
+  int bpp = 8;    // 8 (palette indices), 16 (red 5, green 6, blue 5 bits) or 32 (0x00RRGGBB)
+  const uint8_t* palette = nullptr;  // 8 bits: 256 entries of red, green, blue, flags
+};
+
+// Converts a picture into 32-bit 0x00RRGGBB pixels, the form the sdl backend
+// uploads into its window's texture. `out` has `outPitch` bytes per row.
+void toXrgb8888(const Picture& picture, void* out, int outPitch);
+
 class Backend {
  public:
   virtual ~Backend() = default;
@@ -36,14 +50,44 @@ class Backend {
   virtual void cursorMoved(int x, int y) {}
   // The cursor is confined to a rectangle (or freed).
   virtual void cursorClipped(const win::RECT* rect) {}
-  // The size of the desktop in pixels.
+  // The size of the screen in pixels: the display mode's while one is set, else
+  // the desktop's.
   virtual void desktopSize(int* width, int* height) {
+    if (modeWidth_ > 0) {
+      *width = modeWidth_;
+      *height = modeHeight_;
+      return;
+    }
     *width = 640;
     *height = 480;
   }
+  // The display layer changed the display mode (width 0: back to the desktop's).
+  void setDisplayMode(int width, int height, int bpp) {
+    modeWidth_ = width > 0 ? width : 0;
+    modeHeight_ = width > 0 ? height : 0;
+    modeBpp_ = width > 0 ? bpp : 0;
+    displayModeChanged();
+  }
+  // The display mode in force; false while the desktop's own is.
+  bool displayMode(int* width, int* height, int* bpp) const {
+    if (modeWidth_ <= 0) return false;
+    if (width) *width = modeWidth_;
+    if (height) *height = modeHeight_;
+    if (bpp) *bpp = modeBpp_;
+    return true;
+  }
+  // Shows a picture in the host window of `hwnd` (the display's window; the
+  // program's main window when null). Called on every flip.
+  virtual void present(HWND hwnd, const Picture& picture) {}
   // The process is about to be replaced by another program.
   virtual void beforeExec() {}
   virtual void shutdown() {}
+
+ protected:
+  virtual void displayModeChanged() {}
+  int modeWidth_ = 0;
+  int modeHeight_ = 0;
+  int modeBpp_ = 0;
 };
 
 // The backend of this process (created by plat::startup, or by tests).

@@ -1,11 +1,13 @@
 // The SDL2 backend: one host window for each visible top-level window, host
-// keyboard, mouse and focus events turned into the programs' messages, and
-// modal message boxes.
+// keyboard, mouse and focus events turned into the programs' messages, modal
+// message boxes, and the display's pictures shown scaled in the window (Alt+Enter
+// toggles full screen).
 #include "platform/win/sdl_backend.h"
 
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 
 #include "platform/win/internal.h"
@@ -76,6 +78,42 @@ int vkFromScancode(SDL_Scancode sc, bool* extended) {
   }
 }
 
+}  // namespace
+
+void toXrgb8888(const Picture& picture, void* out, int outPitch) {
+  const int w = picture.width, h = picture.height;
+  if (!picture.pixels || !out || w <= 0 || h <= 0) return;
+  auto* dstBase = static_cast<uint8_t*>(out);
+  if (picture.bpp == 8) {
+    uint32_t lut[256];
+    for (int i = 0; i < 256; ++i) {
+      const uint8_t* e = picture.palette ? picture.palette + 4 * i : nullptr;
+      lut[i] = e ? (uint32_t(e[0]) << 16) | (uint32_t(e[1]) << 8) | e[2] : 0;
+    }
+    for (int y = 0; y < h; ++y) {
+      const uint8_t* src = picture.pixels + ptrdiff_t(y) * picture.pitch;
+      auto* dst = reinterpret_cast<uint32_t*>(dstBase + ptrdiff_t(y) * outPitch);
+      for (int x = 0; x < w; ++x) dst[x] = lut[src[x]];
+    }
+  } else if (picture.bpp == 16) {
+    for (int y = 0; y < h; ++y) {
+      const auto* src = reinterpret_cast<const uint16_t*>(picture.pixels + ptrdiff_t(y) * picture.pitch);
+      auto* dst = reinterpret_cast<uint32_t*>(dstBase + ptrdiff_t(y) * outPitch);
+      for (int x = 0; x < w; ++x) {
+        uint32_t p = src[x];
+        uint32_t r = (p >> 11) & 0x1F, g = (p >> 5) & 0x3F, b = p & 0x1F;
+        dst[x] = (((r << 3) | (r >> 2)) << 16) | (((g << 2) | (g >> 4)) << 8) | ((b << 3) | (b >> 2));
+      }
+    }
+  } else {
+    for (int y = 0; y < h; ++y) {
+      std::memcpy(dstBase + ptrdiff_t(y) * outPitch, picture.pixels + ptrdiff_t(y) * picture.pitch, size_t(w) * 4);
+    }
+  }
+}
+
+namespace {
+
 class Sdl final : public SdlBackend {
  public:
   ~Sdl() override { shutdown(); }
@@ -135,6 +173,7 @@ class Sdl final : public SdlBackend {
   void windowDestroyed(HWND hwnd) override {
     auto it = windows_.find(hwnd);
     if (it == windows_.end()) return;
+    if (it->second.texture) SDL_DestroyTexture(it->second.texture);
     if (it->second.renderer) SDL_DestroyRenderer(it->second.renderer);
     SDL_DestroyWindow(it->second.window);
     windows_.erase(it);
@@ -207,6 +246,7 @@ class Sdl final : public SdlBackend {
   }
 
   void desktopSize(int* width, int* height) override {
+    if (displayMode(width, height, nullptr)) return;
     SDL_DisplayMode mode;
     if (SDL_GetDesktopDisplayMode(0, &mode) == 0) {
       *width = mode.w;
@@ -222,6 +262,7 @@ class Sdl final : public SdlBackend {
   void shutdown() override {
     if (!started_) return;
     for (auto& [hwnd, hw] : windows_) {
+      if (hw.texture) SDL_DestroyTexture(hw.texture);
       if (hw.renderer) SDL_DestroyRenderer(hw.renderer);
       SDL_DestroyWindow(hw.window);
     }
@@ -247,7 +288,36 @@ class Sdl final : public SdlBackend {
     it->second.logicalH = height;
   }
 
+  void present(HWND hwnd, const Picture& picture) override {
+    if (!picture.pixels || picture.width <= 0 || picture.height <= 0) return;
+    auto it = windows_.find(hwnd);
+    if (it == windows_.end()) it = windows_.find(detail::mainWindow());
+    if (it == windows_.end() || !it->second.renderer) return;
+    HostWindow& hw = it->second;
+    if (!hw.texture || hw.textureW != picture.width || hw.textureH != picture.height) {
+      if (hw.texture) SDL_DestroyTexture(hw.texture);
+      hw.texture = SDL_CreateTexture(hw.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, picture.width,
+                                     picture.height);
+      if (!hw.texture) {
+        plat::logf("sdl", "texture failed: %s", SDL_GetError());
+        return;
+      }
+      hw.textureW = picture.width;
+      hw.textureH = picture.height;
+    }
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(hw.texture, nullptr, &pixels, &pitch) != 0) return;
+    toXrgb8888(picture, pixels, pitch);
+    SDL_UnlockTexture(hw.texture);
+    hw.logicalW = picture.width;
+    hw.logicalH = picture.height;
+    render(hw);
+  }
+
   bool start() {
+    // Pictures are scaled pixel by pixel: palette pictures stay crisp.
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
     started_ = true;
     SDL_EventState(SDL_TEXTINPUT, SDL_DISABLE);
@@ -260,7 +330,35 @@ class Sdl final : public SdlBackend {
     SDL_Renderer* renderer = nullptr;
     int logicalW = 640;
     int logicalH = 480;
+    SDL_Texture* texture = nullptr;  // the last picture presented
+    int textureW = 0;
+    int textureH = 0;
   };
+
+  // Draws the last picture scaled into the window with its aspect kept.
+  void render(HostWindow& hw) {
+    if (!hw.renderer) return;
+    SDL_SetRenderDrawColor(hw.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(hw.renderer);
+    if (hw.texture) {
+      int ww = 0, wh = 0;
+      SDL_GetRendererOutputSize(hw.renderer, &ww, &wh);
+      double scale = std::min(double(ww) / hw.textureW, double(wh) / hw.textureH);
+      SDL_Rect dst;
+      dst.w = std::max(1, int(hw.textureW * scale));
+      dst.h = std::max(1, int(hw.textureH * scale));
+      dst.x = (ww - dst.w) / 2;
+      dst.y = (wh - dst.h) / 2;
+      SDL_RenderCopy(hw.renderer, hw.texture, nullptr, &dst);
+    }
+    SDL_RenderPresent(hw.renderer);
+  }
+
+  void toggleFullScreen(SDL_Window* window) {
+    bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    plat::logf("window", "fullscreen=%d", full ? 0 : 1);
+  }
 
   HWND hwndFor(Uint32 windowId) {
     for (auto& [hwnd, hw] : windows_) {
@@ -300,6 +398,22 @@ class Sdl final : public SdlBackend {
       case SDL_QUIT: plat::input::closeRequest(); break;
       case SDL_KEYDOWN:
       case SDL_KEYUP: {
+        // Alt+Enter toggles full screen here; the program never sees that Enter.
+        SDL_Scancode sc = e.key.keysym.scancode;
+        if (sc == SDL_SCANCODE_RETURN || sc == SDL_SCANCODE_KP_ENTER) {
+          if (e.type == SDL_KEYDOWN && (e.key.keysym.mod & KMOD_ALT)) {
+            if (!e.key.repeat) {
+              SDL_Window* window = SDL_GetWindowFromID(e.key.windowID);
+              if (window) toggleFullScreen(window);
+            }
+            swallowReturnUp_ = true;
+            break;
+          }
+          if (e.type == SDL_KEYUP && swallowReturnUp_) {
+            swallowReturnUp_ = false;
+            break;
+          }
+        }
         bool extended = false;
         int vk = vkFromScancode(e.key.keysym.scancode, &extended);
         if (vk) plat::input::keyEvent(vk, e.type == SDL_KEYDOWN, extended);
@@ -339,6 +453,10 @@ class Sdl final : public SdlBackend {
           case SDL_WINDOWEVENT_CLOSE: plat::input::closeRequest(); break;
           case SDL_WINDOWEVENT_EXPOSED:
             if (hwnd) InvalidateRect(hwnd, nullptr, FALSE);
+            if (auto it = windows_.find(hwnd); it != windows_.end() && it->second.texture) render(it->second);
+            break;
+          case SDL_WINDOWEVENT_SIZE_CHANGED:
+            if (auto it = windows_.find(hwnd); it != windows_.end() && it->second.texture) render(it->second);
             break;
           default: break;
         }
@@ -351,6 +469,7 @@ class Sdl final : public SdlBackend {
   std::map<HWND, HostWindow> windows_;
   bool started_ = false;
   bool ignoreWarp_ = false;
+  bool swallowReturnUp_ = false;
 };
 
 }  // namespace

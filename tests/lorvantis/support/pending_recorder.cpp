@@ -1,0 +1,64 @@
+#include "tests/lorvantis/support/pending_recorder.h"
+
+#include <algorithm>
+
+#include "lorvantis/front/loop.h"
+#include "lorvantis/front/matrix.h"
+#include "lorvantis/front/p3d.h"
+#include "lorvantis/front/peripheral.h"
+#include "lorvantis/front/rotation.h"
+#include "lorvantis/front/vreg.h"
+#include "platform/win/pending.h"
+
+namespace lorvtest {
+
+namespace {
+PendingRecorder* g_active = nullptr;
+}
+
+PendingRecorder::PendingRecorder() {
+  g_active = this;
+  plat::pending::setHook(&PendingRecorder::hook);
+}
+
+PendingRecorder::~PendingRecorder() {
+  plat::pending::setHook(nullptr);
+  g_active = nullptr;
+}
+
+void PendingRecorder::hook(const char* name) {
+  if (!g_active) return;
+  g_active->calls_.push_back(name);
+  auto it = g_active->actions_.find(name);
+  if (it != g_active->actions_.end()) it->second();
+}
+
+int PendingRecorder::count(const std::string& name) const {
+  return static_cast<int>(std::count(calls_.begin(), calls_.end(), name));
+}
+
+std::vector<std::string> PendingRecorder::only(const std::vector<std::string>& names) const {
+  std::vector<std::string> out;
+  for (const std::string& c : calls_) {
+    if (std::find(names.begin(), names.end(), c) != names.end()) out.push_back(c);
+  }
+  return out;
+}
+
+void resetFrontEnd() {
+  using namespace lorv;
+  g_DisplayRegisters = DisplayRegisters{};
+  colourOffsetR = colourOffsetG = colourOffsetB = 0;
+  g_DisplayOutput = DisplayOutput{0, 0, nullptr};
+  g_AffineStack = AffineStack{};
+  Mst_Reset();
+  g_CommandList = CommandListState{};
+  g_Projection = ProjectionState{0, 0, 0, 0, 0, 0, 0, 0.0f, 1, 0.0f, 0.0f};
+  g_RotationParams[0] = g_RotationParams[1] = RotationParams{};
+  g_Player1 = g_Player2 = PlayerRecord{};
+  g_SightRequests[0] = g_SightRequests[1] = SightRequest{};
+  g_StepCount = 0;
+  g_GunContexts[0] = g_GunContexts[1] = GunContext{};
+}
+
+}  // namespace lorvtest

@@ -1,0 +1,37 @@
+// Test support: records the placeholders the code under test reaches (in order), and
+// lets a test react to one by name, e.g. to stand in for the game's Sys_Dispatch.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace lorvtest {
+
+class PendingRecorder {
+ public:
+  PendingRecorder();
+  ~PendingRecorder();
+  PendingRecorder(const PendingRecorder&) = delete;
+  PendingRecorder& operator=(const PendingRecorder&) = delete;
+
+  const std::vector<std::string>& calls() const { return calls_; }
+  int count(const std::string& name) const;
+  void clear() { calls_.clear(); }
+  // Runs `action` whenever the placeholder `name` is reached (after recording it).
+  void on(const std::string& name, std::function<void()> action) { actions_[name] = std::move(action); }
+  // The recorded calls whose name is one of `names`, in order.
+  std::vector<std::string> only(const std::vector<std::string>& names) const;
+
+ private:
+  static void hook(const char* name);
+  std::vector<std::string> calls_;
+  std::map<std::string, std::function<void()>> actions_;
+};
+
+// Puts the front end's records back to their program-start state: display registers,
+// output, matrix stack, command list, projection, rotation sets, players, sights.
+void resetFrontEnd();
+
+}  // namespace lorvtest

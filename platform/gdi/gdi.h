@@ -32,6 +32,7 @@ using win::LONG;
 using win::LPCSTR;
 using win::POINT;
 using win::RECT;
+using win::RGB;
 using win::UINT;
 using win::WORD;
 

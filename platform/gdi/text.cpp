@@ -165,6 +165,8 @@ bool layoutText(DeviceContext* dc, const char* text, int length, Layout* out) {
   if (!f) return false;
   out->size = pixelSizeFor(f, height);
   out->metrics = metricsFor(f, out->size);
+  // A cell height asked for is the cell height given.
+  if (height > 0) out->metrics.descent = std::max(0, height - out->metrics.ascent);
   return true;
 }
 

@@ -1,6 +1,7 @@
 // Host input into key state and queued messages; the cursor; key names.
 #include <strings.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <cstring>
@@ -118,6 +119,16 @@ int normalizedKey(int vk) {
   }
 }
 
+// Where the cursor may be: inside the clip rectangle while one is set, as the
+// system keeps it (right and bottom are outside).
+POINT confined(POINT p) {
+  if (g_clipped) {
+    p.x = std::max<LONG>(g_clip.left, std::min<LONG>(p.x, g_clip.right - 1));
+    p.y = std::max<LONG>(g_clip.top, std::min<LONG>(p.y, g_clip.bottom - 1));
+  }
+  return p;
+}
+
 WPARAM mouseKeys() {
   WPARAM k = 0;
   if (g_down[VK_LBUTTON]) k |= 0x0001;
@@ -218,11 +229,13 @@ void mouseMove(int clientX, int clientY) {
   if (target) {
     POINT p{clientX, clientY};
     ClientToScreen(target, &p);
-    g_cursor = p;
+    g_cursor = confined(p);
+    POINT c = g_cursor;
+    ScreenToClient(target, &c);
     detail::postInput(MSG{target, WM_MOUSEMOVE, mouseKeys(),
-                          MAKELPARAM(static_cast<unsigned>(clientX), static_cast<unsigned>(clientY)), 0, {0, 0}});
+                          MAKELPARAM(static_cast<unsigned>(c.x), static_cast<unsigned>(c.y)), 0, {0, 0}});
   } else {
-    g_cursor = POINT{clientX, clientY};
+    g_cursor = confined(POINT{clientX, clientY});
   }
 }
 
@@ -271,7 +284,7 @@ void releaseAll() {
   }
 }
 
-void setCursorPos(int x, int y) { g_cursor = POINT{x, y}; }
+void setCursorPos(int x, int y) { g_cursor = confined(POINT{x, y}); }
 
 void queueBoxAnswer(int answer) { g_boxAnswers.push_back(answer); }
 
@@ -286,6 +299,17 @@ int takeBoxAnswer() {
 
 namespace plat::win {
 
+namespace {
+struct CursorToken {
+  int id;
+};
+CursorToken g_arrow{1}, g_wait{2}, g_icon{3};
+HCURSOR g_currentCursor = reinterpret_cast<HCURSOR>(&g_arrow);
+
+// The cursor shows while its display count is not negative and it has a shape.
+bool cursorVisible() { return plat::input::g_cursorCount >= 0 && g_currentCursor != nullptr; }
+}  // namespace
+
 namespace detail {
 void resetInput() {
   using namespace plat::input;
@@ -296,12 +320,14 @@ void resetInput() {
   g_cursor = POINT{320, 240};
   g_clipped = false;
   g_boxAnswers.clear();
+  g_currentCursor = reinterpret_cast<HCURSOR>(&g_arrow);
 }
 }  // namespace detail
 
 SHORT GetAsyncKeyState(int vk) {
   using namespace plat::input;
-  vk &= 0xFF;
+  // Codes outside 1..255 name no key (a setting of -1 or 0 means "none").
+  if (vk <= 0 || vk > 0xFF) return 0;
   SHORT r = g_down[vk] ? static_cast<SHORT>(0x8000) : 0;
   if (g_pressedSince[vk]) r |= 1;
   g_pressedSince[vk] = false;
@@ -310,7 +336,7 @@ SHORT GetAsyncKeyState(int vk) {
 
 SHORT GetKeyState(int vk) {
   using namespace plat::input;
-  vk &= 0xFF;
+  if (vk <= 0 || vk > 0xFF) return 0;
   SHORT r = g_down[vk] ? static_cast<SHORT>(0x8000) : 0;
   if (g_toggled[vk]) r |= 1;
   return r;
@@ -318,24 +344,19 @@ SHORT GetKeyState(int vk) {
 
 int ShowCursor(BOOL show) {
   using namespace plat::input;
-  bool wasVisible = g_cursorCount >= 0;
+  bool wasVisible = cursorVisible();
   g_cursorCount += show ? 1 : -1;
-  bool visible = g_cursorCount >= 0;
+  bool visible = cursorVisible();
   if (visible != wasVisible) plat::backend::current().cursorVisibility(visible);
   return g_cursorCount;
 }
 
-namespace {
-struct CursorToken {
-  int id;
-};
-CursorToken g_arrow{1}, g_wait{2}, g_icon{3};
-HCURSOR g_currentCursor = reinterpret_cast<HCURSOR>(&g_arrow);
-}  // namespace
-
 HCURSOR SetCursor(HCURSOR cursor) {
+  bool wasVisible = cursorVisible();
   HCURSOR previous = g_currentCursor;
   g_currentCursor = cursor;
+  bool visible = cursorVisible();
+  if (visible != wasVisible) plat::backend::current().cursorVisibility(visible);
   return previous;
 }
 
@@ -348,11 +369,9 @@ HICON LoadIconA(HINSTANCE, LPCSTR) { return reinterpret_cast<HICON>(&g_icon); }
 
 BOOL SetCursorPos(int x, int y) {
   using namespace plat::input;
-  if (g_clipped) {
-    x = std::max<int>(g_clip.left, std::min<int>(x, g_clip.right - 1));
-    y = std::max<int>(g_clip.top, std::min<int>(y, g_clip.bottom - 1));
-  }
-  g_cursor = POINT{x, y};
+  g_cursor = confined(POINT{x, y});
+  x = g_cursor.x;
+  y = g_cursor.y;
   plat::backend::current().cursorMoved(x, y);
   // Moving the cursor makes a mouse move of its own, as on the real system.
   HWND target = detail::inputTarget();
@@ -377,6 +396,7 @@ BOOL ClipCursor(const RECT* rect) {
   if (rect) {
     g_clip = *rect;
     g_clipped = true;
+    g_cursor = confined(g_cursor);
     plat::logf("clipcursor", "left=%ld top=%ld right=%ld bottom=%ld", static_cast<long>(rect->left),
                static_cast<long>(rect->top), static_cast<long>(rect->right), static_cast<long>(rect->bottom));
   } else {

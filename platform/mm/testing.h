@@ -1,0 +1,24 @@
+// Test support of the multimedia layer: scripted joysticks and a clean state.
+#pragma once
+
+#include "platform/mm/mm.h"
+
+namespace plat::mm::testing {
+
+// Forgets every joystick (the source is chosen again on the next call) and sets
+// the wave and auxiliary volumes back to full.
+void reset();
+void resetJoysticks();
+
+// Scripted joysticks (what the "joyconnect", "joy" and "joydisconnect" script
+// events do); `id` is the joystick id, 0 for JOYSTICKID1. Connecting one makes the
+// scripted joysticks the ones the program reads.
+void connectJoystick(UINT id, int buttons);
+void disconnectJoystick(UINT id);
+void setJoystick(UINT id, DWORD x, DWORD y, DWORD buttons);
+
+// Reads SDL's joysticks and game controllers whatever the backend (tests with
+// SDL's virtual joysticks); false when SDL's joystick support cannot start.
+bool useSdlJoysticks();
+
+}  // namespace plat::mm::testing

@@ -11,7 +11,7 @@ packages=(
   libpng-dev:i386 libfreetype-dev:i386 libsndfile1-dev:i386
   libavformat-dev:i386 libavcodec-dev:i386 libswscale-dev:i386
   fonts-dejavu-core fonts-ipafont-gothic
-  xvfb xauth xdotool
+  xvfb xauth xdotool x11-apps
 )
 
 sudo_cmd=()

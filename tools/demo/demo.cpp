@@ -6,12 +6,15 @@
 //
 // Command line: "hold=N" stops the cycling after frame N (the picture then stays
 // as it was at frame N, which is what the screenshot test compares). Escape or
-// closing the window ends it; so does PLAT_FRAMES.
+// closing the window ends it; so does PLAT_FRAMES. A quiet 441 Hz tone loops
+// through a sound buffer while it runs.
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "platform/ddraw/ddraw.h"
+#include "platform/dsound/dsound.h"
 #include "platform/gdi/gdi.h"
 #include "platform/win/kernel.h"
 #include "platform/win/runtime.h"
@@ -39,6 +42,8 @@ PALETTEENTRY g_ramp[kCount];
 PALETTEENTRY g_entries[256];
 long g_frame = 0;
 long g_hold = -1;
+plat::dsound::IDirectSound* g_sound = nullptr;
+plat::dsound::IDirectSoundBuffer* g_tone = nullptr;
 
 LRESULT DemoProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
@@ -126,6 +131,50 @@ bool openDisplay(HWND hwnd) {
   return g_latin && g_japanese;
 }
 
+// The tone: one second of a 441 Hz sine at 22050 Hz, 16-bit mono (a whole number
+// of periods, so the loop has no seam), played looping at -10 dB. Without sound
+// the demo goes on silent.
+void startTone(HWND hwnd) {
+  using namespace plat::dsound;
+  if (DirectSoundCreate(nullptr, &g_sound, nullptr) != DS_OK) return;
+  if (g_sound->SetCooperativeLevel(hwnd, DSSCL_NORMAL) != DS_OK) return;
+  constexpr DWORD kRate = 22050;
+  WAVEFORMATEX format{};
+  format.wFormatTag = WAVE_FORMAT_PCM;
+  format.nChannels = 1;
+  format.nSamplesPerSec = kRate;
+  format.wBitsPerSample = 16;
+  format.nBlockAlign = 2;
+  format.nAvgBytesPerSec = kRate * 2;
+  DSBUFFERDESC desc{};
+  desc.dwSize = sizeof desc;
+  desc.dwFlags = DSBCAPS_STATIC | DSBCAPS_CTRLDEFAULT;
+  desc.dwBufferBytes = kRate * 2;
+  desc.lpwfxFormat = &format;
+  if (g_sound->CreateSoundBuffer(&desc, &g_tone, nullptr) != DS_OK) return;
+  void* part1 = nullptr;
+  void* part2 = nullptr;
+  DWORD bytes1 = 0, bytes2 = 0;
+  if (g_tone->Lock(0, desc.dwBufferBytes, &part1, &bytes1, &part2, &bytes2, 0) != DS_OK) return;
+  auto* samples = static_cast<int16_t*>(part1);
+  for (DWORD i = 0; i < bytes1 / 2; ++i) {
+    samples[i] = int16_t(std::lround(8000.0 * std::sin(2.0 * M_PI * 441.0 * double(i) / kRate)));
+  }
+  g_tone->Unlock(part1, bytes1, part2, bytes2);
+  g_tone->SetVolume(-1000);
+  g_tone->Play(0, 0, DSBPLAY_LOOPING);
+}
+
+void stopTone() {
+  if (g_tone) {
+    g_tone->Stop();
+    g_tone->Release();
+  }
+  if (g_sound) g_sound->Release();
+  g_tone = nullptr;
+  g_sound = nullptr;
+}
+
 void closeDisplay() {
   if (g_latin) gdi::DeleteObject(g_latin);
   if (g_japanese) gdi::DeleteObject(g_japanese);
@@ -171,9 +220,6 @@ void frame() {
     g_back->ReleaseDC(hdc);
   }
   g_primary->Flip(nullptr, DDFLIP_WAIT);
-
-  // TONE: the tone (a sound buffer looping a sine) starts here on the first
-  // frame once the sound stand-in (platform/dsound) is part of the build.
 }
 
 }  // namespace
@@ -197,6 +243,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, char* commandLine, int show) {
     DestroyWindow(hwnd);
     return 1;
   }
+  startTone(hwnd);
   MSG msg{};
   for (;;) {
     if (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
@@ -208,6 +255,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, char* commandLine, int show) {
     frame();
     Sleep(20);
   }
+  stopTone();
   closeDisplay();
   return static_cast<int>(msg.wParam);
 }

@@ -1,6 +1,6 @@
 // The demo program end to end: headless it writes captures that show the pattern,
-// the cycling palette and both lines of text, the same on every run; under an X
-// server its window shows the same picture.
+// the cycling palette and both lines of text, the same on every run, and plays its
+// tone; under an X server its window shows the same picture.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -99,6 +99,9 @@ TEST_F(DemoTest, HeadlessCaptureShowsPatternPaletteAndText) {
   // Ink only where the text starts (x >= 24), nothing right of the lines' end.
   EXPECT_EQ(count(ten, 0, 384, 24, 466, 0xFFFFFF) + count(ten, 0, 384, 24, 466, 0xFFFF00), 0);
   EXPECT_EQ(count(ten, 520, 384, 640, 466, 0xFFFF00), 0);
+  // And the tone plays, looping.
+  std::string log = readFile(dir_->file("a.log"));
+  EXPECT_NE(log.find("sound play buffer=1 freq=22050 loop=1"), std::string::npos) << log;
 }
 
 TEST_F(DemoTest, SameRunSameFrames) {

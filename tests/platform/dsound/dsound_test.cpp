@@ -94,6 +94,7 @@ class DirectSoundTest : public ::testing::Test {
   void TearDown() override {
     plat::dsound::testing::reset();
     plat::mm::testing::reset();
+    plat::testing::resetPlatform(0);
   }
 
   LPDIRECTSOUNDBUFFER make(const WAVEFORMATEX& f, const std::vector<uint8_t>& samples, DWORD flags = kEffectFlags) {

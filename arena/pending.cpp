@@ -1,0 +1,194 @@
+// Placeholders for the routines of arena whose owners are not built yet (see
+// arena/pending.h). One line each; building the owner removes the line.
+#include "arena/pending.h"
+
+#include "platform/win/pending.h"
+
+namespace arena {
+
+// Game flow: main-mode handlers.
+PENDING(Mode_StartUp)
+PENDING(Mode_TitleEnter)
+PENDING(Mode_TitleSetup)
+PENDING(Mode_Title)
+PENDING(Mode_GameStart)
+PENDING(Mode_ModeSelect)
+PENDING(End_Enter)
+PENDING(End_Run)
+PENDING(Sel_Enter)
+PENDING(Sel_Run)
+PENDING(Match_Setup)
+PENDING(Match_Run)
+PENDING(Match_AfterMatch)
+PENDING(Match_EndOfGame)
+PENDING(Rank_EntryEnter)
+PENDING(Rank_EntryRun)
+PENDING(Opt_Enter)
+PENDING(Opt_Run)
+PENDING(BUP_err_init)
+PENDING(BUP_err_ctrl)
+PENDING(BUP_err_wait)
+PENDING(BUP_err_exit)
+PENDING(Rpl_SceneEnter)
+PENDING(Rpl_SceneRun)
+PENDING(Mode_EnterMatch)
+PENDING(Dan_Enter)
+PENDING(Dan_Run)
+PENDING(Menu_Enter)
+PENDING(Menu_Run)
+PENDING(Opening_Enter)
+PENDING(Opening_Unpack)
+PENDING(Opening_Fade)
+PENDING(Rank_DisplayEnter)
+PENDING(Rank_DisplayRun)
+PENDING(Mode_CreditScreen36)
+PENDING(Mode_CreditWait37)
+PENDING(Mode_CreditScreen38)
+PENDING(Mode_CreditWait39)
+PENDING(Mode_CreditScreen40)
+PENDING(Mode_CreditWait41)
+
+// Game flow: task entry routines.
+PENDING(Scene_StageTaskEntry)
+PENDING(Cam_TaskInit)
+PENDING(Scene_FighterTaskStart)
+PENDING(Rpl_TaskEntry)
+PENDING(Rank_TaskEntry)
+PENDING(Sel_P1TaskStart)
+PENDING(Sel_P2TaskStart)
+PENDING(Hud_TaskInit)
+
+// Game flow: PC sub-mode hooks and screen work.
+PENDING_FN(int, Pcs_WatchModeHook, ())
+PENDING_FN(int, Team_MenuMachine, ())
+PENDING_FN(int, Team_MatchHook, ())
+PENDING(Pcs_WatchSelectInput)
+PENDING(Team_SelectInput)
+PENDING(Team_FrameBackdrop)
+PENDING_FN(void, Pcov_DrawBackdrop, (int32_t heading, int32_t pitch))
+PENDING(Screen_LoadBasePalettes)
+PENDING(Screen_SceneChange)
+PENDING(Screen_BlankPlaneMem10000)
+PENDING(Screen_BlankPlaneMem18000)
+PENDING(Screen_BlankPlaneMem20000)
+PENDING(Match_ClearTaskList)
+PENDING(Rpl_ReloadAfterReplay)
+
+// Fight judge and computer opponent.
+PENDING(Judge_TaskInit)
+PENDING(Ai_TaskInit)
+
+// Fighter engine.
+PENDING(Fgt_HeadPieceTaskP1)
+PENDING(Fgt_HeadPieceTaskP2)
+PENDING(Fgt_ControlEntryP1)
+PENDING(Fgt_ControlEntryP2)
+PENDING(Fgt_ActionTaskP1)
+PENDING(Fgt_ActionTaskP2)
+PENDING(Fgt_UpdateTaskP1)
+PENDING(Fgt_UpdateTaskP2)
+PENDING(Chain_RowTaskP1)
+PENDING(Chain_RowTaskP2)
+
+// Data files.
+PENDING(Ld_InitFiles)
+
+// Keyboard, joystick and pads.
+PENDING(Key_PollDevices)
+PENDING(Key_ClearReset)
+PENDING_FN(void, Key_KeyDown, (int virtualKey))
+PENDING_FN(void, Key_KeyUp, (int virtualKey))
+PENDING(Joy_Detect)
+PENDING(Pad_Refresh)
+PENDING(Pad_UpdateAlias)
+
+// In-game PC overlays.
+PENDING_FN(int, Ovl_KeyControlsEnter, ())
+PENDING_FN(int, Ovl_RestartEnter, ())
+PENDING_FN(int, Ovl_KeyControlsInput, (int key))
+PENDING_FN(int, Ovl_ConfigKey, (int key))
+PENDING_FN(int, Ovl_RestartKey, (int key))
+PENDING_FN(int, Ovl_AdjustKey, (int key))
+PENDING_FN(int, Ovl_ToggleKeyControls, ())
+PENDING_FN(int, Ovl_ToggleConfig, ())
+PENDING_FN(int, Ovl_ToggleAdjust, ())
+PENDING_FN(int, Ovl_ToggleRestart, ())
+PENDING_FN(int, Ovl_ApplyConfig, ())
+
+// Display library.
+PENDING_FN(void, Scl_Open, (uint32_t plane))
+PENDING_FN(int, Scl_Close, ())
+PENDING_FN(void, Scl_MoveTo, (int32_t x, int32_t y, int32_t z))
+PENDING_FN(void, Scl_SetScale, (int32_t scaleX, int32_t scaleY))
+PENDING(Scl_FlushRegisters)
+PENDING(Scl_ClearWorkTables)
+PENDING(Scl_ClearDisplayMemory)
+PENDING_FN(int, Scl_SetPriority, (uint32_t flags, int32_t value))
+PENDING(Scl_InitDisplay)
+PENDING(Scl_InitSpriteScreen)
+PENDING(Scl_PresetPlanesB)
+PENDING(Scl_UploadRotationTables)
+PENDING(Scl_ComputeRotationLines)
+PENDING(Scl_PanoramaScrollTask)
+
+// Text cells.
+PENDING(Txt_PrintHex)
+PENDING(Txt_PrintString)
+
+// Draw task, sprites, characters.
+PENDING(Draw_FrameTask)
+PENDING(Draw_Init2D)
+PENDING(Draw_CountFrame)
+PENDING(Draw_EmptyHook)
+PENDING(Spr_BuildSizeTables)
+PENDING(Chr_LoadTextureTable)
+
+// Back buffer.
+PENDING_FN(int, Ras_LockBackBuffer, ())
+PENDING(Ras_UnlockBackBuffer)
+
+// Sound effects and requests.
+PENDING_FN(int, Se_Command, (int command))
+PENDING(Snd_StopEffects)
+PENDING(Snd_Init)
+PENDING(Snd_Shutdown)
+PENDING_FN(void, Snd_LoadVoiceSetP1, (int set))
+PENDING_FN(void, Snd_LoadVoiceSetP2, (int set))
+PENDING_FN(void, Snd_Trace, (const char* text))
+PENDING(Sreq_EmptyHookB)
+PENDING(Sreq_EmptyHookF)
+PENDING_FN(void, Sreq_EmptyHookG, (int state))
+PENDING(Sreq_VoiceTaskInit)
+
+// CD audio.
+PENDING(Cd_ReadToc)
+PENDING_FN(void, Cd_PlayMusic, (int music, int musicAgain, int repeat))
+PENDING_FN(int, Cd_Stop, ())
+PENDING(Cd_Close)
+PENDING(Cd_Replay)
+PENDING(Cd_PollStatus)
+
+// Palettes.
+PENDING_FN(void, Pal_ApplyGamePalette, (int stageIndex))
+PENDING(Pal_ApplyPicturePalette)
+PENDING(Pal_ApplyPictureHalfPalette)
+PENDING(Pal_ApplyPicturePalette2)
+PENDING(Pal_ApplySelectPalette)
+PENDING(Pal_ApplyLogoFadePalette)
+PENDING_FN(int, Pal_InitFromSystem,
+           (plat::ddraw::IDirectDraw * directDraw, plat::ddraw::IDirectDrawSurface* primary,
+            plat::ddraw::IDirectDrawPalette** palette))
+
+// Backdrops and pictures.
+PENDING_FN(int, Bmp_LoadStageBackdrop, (int index))
+PENDING_FN(int, Bmp_LoadTitlePicture, ())
+PENDING_FN(int, Bmp_LoadRequestedPicture, ())
+PENDING_FN(int, Bmp_LoadSelectPictures, ())
+PENDING_FN(int, Bmp_LoadDanScreen, ())
+PENDING_FN(int, Bmp_LoadMakerLogo, ())
+PENDING_FN(int, Bmp_LoadStudioLogo, ())
+PENDING_FN(int, Bmp_LoadTeamBattlePicture, ())
+PENDING(Bmp_CaptureScreen)
+PENDING(Bkd_ClearBothBuffers)
+
+}  // namespace arena

@@ -1,0 +1,214 @@
+// Routines of arena that the built code calls (through its tables, task rows,
+// hooks and services) before the code that owns them exists. Each one is
+// defined in arena/pending.cpp as a placeholder: reaching it reports
+// "not built yet: <Name>" and ends the program with exit code 70 (a test may
+// install a hook through plat::pending::setHook that records the call instead;
+// the routine then returns a zero value).
+//
+// When you build one of them: define it in your own file with this signature,
+// delete its PENDING line from pending.cpp, and move its declaration from here
+// to your header (keep including that header where the routine is called).
+//
+// Routines without parameters are translated routines: they take their
+// arguments in the emulated registers r4-r7 and leave their result in r0.
+#pragma once
+
+#include <cstdint>
+
+namespace plat::ddraw {
+class IDirectDraw;
+class IDirectDrawSurface;
+class IDirectDrawPalette;
+}  // namespace plat::ddraw
+
+namespace arena {
+
+// --- Game flow: main-mode handlers (MainModeTable) -------------------------------------
+void Mode_StartUp();         // 0
+void Mode_TitleEnter();      // 1
+void Mode_TitleSetup();      // 2
+void Mode_Title();           // 3
+void Mode_GameStart();       // 4
+void Mode_ModeSelect();      // 5
+void End_Enter();            // 6
+void End_Run();              // 7
+void Sel_Enter();            // 8
+void Sel_Run();              // 9
+void Match_Setup();          // 10
+void Match_Run();            // 11
+void Match_AfterMatch();     // 12
+void Match_EndOfGame();      // 13
+void Rank_EntryEnter();      // 14
+void Rank_EntryRun();        // 15
+void Opt_Enter();            // 16 and 34
+void Opt_Run();              // 17 and 35
+void BUP_err_init();         // 18
+void BUP_err_ctrl();         // 19
+void BUP_err_wait();         // 20
+void BUP_err_exit();         // 21
+void Rpl_SceneEnter();       // 22
+void Rpl_SceneRun();         // 23
+void Mode_EnterMatch();      // 24
+void Dan_Enter();            // 25
+void Dan_Run();              // 26
+void Menu_Enter();           // 27
+void Menu_Run();             // 28
+void Opening_Enter();        // 29
+void Opening_Unpack();       // 30
+void Opening_Fade();         // 31
+void Rank_DisplayEnter();    // 32
+void Rank_DisplayRun();      // 33
+void Mode_CreditScreen36();  // 36
+void Mode_CreditWait37();    // 37
+void Mode_CreditScreen38();  // 38
+void Mode_CreditWait39();    // 39
+void Mode_CreditScreen40();  // 40
+void Mode_CreditWait41();    // 41
+
+// --- Game flow: task entry routines (r14 = the task record) ---------------------------
+void Scene_StageTaskEntry();    // row 3
+void Cam_TaskInit();            // row 5
+void Scene_FighterTaskStart();  // row 6
+void Rpl_TaskEntry();           // row 9
+void Rank_TaskEntry();          // row 11
+void Sel_P1TaskStart();         // row 12
+void Sel_P2TaskStart();         // row 13
+void Hud_TaskInit();            // row 24
+
+// --- Game flow: PC sub-mode hooks and screen work -------------------------------------
+// Called before the mode handler; non-zero = the hook did this pass's mode work.
+int Pcs_WatchModeHook();
+int Team_MenuMachine();
+int Team_MatchHook();
+// Called after every task routine that ran and did not end the frame.
+void Pcs_WatchSelectInput();
+void Team_SelectInput();
+void Team_FrameBackdrop();
+void Pcov_DrawBackdrop(int32_t heading, int32_t pitch);
+void Screen_LoadBasePalettes();
+void Screen_SceneChange();
+void Screen_BlankPlaneMem10000();
+void Screen_BlankPlaneMem18000();
+void Screen_BlankPlaneMem20000();
+void Match_ClearTaskList();
+void Rpl_ReloadAfterReplay();
+
+// --- Fight judge and computer opponent ---------------------------------------------------
+void Judge_TaskInit();  // row 4
+void Ai_TaskInit();     // row 15
+
+// --- Fighter engine -------------------------------------------------------------------------
+void Fgt_HeadPieceTaskP1();  // row 7
+void Fgt_HeadPieceTaskP2();  // row 8
+void Fgt_ControlEntryP1();   // row 16
+void Fgt_ControlEntryP2();   // row 17
+void Fgt_ActionTaskP1();     // row 18
+void Fgt_ActionTaskP2();     // row 19
+void Fgt_UpdateTaskP1();     // row 20
+void Fgt_UpdateTaskP2();     // row 21
+void Chain_RowTaskP1();      // row 22
+void Chain_RowTaskP2();      // row 23
+
+// --- Data files ------------------------------------------------------------------------------
+void Ld_InitFiles();
+
+// --- Keyboard, joystick and pads ----------------------------------------------------------
+void Key_PollDevices();
+void Key_ClearReset();
+void Key_KeyDown(int virtualKey);
+void Key_KeyUp(int virtualKey);
+void Joy_Detect();
+void Pad_Refresh();
+void Pad_UpdateAlias();
+
+// --- In-game PC overlays (1 = the routine took the key or message) --------------------
+int Ovl_KeyControlsEnter();
+int Ovl_RestartEnter();
+int Ovl_KeyControlsInput(int key);
+int Ovl_ConfigKey(int key);
+int Ovl_RestartKey(int key);
+int Ovl_AdjustKey(int key);
+int Ovl_ToggleKeyControls();
+int Ovl_ToggleConfig();
+int Ovl_ToggleAdjust();
+int Ovl_ToggleRestart();
+int Ovl_ApplyConfig();
+
+// --- Display library: register shadows, screen configuration, rotation ------------------
+void Scl_Open(uint32_t plane);
+int Scl_Close();
+void Scl_MoveTo(int32_t x, int32_t y, int32_t z);
+void Scl_SetScale(int32_t scaleX, int32_t scaleY);
+void Scl_FlushRegisters();
+void Scl_ClearWorkTables();
+void Scl_ClearDisplayMemory();
+int Scl_SetPriority(uint32_t flags, int32_t value);
+void Scl_InitDisplay();
+void Scl_InitSpriteScreen();
+void Scl_PresetPlanesB();
+void Scl_UploadRotationTables();
+void Scl_ComputeRotationLines();
+void Scl_PanoramaScrollTask();  // row 14
+
+// --- Text cells (r4-r6 arguments) ----------------------------------------------------------
+void Txt_PrintHex();     // r4 column, r5 row, r6 value
+void Txt_PrintString();  // r4 cell address, r5 string; r0 := cells written
+
+// --- Draw task, sprites, characters ---------------------------------------------------------
+void Draw_FrameTask();  // row 1
+void Draw_Init2D();
+void Draw_CountFrame();
+void Draw_EmptyHook();
+void Spr_BuildSizeTables();
+void Chr_LoadTextureTable();
+
+// --- Back buffer -----------------------------------------------------------------------------
+int Ras_LockBackBuffer();
+void Ras_UnlockBackBuffer();
+
+// --- Sound effects and requests ------------------------------------------------------------
+int Se_Command(int command);
+void Snd_StopEffects();
+void Snd_Init();
+void Snd_Shutdown();
+void Snd_LoadVoiceSetP1(int set);
+void Snd_LoadVoiceSetP2(int set);
+void Snd_Trace(const char* text);
+void Sreq_EmptyHookB();
+void Sreq_EmptyHookF();
+void Sreq_EmptyHookG(int state);
+void Sreq_VoiceTaskInit();  // row 10
+
+// --- CD audio --------------------------------------------------------------------------------
+void Cd_ReadToc();
+void Cd_PlayMusic(int music, int musicAgain, int repeat);
+int Cd_Stop();
+void Cd_Close();
+void Cd_Replay();
+void Cd_PollStatus();  // r0 := 0
+
+// --- Palettes --------------------------------------------------------------------------------
+void Pal_ApplyGamePalette(int stageIndex);
+void Pal_ApplyPicturePalette();
+void Pal_ApplyPictureHalfPalette();
+void Pal_ApplyPicturePalette2();
+void Pal_ApplySelectPalette();
+void Pal_ApplyLogoFadePalette();
+// The start-up palette from the system palette, attached to the primary surface;
+// 1 on success, 0 on failure.
+int Pal_InitFromSystem(plat::ddraw::IDirectDraw* directDraw, plat::ddraw::IDirectDrawSurface* primary,
+                       plat::ddraw::IDirectDrawPalette** palette);
+
+// --- Backdrops and pictures ------------------------------------------------------------------
+int Bmp_LoadStageBackdrop(int index);
+int Bmp_LoadTitlePicture();
+int Bmp_LoadRequestedPicture();
+int Bmp_LoadSelectPictures();
+int Bmp_LoadDanScreen();
+int Bmp_LoadMakerLogo();
+int Bmp_LoadStudioLogo();
+int Bmp_LoadTeamBattlePicture();
+void Bmp_CaptureScreen();
+void Bkd_ClearBothBuffers();
+
+}  // namespace arena

@@ -57,8 +57,9 @@ void setMasterGain(double left, double right);
 void setPrimaryGain(double left, double right);
 
 namespace testing {
-// Stops and forgets every voice, closes the audio device, restores the gains and
-// returns to the clock (for a clean test).
+// Stops and deletes every voice, closes the audio device, restores the gains and
+// returns to the clock (for a clean test). The voices' owners must be gone first
+// (plat::dsound::testing::reset does both).
 void reset();
 // Mixes the next `frames` frames into `out` (interleaved left, right), advancing
 // every playing voice as the audio device would.

@@ -30,6 +30,8 @@ constexpr uint32_t kDead = 0xDEADD0DE;
 std::vector<IDirectDraw*> g_draws;
 std::vector<IDirectDrawSurface*> g_surfaces;
 std::vector<IDirectDrawPalette*> g_palettes;
+// The shells of released objects, reachable to the end of the process.
+std::vector<const void*>& g_dead = *new std::vector<const void*>();
 
 struct Mode {
   int width, height, bpp;
@@ -116,7 +118,7 @@ struct Internals {
     s->bpp_ = bpp;
     s->caps_ = caps;
     if (!allocate(s)) {
-      s->magic_ = kDead;
+      delete s;
       return nullptr;
     }
     g_surfaces.push_back(s);
@@ -148,6 +150,7 @@ struct Internals {
     s->magic_ = kDead;
     s->chain_ = nullptr;
     forget(g_surfaces, s);
+    g_dead.push_back(s);
   }
 
   static ULONG releasePalette(IDirectDrawPalette* p) {
@@ -156,6 +159,7 @@ struct Internals {
     if (p->refs_ == 0) {
       p->magic_ = kDead;
       forget(g_palettes, p);
+      g_dead.push_back(p);
     }
     return p->refs_;
   }
@@ -173,10 +177,12 @@ struct Internals {
     for (IDirectDrawPalette* p : palettes) {
       p->magic_ = kDead;
       forget(g_palettes, p);
+      g_dead.push_back(p);
     }
     if (d->modeSet_) d->RestoreDisplayMode();
     d->magic_ = kDead;
     forget(g_draws, d);
+    g_dead.push_back(d);
   }
 
   static void loseAll(IDirectDraw* d) {

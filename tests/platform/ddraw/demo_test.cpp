@@ -143,7 +143,8 @@ bool readXwd(const std::string& data, Picture* out) {
   uint32_t bytesPerLine = bigEndian32(data, 48);
   uint32_t redMask = bigEndian32(data, 56), greenMask = bigEndian32(data, 60), blueMask = bigEndian32(data, 64);
   uint32_t colours = bigEndian32(data, 76);
-  if (format != 2 || bitsPerPixel != 32) return false;  // 32-bit ZPixmap only
+  if (format != 2 || (bitsPerPixel != 24 && bitsPerPixel != 32)) return false;  // true-colour ZPixmap only
+  const uint32_t bytes = bitsPerPixel / 8;
   size_t offset = headerSize + size_t(colours) * 12;
   if (data.size() < offset + size_t(bytesPerLine) * height) return false;
   out->width = int(width);
@@ -151,9 +152,11 @@ bool readXwd(const std::string& data, Picture* out) {
   out->rgb.resize(size_t(width) * height);
   for (uint32_t y = 0; y < height; ++y) {
     for (uint32_t x = 0; x < width; ++x) {
-      const auto* p = reinterpret_cast<const unsigned char*>(data.data() + offset + y * bytesPerLine + 4 * x);
-      uint32_t v = byteOrder == 0 ? (p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24)
-                                  : (uint32_t(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3]);
+      const auto* p = reinterpret_cast<const unsigned char*>(data.data() + offset + y * bytesPerLine + bytes * x);
+      uint32_t v = 0;
+      for (uint32_t i = 0; i < bytes; ++i) {
+        v |= byteOrder == 0 ? uint32_t(p[i]) << (8 * i) : uint32_t(p[i]) << (8 * (bytes - 1 - i));
+      }
       uint32_t r = (v & redMask) >> shiftOf(redMask), g = (v & greenMask) >> shiftOf(greenMask),
                b = (v & blueMask) >> shiftOf(blueMask);
       out->rgb[size_t(y) * width + x] = (r << 16) | (g << 8) | b;

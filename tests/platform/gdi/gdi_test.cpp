@@ -68,7 +68,7 @@ struct Dib {
     header->biBitCount = WORD(bpp);
     header->biCompression = BI_RGB;
     header->biClrUsed = DWORD(colours.size());
-    std::memcpy(info.data() + sizeof(BITMAPINFOHEADER), colours.data(), colours.size() * sizeof(RGBQUAD));
+    if (!colours.empty()) std::memcpy(info.data() + sizeof(BITMAPINFOHEADER), colours.data(), colours.size() * sizeof(RGBQUAD));
     bitmap = CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(info.data()), DIB_RGB_COLORS, &bits, nullptr, 0);
     stride = ((w * bpp + 31) / 32) * 4;
     dc = CreateCompatibleDC(nullptr);

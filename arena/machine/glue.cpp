@@ -19,6 +19,7 @@ void switchSoundState(int32_t n, bool tailHooks) {
   Sreq_EmptyHookF();
   if (g_SoundState != n) {
     Sreq_StopEffects();
+    Cpu.r[4] = static_cast<uint32_t>(n);
     Sreq_EmptyHookG(n);
     Pad_UpdateAlias();
     g_SoundState = n;
@@ -45,8 +46,10 @@ void Sreq_StopEffects() { Snd_StopEffects(); }
 void Snd_SelectVoiceSet(int32_t set, int32_t player) {
   std::snprintf(g_voiceSetTrace, sizeof g_voiceSetTrace, "VOICESET:%d,%d\n", static_cast<int>(set),
                 static_cast<int>(player));
+  Cpu.r[4] = Addr(g_voiceSetTrace);
   Snd_Trace(g_voiceSetTrace);
   if (set < 0 || set >= 8) return;
+  Cpu.r[4] = static_cast<uint32_t>(set);
   if (player == 0) {
     Snd_LoadVoiceSetP1(set);
   } else if (player == 1) {
@@ -72,7 +75,12 @@ void Glue_SystemInit() {
   Pad_UpdateAlias();
 }
 
-void Glue_CdPlay(int32_t music, int32_t musicAgain, int32_t repeat) { Cd_PlayMusic(music, musicAgain, repeat); }
+void Glue_CdPlay(int32_t music, int32_t musicAgain, int32_t repeat) {
+  Cpu.r[4] = static_cast<uint32_t>(music);
+  Cpu.r[5] = static_cast<uint32_t>(musicAgain);
+  Cpu.r[6] = static_cast<uint32_t>(repeat);
+  Cd_PlayMusic(music, musicAgain, repeat);
+}
 
 void Glue_CdStop() { Cd_Stop(); }
 

@@ -1,6 +1,7 @@
 // Game-side PC glue: routines with the shape of the console's system-library
 // calls (sound-driver modes, voice banks, CD playback, drive status, system
-// start) that forward to the PC services or do nothing.
+// start) that forward to the PC services or do nothing. Arguments handed on
+// are passed natively and, as the console library took them, also in r4-r7.
 #pragma once
 
 #include <cstdint>

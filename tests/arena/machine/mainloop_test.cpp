@@ -1,0 +1,476 @@
+// The main loop and the task list: the pass, its recovery codes, the soft-reset
+// chord, the PC sub-mode hooks, the stack check and the second-processor set.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "arena/machine/cpu.h"
+#include "arena/machine/glue.h"
+#include "arena/machine/mainloop.h"
+#include "arena/machine/memory.h"
+#include "arena/machine/pads.h"
+#include "arena/machine/vblank.h"
+#include "arena/machine/video_memory.h"
+#include "arena/machine/workram_map.h"
+#include "arena/pending.h"
+#include "tests/arena/support/arena_testing.h"
+
+namespace arena {
+namespace {
+
+using testing::PendingRecorder;
+
+// --- A test game side: a mode table and a task table of recording routines ----------
+
+std::vector<std::string> g_log;
+std::function<void()> g_modeAction[kMainModeCount];
+std::function<void()> g_taskAction[4];
+int g_yieldOnCall = 1;  // the yielding task ends the frame on this call of each pass and later ones
+int g_yieldCalls = 0;
+
+template <int N>
+void modeHandler() {
+  g_log.push_back("mode" + std::to_string(N));
+  if (g_modeAction[N]) g_modeAction[N]();
+}
+
+template <int... N>
+constexpr std::array<Routine, kMainModeCount> makeModes(std::integer_sequence<int, N...>) {
+  return {modeHandler<N>...};
+}
+const std::array<Routine, kMainModeCount> kTestModes = makeModes(std::make_integer_sequence<int, kMainModeCount>());
+
+void taskA() {
+  g_log.push_back("A");
+  if (g_taskAction[0]) g_taskAction[0]();
+}
+void taskYield() {
+  g_log.push_back("Yield");
+  if (g_taskAction[1]) g_taskAction[1]();
+  if (++g_yieldCalls >= g_yieldOnCall) g_FrameYield = 1;
+}
+void taskB() {
+  g_log.push_back("B");
+  if (g_taskAction[2]) g_taskAction[2]();
+}
+void taskOff() { g_log.push_back("Off"); }
+
+// Rows A, Yield, B, Off (inactive); B and Off carry the handles of rows 12 and
+// 13, so the walk ends after Off and the full soft reset stops them.
+struct TestTable {
+  uint32_t rowCount;
+  TaskRow rows[4];
+};
+const TestTable kTestTable = {
+    4,
+    {
+        {1, 4, 16, 1, taskA, WorkRam + 0x9EF30},
+        {1, 4, 16, 1, taskYield, WorkRam + 0x9EF34},
+        {1, 8, 32, 1, taskB, WorkRam + wram::kHandleRow12},
+        {1, 4, 16, 0, taskOff, WorkRam + wram::kHandleRow13},
+    },
+};
+constexpr uint32_t kRecA = 0x90000, kRecYield = 0x90010, kRecB = 0x90020, kRecOff = 0x90040;
+
+// Calls the placeholders of the start-up path, the end of the list and the
+// drive poll make on every pass; most tests leave them out of their sequences.
+const std::vector<std::string> kRoutine = {"Cd_PollStatus", "Rpl_ReloadAfterReplay", "Scl_ComputeRotationLines",
+                                           "Draw_CountFrame"};
+
+class MainLoopTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    testing::resetArena();
+    g_log.clear();
+    for (auto& a : g_modeAction) a = nullptr;
+    for (auto& a : g_taskAction) a = nullptr;
+    g_yieldOnCall = 1;
+    g_yieldCalls = 0;
+    g_MainModes = kTestModes.data();
+    g_TaskTable = &kTestTable;
+  }
+
+  // One pass as the shell runs it: the stacks re-based, then Main_Enter.
+  void pass() {
+    g_yieldCalls = 0;
+    Cpu.r[15] = Addr(WorkRam + kMainStackTop);
+    Cpu_SlaveStackInit();
+    Main_Enter();
+  }
+  void setMode(uint32_t m) { SetRam32(wram::kMainMode, m); }
+  uint32_t mode() { return Ram32(wram::kMainMode); }
+  std::vector<std::string> log() {
+    std::vector<std::string> out = g_log;
+    g_log.clear();
+    return out;
+  }
+
+  PendingRecorder pending_;
+};
+
+using Names = std::vector<std::string>;
+
+TEST_F(MainLoopTest, BuildsTheRealTaskList) {
+  std::memset(WorkRam + 0x90000, 0xCC, 0x7000);
+  Cpu.r[10] = Addr(&TaskCreationTable);
+  Task_BuildList();
+  struct Row {
+    uint32_t record, size, handle;
+  } rows[] = {
+      {0x90000, 16, 0x9EE68},   {0x90010, 16, 0x9EE70},   {0x90020, 16, 0x9EE6C},   {0x90030, 16, 0x9EE30},
+      {0x90040, 5172, 0x9EE14}, {0x91474, 416, 0x9EE08},  {0x91614, 16, 0x9EE44},   {0x91624, 256, 0x9EE58},
+      {0x91724, 256, 0x9EE5C},  {0x91824, 16, 0x9EE2C},   {0x91834, 16, 0x9EE0C},   {0x91844, 256, 0x9EE74},
+      {0x91944, 256, 0x9EE34},  {0x91A44, 256, 0x9EE38},  {0x91B44, 16, 0x9EE18},   {0x91B54, 16, 0x9EE4C},
+      {0x91B64, 16, 0x9EE1C},   {0x91B74, 16, 0x9EE20},   {0x91B84, 8284, 0x9EE00}, {0x93BE0, 8284, 0x9EE04},
+      {0x95C3C, 16, 0x9EE50},   {0x95C4C, 16, 0x9EE54},   {0x95C5C, 1536, 0x9EE60}, {0x9625C, 1536, 0x9EE64},
+      {0x9685C, 16, 0x9EE10},
+  };
+  ASSERT_EQ(TaskCreationTable.rowCount, 25u);
+  for (int i = 0; i < 25; ++i) {
+    const Row& r = rows[i];
+    SCOPED_TRACE(i);
+    EXPECT_EQ(Ram32(r.handle), Addr(WorkRam + r.record));
+    EXPECT_EQ(Ram32(r.record + kTaskActive), 0u);  // tasks start inactive
+    EXPECT_EQ(Ram32(r.record + kTaskRoutine), RoutineWord(TaskCreationTable.rows[i].routine));
+    EXPECT_EQ(Ram32(r.record + kTaskLink), i == 13 ? 0u : r.size);  // the walk ends at row 13
+    for (uint32_t o = 12; o < r.size; o += 4) ASSERT_EQ(Ram32(r.record + o), 0u) << std::hex << o;
+  }
+  EXPECT_EQ(Ram32(wram::kTaskTerminator + kTaskActive), 0u);
+  EXPECT_EQ(Ram32(wram::kTaskTerminator + kTaskLink), 0u);
+  EXPECT_EQ(Ram32(wram::kTaskTerminator + 12), 0xCCCCCCCCu);  // nothing written past it
+  EXPECT_EQ(TaskCreationTable.rows[0].routine, Task_SlaveKick);
+  EXPECT_EQ(TaskCreationTable.rows[1].routine, Draw_FrameTask);
+  EXPECT_EQ(TaskCreationTable.rows[2].routine, Task_SlaveWait);
+}
+
+TEST_F(MainLoopTest, FirstPassRunsTheStartUpAndModeZero) {
+  pass();
+  EXPECT_EQ(GameExitCode, 3u);
+  EXPECT_EQ(log(), (Names{"mode0", "A", "Yield"}));
+  EXPECT_EQ(pending_.names(), (Names{"Spr_BuildSizeTables", "Scl_ClearWorkTables", "Scl_ClearDisplayMemory",
+                                     "Ld_InitFiles", "Scl_InitDisplay", "Scl_InitSpriteScreen", "Draw_Init2D",
+                                     "Pad_UpdateAlias"}));
+  EXPECT_EQ(g_DisplayRequest.bits, 0x80000003u);
+  EXPECT_EQ(mode(), 0u);
+  EXPECT_EQ(Ram32(wram::kSavedStackTop), Addr(WorkRam + kMainStackTop));
+  EXPECT_EQ(Ram32(wram::kBlankInVector), RoutineWord(Vbl_BlankIn));
+  // The handlers get player 1's pad state in r13.
+  g_modeAction[0] = [] { EXPECT_EQ(Cpu.r[13], Addr(&PadState[0])); };
+  pass();
+}
+
+TEST_F(MainLoopTest, LaterPassesResumeAfterTheTaskThatEndedTheFrame) {
+  pass();
+  log();
+  pending_.clear();
+  SetRam32(wram::kSubStateTimer, 10);
+  pass();
+  EXPECT_EQ(log(), (Names{"B", "mode0", "A", "Yield"}));
+  EXPECT_EQ(pending_.names(), (Names{"Rpl_ReloadAfterReplay", "Scl_ComputeRotationLines", "Draw_CountFrame",
+                                     "Cd_PollStatus"}));
+  EXPECT_EQ(Ram32(wram::kSubStateTimer), 9u);
+  // Paused: the sub-state timer stands still.
+  SetRam32(wram::kPauseFlags, 1);
+  pass();
+  EXPECT_EQ(Ram32(wram::kSubStateTimer), 9u);
+  // Inactive tasks are skipped; the walk ends at the record whose link is 0.
+  SetRam32(kRecB + kTaskActive, 0);
+  SetRam32(kRecOff + kTaskActive, 1);
+  log();
+  pass();
+  EXPECT_EQ(log(), (Names{"Off", "mode0", "A", "Yield"}));
+  // The Main_Enter start-up ran once.
+  EXPECT_EQ(pending_.count("Spr_BuildSizeTables"), 0);
+}
+
+TEST_F(MainLoopTest, APassWithoutAYieldWalksTheListAgain) {
+  pass();
+  log();
+  g_yieldOnCall = 2;  // Yield ends the frame only on its second run of a pass
+  pass();
+  EXPECT_EQ(log(), (Names{"B", "mode0", "A", "Yield", "B", "mode0", "A", "Yield"}));
+}
+
+TEST_F(MainLoopTest, RecoveryCodes) {
+  struct Case {
+    int code;
+    uint32_t exitCode;
+    uint32_t modeAfter;
+    Names pendingNames;
+  } cases[] = {
+      {kExitFileError, 99, 11, {}},
+      {kExitSaveError, 999, 11, {}},
+      {kExitSoftReset, 3, 29, {"Screen_LoadBasePalettes"}},
+      {kExitSoftResetFull, 3, 29, {"Screen_LoadBasePalettes", "Chr_LoadTextureTable", "Scl_PresetPlanesB"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    SetUp();
+    pass();
+    setMode(11);
+    SetRam32(wram::kSelectScreenWord, 7);
+    SetRam8(wram::kScreen2D, 1);
+    std::memset(ColorRam, 0x55, 64);
+    pass();
+    log();
+    pending_.clear();
+    int code = c.code;
+    g_modeAction[11] = [code] {
+      Cpu_Push(1);  // the jump leaves from deeper in the emulated stack
+      Main_JumpToRecovery(code);
+    };
+    pass();
+    EXPECT_EQ(log(), (Names{"B", "mode11"}));
+    EXPECT_EQ(pending_.namesWithout(kRoutine), c.pendingNames);
+    EXPECT_EQ(GameExitCode, c.exitCode);
+    EXPECT_EQ(mode(), c.modeAfter);
+    bool full = c.code == kExitSoftResetFull;
+    EXPECT_EQ(Ram32(kRecB + kTaskActive), full ? 0u : 1u);
+    EXPECT_EQ(Ram32(wram::kSelectScreenWord), full ? 0u : 7u);
+    EXPECT_EQ(Ram8(wram::kScreen2D), full ? 0 : 1);
+    EXPECT_EQ(ColorRam[31], full ? 0 : 0x55);
+    EXPECT_EQ(ColorRam[32], 0x55);
+  }
+}
+
+TEST_F(MainLoopTest, SoftResetResumesWithTheOpening) {
+  pass();
+  setMode(11);
+  g_modeAction[11] = [] { Main_ResetToOpening(); };
+  pass();
+  log();
+  pass();
+  // The pass that follows the reset begins with the end of the list and the
+  // opening's handler.
+  EXPECT_EQ(log(), (Names{"mode29", "A", "Yield"}));
+  EXPECT_EQ(GameExitCode, 3u);
+}
+
+TEST_F(MainLoopTest, SaveErrorRebuildsTheTaskRecords) {
+  pass();
+  pass();
+  setMode(11);
+  SetRam32(kRecA + 12, 0x1234);           // the task's work area
+  SetRam32(kRecOff + kTaskActive, 1);     // an inactive task started
+  g_modeAction[11] = [] { Main_JumpToRecovery(kExitSaveError); };
+  pass();
+  ASSERT_EQ(GameExitCode, 999u);
+  g_modeAction[11] = nullptr;
+  log();
+  pending_.clear();
+  pass();
+  // The start-up path again (not the one-time part of Main_Enter), from mode 0.
+  EXPECT_EQ(log(), (Names{"mode0", "A", "Yield"}));
+  EXPECT_EQ(pending_.namesWithout(kRoutine),
+            (Names{"Scl_ClearWorkTables", "Scl_ClearDisplayMemory", "Ld_InitFiles", "Scl_InitDisplay",
+                   "Scl_InitSpriteScreen", "Draw_Init2D", "Pad_UpdateAlias"}));
+  EXPECT_EQ(Ram32(kRecA + 12), 0u);
+  EXPECT_EQ(Ram32(kRecOff + kTaskActive), 0u);
+  EXPECT_EQ(GameExitCode, 3u);
+  EXPECT_EQ(mode(), 0u);
+}
+
+// --- The soft-reset chord --------------------------------------------------------------------
+
+void holdChord(int player, bool startNewlyPressed = true) {
+  PadState[player].current = 0xFFFF & ~0x0F00u;  // A, B, C and Start held
+  PadState[player].pressed = startNewlyPressed ? (0xFFFFFFFFu & ~0x0800u) : 0xFFFFFFFFu;
+}
+
+TEST_F(MainLoopTest, SoftResetChordByMode) {
+  struct Case {
+    uint32_t mode;
+    int player;
+    bool fresh;
+    bool resets;
+    bool full;
+  } cases[] = {
+      {11, 1, true, true, false},  // pad 2 alone, in a match: to the opening
+      {11, 0, true, true, false},
+      {8, 0, true, true, true},    // the select screen: the full reset
+      {9, 1, true, true, true},
+      {3, 0, true, false, false},  // the title: nothing
+      {0, 0, true, false, false},
+      {12, 0, false, false, false},  // Start held since the previous pass
+      {26, 0, true, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    SetUp();
+    pass();
+    setMode(c.mode);
+    SetRam32(wram::kPauseFlags, 0x7);
+    log();
+    pending_.clear();
+    holdChord(c.player, c.fresh);
+    pass();
+    if (c.resets) {
+      EXPECT_EQ(mode(), 29u);
+      EXPECT_EQ(log(), (Names{"B"}));  // the pass ends in the reset
+      Names expect = {"Key_ClearReset", "Snd_StopEffects", "Cd_Stop", "Match_ClearTaskList", "Screen_SceneChange",
+                      "Screen_LoadBasePalettes"};
+      if (c.full) expect.insert(expect.end(), {"Chr_LoadTextureTable", "Scl_PresetPlanesB"});
+      EXPECT_EQ(pending_.namesWithout(kRoutine), expect);
+      EXPECT_EQ(RamS8(wram::kSoftResetLockout), 5);
+      EXPECT_EQ(Ram32(wram::kPauseFlags), 0x4u);
+    } else {
+      EXPECT_EQ(mode(), c.mode);
+      EXPECT_EQ(pending_.namesWithout(kRoutine), Names{});
+      EXPECT_EQ(Ram32(wram::kPauseFlags), 0x7u);
+    }
+  }
+}
+
+TEST_F(MainLoopTest, SoftResetLockOutLastsFivePasses) {
+  pass();
+  setMode(11);
+  holdChord(1);
+  pass();
+  ASSERT_EQ(mode(), 29u);
+  for (int i = 0; i < 5; ++i) {
+    setMode(11);
+    pass();
+    EXPECT_EQ(mode(), 11u) << "pass " << i;
+    EXPECT_EQ(RamS8(wram::kSoftResetLockout), 4 - i);
+  }
+  pass();
+  EXPECT_EQ(mode(), 29u);
+}
+
+// --- PC sub-modes -------------------------------------------------------------------------------------
+
+TEST_F(MainLoopTest, SubModeHooks) {
+  struct Case {
+    uint32_t subMode;
+    Names calls;
+  } cases[] = {
+      {0, {}},
+      {1, {"Pcs_WatchSelectInput", "Pcs_WatchSelectInput", "Pcs_WatchModeHook", "Pcs_WatchSelectInput"}},
+      {2, {"Team_MenuMachine"}},
+      {3, {"Team_SelectInput", "Team_SelectInput", "Team_MatchHook", "Team_SelectInput"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.subMode);
+    SetUp();
+    pass();
+    g_PcSubMode = c.subMode;
+    log();
+    pending_.clear();
+    pass();
+    // The task that ended the last frame gets its after-task hook when the walk
+    // resumes; then B ran (its hook), the mode hook and the handler, A (its
+    // hook); Yield ends the frame, its hook waits for the next pass.
+    EXPECT_EQ(log(), (Names{"B", "mode0", "A", "Yield"}));
+    EXPECT_EQ(pending_.namesWithout(kRoutine), c.calls);
+  }
+}
+
+TEST_F(MainLoopTest, AHookThatSwitchesTheModeRunsTheNewHandler) {
+  pass();
+  g_PcSubMode = 3;
+  setMode(9);
+  pending_.on("Team_MatchHook", [] { SetRam32(wram::kMainMode, 24); });
+  log();
+  pass();
+  EXPECT_EQ(log(), (Names{"B", "mode24", "A", "Yield"}));
+}
+
+// --- Stack check ------------------------------------------------------------------------------------
+
+TEST_F(MainLoopTest, StackImbalanceStopsTheGameWithDiagnostics) {
+  pass();
+  pass();
+  const uint32_t top = Addr(WorkRam + kMainStackTop);
+  g_taskAction[0] = [] { Cpu_Push(0xBAD); };  // task A leaves r15 one word lower
+  pending_.clear();
+  log();
+  pass();
+  EXPECT_TRUE(Main_Halted());
+  EXPECT_EQ(log(), (Names{"B", "mode0", "A"}));
+  auto hex = pending_.of("Txt_PrintHex");
+  auto text = pending_.of("Txt_PrintString");
+  ASSERT_EQ(hex.size(), 3u);
+  ASSERT_EQ(text.size(), 3u);
+  const uint32_t expect[3][3] = {{20, 20, top}, {20, 21, top - 4}, {20, 22, Addr(WorkRam + kRecA)}};
+  const char* labels[3] = {"last SP", " now SP", "last event"};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(hex[i].r[4], expect[i][0]);
+    EXPECT_EQ(hex[i].r[5], expect[i][1]);
+    EXPECT_EQ(hex[i].r[6], expect[i][2]);
+    EXPECT_STREQ(reinterpret_cast<const char*>(Ptr(text[i].r[5])), labels[i]);
+    EXPECT_EQ(text[i].r[4], Addr(PlaneMemory + 0x10000 + ((20 + i) * 64 + 29) * 4));
+  }
+  EXPECT_EQ(Ram32(wram::kSavedStackTop), top - 4);
+  // No further pass runs.
+  log();
+  pass();
+  pass();
+  EXPECT_EQ(log(), Names{});
+}
+
+TEST_F(MainLoopTest, StackCheckAfterTheModeHandler) {
+  pass();
+  g_modeAction[0] = [] { Cpu_Pop(); };
+  pending_.clear();
+  log();
+  pass();
+  EXPECT_TRUE(Main_Halted());
+  EXPECT_EQ(log(), (Names{"B", "mode0"}));
+  ASSERT_EQ(pending_.count("Txt_PrintHex"), 3);
+  EXPECT_EQ(pending_.of("Txt_PrintHex")[1].r[6], Addr(WorkRam + kMainStackTop) + 4);
+}
+
+// --- The second-processor task set ---------------------------------------------------------------
+
+TEST_F(MainLoopTest, SecondProcessorSetRunsRowsFourteenToTwentyOne) {
+  g_MainModes = MainModeTable;
+  Cpu.r[10] = Addr(&TaskCreationTable);
+  Task_BuildList();
+  const uint32_t records[] = {0x91B44, 0x91B54, 0x91B64, 0x91B74, 0x91B84, 0x93BE0, 0x95C3C, 0x95C4C};
+  const Names entries = {"Scl_PanoramaScrollTask", "Ai_TaskInit",      "Fgt_ControlEntryP1", "Fgt_ControlEntryP2",
+                         "Fgt_ActionTaskP1",       "Fgt_ActionTaskP2", "Fgt_UpdateTaskP1",   "Fgt_UpdateTaskP2"};
+  // A control task that installed its per-frame routine gets its entry back on
+  // the set's first frame.
+  SetRam32(0x91B64 + kTaskRoutine, RoutineWord(taskB));
+  for (int i = 0; i <= 14; ++i) Cpu.r[i] = 0x700 + static_cast<uint32_t>(i);
+  uint8_t* row0 = WorkRam + 0x90000;
+  Cpu.r[14] = Addr(row0);
+  const uint32_t top = Cpu.r[15];
+  Task_SlaveKick();
+  EXPECT_EQ(pending_.names(), entries);
+  for (size_t i = 0; i < entries.size(); ++i) EXPECT_EQ(pending_.calls()[i].r[14], Addr(WorkRam + records[i])) << i;
+  EXPECT_EQ(Ram32(0x90000 + kTaskRoutine), RoutineWord(Task_SlaveKickNext));
+  EXPECT_EQ(Slave.job, nullptr);
+  EXPECT_EQ(Cpu.r[15], top);
+  for (int i = 0; i < 14; ++i) EXPECT_EQ(Cpu.r[i], 0x700u + static_cast<uint32_t>(i)) << i;
+  EXPECT_EQ(Cpu.r[14], Addr(row0));
+
+  // Later frames run the set as it stands; in the ending the computer opponent
+  // is left out.
+  SetRam32(0x91B74 + kTaskRoutine, RoutineWord(taskB));
+  SetRam32(wram::kMainMode, 7);
+  pending_.clear();
+  g_log.clear();
+  Task_SlaveKickNext();
+  EXPECT_EQ(pending_.names(), (Names{"Scl_PanoramaScrollTask", "Fgt_ControlEntryP1", "Fgt_ActionTaskP1",
+                                     "Fgt_ActionTaskP2", "Fgt_UpdateTaskP1", "Fgt_UpdateTaskP2"}));
+  EXPECT_EQ(g_log, Names{"B"});
+  // The first frame in the ending does not reinstall the opponent's entry.
+  SetRam32(0x91B54 + kTaskRoutine, RoutineWord(taskA));
+  SetRam32(wram::kMainMode, 6);
+  g_log.clear();
+  Cpu.r[14] = Addr(row0);
+  Task_SlaveKick();
+  EXPECT_EQ(g_log, Names{});
+  EXPECT_EQ(Ram32(0x91B54 + kTaskRoutine), RoutineWord(taskA));
+  Task_SlaveWait();
+  EXPECT_EQ(Slave.job, nullptr);
+}
+
+}  // namespace
+}  // namespace arena

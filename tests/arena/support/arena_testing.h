@@ -1,0 +1,51 @@
+// Test support of arena: every global of the built layers back to its start
+// value, and a recorder for the placeholders that the code under test reaches.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace arena::testing {
+
+// Registers, images, pad records, display hardware images, vertical-blank,
+// glue, main-loop, settings, display and shell state as at program start. The
+// emulated stack pointers are set to their tops.
+void resetArena();
+
+// One call of a placeholder: its name and r0-r15 as they were at the call.
+struct PendingCall {
+  std::string name;
+  uint32_t r[16];
+};
+
+// While it lives, reaching a placeholder records the call (and runs the action
+// registered for that name) instead of ending the program; the placeholder then
+// returns a zero value.
+class PendingRecorder {
+ public:
+  PendingRecorder();
+  ~PendingRecorder();
+  PendingRecorder(const PendingRecorder&) = delete;
+  PendingRecorder& operator=(const PendingRecorder&) = delete;
+
+  void on(const std::string& name, std::function<void()> action) { actions_[name] = std::move(action); }
+  const std::vector<PendingCall>& calls() const { return calls_; }
+  std::vector<std::string> names() const;
+  // The names in call order, leaving out those in `ignore`.
+  std::vector<std::string> namesWithout(const std::vector<std::string>& ignore) const;
+  int count(const std::string& name) const;
+  // The calls of one name.
+  std::vector<PendingCall> of(const std::string& name) const;
+  void clear() { calls_.clear(); }
+
+  static void hook(const char* name);
+
+ private:
+  std::vector<PendingCall> calls_;
+  std::map<std::string, std::function<void()>> actions_;
+};
+
+}  // namespace arena::testing

@@ -30,9 +30,79 @@ PENDING(Dd_DisplayOn)
 
 // --- Netplay ---------------------------------------------------------------------------------------
 PENDING(Net_NotifyFileLoad)
+PENDING(Net_ToggleNetplay)
+PENDING(Net_ShowWaitPage)
+PENDING_FN(void, DestroyDirectPlay, (plat::win::HWND window))
+PENDING_FN(void, SendDirectPlayWaitMessage, (int32_t code))
+int32_t g_NetplayActive = 0;
+uint16_t g_NetPauseRequest = 0;
+
+// --- Help --------------------------------------------------------------------------------------------
+PENDING_FN(plat::win::BOOL, WinHelpA,
+           (plat::win::HWND window, const char* helpFile, plat::win::UINT command, plat::win::DWORD data))
+
+// --- Sound effects, CD music and movie ----------------------------------------------------------------
+PENDING_FN(int32_t, Wave_Init, (plat::win::HWND window))
+PENDING(Wave_Shutdown)
+PENDING_FN(int32_t, Music_Close, ())
+PENDING_FN(int32_t, Music_Pause, ())
+PENDING(Music_Replay)
+PENDING_FN(int32_t, Avi_Close, (plat::win::HWND window))
+PENDING(Avi_Stop)
+PENDING_FN(int32_t, Avi_Play, (plat::win::HWND window, int16_t wait))
+
+// --- PC settings screens ------------------------------------------------------------------------------
+PENDING(Setup_Enter)
+PENDING(Setup_ReadKeys)
+PENDING(Setup_OpenDevicePage)
+PENDING(Setup_OpenDisplayPage)
 
 // --- Software back end -----------------------------------------------------------------------------
 TextureEntry g_TextureTable[kTextureEntries];
+uint16_t Colour16Table[65536];
+PENDING_FN(void, Soft_InitRasterizer, (int32_t width, int32_t height, int32_t bitsPerPixel))
+PENDING_FN(void, Soft_SetTarget, (uint8_t * target, int32_t pitch))
+PENDING_FN(void, Soft_ClearTarget, (uint8_t * target, int32_t pitch, uint32_t colour))
+PENDING_FN(int32_t, Soft_RunCommandList,
+           (DrawCommand * list, const TextureEntry* textures, uint8_t* target, int32_t pitch))
+
+// --- Screen pictures, filters and overlay texts -------------------------------------------------------
+int32_t g_DisplayOn = 0;
+uint16_t g_PictureSelect = 0;
+PictureState g_PictureStates[2];
+PENDING_FN(void, Dd_LoadPictureA, (const uint8_t* image, uint32_t first, uint32_t count))
+PENDING_FN(void, Dd_LoadPictureB, (const uint8_t* image, uint32_t first, uint32_t count))
+PENDING_FN(void, Soft_DrawPictureFaded, (plat::ddraw::IDirectDrawSurface * target, const uint8_t* image))
+PENDING_FN(void, Soft_DarkenScreen16, (uint8_t * target, int32_t pitch))
+PENDING_FN(void, Soft_RedTintScreen16, (uint8_t * target, int32_t pitch))
+PENDING_FN(void, Soft_OverlayDraw, (plat::win::HDC dc))
+PENDING(Soft_ConvertStageCells16)
+PENDING(Soft_ConvertSky16)
+PENDING(Soft_ConvertTextures16)
+
+// --- Text-cell layer and sights ---------------------------------------------------------------------
+PENDING_FN(void, Tcell_DrawLayer8, (uint8_t * target, int32_t pitch))
+PENDING_FN(void, Tcell_DrawLayer8Low, (uint8_t * target, int32_t pitch))
+PENDING_FN(void, Tcell_DrawLayer16, (uint8_t * target, int32_t pitch))
+PENDING_FN(void, Tcell_DrawLayer16Low, (uint8_t * target, int32_t pitch))
+PENDING_FN(void, Soft_ResetSightTrail, (int16_t x, int16_t y, int32_t player))
+PENDING_FN(void, Soft_PushSightTrail, (int16_t x, int16_t y, int32_t player))
+PENDING_FN(void, Soft_DrawSight8, (uint8_t * target, int32_t pitch, int32_t player))
+PENDING_FN(void, Soft_DrawSight8Low, (uint8_t * target, int32_t pitch, int32_t player))
+PENDING_FN(void, Soft_DrawSight16, (uint8_t * target, int32_t pitch, int32_t player))
+PENDING_FN(void, Soft_DrawSight16Low, (uint8_t * target, int32_t pitch, int32_t player))
+
+// --- Background renderers, colour RAM and palette banks ---------------------------------------------
+PENDING_FN(void, Bgp_DrawBackground, (uint8_t * destination, int32_t pitch))
+PaletteColour g_BasePalette[160];
+PaletteColour g_BackgroundPalette[128];
+PaletteColour g_SimplePalette[40];
+int32_t g_ColorTableSet = 0;
+PENDING(Bgp_RebuildPlaneTextures)
+PENDING_FN(void, Bgp_CopyColorTable, (int32_t row))
+uint8_t* g_TextureBuffers[2] = {nullptr, nullptr};
+uint8_t* g_StageScrollArea = nullptr;
+uint8_t* g_SkyArea = nullptr;
 
 #ifndef LORVANTIS_GAME_DOUBLE
 // --- The game ------------------------------------------------------------------------------------
@@ -59,6 +129,9 @@ uint32_t g_RandomSeed = 0;
 uint16_t g_ScreenFilter = 0;
 uint16_t g_LogoPictureFlag = 0;
 uint8_t g_MirrorOption = 0;
+int32_t g_TextureSetIndex = 0;
+int32_t g_ScrollSetIndex = 0;
+int32_t g_SkySetIndex = 0;
 
 // Storage only: the record's fields are the game's.
 struct PlayerStats {

@@ -45,6 +45,11 @@ extern uint32_t g_RandomSeed;
 extern uint16_t g_ScreenFilter;     // 0 none, 1 darken, 2 red tint (16-bit output only)
 extern uint16_t g_LogoPictureFlag;  // logo screens: not 0 = show the current picture
 extern uint8_t g_MirrorOption;      // non-zero while the mirror option is on
+// What the loaders last read, recorded for the reloads after a colour-depth change:
+// the texture set (0-12), the scroll index and the sky index.
+extern int32_t g_TextureSetIndex;
+extern int32_t g_ScrollSetIndex;
+extern int32_t g_SkySetIndex;
 
 // The game's statistics record; the platform only links the player records to it.
 struct PlayerStats;

@@ -1,0 +1,271 @@
+// The frame driver: the 33 ms pacing and the catch-up rules under the virtual clock,
+// and the composition's placement, palette and layers.
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "lorvantis/front/p3d.h"
+#include "lorvantis/front/vreg.h"
+#include "platform/mm/mm.h"
+#include "tests/lorvantis/ddraw/shell_fixture.h"
+
+using namespace lorv;
+using namespace plat::win;
+
+namespace {
+
+class Frames : public lorvtest::ShellTest {
+ protected:
+  void SetUp() override {
+    lorvtest::ShellTest::SetUp();
+    makeWindow();
+    writeDataSet();
+    ASSERT_EQ(Dd_Init(), 0);
+    P3d_InitScreen(5, g_TextureTable, 0);
+    pending_.on("Sys_Dispatch", [this] {
+      ++steps_;
+      plat::clock::advanceUs(uint64_t(stepMs_) * 1000);
+    });
+    g_FrameDeadline = Frm_Now() + kFrameMs;
+    pending_.clear();
+  }
+  uint64_t flips() const { return plat::ddraw::testing::flipCount(); }
+
+  uint32_t stepMs_ = 5;
+  int steps_ = 0;
+};
+
+TEST_F(Frames, OnTimeFramesAreComposedAndLastAtLeast33Ms) {
+  for (int i = 0; i < 5; ++i) {
+    uint64_t f = flips();
+    uint32_t deadline = g_FrameDeadline;
+    uint32_t start = Frm_Now();
+    Frm_Run();
+    uint32_t took = Frm_Now() - start;
+    EXPECT_EQ(flips(), f + 1) << i;
+    EXPECT_GE(took, 33u) << i;
+    EXPECT_LE(took, 36u) << i;
+    EXPECT_EQ(g_FrameDeadline, deadline + 33) << i;
+  }
+  EXPECT_EQ(steps_, 5);
+  EXPECT_EQ(g_LateFrames, kLateFramesInitial) << "frames on time do not clear the late count";
+}
+
+TEST_F(Frames, SlowStepsAreNotComposedUntilTheLateCountPasses30) {
+  stepMs_ = 40;
+  uint64_t f = flips();
+  for (int i = 1; i <= 14; ++i) {
+    uint32_t deadline = g_FrameDeadline;
+    Frm_Run();
+    EXPECT_EQ(flips(), f) << "late frame " << i << " is not composed";
+    EXPECT_EQ(g_LateFrames, kLateFramesInitial + i);
+    EXPECT_EQ(g_FrameDeadline, deadline + 33) << "the deadline moves 33 ms";
+  }
+  Frm_Run();  // the 15th late frame: 31 is past the limit
+  uint32_t now = Frm_Now();
+  EXPECT_EQ(g_LateFrames, 0u);
+  EXPECT_LE(g_FrameDeadline - now, 66u);
+  EXPECT_GE(g_FrameDeadline - now, 64u);
+  EXPECT_EQ(flips(), f);
+  Frm_Run();
+  EXPECT_EQ(flips(), f + 1) << "the frame after the restart is composed";
+  EXPECT_EQ(steps_, 16) << "every frame ran its step";
+}
+
+TEST_F(Frames, WithoutCatchUpEveryFrameIsComposed) {
+  g_FrameCatchUp = 0;
+  for (uint32_t step : {5u, 40u, 5u}) {
+    stepMs_ = step;
+    uint64_t f = flips();
+    uint32_t start = Frm_Now();
+    Frm_Run();
+    uint32_t took = Frm_Now() - start;
+    EXPECT_EQ(flips(), f + 1);
+    EXPECT_GE(took, step > 33 ? step : 33u);
+  }
+}
+
+TEST_F(Frames, DuringTheMovieTheStepRunsButNothingIsComposed) {
+  g_DisplayState = kDisplayMovie;
+  uint64_t f = flips();
+  Frm_Run();
+  EXPECT_EQ(steps_, 1);
+  EXPECT_EQ(flips(), f);
+  EXPECT_EQ(pending_.count("Soft_RunCommandList"), 0);
+}
+
+TEST_F(Frames, SettingsScreensReadKeysInsteadOfTheStep) {
+  g_SettingsScreenOpen = 1;
+  g_InfoPageOpen = 1;
+  g_DisplayOn = 1;
+  Frm_Run();
+  EXPECT_EQ(steps_, 0);
+  EXPECT_EQ(pending_.count("Setup_ReadKeys"), 1);
+  EXPECT_EQ(pending_.count("Soft_OverlayDraw"), 1);
+}
+
+TEST_F(Frames, MovieAbortByMouseOrStart) {
+  g_DisplayState = kDisplayMovie;
+  Frm_CheckMovieAbort();
+  EXPECT_EQ(pending_.count("Avi_StopOpening"), 0);
+  g_MouseRight = 1;
+  Frm_CheckMovieAbort();
+  EXPECT_EQ(pending_.count("Avi_StopOpening"), 1);
+  g_MouseRight = 0;
+  pending_.clear();
+  g_DisplayState = kDisplayNormal;
+  g_MouseLeft = 1;
+  Frm_CheckMovieAbort();
+  EXPECT_TRUE(pending_.calls().empty()) << "only while the movie plays";
+}
+
+TEST_F(Frames, SightTrailsResetWhenTheSightReappears) {
+  int step = 0;
+  pending_.on("Sys_Dispatch", [&] {
+    ++step;
+    g_SightRequests[0] = SightRequest{step != 3, 10, 20};  // hidden in step 3
+  });
+  for (int i = 0; i < 5; ++i) Frm_Run();
+  EXPECT_EQ(pending_.only({"Soft_ResetSightTrail", "Soft_PushSightTrail"}),
+            (std::vector<std::string>{"Soft_ResetSightTrail", "Soft_PushSightTrail", "Soft_ResetSightTrail",
+                                      "Soft_PushSightTrail"}));
+}
+
+TEST_F(Frames, LayersInOrderAndSightRequestsCleared) {
+  g_DisplayOn = 1;
+  g_DisplayRegisters.planeEnable = kPlaneRotation | kPlaneCell2;
+  g_DisplayRegisters.rotationPriority = 4;
+  g_DisplayRegisters.plane[1].priority = 3;
+  g_SightRequests[0] = SightRequest{1, 10, 10};
+  g_SightRequests[1] = SightRequest{1, 20, 20};
+  Frm_Compose();
+  EXPECT_EQ(pending_.only({"Soft_SetTarget", "Bgp_DrawBackground", "Soft_ClearTarget", "Soft_RunCommandList",
+                           "Tcell_DrawLayer8", "Soft_DrawSight8"}),
+            (std::vector<std::string>{"Soft_SetTarget", "Bgp_DrawBackground", "Soft_RunCommandList", "Tcell_DrawLayer8",
+                                      "Soft_DrawSight8", "Soft_DrawSight8"}));
+  EXPECT_EQ(g_SightRequests[0].show, 0);
+  EXPECT_EQ(g_SightRequests[1].show, 0);
+  // The rotation plane below plane 1: no background; no picture plane: the target is cleared.
+  g_DisplayRegisters.rotationPriority = 2;
+  pending_.clear();
+  Frm_Compose();
+  EXPECT_EQ(pending_.count("Bgp_DrawBackground"), 0);
+  EXPECT_EQ(pending_.count("Soft_ClearTarget"), 1);
+  // 16 bits at 320 x 240 with a red-tint filter: the work surface and the low forms.
+  g_ColorDepth = 16;
+  g_RenderHiRes = 0;
+  g_ScreenFilter = 2;
+  ASSERT_EQ(Dd_SetMode(), 0);
+  g_SightRequests[1] = SightRequest{1, 20, 20};
+  pending_.clear();
+  Frm_Compose();
+  EXPECT_EQ(pending_.only({"Soft_RedTintScreen16", "Soft_DarkenScreen16", "Tcell_DrawLayer16Low", "Soft_DrawSight16Low"}),
+            (std::vector<std::string>{"Soft_RedTintScreen16", "Tcell_DrawLayer16Low", "Soft_DrawSight16Low"}));
+  g_ScreenFilter = 1;
+  g_SettingsScreenOpen = 1;
+  pending_.clear();
+  Frm_Compose();
+  EXPECT_EQ(pending_.count("Soft_DarkenScreen16"), 3) << "the filter, then twice for the settings screen";
+}
+
+// The picture of a surface filled with `index`, as the composition copies it.
+void fillPicture(plat::ddraw::IDirectDrawSurface* s, uint8_t index) {
+  plat::ddraw::DDSURFACEDESC d;
+  std::memset(&d, 0, sizeof d);
+  d.dwSize = sizeof d;
+  ASSERT_EQ(s->Lock(nullptr, &d, plat::ddraw::DDLOCK_WAIT, nullptr), plat::ddraw::DD_OK);
+  for (DWORD y = 0; y < d.dwHeight; ++y) std::memset(static_cast<uint8_t*>(d.lpSurface) + y * d.lPitch, index, d.dwWidth);
+  s->Unlock(nullptr);
+}
+
+TEST_F(Frames, A320PictureOnA640ScreenIsPlacedAt160And120) {
+  g_RenderHiRes = 0;
+  ASSERT_EQ(Dd_SetMode(), 0);
+  fillPicture(g_Screen.pictureA, 7);
+  g_PictureStates[0].first = 208;
+  g_PictureStates[0].count = 40;
+  g_PictureStates[0].store[210] = PaletteColour{1, 2, 3, 0};
+  g_DisplayOn = 1;
+  g_DisplayRegisters.planeEnable = kPlaneCell1;
+  g_SystemMode = 6;
+  Frm_Compose();
+  plat::ddraw::testing::Shown shown;
+  ASSERT_TRUE(plat::ddraw::testing::shown(&shown));
+  ASSERT_EQ(shown.width, 640);
+  EXPECT_EQ(shown.index(160, 120), 7);
+  EXPECT_EQ(shown.index(479, 359), 7);
+  EXPECT_EQ(shown.index(159, 120), 0);
+  EXPECT_EQ(shown.index(160, 119), 0);
+  EXPECT_EQ(shown.index(480, 360), 0);
+  EXPECT_EQ(shown.palette[210].peRed, 1);
+  EXPECT_EQ(shown.palette[210].peBlue, 3);
+  EXPECT_EQ(shown.palette[170].peRed, kFixedTextPalette[10][0]);
+}
+
+TEST_F(Frames, LogoScreensFillWhenTheirPictureFlagIsClear) {
+  fillPicture(g_Screen.pictureB, 9);
+  g_PictureSelect = 1;
+  g_DisplayOn = 1;
+  g_DisplayRegisters.planeEnable = kPlaneCell3;
+  g_SystemMode = 3;
+  g_LogoPictureFlag = 0;
+  Frm_Compose();
+  plat::ddraw::testing::Shown shown;
+  ASSERT_TRUE(plat::ddraw::testing::shown(&shown));
+  EXPECT_EQ(shown.index(0, 0), 1);
+  EXPECT_EQ(shown.index(639, 479), 1);
+  g_LogoPictureFlag = 1;
+  Frm_Compose();
+  ASSERT_TRUE(plat::ddraw::testing::shown(&shown));
+  EXPECT_EQ(shown.index(320, 240), 9) << "picture surface B, chosen by the selector";
+}
+
+TEST_F(Frames, ColourOffsetsAndTheSettingsScreenDarkenThePalette) {
+  g_BasePalette[5] = PaletteColour{100, 100, 100, 0};
+  g_BackgroundPalette[2] = PaletteColour{50, 60, 70, 0};
+  g_SimplePalette[2] = PaletteColour{1, 1, 1, 0};
+  Vreg_SetColorOffset(200, -150, 10);
+  Frm_Compose();
+  plat::ddraw::testing::Shown shown;
+  ASSERT_TRUE(plat::ddraw::testing::shown(&shown));
+  EXPECT_EQ(shown.palette[5].peRed, 255);
+  EXPECT_EQ(shown.palette[5].peGreen, 0);
+  EXPECT_EQ(shown.palette[5].peBlue, 110);
+  EXPECT_EQ(shown.palette[210].peRed, 250);
+  EXPECT_EQ(shown.palette[210].peBlue, 80);
+  EXPECT_EQ(shown.palette[160].peRed, 248) << "the fixed text colours keep their colours";
+  EXPECT_EQ(shown.palette[161].peGreen, 0);
+  Vreg_SetColorOffset(0, 0, 0);
+  g_DetailedBackground = 0;
+  g_SettingsScreenOpen = 1;
+  Frm_Compose();
+  ASSERT_TRUE(plat::ddraw::testing::shown(&shown));
+  EXPECT_EQ(shown.palette[5].peRed, 25);
+  EXPECT_EQ(shown.palette[210].peRed, 0) << "the simple background's entry, divided by 4";
+  EXPECT_EQ(shown.palette[167].peRed, 248 / 4);
+  EXPECT_EQ(shown.palette[250].peGreen, 255) << "the text colours 248-254 are not darkened";
+}
+
+TEST_F(Frames, AFailedLockEndsTheFrameWithoutAFlip) {
+  g_DisplayOn = 1;
+  uint64_t f = flips();
+  plat::injectFailure("IDirectDrawSurface::Lock", 1);
+  Frm_Compose();
+  EXPECT_EQ(flips(), f);
+  Frm_Compose();
+  EXPECT_EQ(flips(), f + 1) << "the next frame tries again";
+}
+
+TEST_F(Frames, FrameCountersLineIsDrawnInGreen) {
+  g_ShowFrameCounters = 1;
+  Frm_Compose();
+  plat::ddraw::testing::Shown shown;
+  ASSERT_TRUE(plat::ddraw::testing::shown(&shown));
+  int green = 0;
+  for (int y = 0; y < 24; ++y) {
+    for (int x = 0; x < 400; ++x) green += shown.colour(x, y) == 0x00C000;
+  }
+  EXPECT_GT(green, 20);
+}
+
+}  // namespace

@@ -1,0 +1,91 @@
+// `patrol` with the game side replaced by a test double, for the shell's end-to-end
+// tests. The game's routines and words are defined here: each game step draws one
+// sprite and one model through the front end and raises player 1's sight request, and
+// the routines that start and end the run write a line to the platform log. The
+// placeholders of the parts of the display system not built yet stay in place, with
+// the platform's hook recording them (their first call is logged as
+// "double reached=<name>") instead of ending the program.
+#include <cstring>
+#include <set>
+#include <string>
+
+#include "lorvantis/ddraw/host.h"
+#include "lorvantis/front/game.h"
+#include "lorvantis/front/loop.h"
+#include "lorvantis/front/p3d.h"
+#include "lorvantis/front/vreg.h"
+#include "lorvantis/pending.h"
+#include "platform/win/pending.h"
+#include "platform/win/runtime.h"
+
+namespace lorv {
+
+uint16_t g_SystemMode = 0;
+uint16_t g_GameMode = 0;
+uint16_t g_NextGameMode = 0;
+uint16_t g_SavedSystemMode = 0;
+uint32_t g_PlayFrames = 0;
+int8_t g_PauseLatch = 0;
+uint8_t g_OpeningMovieFlag = 0;
+uint32_t g_RandomSeed = 0;
+uint16_t g_ScreenFilter = 0;
+uint16_t g_LogoPictureFlag = 0;
+uint8_t g_MirrorOption = 0;
+int32_t g_TextureSetIndex = 0;
+int32_t g_ScrollSetIndex = 0;
+int32_t g_SkySetIndex = 0;
+
+struct PlayerStats {
+  int16_t words[8];
+};
+PlayerStats g_PlayerStats;
+
+namespace {
+uint32_t g_steps = 0;
+uint32_t g_softResets = 0;
+}  // namespace
+
+void Sys_Dispatch() {
+  if (g_steps == 0) {
+    // What the game's first screens would do: the display on (the flag that the
+    // display blank routines keep) with the text-cell layer enabled.
+    g_DisplayOn = 1;
+    Vreg_SetPlaneEnable(0x00170004);
+  }
+  ++g_steps;
+  ++g_PlayFrames;
+  SpritePosition p{static_cast<float>(g_steps % 100) - 50.0f, 0.0f, 200.0f, 1.0f};
+  PolygonAttribute a{0x0002, 0, 0, 0x7FFF};
+  P3d_DrawSprite(&p, &a, static_cast<uint16_t>(g_steps * 64));
+  g_SightRequests[0] = SightRequest{1, 100, 80};
+}
+void Sys_SoftReset() {
+  ++g_softResets;
+  plat::logf("double", "soft reset n=%u", g_softResets);
+}
+void Plr_ResetGameRecord() {}
+void Ldr_Init() { plat::logf("double", "ldr init"); }
+void Sav_LoadAtBoot() { plat::logf("double", "save loaded"); }
+void Sav_Write() { plat::logf("double", "save written steps=%u", g_steps); }
+void Sav_KeepForNetplay() {}
+void Sav_RestoreAfterNetplay() {}
+void Avi_StopOpening() { plat::logf("double", "movie stopped"); }
+void Ldr_ReadDataFile(const char* fileName, void*) { plat::logf("double", "read %s", fileName); }
+void Ldr_ReadFileAt(const char* fullPath, void*) { plat::logf("double", "read at %s", fullPath); }
+
+}  // namespace lorv
+
+namespace {
+
+std::set<std::string> g_reached;
+
+void recordPlaceholder(const char* name) {
+  if (g_reached.insert(name).second) plat::logf("double", "reached=%s", name);
+}
+
+}  // namespace
+
+int WinMain(plat::win::HINSTANCE instance, plat::win::HINSTANCE previous, char* commandLine, int show) {
+  plat::pending::setHook(recordPlaceholder);
+  return lorv::WinMain(instance, previous, commandLine, show);
+}

@@ -155,4 +155,20 @@ TEST_F(PatrolRun, TheProgramStopsAtItsFirstPlaceholder) {
   EXPECT_NE(pending[0].find("name=Ldr_Init"), std::string::npos);
 }
 
+TEST(DataSetGenerator, WritesTheStartUpFilesAndReportsBadFolders) {
+  TempDir d("gen");
+  std::string tool = binPath("datagen_lorvantis");
+  RunResult ok = run(tool, {tool, d.file("set")}, RunOptions{});
+  EXPECT_EQ(ok.exitCode, 0) << ok.err;
+  for (const char* f : {"LORV.INI", "MENUS.TXT", "S1P.BMP", "S2P.BMP"}) EXPECT_TRUE(fileExists(d.file("set/") + f)) << f;
+  EXPECT_NE(readFile(d.file("set/LORV.INI")).find("Mode=FULL"), std::string::npos);
+  RunResult usage = run(tool, {tool}, RunOptions{});
+  EXPECT_EQ(usage.exitCode, 2);
+  EXPECT_NE(usage.err.find("usage"), std::string::npos);
+  writeFile(d.file("plain"), "x");
+  RunResult bad = run(tool, {tool, d.file("plain/set")}, RunOptions{});
+  EXPECT_EQ(bad.exitCode, 1);
+  EXPECT_NE(bad.err.find("cannot"), std::string::npos);
+}
+
 }  // namespace

@@ -432,6 +432,17 @@ TEST_F(Front3d, AModelWithMoreVerticesThanTheArraysIsNotDrawn) {
   EXPECT_EQ(g_CommandList.writeSlot, 2);
 }
 
+TEST_F(Front3d, AReferencePastTheModelIsNeverFollowed) {
+  // A header that did not come through the relocation check.
+  static const ModelVertex vertices[4] = {{-0.1f, -0.1f, 1}, {0.1f, -0.1f, 1}, {0.1f, 0.1f, 1}, {-0.1f, 0.1f, 1}};
+  static const ModelPolygon polygons[2] = {{{0, 16, 32, 48}, {0, 0, -1}}, {{0, 16, 32, 4000 * 16}, {0, 0, -1}}};
+  static const PolygonAttribute attributes[2] = {{0, 0, 0, 1}, {0, 0, 0, 2}};
+  ModelHeader h{vertices, polygons, attributes, 4, 2};
+  P3d_DrawModel(&h);
+  ASSERT_EQ(g_CommandList.writeSlot, 3);
+  EXPECT_EQ(g_CommandList.command[2].colour, 1);
+}
+
 // --- Relocation of model sets -------------------------------------------------------------
 
 TEST(ModelSet, RelocationTurnsOffsetsIntoAddresses) {

@@ -134,6 +134,21 @@ TEST_F(PatrolRun, AltF4EndsTheRunButOnlyAfterTheFirstFrame) {
   EXPECT_TRUE(lines("frames").empty()) << "the frame limit was not what ended it";
 }
 
+TEST_F(PatrolRun, WithoutItsAcceleratorsTheGameRunsOnAndAltF4StillCloses) {
+  testsupport::writeFile(logs_.file("altf4"), "f25 keydown VK_MENU\nf25 keydown VK_F4\n");
+  options_.env["PLAT_INPUT"] = logs_.file("altf4");
+  options_.env["PLAT_FAIL"] = "LoadAcceleratorsA";
+  options_.env["PLAT_FRAMES"] = "200";
+  RunResult r = launch();
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  std::vector<std::string> boxes = lines("msgbox");
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].find("caption=\"\" text=\"Accelerator Error\""), std::string::npos) << boxes[0];
+  std::vector<std::string> saved = doubleLines("save written");
+  ASSERT_EQ(saved.size(), 1u);
+  EXPECT_NEAR(field(saved[0], "steps"), 25, 2) << "Alt+F4 reached the window's default handling";
+}
+
 TEST_F(PatrolRun, TheCloseMessageEndsTheRun) {
   testsupport::writeFile(logs_.file("close"), "f30 close\n");
   options_.env["PLAT_INPUT"] = logs_.file("close");

@@ -88,6 +88,7 @@ constexpr int kTextureEntries = 1105;
 extern TextureEntry g_TextureTable[kTextureEntries];
 // Console colour to 16-bit surface pixel (learnt at every rasterizer set-up).
 extern uint16_t Colour16Table[65536];
+// Also sets the front end's output (g_DisplayOutput: the size and the clip slot).
 void Soft_InitRasterizer(int32_t width, int32_t height, int32_t bitsPerPixel);
 // The rasterizer's target slot: later routines draw into this area.
 void Soft_SetTarget(uint8_t* target, int32_t pitch);

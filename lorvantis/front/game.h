@@ -33,6 +33,51 @@ void Avi_StopOpening();
 void Ldr_ReadDataFile(const char* fileName, void* destination);
 void Ldr_ReadFileAt(const char* fullPath, void* destination);
 
+// The rest of what the display side relies on of the game.
+struct GunContext;
+// Takes the pause request and enters or leaves the game's pause.
+void Plr_PauseStep();
+// The fixed files and the data sets' loaders.
+void Ldr_FixData();
+void Ldr_ErrorScreen();
+void Ldr_CameraData();
+void Ldr_ScrollSet();
+void Ldr_SkySet();
+void Ldr_ModelSetCommon();
+void Ldr_ModelSet();
+void Ldr_ModelSetSt3b();
+void Ldr_EndingModels();
+void Ldr_TextureCommon();
+void Ldr_TextureSet();
+void Ldr_TextureSt3b();
+void Ldr_EndingTexture();
+void Ldr_TextureTable();
+// The player's gun block applied to its context (ends with Dev_ApplySettings).
+void Opm_ApplyGunSettings(GunContext* context);
+void Avi_StartOpening();
+// A sound request word: 0xA011ssFF plays effect slot ss.
+void Wave_Request(uint32_t request);
+// The sight and weapon displays of the HUD.
+void Osd_ShowSight(GunContext* context);
+void Osd_HideSight(GunContext* context);
+void Osd_ClearSightPatterns();
+void Osd_ReloadPrompt(GunContext* context, int32_t show);
+void Osd_ClearWeaponGauges(GunContext* context);
+void Osd_WeaponIcon(GunContext* context);
+void Osd_RoundCount(GunContext* context);
+void Osd_AmmoGauge0(GunContext* context);
+void Osd_AmmoGauge1(GunContext* context);
+void Osd_AmmoGauge2(GunContext* context);
+void Osd_AmmoGauge3(GunContext* context);
+void Osd_AmmoGauge4(GunContext* context);
+void Osd_AmmoGauge5(GunContext* context);
+// Single-precision maths on 16-bit angles (the table of the matrix stack).
+float Mth_Sin(uint16_t angle);
+float Mth_Cos(uint16_t angle);
+float Mth_Tan(uint16_t angle);
+float Mth_MulF(float a, float b);  // a x b
+float Mth_DivF(float a, float b);  // b / a
+
 // --- Words ------------------------------------------------------------------------------
 extern uint16_t g_SystemMode;
 extern uint16_t g_GameMode;

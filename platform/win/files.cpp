@@ -491,6 +491,7 @@ void ExitProcess(UINT code) {
 namespace detail {
 void processExit() {
   registry::suspendOwn();
+  forgetForeignWindows();
   plat::flushLog();
 }
 }  // namespace detail
@@ -501,12 +502,27 @@ namespace plat::crt {
 
 using namespace plat::win;
 
+namespace {
+std::unordered_map<FILE*, std::string> g_streams;  // stream -> the name it was opened by
+}
+
 FILE* fopen(const char* name, const char* mode) {
   if (!name || !mode) return nullptr;
   std::string host = HostPath(name);
   FILE* f = plat::shouldFail("fopen") ? nullptr : std::fopen(host.c_str(), mode);
   detail::logFileOpen(name, mode, f != nullptr);
+  if (f) g_streams[f] = name;
   return f;
+}
+
+int fclose(FILE* stream) {
+  if (!stream) return EOF;
+  auto it = g_streams.find(stream);
+  if (it != g_streams.end()) {
+    plat::logEvent("fileclose", "name=" + plat::quoted(it->second));
+    g_streams.erase(it);
+  }
+  return std::fclose(stream);
 }
 
 int remove(const char* name) {

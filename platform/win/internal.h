@@ -98,6 +98,8 @@ void logFileOpen(const char* name, const char* mode, bool ok);
 std::string ansiToUtf8(const std::string& text);
 // End of the process: registry entries removed, log flushed.
 void processExit();
+// Drops the records of other programs' windows (at the end of the process).
+void forgetForeignWindows();
 // Tests: forget every window, class, timer and queued message.
 void resetWindowing();
 

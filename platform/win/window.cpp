@@ -133,6 +133,14 @@ void hostFocus(bool active) {
   }
 }
 
+void forgetForeignWindows() {
+  for (auto& [file, w] : g_foreign) {
+    g_live.erase(w);
+    delete w;
+  }
+  g_foreign.clear();
+}
+
 void resetWindowing() {
   for (Window* w : g_order) g_live.erase(w);
   for (Window* w : g_order) {

@@ -94,36 +94,11 @@ IDirectDrawSurface* createPlainSurface(int width, int height) {
   return s;
 }
 
-// The picture of the current screen, reloaded after a rebuild.
 void reloadScreenPicture() {
-  if (g_PcSubMode == 2) {
-    Bmp_LoadTeamBattlePicture();
-    return;
-  }
-  switch (Ram32(wram::kMainMode)) {
-    case 3:
-    case 5:
-    case 37:
-    case 39:
-    case 41: Bmp_LoadTitlePicture(); break;
-    case 17:
-    case 35:
-      if (g_PictureRequest != 0) {
-        Bmp_LoadRequestedPicture();
-      } else {
-        Bmp_LoadTitlePicture();
-      }
-      break;
-    case 9: Bmp_LoadSelectPictures(); break;
-    case 26: Bmp_LoadDanScreen(); break;
-    case 31:
-      if (Ram8(wram::kLogoPicture) == 2) {
-        Bmp_LoadStudioLogo();
-      } else {
-        Bmp_LoadMakerLogo();
-      }
-      break;
-    default: Bmp_LoadStageBackdrop(static_cast<int>(g_StageBackdropIndex)); break;
+  if (PictureLoader loader = Disp_ScreenPictureLoader()) {
+    loader();
+  } else {
+    Bmp_LoadStageBackdrop(static_cast<int>(g_StageBackdropIndex));
   }
 }
 
@@ -138,6 +113,23 @@ void forgetPictures() {
 }
 
 }  // namespace
+
+PictureLoader Disp_ScreenPictureLoader() {
+  if (g_PcSubMode == 2) return Bmp_LoadTeamBattlePicture;
+  switch (Ram32(wram::kMainMode)) {
+    case 3:
+    case 5:
+    case 37:
+    case 39:
+    case 41: return Bmp_LoadTitlePicture;
+    case 17:
+    case 35: return g_PictureRequest != 0 ? Bmp_LoadRequestedPicture : Bmp_LoadTitlePicture;
+    case 9: return Bmp_LoadSelectPictures;
+    case 26: return Bmp_LoadDanScreen;
+    case 31: return Ram8(wram::kLogoPicture) == 2 ? Bmp_LoadStudioLogo : Bmp_LoadMakerLogo;
+    default: return nullptr;
+  }
+}
 
 // --- Creation, rebuild, release ---------------------------------------------------------------------
 

@@ -109,6 +109,11 @@ int Disp_CreateWorkSurfaces();
 // The rebuild after a task switch or a resolution change. 1 or 0.
 int Disp_SetMode(int width, int height, int depth);
 int Disp_ResetScreen(int width, int height, int depth);
+// The loader that reloads the picture of the current screen after a rebuild (by
+// the PC sub-mode, MAIN_MODE, the picture request and the logo byte); nullptr for
+// the stage backdrop (Bmp_LoadStageBackdrop with g_StageBackdropIndex).
+using PictureLoader = int (*)();
+PictureLoader Disp_ScreenPictureLoader();
 void Disp_SetSizeParameters(uint16_t selector);
 // flag 0: 640 x 480; otherwise 320 x 240; then Disp_SetMode.
 int Disp_ChangeResolution(int flag);

@@ -191,19 +191,10 @@ void App_Present() {
 namespace {
 
 void applyPaletteByMode(uint32_t mode) {
-  switch (mode) {
-    case 3:
-    case 5:
-    case 37:
-    case 39:
-    case 41: Pal_ApplyPicturePalette(); break;
-    case 17:
-    case 35: Pal_ApplyPictureHalfPalette(); break;
-    case 26: Pal_ApplyPicturePalette2(); break;
-    case 8:
-    case 9: Pal_ApplySelectPalette(); break;
-    case 31: Pal_ApplyLogoFadePalette(); break;
-    default: Pal_ApplyGamePalette(static_cast<int>(g_StageBackdropIndex)); break;
+  if (Routine palette = App_ModePalette(mode)) {
+    palette();
+  } else {
+    Pal_ApplyGamePalette(static_cast<int>(g_StageBackdropIndex));
   }
 }
 
@@ -219,6 +210,8 @@ void drawBackdrop() {
     px = x / 32768;
     py = -(y / 27306 + 93);
   }
+  Cpu.r[4] = static_cast<uint32_t>(px);
+  Cpu.r[5] = static_cast<uint32_t>(py);
   Pcov_DrawBackdrop(px, py);
 }
 
@@ -231,6 +224,7 @@ void App_FrameStep() {
       int32_t index = g_SceneChangeRequest == 2 ? 0 : RamS32(wram::kStageIndex) % 10;
       g_StageBackdropIndex = static_cast<uint32_t>(index);
       Spr_BuildSizeTables();
+      Cpu.r[4] = static_cast<uint32_t>(index);
       Bmp_LoadStageBackdrop(index);
     }
     g_SceneChangeRequest = 0;
@@ -255,6 +249,23 @@ void App_FrameStep() {
     g_BackdropRedraw = 0;
     g_PanoramaHold = 0;
     Bkd_ClearBothBuffers();
+  }
+}
+
+Routine App_ModePalette(uint32_t mainMode) {
+  switch (mainMode) {
+    case 3:
+    case 5:
+    case 37:
+    case 39:
+    case 41: return Pal_ApplyPicturePalette;
+    case 17:
+    case 35: return Pal_ApplyPictureHalfPalette;
+    case 26: return Pal_ApplyPicturePalette2;
+    case 8:
+    case 9: return Pal_ApplySelectPalette;
+    case 31: return Pal_ApplyLogoFadePalette;
+    default: return nullptr;
   }
 }
 

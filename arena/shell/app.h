@@ -6,10 +6,14 @@
 // palette by main mode, the panorama, the pad poll, the emulated stacks reset,
 // the back buffer locked, one pass of the game's main loop, the frame pacing,
 // unlock, and a flip when the frame was drawn and presenting is enabled.
+//
+// Arguments handed to the game side's routines are passed natively and, as the
+// game's own calls pass them, also in r4-r7.
 #pragma once
 
 #include <cstdint>
 
+#include "arena/machine/cpu.h"
 #include "platform/win/types.h"
 
 namespace arena {
@@ -78,6 +82,9 @@ int App_FrameGate();
 void App_Present();
 void App_FrameStep();
 void App_ApplyDetailSettings();
+// The palette routine the frame step runs for a main mode; nullptr for the fight
+// palette (Pal_ApplyGamePalette, which takes the backdrop index).
+Routine App_ModePalette(uint32_t mainMode);
 LRESULT App_WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT App_WndProcTail(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 void App_Shutdown(HWND hwnd);

@@ -401,4 +401,6 @@ void Cfg_ResetForTests() {
   std::snprintf(g_iniPath, sizeof g_iniPath, "%s", "kvpc.ini");
 }
 
+void Cfg_SetPathForTests(const char* windowsPath) { std::snprintf(g_iniPath, sizeof g_iniPath, "%s", windowsPath); }
+
 }  // namespace arena

@@ -122,7 +122,9 @@ void Cfg_ReadCdTracks();
 void Cfg_ReadOptions();
 void Cfg_SaveOptions();
 
-// Test support: the settings as at program start.
+// Test support: the settings as at program start; and a file of the test's own
+// in place of the one next to the executable.
 void Cfg_ResetForTests();
+void Cfg_SetPathForTests(const char* windowsPath);
 
 }  // namespace arena

@@ -152,9 +152,8 @@ TEST_F(MainLoopTest, FirstPassRunsTheStartUpAndModeZero) {
   pass();
   EXPECT_EQ(GameExitCode, 3u);
   EXPECT_EQ(log(), (Names{"mode0", "A", "Yield"}));
-  EXPECT_EQ(pending_.names(), (Names{"Spr_BuildSizeTables", "Scl_ClearWorkTables", "Scl_ClearDisplayMemory",
-                                     "Ld_InitFiles", "Scl_InitDisplay", "Scl_InitSpriteScreen", "Draw_Init2D",
-                                     "Pad_UpdateAlias"}));
+  EXPECT_EQ(pending_.sequence(), (Names{"Spr_BuildSizeTables", "Scl_ClearWorkTables", "Scl_ClearDisplayMemory",
+                                        "Scl_InitDisplay", "Scl_InitSpriteScreen", "Draw_Init2D", "Pad_UpdateAlias"}));
   EXPECT_EQ(g_DisplayRequest.bits, 0x80000003u);
   EXPECT_EQ(mode(), 0u);
   EXPECT_EQ(Ram32(wram::kSavedStackTop), Addr(WorkRam + kMainStackTop));
@@ -266,9 +265,11 @@ TEST_F(MainLoopTest, SaveErrorRebuildsTheTaskRecords) {
   pass();
   // The start-up path again (not the one-time part of Main_Enter), from mode 0.
   EXPECT_EQ(log(), (Names{"mode0", "A", "Yield"}));
-  EXPECT_EQ(pending_.namesWithout(kRoutine),
-            (Names{"Scl_ClearWorkTables", "Scl_ClearDisplayMemory", "Ld_InitFiles", "Scl_InitDisplay",
-                   "Scl_InitSpriteScreen", "Draw_Init2D", "Pad_UpdateAlias"}));
+  Names withoutRoutine = kRoutine;
+  withoutRoutine.insert(withoutRoutine.end(), testing::builtAlongside().begin(), testing::builtAlongside().end());
+  EXPECT_EQ(pending_.namesWithout(withoutRoutine),
+            (Names{"Scl_ClearWorkTables", "Scl_ClearDisplayMemory", "Scl_InitDisplay", "Scl_InitSpriteScreen",
+                   "Draw_Init2D", "Pad_UpdateAlias"}));
   EXPECT_EQ(Ram32(kRecA + 12), 0u);
   EXPECT_EQ(Ram32(kRecOff + kTaskActive), 0u);
   EXPECT_EQ(GameExitCode, 3u);

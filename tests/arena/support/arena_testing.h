@@ -36,6 +36,8 @@ class PendingRecorder {
   std::vector<std::string> names() const;
   // The names in call order, leaving out those in `ignore`.
   std::vector<std::string> namesWithout(const std::vector<std::string>& ignore) const;
+  // The names in call order without the routines of builtAlongside().
+  std::vector<std::string> sequence() const;
   int count(const std::string& name) const;
   // The calls of one name.
   std::vector<PendingCall> of(const std::string& name) const;
@@ -47,5 +49,17 @@ class PendingRecorder {
   std::vector<PendingCall> calls_;
   std::map<std::string, std::function<void()>> actions_;
 };
+
+// Routines whose layers are being built while these tests are written (the
+// palettes and back buffer, the file layer): once built they are no longer
+// recorded, so call sequences leave them out and hold either way.
+const std::vector<std::string>& builtAlongside();
+
+// Stand-ins for two display-layer routines that are not built yet, so that the
+// display and the frame loop can run in tests: the start-up palette (a palette of
+// the system colours on the primary surface) and the back-buffer lock (the back
+// surface locked, an 8-bit surface required, BackBuffer filled). They behave as
+// those routines are to behave, and give way to them once they exist.
+extern int g_PaletteStandInResult;  // 0 makes the start-up palette fail
 
 }  // namespace arena::testing

@@ -1,0 +1,198 @@
+// The shell as a real process: the arena program itself, and the shell with its
+// game side replaced by a test double (arena_shell_double), each copied into a
+// folder of its own (kvpc.ini lives next to the program) and run headless with a
+// private window registry.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/support/process.h"
+
+namespace {
+
+using namespace testsupport;
+
+class ShellRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    game_ = std::make_unique<TempDir>("arena");
+    registry_ = std::make_unique<TempDir>("arenareg");
+    options_.cwd = game_->path();
+    options_.timeoutSeconds = 60;
+    options_.env = {{"PLAT_BACKEND", "headless"}, {"PLAT_REGISTRY", registry_->path()}};
+    options_.unsetEnv = {"PLAT_FRAMES", "PLAT_INPUT", "PLAT_FAIL", "PLAT_LOG", "ARENA_DOUBLE_EXIT", "ARENA_DOUBLE_HALT"};
+  }
+  // The program copied into the game folder.
+  std::string install(const std::string& built, const std::string& name) {
+    std::string path = game_->file(name);
+    writeFile(path, readFile(binPath(built)));
+    chmod(path.c_str(), 0755);
+    return path;
+  }
+  RunResult runDouble(std::map<std::string, std::string> env, const std::string& log = "log") {
+    std::string program = install("arena_shell_double", "arena");
+    RunOptions o = options_;
+    for (const auto& [k, v] : env) o.env[k] = v;
+    o.env["PLAT_LOG"] = game_->file(log);
+    return run(program, {program}, o);
+  }
+  std::string ini() { return readFile(game_->file("kvpc.ini")); }
+  std::vector<std::string> lines(const std::string& kind, const std::string& log = "log") {
+    return logLines(game_->file(log), kind);
+  }
+
+  std::unique_ptr<TempDir> game_, registry_;
+  RunOptions options_;
+};
+
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+TEST_F(ShellRun, TheProgramReportsTheFirstPlaceholderItReaches) {
+  std::string program = install("arena", "arena");
+  RunOptions o = options_;
+  o.env["PLAT_LOG"] = game_->file("log");
+  o.timeoutSeconds = 20;
+  RunResult r = run(program, {program}, o);
+  ASSERT_FALSE(r.timedOut);
+  EXPECT_EQ(r.exitCode, 70);
+  ASSERT_TRUE(contains(r.err, "not built yet: ")) << r.err;
+  std::string name = r.err.substr(r.err.find("not built yet: ") + 15);
+  name = name.substr(0, name.find('\n'));
+  EXPECT_FALSE(name.empty());
+  auto pending = lines("pending");
+  ASSERT_EQ(pending.size(), 1u);
+  EXPECT_TRUE(contains(pending[0], "name=" + name));
+  // With a frame limit as well, it still ends at once.
+  o.env["PLAT_FRAMES"] = "5";
+  r = run(program, {program}, o);
+  EXPECT_FALSE(r.timedOut);
+  EXPECT_EQ(r.exitCode, 70);
+}
+
+TEST_F(ShellRun, ThreeHundredFramesThenAnOrderlyEnd) {
+  RunResult r = runDouble({{"PLAT_FRAMES", "300"}});
+  ASSERT_FALSE(r.timedOut);
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  auto passes = lines("double");
+  ASSERT_EQ(passes.size(), 1u);
+  EXPECT_TRUE(contains(passes[0], "passes=300")) << passes[0];
+  // The first frame is never drawn; every later one is flipped.
+  EXPECT_EQ(lines("flip").size(), 299u);
+  EXPECT_TRUE(lines("msgbox").empty());
+  // kvpc.ini was written at exit with the defaults.
+  std::string text = ini();
+  for (const char* line : {"[Control]", "Player1=KeyBoard1", "Player2=KeyBoard2", "[Detail]", "ShadingType=Off",
+                           "Background=Normal", "Character=Hireso", "[Sound]", "WaveSound=On", "CDRepeat=Off",
+                           "WaveVolume=5", "[Window]", "ScreenMode=640x400", "[KeyConfig1]", "Up=W", "Start=Z",
+                           "LButton=Tab", "[KeyConfig2]", "Up=Up", "AButton=Delete", "[Option]", "Model=Pravo",
+                           "Dither=OFF", "StageTex=OFF", "GameSound=ON", "Motion=Fast", "[PadConfig1]",
+                           "Abutton=Guard", "[DebugDisp]", "Debug0=50", "Debug7=0"}) {
+    EXPECT_TRUE(contains(text, line)) << line;
+  }
+  EXPECT_FALSE(contains(text, "Forced30Frame"));
+  EXPECT_FALSE(contains(text, "CAPTURE"));
+}
+
+TEST_F(ShellRun, ASecondCopyEndsAtOnceWithoutABox) {
+  std::string program = install("arena_shell_double", "arena");
+  RunOptions first = options_;
+  first.env["PLAT_LOG"] = game_->file("first");
+  first.env["PLAT_FRAMES"] = "100000000";
+  Child running(program, {program}, first);
+  ASSERT_TRUE(waitFor(20, [&] { return !lines("display", "first").empty(); }));
+  RunOptions second = options_;
+  second.env["PLAT_LOG"] = game_->file("second");
+  second.timeoutSeconds = 20;
+  RunResult r = run(program, {program}, second);
+  EXPECT_FALSE(r.timedOut);
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_TRUE(lines("msgbox", "second").empty());
+  EXPECT_TRUE(lines("display", "second").empty());  // it opened no display
+  EXPECT_TRUE(lines("double", "second").size() == 1u);
+  EXPECT_TRUE(contains(lines("double", "second")[0], "passes=0"));
+  EXPECT_TRUE(running.running());
+  EXPECT_FALSE(fileExists(game_->file("kvpc.ini")));  // the first copy's settings untouched
+  running.kill();
+}
+
+TEST_F(ShellRun, SettingsWrittenByOneRunAreReadBackTheSame) {
+  writeFile(game_->file("kvpc.ini"),
+            "[Detail]\r\nBackground=Off\r\nShadow=Flat\r\n[Sound]\r\nWaveVolume=9\r\nCDRepeat=On\r\n"
+            "[KeyConfig1]\r\nUp=Q\r\nStart=Return\r\n[Option]\r\nModel=Original\r\nDither=ON\r\nMotion=Smooth\r\n"
+            "[PadConfig2]\r\nCbutton=Punch\r\n[DebugDisp]\r\nDebug4=61\r\n[Control]\r\nPlayer2=SolvarPad1\r\n");
+  RunResult r = runDouble({{"PLAT_FRAMES", "20"}});
+  ASSERT_EQ(r.exitCode, 0);
+  std::string once = ini();
+  for (const char* line : {"Background=Off", "Shadow=Flat", "WaveVolume=9", "CDRepeat=On", "Up=Q", "Start=Return",
+                           "Down=(None)", "Model=Original", "Dither=ON", "Motion=Smooth", "Cbutton=Punch",
+                           "Debug4=61", "Player2=SolvarPad1"}) {
+    EXPECT_TRUE(contains(once, line)) << line;
+  }
+  r = runDouble({{"PLAT_FRAMES", "20"}}, "log2");
+  ASSERT_EQ(r.exitCode, 0);
+  EXPECT_EQ(ini(), once);
+}
+
+TEST_F(ShellRun, AFileErrorShowsTheBoxOnceAndEnds) {
+  RunResult r = runDouble({{"ARENA_DOUBLE_EXIT", "99@5"}});
+  ASSERT_FALSE(r.timedOut);
+  EXPECT_EQ(r.exitCode, 0);
+  auto boxes = lines("msgbox");
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_TRUE(contains(boxes[0], "caption=\"Korvane Pravo\" text=\"file access error\"")) << boxes[0];
+  EXPECT_TRUE(contains(lines("double")[0], "passes=5"));
+  // The frame that failed is still paced and presented; the settings are written.
+  EXPECT_EQ(lines("flip").size(), 4u);
+  EXPECT_TRUE(contains(ini(), "[Option]"));
+}
+
+TEST_F(ShellRun, ASaveErrorRestartsTheGameSide) {
+  RunResult r = runDouble({{"ARENA_DOUBLE_EXIT", "999@3"}, {"PLAT_FRAMES", "10"}});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_TRUE(lines("msgbox").empty());
+  // The pass after the exit runs the start-up path again; frames go on.
+  EXPECT_TRUE(contains(lines("double")[0], "passes=10"));
+  bool twice = false;
+  for (const auto& l : lines("double-count")) twice = twice || contains(l, "name=Scl_ClearWorkTables n=2");
+  EXPECT_TRUE(twice);
+  // The one-time part of the first entry ran once.
+  bool once = false;
+  for (const auto& l : lines("double-count")) once = once || contains(l, "name=Spr_BuildSizeTables n=");
+  EXPECT_TRUE(once);
+}
+
+TEST_F(ShellRun, DisplayFailures) {
+  // At start: the program ends silently.
+  RunResult r = runDouble({{"PLAT_FAIL", "DirectDrawCreate"}});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_TRUE(lines("msgbox").empty());
+  EXPECT_TRUE(contains(lines("double")[0], "passes=0"));
+  EXPECT_FALSE(fileExists(game_->file("kvpc.ini")));
+  // On the rebuild after a task switch: one frame skipped, then the window goes
+  // and the program ends through its close path, settings written.
+  writeFile(game_->file("input"), "f5 focus off\nf8 focus on\n");
+  r = runDouble({{"PLAT_FAIL", "IDirectDraw::SetDisplayMode@2"}, {"PLAT_INPUT", game_->file("input")},
+                 {"PLAT_FRAMES", "1000"}},
+                "log2");
+  EXPECT_EQ(r.exitCode, 0);
+  auto errors = lines("display-error", "log2");
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_TRUE(contains(errors[0], "Display Change Failure"));
+  EXPECT_TRUE(lines("msgbox", "log2").empty());
+  EXPECT_TRUE(lines("frames", "log2").empty());  // ended before the frame limit
+  EXPECT_TRUE(fileExists(game_->file("kvpc.ini")));
+}
+
+TEST_F(ShellRun, AStackImbalanceEndsTheRun) {
+  RunResult r = runDouble({{"ARENA_DOUBLE_HALT", "4"}, {"PLAT_FRAMES", "1000"}});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_TRUE(contains(r.err, "emulated stack out of balance")) << r.err;
+  EXPECT_EQ(lines("stackcheck").size(), 1u);
+  EXPECT_TRUE(contains(lines("double")[0], "passes=4"));
+  EXPECT_TRUE(fileExists(game_->file("kvpc.ini")));
+}
+
+}  // namespace

@@ -1,5 +1,7 @@
 #include "arena/machine/fixmath.h"
 
+#include <emmintrin.h>
+
 #include <cmath>
 
 #include "arena/machine/cpu.h"
@@ -77,14 +79,17 @@ uint16_t g_RandomSeed = 0;
 
 // --- Conversions ---------------------------------------------------------------------------
 
+// The processor's conversions: to nearest with ties to even (its default
+// rounding mode), and toward zero; the range is checked first, so that the
+// result never depends on what an out-of-range conversion does.
 int32_t Fx_RoundToInt32(double v) {
   if (!(v >= -2147483648.5 && v < 2147483647.5)) return static_cast<int32_t>(0x80000000u);
-  return static_cast<int32_t>(std::nearbyint(v));
+  return _mm_cvtsd_si32(_mm_set_sd(v));
 }
 
 int32_t Fx_TruncToInt32(double v) {
   if (!(v > -2147483649.0 && v < 2147483648.0)) return static_cast<int32_t>(0x80000000u);
-  return static_cast<int32_t>(v);
+  return _mm_cvttsd_si32(_mm_set_sd(v));
 }
 
 // --- Arithmetic --------------------------------------------------------------------------------

@@ -90,8 +90,10 @@ PENDING(Fgt_UpdateTaskP2)
 PENDING(Chain_RowTaskP1)
 PENDING(Chain_RowTaskP2)
 
-// Data files.
-PENDING(Ld_InitFiles)
+// Game flow: save record.
+PENDING(_BUP_error)
+PENDING(Opt_ResetDefaults)
+PENDING(Rank_ResetRecords)
 
 // Keyboard, joystick and pads.
 PENDING(Key_PollDevices)

@@ -109,8 +109,14 @@ void Fgt_UpdateTaskP2();     // row 21
 void Chain_RowTaskP1();      // row 22
 void Chain_RowTaskP2();      // row 23
 
-// --- Data files ------------------------------------------------------------------------------
-void Ld_InitFiles();
+// --- Game flow: save record --------------------------------------------------------------------
+// The save-error path: MAIN_MODE := 0, g_BupRestarted := 1, Bup_Recreate, then
+// the jump to the recovery point with code 999 (it does not return).
+void _BUP_error();
+// The 32 GameOptionBytes to their defaults, applied.
+void Opt_ResetDefaults();
+// The 15 RankRecords of the save record from the default ranking table.
+void Rank_ResetRecords();
 
 // --- Keyboard, joystick and pads ----------------------------------------------------------
 void Key_PollDevices();

@@ -5,6 +5,7 @@
 #include "arena/machine/cpu.h"
 #include "arena/machine/vblank.h"
 #include "arena/pending.h"
+#include "arena/shell/files.h"
 
 namespace arena {
 

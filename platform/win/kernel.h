@@ -136,6 +136,8 @@ DWORD GetTickCount();
 // same name rules as above.
 namespace plat::crt {
 FILE* fopen(const char* name, const char* mode);
+// Closes a stream; one opened by fopen above is logged with its name.
+int fclose(FILE* stream);
 int remove(const char* name);
 int rename(const char* from, const char* to);
 // Size of a file by name, -1 when it does not exist (the run-time's stat).

@@ -1,0 +1,242 @@
+#include "content/arena/dataset.h"
+
+#include <cstdio>
+#include <fstream>
+
+namespace content::arena {
+
+namespace {
+
+// The file codes of the characters' F and P files (SRO's carry NIN).
+const char* const kFileCodes[kCharacterCount] = {"RNK", "NIN", "HOL", "TAV", "DNR", "LNN", "OSK", "VUN", "ZEK"};
+
+// A byte pattern that differs per file and position.
+Bytes pattern(uint32_t bytes, uint32_t seed) {
+  Bytes b(bytes);
+  uint32_t x = seed * 2654435761u + 1;
+  for (uint32_t i = 0; i < bytes; ++i) {
+    x = x * 1103515245u + 12345u;
+    b[i] = static_cast<uint8_t>(x >> 16);
+  }
+  return b;
+}
+
+// A short tag at the start of a file: its name, so a loaded buffer tells which
+// file it came from.
+void tag(Bytes& image, const std::string& name) {
+  for (size_t i = 0; i < name.size() && i < image.size(); ++i) image[i] = static_cast<uint8_t>(name[i]);
+}
+
+std::string modelName(int set, int slot) {
+  int c = slot % kCharacterCount;
+  int variant = slot / kCharacterCount;
+  if (c == kBossCharacter) return "P_ZEK0.BIN";
+  return std::string(set ? "P1" : "P_") + kFileCodes[c] + (variant ? "1" : "0") + ".BIN";
+}
+
+std::string fdataName(int set, int slot) {
+  int c = slot % kCharacterCount;
+  int variant = slot / kCharacterCount;
+  if (c == kBossCharacter) return set ? "F1RNK0.BIN" : "F_RNK0.BIN";
+  return std::string(set ? "F1" : "F_") + kFileCodes[c] + (variant ? "1" : "0") + ".BIN";
+}
+
+std::string textureName(int set, int slot) {
+  int c = slot % kCharacterCount;
+  int variant = slot / kCharacterCount;
+  if (c == kBossCharacter) return variant ? "TEX_ZEK2.BIN" : "TEX_ZEK.BIN";
+  return std::string(set ? "TEX1" : "TEX_") + kCharacterCodes[c] + (variant ? "2" : "") + ".BIN";
+}
+
+constexpr int kPackImages = 8;
+
+}  // namespace
+
+Bytes makeMotionFile(int character) {
+  const MotionLayoutTable* t = g_MotionLayouts;
+  const LayoutPair* list = character < 0 ? t->common : t->perCharacter[character];
+  return writeMotionFile(list, [&](int slot, int) {
+    // A standing pose that leans a little by motion number.
+    int32_t root[3] = {0, 0x10000 + (slot % 16) * 0x100, 0};
+    int16_t angles[40] = {};
+    for (int i = 0; i < 40; ++i) angles[i] = static_cast<int16_t>(((slot * 7 + i * 131) % 0x800) - 0x400);
+    return encodeMotionRecord(constantPose(root, angles));
+  });
+}
+
+Bytes makeModelFile(int set, int slot) {
+  std::vector<PlacedModel> placed;
+  int character = slot % kCharacterCount;
+  int variant = slot / kCharacterCount;
+  for (int j = 0; j < kJointCount; ++j) {
+    if (j == 2) continue;  // the head is the first of the head models
+    float size = (j == 0 || j == 1 || j == 9) ? 0.12f : 0.06f;
+    Vec3 half = {size * 65536, 0.1f * 65536, size * 65536};
+    int kind = set ? 1 : 2;
+    uint8_t ramp = static_cast<uint8_t>((character * 3 + j + variant * 5) % 10);
+    FloatModel m = boxModel({0, -0.1f * 65536, 0}, half, ramp, kind, 200 + (j % kPackImages));
+    placed.push_back({kJointModelOffsets[j], encodeFloatModel(m)});
+  }
+  for (int h = 0; h < kHeadModelCount; ++h) {
+    float s = h == 0 ? 0.09f : 0.03f;
+    Vec3 centre = {0, (0.1f + 0.04f * h) * 65536, (h % 2 ? 0.05f : -0.05f) * 65536};
+    FloatModel m = boxModel(centre, {s * 65536, s * 65536, s * 65536}, static_cast<uint8_t>((h + variant) % 10),
+                            set ? 1 : 2, 200 + (h % kPackImages));
+    placed.push_back({kHeadModelOffsets[h], encodeFloatModel(m)});
+  }
+  return writeModelFile(placed, kHeadModelOffsets[kHeadModelCount - 1] + kModelRoom);
+}
+
+Bytes makeTexturePack(int set, int slot) {
+  std::vector<IndexImage> images;
+  for (int i = 0; i < kPackImages; ++i) {
+    IndexImage im;
+    im.width = 32;
+    im.height = 16 + 8 * (i % 3);
+    im.pixels.resize(static_cast<size_t>(im.width * im.height));
+    for (int y = 0; y < im.height; ++y) {
+      for (int x = 0; x < im.width; ++x) {
+        // Checks of two colours out of 1-63 (0 stays transparent at the border).
+        bool border = x == 0 || y == 0 || x == im.width - 1 || y == im.height - 1;
+        int colour = 1 + ((slot * 5 + i * 7 + (((x >> 2) + (y >> 2)) & 1) * 11 + set * 3) % 63);
+        im.pixels[static_cast<size_t>(y * im.width + x)] = static_cast<uint8_t>(border ? 0 : colour);
+      }
+    }
+    images.push_back(std::move(im));
+  }
+  uint32_t palette[64];
+  for (int i = 0; i < 64; ++i) {
+    uint32_t r = static_cast<uint32_t>((i * 4 + slot * 13) & 0xFF), g = static_cast<uint32_t>((i * 9 + 40) & 0xFF);
+    uint32_t b = static_cast<uint32_t>((255 - i * 3 + set * 60) & 0xFF);
+    palette[i] = (r << 16) | (g << 8) | b;
+  }
+  return writeImagePack(images, palette, slot % 3);
+}
+
+Bytes makeStageTexture(int stage) {
+  std::vector<uint8_t> texels(kStageTexels);
+  for (uint32_t t = 0; t < kStageTiles; ++t) {
+    for (uint32_t y = 0; y < 32; ++y) {
+      for (uint32_t x = 0; x < 32; ++x) {
+        // Tiles of stripes whose direction and colours depend on the stage and tile.
+        uint32_t stripe = (t % 2) ? x : y;
+        texels[t * kTileTexels + y * 32 + x] = static_cast<uint8_t>(((stripe >> 2) + t + static_cast<uint32_t>(stage)) % 32);
+      }
+    }
+  }
+  uint32_t colours[32];
+  for (int i = 0; i < 32; ++i) {
+    uint32_t v = static_cast<uint32_t>(60 + i * 6);
+    colours[i] = ((v & 0xFF) << 16) | (((v + static_cast<uint32_t>(stage) * 20) & 0xFF) << 8) | ((255 - v) & 0xFF);
+  }
+  return writeStageTexture(texels, colours, static_cast<uint8_t>(stage << 5));
+}
+
+Bytes makeFData(int set, int slot) {
+  Bytes image(0xC000, 0);
+  tag(image, fdataName(set, slot));
+  return fileFromImage(std::move(image));
+}
+
+std::vector<uint32_t> selectImageSizes() {
+  // Table 1 (78 images), then table 2 (51 images): width x height bytes each.
+  struct Run {
+    int count;
+    uint32_t bytes;
+  };
+  const Run runs[] = {
+      {1, 3072},  {1, 1},     {1, 28672}, {8, 39936}, {13, 46176}, {6, 1},     {1, 47700},
+      {1, 6144},  {5, 7488},  {8, 4096},  {10, 512},  {23, 1},     {8, 12544}, {4, 14400},
+      {5, 18496}, {6, 14400}, {4, 4992},  {7, 12544}, {5, 16384},  {4, 12544}, {4, 14400},
+      {4, 4992},
+  };
+  std::vector<uint32_t> sizes;
+  for (const Run& r : runs) sizes.insert(sizes.end(), static_cast<size_t>(r.count), r.bytes);
+  return sizes;
+}
+
+Bytes makeSelectData() {
+  Bytes out;
+  uint32_t n = 0;
+  for (uint32_t size : selectImageSizes()) {
+    // Each image a band of one colour per 64 bytes, in the select palette's range.
+    for (uint32_t i = 0; i < size; ++i) out.push_back(static_cast<uint8_t>(10 + ((n * 17 + i / 64) % 200)));
+    ++n;
+  }
+  return out;
+}
+
+std::vector<DataFile> makeDataSet() {
+  std::vector<DataFile> files;
+  auto add = [&](const std::string& name, Bytes bytes) { files.push_back({name, std::move(bytes)}); };
+
+  // Start-up: the texture-table characters (16 characters of 16 x 16, 4 bits a
+  // texel, in sprite memory from 0x20000) and their packed list.
+  Bytes chars(16 * 128);
+  std::vector<SpriteEntry> entries;
+  for (int c = 0; c < 16; ++c) {
+    for (int i = 0; i < 128; ++i) {
+      int row = i / 8;
+      uint8_t nibble = static_cast<uint8_t>(1 + ((c + row / 4) % 15));
+      chars[static_cast<size_t>(c * 128 + i)] = static_cast<uint8_t>(nibble << 4 | nibble);
+    }
+    entries.push_back({c, 16, 16, 0x20000u + 128u * static_cast<uint32_t>(c)});
+  }
+  add("TEXTURE.BIN", chars);
+  add("TEX_TABL.BIN", writeSpriteTable(entries));
+  Bytes raw = pattern(0x8000, 1);
+  tag(raw, "RAW_J.BIN");
+  add("RAW_J.BIN", fileFromImage(raw));
+  Bytes ring(0x1000, 0);
+  tag(ring, "RING.BIN");
+  add("RING.BIN", fileFromImage(ring));
+  add("MOT__COM.BIN", makeMotionFile(-1));
+
+  // Scroll screens: blank maps and patterns of this build's own.
+  auto scroll = [&](const std::string& name, uint32_t bytes, uint32_t seed) {
+    Bytes image = pattern(bytes, seed);
+    tag(image, name);
+    add(name, fileFromImage(image));
+  };
+  scroll("SCL_PVX.BIN", 0x10000, 2);
+  scroll("TITLESCL.BIN", 0x40000, 3);
+  scroll("SELE_SCL.BIN", 0x48000, 4);
+  scroll("NINT_SCL.BIN", 0x58000, 5);
+  for (int s = 1; s <= 9; ++s) scroll("ST" + std::to_string(s) + "_SCL.BIN", 0x8000, 10 + static_cast<uint32_t>(s));
+  for (int s = 1; s <= 8; ++s) add("ST" + std::to_string(s) + "_STG.BIN", makeStageTexture(s));
+  add("SELECT.BIN", makeSelectData());
+
+  // Fighters: motions by character; models, textures and F files by model set
+  // and slot (the boss's shared files once).
+  for (int c = 0; c < kCharacterCount; ++c) add(std::string("MOT_") + kCharacterCodes[c] + ".BIN", makeMotionFile(c));
+  for (int set = 0; set < 2; ++set) {
+    for (int slot = 0; slot < kModelSlotCount; ++slot) {
+      auto have = [&](const std::string& name) {
+        for (const DataFile& f : files) {
+          if (f.name == name) return true;
+        }
+        return false;
+      };
+      if (!have(modelName(set, slot))) add(modelName(set, slot), makeModelFile(set, slot));
+      if (!have(textureName(set, slot))) add(textureName(set, slot), makeTexturePack(set, slot));
+      if (!have(fdataName(set, slot))) add(fdataName(set, slot), makeFData(set, slot));
+    }
+  }
+  return files;
+}
+
+bool writeDataSet(const std::string& folder, std::string* error) {
+  for (const DataFile& f : makeDataSet()) {
+    std::string path = folder + "/" + f.name;
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(f.bytes.data()), static_cast<std::streamsize>(f.bytes.size()));
+    out.close();
+    if (!out) {
+      if (error) *error = "cannot write " + path;
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace content::arena

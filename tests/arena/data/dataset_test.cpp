@@ -1,0 +1,178 @@
+// The generated data set: every file the loaders read is there and loads
+// through every loader without a code 99, and what it holds agrees with the
+// built-in tables (motion records where the layout lists put them, models where
+// the part lists point, well-formed image packs).
+#include <cstdlib>
+#include <cstring>
+
+#include "arena/machine/cpu.h"
+#include "arena/shell/files.h"
+#include "arena/shell/settings.h"
+#include "content/arena/dataset.h"
+#include "tests/arena/data/data_fixture.h"
+
+namespace arenadata {
+namespace {
+
+using namespace arena;
+
+class DataSetTest : public DataTest {
+ protected:
+  void SetUp() override {
+    DataTest::SetUp();
+    std::string error;
+    ASSERT_TRUE(content::arena::writeDataSet(path(""), &error)) << error;
+  }
+};
+
+// The float model at an address: 8 vertices and 6 faces, as this build's boxes have.
+void expectBox(uint32_t address) {
+  float n, f;
+  std::memcpy(&n, Ptr(address), 4);
+  std::memcpy(&f, Ptr(address) + 4 + 8 * 12, 4);
+  EXPECT_EQ(n, 8.0f);
+  EXPECT_EQ(f, 6.0f);
+}
+
+// Walks an image pack as the character set-up does: the image count.
+int packImages(const uint8_t* p, uint32_t room) {
+  uint32_t at = 0;
+  int n = 0;
+  while (at + 54 <= room) {
+    int16_t w = static_cast<int16_t>(p[at + 18] | p[at + 19] << 8);
+    int16_t h = static_cast<int16_t>(p[at + 22] | p[at + 23] << 8);
+    if (w <= 0) return n;
+    at += 54 + static_cast<uint32_t>(w * h * 3);
+    for (int skip = 0; skip < 2 && p[at] != 'B'; ++skip) ++at;
+    ++n;
+  }
+  return -1;
+}
+
+TEST_F(DataSetTest, EveryLoaderReadsTheSetWithoutAFileError) {
+  arena::testing::PendingRecorder pending;  // the sound calls of the F-data set
+  for (uint32_t set : {0u, 1u}) {
+    SCOPED_TRACE(set);
+    g_ModelSet = set;
+    int code = recoveryCode([] {
+      Ld_InitFiles();
+      Ld_LoadCommonTexture();
+      Ld_LoadSpriteTable();
+      Ld_LoadRawJ();
+      Ld_LoadCommonMotions();
+      Ld_LoadSclPvx();
+      Ld_LoadRing();
+      Ld_LoadTitleSet();
+      Ld_CloseSet();
+      Ld_LoadTitleScroll();
+      Ld_LoadSelectScroll();
+      Ld_LoadNintScroll();
+      Ld_LoadSelectData();
+      for (int s = 0; s < 10; ++s) Ld_LoadStageTexture(s);
+      for (int s = 1; s < 10; ++s) Ld_LoadStageScroll(s);
+      for (int slot = 0; slot < 18; ++slot) {
+        Ld_LoadModelP1(slot);
+        Ld_LoadModelP2(slot);
+        Ld_LoadTexP1(slot);
+        Ld_LoadTexP2(slot);
+        Ld_LoadFData(slot, FDataBuffer(slot & 1));
+      }
+      for (int c = 0; c < 9; ++c) {
+        Ld_LoadMotionP1(c);
+        Ld_LoadMotionP2(c);
+      }
+      // Fighters through the updates, the ending, the replay states and the F-data set.
+      Ld_ForgetFighterSlots();
+      Ld_SetFighterSlots(0, 0, 7, -1);
+      Ld_UpdateMotions();
+      Ld_UpdateModels();
+      Ld_UpdateTextures();
+      Ld_LoadFDataBoth();
+      Ld_OpenEndingSet(5, -1, 6, 0);
+      Ld_ReadEndingSet();
+      Ld_CloseSet();
+      const int32_t rounds[][2] = {{1, 2}, {8, 2}, {8, 3}, {4, 8}, {8, 8}, {0, 1}};
+      for (const auto& r : rounds) {
+        Ld_SetFighterSlots(r[0], 0, r[1], -1);
+        Ld_OpenReplaySet(r[0] + 1);
+        Ld_ReadReplaySet();
+      }
+      Ld_OpenFData(0);
+      Ld_FinishFData(0);
+    });
+    EXPECT_EQ(code, 0);
+  }
+}
+
+TEST_F(DataSetTest, MotionRecordsStandWhereTheLayoutListsPutThem) {
+  ASSERT_EQ(recoveryCode([] {
+              Ld_LoadCommonMotions();
+              Ld_LoadMotionP1(8);
+              Ld_LoadMotionP2(3);
+            }),
+            0);
+  SetRam16(kFighterRecordP1 + kFighterCharacterId, 8);
+  SetRam16(kFighterRecordP2 + kFighterCharacterId, 3);
+  Ld_LayoutCommon();
+  Ld_LayoutP1();
+  Ld_LayoutP2();
+  const content::arena::MotionLayoutTable& t = *content::arena::g_MotionLayouts;
+  for (const content::arena::LayoutPair* list : {t.common, t.perCharacter[8], t.perCharacter[3]}) {
+    for (int i = 0; list[i].slot != -1; ++i) {
+      uint32_t record = Low32(kMotionPointerTable + 4 * static_cast<uint32_t>(list[i].slot));
+      SCOPED_TRACE(list[i].slot);
+      ASSERT_GE(record, Addr(WorkRamLow));
+      ASSERT_LT(record, Addr(WorkRamLow) + kMotionPointerTable);  // inside the motion area
+      // 43 constant channels; the root height by motion number, as the generator made it.
+      for (int c = 0; c < 43; ++c) ASSERT_EQ(Ptr(record)[c], 1);
+      EXPECT_EQ(RdS32(Ptr(record) + 44 + 4), 0x10000 + (list[i].slot % 16) * 0x100);
+    }
+  }
+}
+
+TEST_F(DataSetTest, PartListsPointAtModelsAndPacksAreWellFormed) {
+  static uint32_t body[6];
+  for (uint32_t set : {0u, 1u}) {
+    g_ModelSet = set;
+    for (int slot = 0; slot < 18; ++slot) {
+      SCOPED_TRACE(slot);
+      ASSERT_EQ(recoveryCode([slot] {
+                  Ld_LoadModelP2(slot);
+                  Ld_LoadTexP2(slot);
+                }),
+                0);
+      body[5] = static_cast<uint32_t>(slot);
+      Wr32(RamPtr(kFighterRecordP2 + kFighterBodyData), Addr(body));
+      Cpu.r[14] = Addr(RamPtr(kFighterRecordP2));
+      Fdat_SetPartListsP2();
+      for (int j = 0; j < 16; ++j) {
+        uint32_t list = Ram32(kFighterRecordP2 + kFighterPartLists + 4 * static_cast<uint32_t>(j));
+        for (const uint8_t* m = Ptr(list); Rd32(m) != 0xFFFFFFFFu; m += 4) expectBox(Rd32(m));
+      }
+      EXPECT_EQ(packImages(TextureBuffer(1), kTextureBufferBytes), 8);
+    }
+  }
+}
+
+TEST_F(DataSetTest, TheGeneratorProgramWritesTheSameSet) {
+  // The program beside this test's, unless the environment names it.
+  std::string tool = std::getenv("ARENA_DATAGEN") ? std::getenv("ARENA_DATAGEN") : "";
+  if (tool.empty()) {
+    char self[PATH_MAX] = {};
+    ASSERT_GT(readlink("/proc/self/exe", self, sizeof self - 1), 0);
+    tool = std::string(self).substr(0, std::string(self).rfind('/')) + "/datagen_arena";
+  }
+  testsupport::TempDir out("arenadatagen");
+  testsupport::RunOptions options;
+  testsupport::RunResult r = testsupport::run(tool, {tool, out.file("set")}, options);
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  for (const content::arena::DataFile& f : content::arena::makeDataSet()) {
+    std::ifstream in(out.file("set/" + f.name), std::ios::binary);
+    Bytes got((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(got.size(), f.bytes.size()) << f.name;
+  }
+  EXPECT_NE(testsupport::run(tool, {tool}, options).exitCode, 0);
+}
+
+}  // namespace
+}  // namespace arenadata

@@ -144,10 +144,13 @@ PENDING(Draw_CountFrame)
 PENDING(Draw_EmptyHook)
 PENDING(Spr_BuildSizeTables)
 PENDING(Chr_LoadTextureTable)
+// Storage until the sprite bridge builds the tables (Spr_BuildSizeTables).
+SizeClassTablesRecord SizeClassTables;
 
-// Back buffer.
-PENDING_FN(int, Ras_LockBackBuffer, ())
-PENDING(Ras_UnlockBackBuffer)
+// 2D cell and sprite layer.
+PENDING_FN(int, Gfx_ConvertTexture8,
+           (uint8_t * sourceBase, uint16_t unit, int32_t sourceWidth, int32_t sourceHeight, int32_t destWidth,
+            int32_t destHeight, int32_t widthShift, int32_t heightShift))
 
 // Sound effects and requests.
 PENDING_FN(int, Se_Command, (int command))
@@ -169,17 +172,6 @@ PENDING_FN(int, Cd_Stop, ())
 PENDING(Cd_Close)
 PENDING(Cd_Replay)
 PENDING(Cd_PollStatus)
-
-// Palettes.
-PENDING_FN(void, Pal_ApplyGamePalette, (int stageIndex))
-PENDING(Pal_ApplyPicturePalette)
-PENDING(Pal_ApplyPictureHalfPalette)
-PENDING(Pal_ApplyPicturePalette2)
-PENDING(Pal_ApplySelectPalette)
-PENDING(Pal_ApplyLogoFadePalette)
-PENDING_FN(int, Pal_InitFromSystem,
-           (plat::ddraw::IDirectDraw * directDraw, plat::ddraw::IDirectDrawSurface* primary,
-            plat::ddraw::IDirectDrawPalette** palette))
 
 // Backdrops and pictures.
 PENDING_FN(int, Bmp_LoadStageBackdrop, (int index))

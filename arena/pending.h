@@ -15,6 +15,11 @@
 
 #include <cstdint>
 
+// Built since (the back buffer and the palettes); their callers still reach them
+// through this header.
+#include "arena/display/palette.h"
+#include "arena/display/raster.h"
+
 namespace plat::ddraw {
 class IDirectDraw;
 class IDirectDrawSurface;
@@ -167,10 +172,22 @@ void Draw_CountFrame();
 void Draw_EmptyHook();
 void Spr_BuildSizeTables();
 void Chr_LoadTextureTable();
+// The texture size classes by a width or height of 0-255 pixels: the full class
+// (largest power of two not above the size, 4 to 128) and its shift, the half
+// class (half of that, at least 4) and its shift.
+struct SizeClassTablesRecord {
+  uint16_t fullSize[256];
+  uint16_t fullShift[256];
+  uint16_t halfSize[256];
+  uint16_t halfShift[256];
+};
+extern SizeClassTablesRecord SizeClassTables;
 
-// --- Back buffer -----------------------------------------------------------------------------
-int Ras_LockBackBuffer();
-void Ras_UnlockBackBuffer();
+// --- 2D cell and sprite layer -----------------------------------------------------------------
+// 16-bit texels at sourceBase + 8 x unit into an 8-bit polygon texture; 1 when a
+// resulting texel is 0.
+int Gfx_ConvertTexture8(uint8_t* sourceBase, uint16_t unit, int32_t sourceWidth, int32_t sourceHeight,
+                        int32_t destWidth, int32_t destHeight, int32_t widthShift, int32_t heightShift);
 
 // --- Sound effects and requests ------------------------------------------------------------
 int Se_Command(int command);
@@ -192,18 +209,6 @@ int Cd_Stop();
 void Cd_Close();
 void Cd_Replay();
 void Cd_PollStatus();  // r0 := 0
-
-// --- Palettes --------------------------------------------------------------------------------
-void Pal_ApplyGamePalette(int stageIndex);
-void Pal_ApplyPicturePalette();
-void Pal_ApplyPictureHalfPalette();
-void Pal_ApplyPicturePalette2();
-void Pal_ApplySelectPalette();
-void Pal_ApplyLogoFadePalette();
-// The start-up palette from the system palette, attached to the primary surface;
-// 1 on success, 0 on failure.
-int Pal_InitFromSystem(plat::ddraw::IDirectDraw* directDraw, plat::ddraw::IDirectDrawSurface* primary,
-                       plat::ddraw::IDirectDrawPalette** palette);
 
 // --- Backdrops and pictures ------------------------------------------------------------------
 int Bmp_LoadStageBackdrop(int index);

@@ -54,6 +54,7 @@ struct TexQuad {
   int32_t startOffset;
   int32_t colStep;
   int32_t rowStep;
+  const int32_t* rowProducts;  // the product table's row of rowStep, when it has one
   bool swapUV;
   // Chain coordinate set-up.
   float uMax, vMax;     // U' and V'
@@ -87,32 +88,6 @@ struct TexQuad {
         D.set(0, vMid, 0, Vp, yhi - ylo);
       }
     }
-  }
-
-  // The texture's row part of an address: the product table's rule, row indices
-  // whose low byte is 128-255 giving row 0. Strides beyond the table's range of
-  // -255..255 (textures wider than the callers make) take the same product directly.
-  int32_t rowPart(int32_t rowIndex) const {
-    const int32_t r = rowIndex & 255;
-    if (rowStep >= -255 && rowStep <= 255) return ProductTable[rowStep * 256 + r];
-    return r < 128 ? rowStep * r : 0;
-  }
-
-  uint8_t texel(int32_t iu, int32_t iv) const {
-    int64_t off;
-    if constexpr (V == Variant::Floor) {
-      // Rows wrap within the tile; columns do not.
-      off = int64_t(startOffset) + int64_t(iu) * colStep + int64_t(iv & (kFloorTileSize - 1)) * rowStep;
-    } else {
-      const int32_t col = swapUV ? iv : iu;
-      const int32_t row = swapUV ? iu : iv;
-      off = int64_t(startOffset) + int64_t(col) * colStep + rowPart(row);
-    }
-    // Rounding at a texture's edge can step one texel outside it (a column
-    // before the first or after the last); such reads take the nearest texel of
-    // the texture instead of the memory next to it.
-    if (static_cast<uint64_t>(off) >= static_cast<uint64_t>(extent)) off = off < 0 ? 0 : extent - 1;
-    return origin[off];
   }
 
   bool row(int32_t y, float xbF, float xdF) {
@@ -151,22 +126,55 @@ struct TexQuad {
       back[1] = static_cast<uint8_t>(word >> 8);
     }
     uint8_t* const row = raster::RowStart(surface, y);
-    int64_t x = xd + first * dir;
+    const int64_t x = xd + first * dir;
     // 32-bit coordinates; they advance by whole steps, clipped pixels included.
-    uint32_t u = static_cast<uint32_t>(u0) + static_cast<uint32_t>(first) * static_cast<uint32_t>(du);
-    uint32_t v = static_cast<uint32_t>(v0) + static_cast<uint32_t>(first) * static_cast<uint32_t>(dv);
-    for (int64_t k = first; k <= last; ++k, x += dir) {
-      uint8_t* const p = row + x;
-      const uint8_t t = texel(static_cast<int32_t>(u) >> 16, static_cast<int32_t>(v) >> 16);
+    const uint32_t u = static_cast<uint32_t>(u0) + static_cast<uint32_t>(first) * static_cast<uint32_t>(du);
+    const uint32_t v = static_cast<uint32_t>(v0) + static_cast<uint32_t>(first) * static_cast<uint32_t>(dv);
+    if (swapUV) {
+      pixels<true>(row, x, dir, first, last, u, v, du, dv, back);
+    } else {
+      pixels<false>(row, x, dir, first, last, u, v, du, dv, back);
+    }
+  }
+
+  template <bool kSwapUV>
+  void pixels(uint8_t* row, int64_t x, int64_t dir, int64_t first, int64_t last, uint32_t u, uint32_t v, int32_t du,
+              int32_t dv, const uint8_t* back) const {
+    // Locals, so that the pixel stores cannot be taken to change them.
+    const uint8_t* const tex = origin;
+    // Offsets stay far inside 32 bits: textures hold at most 2^24 texels,
+    // coordinates at most 2^15 and row steps at most 2^16.
+    const int32_t size = extent, start = startOffset, cstep = colStep, rstep = rowStep;
+    const int32_t* const products = rowProducts;
+    const uint8_t back0 = back[0], back1 = back[1];
+    uint8_t* p = row + x;
+    for (int64_t k = first; k <= last; ++k, p += dir) {
+      const int32_t iu = static_cast<int32_t>(u) >> 16, iv = static_cast<int32_t>(v) >> 16;
+      u += static_cast<uint32_t>(du);
+      v += static_cast<uint32_t>(dv);
+      int32_t off;
+      if constexpr (V == Variant::Floor) {
+        // Rows wrap within the tile; columns do not.
+        off = start + iu * cstep + (iv & (kFloorTileSize - 1)) * rstep;
+      } else {
+        // The row part by the product table's rule: a row index whose low byte is
+        // 128-255 gives row 0.
+        const int32_t col = kSwapUV ? iv : iu;
+        const int32_t r = (kSwapUV ? iu : iv) & 255;
+        off = start + col * cstep + (products ? products[r] : (r < 128 ? rstep * r : 0));
+      }
+      // Rounding at a texture's edge can step one texel outside it (a column
+      // before the first or after the last); such reads take the nearest texel of
+      // the texture instead of the memory next to it.
+      if (static_cast<uint32_t>(off) >= static_cast<uint32_t>(size)) off = off < 0 ? 0 : size - 1;
+      const uint8_t t = tex[off];
       if constexpr (V == Variant::Keyed) {
         if (t != 0) *p = t;
       } else if constexpr (V == Variant::Backed || V == Variant::BackedDithered) {
-        *p = t != 0 ? t : back[k & 1];
+        *p = t != 0 ? t : ((k & 1) ? back1 : back0);
       } else {
         *p = t;
       }
-      u += static_cast<uint32_t>(du);
-      v += static_cast<uint32_t>(dv);
     }
   }
 };
@@ -211,7 +219,9 @@ void DrawTexQuad(uint8_t* surface, const ScreenCorner* corners, const RasterPara
   } else {
     const int32_t w = static_cast<int32_t>(RasterWidth(p));
     const int32_t h = static_cast<int32_t>(RasterHeight(p));
-    if (w == 0 || h == 0) return;  // no texels to draw
+    // No texels, or more than any texture of the callers (at most 255 x 128):
+    // nothing to draw.
+    if (w == 0 || h == 0 || int64_t(w) * h > (int64_t(1) << 24)) return;
     q.origin = static_cast<const uint8_t*>(p.texels);
     q.extent = w * h;
     q.colStep = 1;
@@ -229,6 +239,7 @@ void DrawTexQuad(uint8_t* surface, const ScreenCorner* corners, const RasterPara
     ue = q.swapUV ? h : w;
     ve = q.swapUV ? w : h;
   }
+  q.rowProducts = q.rowStep >= -255 && q.rowStep <= 255 ? ProductTable + q.rowStep * 256 : nullptr;
   q.uMax = static_cast<float>(ue) - 0.01f;
   q.vMax = static_cast<float>(ve) - 0.01f;
 

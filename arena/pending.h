@@ -97,10 +97,34 @@ void Screen_BlankPlaneMem18000();
 void Screen_BlankPlaneMem20000();
 void Match_ClearTaskList();
 void Rpl_ReloadAfterReplay();
+// Services of the game flow that the other layers call (translated routines:
+// arguments in r4-r7).
+void Match_RestartRoundTasks();
+void Game_CopyBlock();  // r4 destination, r5 source, r6 bytes
+void Game_ClearSceneTables();
+void Match_StepStageCycle();
+void Match_ResetStageCycle();
+void ps_sd_skip_voice();
+void Pcov_DecideRedraw();
+void Pcov_FrameOverlay();
+void Pcov_DrawFightHud();
+void Pcov_CharsLoadedHook();
+void Hud_DrawList();
+void Hud_UpdateVoiceFlag();
+void Sel_DrawFrame();
+void Cam_Frame();
+void Cam_CopyViewWords();
+void Cam_ReapplyFromOverlay();
+void Rpl_SyncFighter();
+void Rpl_RecordFrame();
 
 // --- Fight judge and computer opponent ---------------------------------------------------
 void Judge_TaskInit();  // row 4
 void Ai_TaskInit();     // row 15
+void Judge_IssueReactions();
+void Ring_EdgeBits();  // r1, r2, r3 a position; r0 := edge bits
+void Judge_UpdateRecords();  // r0 the thrown fighter's player index
+void Judge_QueueRoundEndMotions();
 
 // --- Fighter engine -------------------------------------------------------------------------
 void Fgt_HeadPieceTaskP1();  // row 7
@@ -113,6 +137,24 @@ void Fgt_UpdateTaskP1();     // row 20
 void Fgt_UpdateTaskP2();     // row 21
 void Chain_RowTaskP1();      // row 22
 void Chain_RowTaskP2();      // row 23
+// Services of the fighter engine's other share (r14 = the fighter record).
+void Fgt_LoadTextureP1();
+void Fgt_LoadTextureP2();
+void Ctl_ResetInput();
+void Ctl_PlaceP1();
+void Ctl_PlaceP2();
+void Ctl_SelectMove();
+void Fgt_StartMove();          // r11 move number and start flags
+void Fgt_StartReactionMove();  // r11
+void Fgt_StartFollowUpMove();  // r11
+void Move_FieldPtr();          // r4 field, r5 move; r1 := the field's address
+void Fgt_StepMove();
+void Move_MainStep();
+void Fgt_UpdatePose();
+void Skel_ContactPointsP1();
+void Skel_ContactPointsP2();
+void Fgt_SetAttackPart();
+void Fgt_PlayLandingSound();
 
 // --- Game flow: save record --------------------------------------------------------------------
 // The save-error path: MAIN_MODE := 0, g_BupRestarted := 1, Bup_Recreate, then

@@ -8,6 +8,7 @@
 #include "arena/pending.h"
 #include "arena/shell/app.h"
 #include "arena/shell/settings.h"
+#include "platform/mm/mm.h"
 #include "platform/win/runtime.h"
 
 namespace arena {
@@ -286,7 +287,7 @@ constexpr uint32_t kWindowMs = 333;
 
 bool skipsDrawing(uint32_t mainMode) { return mainMode == 7 || mainMode == 9 || mainMode == 11 || mainMode == 33; }
 
-uint32_t pacingTime() { return plat::clock::nowMs(); }
+uint32_t pacingTime() { return plat::mm::timeGetTime(); }
 
 }  // namespace
 

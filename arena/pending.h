@@ -5,6 +5,10 @@
 // install a hook through plat::pending::setHook that records the call instead;
 // the routine then returns a zero value).
 //
+// The placeholders are weak symbols: a routine defined for real takes precedence
+// over its placeholder, and a test program may define a stand-in of its own
+// (weak as well, so that the real routine still wins once it is built).
+//
 // When you build one of them: define it in your own file with this signature,
 // delete its PENDING line from pending.cpp, and move its declaration from here
 // to your header (keep including that header where the routine is called).

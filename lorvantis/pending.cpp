@@ -20,6 +20,7 @@ PENDING(Gun_ClearContexts)
 PENDING(Gun_ReadPeripherals)
 PENDING(Gun_PollLightGunHardware)
 PENDING_FN(uint16_t, Dev_ReadKeys, (int32_t player))
+PENDING(Dev_ApplySettings)
 
 // --- Display start-up and stage background ------------------------------------------------------
 PENDING(Bgp_InitDisplay)
@@ -28,22 +29,11 @@ PENDING(Bgp_InitDisplay)
 PENDING(Dd_Blank)
 PENDING(Dd_DisplayOn)
 
-// --- Netplay ---------------------------------------------------------------------------------------
-PENDING(Net_NotifyFileLoad)
-PENDING(Net_ToggleNetplay)
-PENDING(Net_ShowWaitPage)
-PENDING_FN(void, DestroyDirectPlay, (plat::win::HWND window))
-PENDING_FN(void, SendDirectPlayWaitMessage, (int32_t code))
-int32_t g_NetplayActive = 0;
-uint16_t g_NetPauseRequest = 0;
-
 // --- Help --------------------------------------------------------------------------------------------
 PENDING_FN(plat::win::BOOL, WinHelpA,
            (plat::win::HWND window, const char* helpFile, plat::win::UINT command, plat::win::DWORD data))
 
 // --- Sound effects, CD music and movie ----------------------------------------------------------------
-PENDING_FN(int32_t, Wave_Init, (plat::win::HWND window))
-PENDING(Wave_Shutdown)
 PENDING_FN(int32_t, Music_Close, ())
 PENDING_FN(int32_t, Music_Pause, ())
 PENDING(Music_Replay)

@@ -11,6 +11,10 @@
 
 #include <cstdint>
 
+// Built since (netplay, sound effects); their callers still reach them through this
+// header.
+#include "lorvantis/ddraw/netplay.h"
+#include "lorvantis/ddraw/sound.h"
 #include "lorvantis/front/p3d.h"
 #include "platform/win/types.h"
 
@@ -37,6 +41,8 @@ void Gun_ReadPeripherals();
 void Gun_PollLightGunHardware();
 // Player 0 or 1: the button word of the player's eight keys, active-high.
 uint16_t Dev_ReadKeys(int32_t player);
+// Both players' slot kinds, poll kinds and gun masks from DeviceSettings.
+void Dev_ApplySettings();
 
 // --- Display start-up and stage background ------------------------------------------------
 void Bgp_InitDisplay();
@@ -45,27 +51,12 @@ void Bgp_InitDisplay();
 void Dd_Blank();
 void Dd_DisplayOn();
 
-// --- Netplay ------------------------------------------------------------------------------
-void Net_NotifyFileLoad();
-extern int32_t g_NetplayActive;
-extern uint16_t g_NetPauseRequest;
-// F9: starts or ends a netplay session (where the game's state allows it).
-void Net_ToggleNetplay();
-// Command 50001 during netplay: the "Please Wait ..." page, once per wait.
-void Net_ShowWaitPage();
-// The netplay library's calls made by the shell.
-void DestroyDirectPlay(plat::win::HWND window);
-void SendDirectPlayWaitMessage(int32_t code);
-constexpr int32_t kNetWaitBusy = 50001;
-
 // --- Help ----------------------------------------------------------------------------------
 constexpr plat::win::UINT HELP_FINDER = 0x000B;
 plat::win::BOOL WinHelpA(plat::win::HWND window, const char* helpFile, plat::win::UINT command,
                          plat::win::DWORD data);
 
 // --- Sound effects, CD music and movie ----------------------------------------------------
-int32_t Wave_Init(plat::win::HWND window);
-void Wave_Shutdown();
 int32_t Music_Close();
 int32_t Music_Pause();
 void Music_Replay();

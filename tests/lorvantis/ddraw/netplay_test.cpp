@@ -1,0 +1,394 @@
+// Netplay of `patrol` against a partner made of a bare socket: F9 in the states that
+// allow it, the seed of the start packet, the guest's wait for it, the per-step
+// exchange and the partner's record kept in bounds, the wait page, a partner that
+// leaves and one that breaks the exchange, and F9 that ends a session.
+#include "lorvantis/ddraw/netplay.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "platform/dpctrl/testing.h"
+#include "tests/lorvantis/ddraw/shell_fixture.h"
+#include "tests/platform/dpctrl/raw_peer.h"
+
+using namespace lorv;
+using namespace plat::win;
+using namespace dpctrltest;
+
+namespace {
+
+std::string slotBytes(const PeripheralSlot& s) { return std::string(reinterpret_cast<const char*>(&s), sizeof s); }
+
+PeripheralSlot mouseSlot(uint16_t x, uint16_t y, uint16_t buttons = 0xFFFF) {
+  PeripheralSlot s{};
+  s.kind = 227;
+  s.buttons = buttons;
+  s.pressedLow = 0xFFFF;
+  s.x = x;
+  s.y = y;
+  return s;
+}
+
+// The cursor's display count, left as it was.
+int cursorCount() {
+  int n = ShowCursor(TRUE);
+  ShowCursor(FALSE);
+  return n - 1;
+}
+
+class Netplay : public lorvtest::ShellTest {
+ protected:
+  void SetUp() override {
+    lorvtest::ShellTest::SetUp();
+    writeDataSet();
+    makeWindow();
+    ASSERT_EQ(Dd_Init(), 0);
+    g_LoopStarted = 1;
+    g_SystemMode = 8;
+    g_RandomSeed = 0x11223344;
+    g_DeviceSettings.player1Device = 1;
+    g_DeviceSettings.player2Device = 2;
+    setenv("PLAT_NET_WAIT", "5000", 1);
+    pending_.recordLog(" netplay send bytes=8 ok=1", "SendDirectPlay");
+    pending_.clear();
+    log_.clear();
+  }
+  void TearDown() override {
+    if (partner_.joinable()) partner_.join();
+    unsetenv("PLAT_NET_WAIT");
+    unsetenv("PLAT_NET_HOST");
+    unsetenv("PLAT_NET_JOIN");
+    lorvtest::ShellTest::TearDown();
+  }
+
+  void pressF9() { Host_WndProc(g_GameWindow, WM_KEYDOWN, VK_F9, 0); }
+
+  // F9 with a host made of a bare socket: it shakes hands, then runs `script`.
+  void f9AsGuest(std::function<void(RawPeer&)> script) {
+    const int port = freePort();
+    peer_ = std::make_unique<RawPeer>();
+    ASSERT_TRUE(peer_->listen(port));
+    setenv("PLAT_NET_JOIN", loopback(port).c_str(), 1);
+    partner_ = std::thread([this, script] {
+      ASSERT_TRUE(peer_->accept(5));
+      uint8_t type = 0;
+      std::string payload;
+      ASSERT_TRUE(peer_->read(&type, &payload, 5));
+      EXPECT_EQ(payload, helloPayload(2, 24)) << "the record size is a peripheral slot's";
+      ASSERT_TRUE(peer_->sendMessage(kHello, helloPayload(1, 24)));
+      script(*peer_);
+    });
+    pressF9();
+  }
+
+  // F9 with a guest made of a bare socket.
+  void f9AsHost(std::function<void(RawPeer&)> script) {
+    const int port = freePort();
+    peer_ = std::make_unique<RawPeer>();
+    setenv("PLAT_NET_HOST", loopback(port).c_str(), 1);
+    partner_ = std::thread([this, port, script] {
+      ASSERT_TRUE(peer_->connect(port, 5));
+      ASSERT_TRUE(peer_->sendMessage(kHello, helloPayload(2, 24)));
+      uint8_t type = 0;
+      std::string payload;
+      ASSERT_TRUE(peer_->read(&type, &payload, 5));
+      script(*peer_);
+    });
+    pressF9();
+  }
+
+  void finishPartner() {
+    if (partner_.joinable()) partner_.join();
+  }
+
+  std::unique_ptr<RawPeer> peer_;
+  std::thread partner_;
+};
+
+// The host's start packet with a seed.
+std::string startPacket(uint32_t seed) { return std::string("\x20\0\0\0", 4) + u32(seed); }
+
+TEST_F(Netplay, F9LooksForAPartnerOnlyWhereTheGameAllowsIt) {
+  struct Case {
+    uint16_t system, game;
+    int32_t display;
+    bool allowed;
+  } cases[] = {
+      {6, 0, kDisplayNormal, true},  {6, 1, kDisplayNormal, false}, {8, 3, kDisplayNormal, true},
+      {10, 4, kDisplayNormal, true}, {12, 0, kDisplayNormal, true}, {7, 0, kDisplayNormal, false},
+      {9, 0, kDisplayNormal, false}, {0, 0, kDisplayNormal, false}, {8, 0, kDisplayMovie, false},
+      {10, 0, kDisplayMovieEnded, true},
+  };
+  for (const Case& c : cases) {
+    g_SystemMode = c.system;
+    g_GameMode = c.game;
+    g_DisplayState = c.display;
+    pending_.clear();
+    const int cursor = cursorCount();
+    pressF9();
+    EXPECT_EQ(pending_.count("InitialDirectPlay"), c.allowed ? 1 : 0) << c.system << "/" << c.game;
+    EXPECT_EQ(pending_.count("Sys_SoftReset"), c.allowed ? 1 : 0) << c.system << "/" << c.game;
+    EXPECT_EQ(g_NetplayActive, 0);
+    EXPECT_EQ(cursorCount(), cursor) << "the cursor is hidden again";
+  }
+  g_DisplayState = kDisplayNormal;
+}
+
+TEST_F(Netplay, WithoutAPartnerTheDisplayComesBackAndTheGameResets) {
+  g_ScreenHiRes = 0;  // the game's own mode differs from the netplay one
+  ASSERT_EQ(Dd_SetMode(), 0);
+  log_.clear();
+  pending_.clear();
+  pressF9();
+  std::vector<std::string> modes = log_.of("display");
+  ASSERT_GE(modes.size(), 2u);
+  EXPECT_NE(modes[0].find("mode w=640 h=480 bpp=8"), std::string::npos) << modes[0];
+  EXPECT_NE(modes.back().find("mode w=320 h=240 bpp=8"), std::string::npos) << modes.back();
+  EXPECT_EQ(pending_.only({"InitialDirectPlay", "Sav_KeepForNetplay", "Sys_SoftReset"}),
+            (std::vector<std::string>{"InitialDirectPlay", "Sys_SoftReset"}));
+  EXPECT_NE(g_Screen.primary, nullptr);
+  EXPECT_EQ(g_DeviceSettings.player1Device, 1u) << "the devices are left alone";
+}
+
+TEST_F(Netplay, TheGuestTakesTheSeedOfTheStartPacket) {
+  const int cursor = cursorCount();
+  f9AsGuest([](RawPeer& host) {
+    host.sendMessage(kPacket, std::string("\x21\0\0\0\x01\x02\x03\x04", 8));  // not a start packet
+    host.sendMessage(kPacket, std::string("\x20\0\0\0", 4));                  // too short
+    host.sendMessage(kPacket, startPacket(0xCAFEBABE));
+  });
+  finishPartner();
+  EXPECT_EQ(g_NetplayActive, 1);
+  EXPECT_EQ(g_NetplayRole, 2);
+  EXPECT_EQ(g_RandomSeed, 0xCAFEBABEu);
+  EXPECT_EQ(g_FrameCatchUp, 0);
+  EXPECT_EQ(g_DeviceSettings.player1Device, kDeviceMousePlayer1);
+  EXPECT_EQ(g_DeviceSettings.player2Device, kDeviceMousePlayer2);
+  EXPECT_EQ(pending_.only({"InitialDirectPlay", "Sav_KeepForNetplay", "Dev_ApplySettings", "Sys_SoftReset"}),
+            (std::vector<std::string>{"InitialDirectPlay", "Sav_KeepForNetplay", "Dev_ApplySettings", "Sys_SoftReset"}));
+  EXPECT_NE(g_Screen.primary, nullptr) << "the display is made again";
+  EXPECT_EQ(cursorCount(), cursor);
+}
+
+TEST_F(Netplay, TheHostSendsItsSeedOnce) {
+  f9AsHost([](RawPeer& guest) {
+    uint8_t type = 0;
+    std::string payload;
+    ASSERT_TRUE(guest.read(&type, &payload, 5));
+    EXPECT_EQ(type, kPacket);
+    EXPECT_EQ(payload, startPacket(0x11223344));
+  });
+  finishPartner();
+  EXPECT_EQ(g_NetplayActive, 1);
+  EXPECT_EQ(g_NetplayRole, 1);
+  EXPECT_EQ(g_RandomSeed, 0x11223344u);
+  EXPECT_EQ(pending_.only({"SendDirectPlay", "Sav_KeepForNetplay", "Sys_SoftReset"}),
+            (std::vector<std::string>{"SendDirectPlay", "Sav_KeepForNetplay", "Sys_SoftReset"}));
+}
+
+TEST_F(Netplay, AGuestWithoutTheStartPacketEndsTheConnection) {
+  const int cursor = cursorCount();
+  const uint32_t before = Frm_Now();
+  f9AsGuest([](RawPeer& host) {
+    uint8_t type = 0;
+    std::string payload;
+    EXPECT_TRUE(host.read(&type, &payload, 30));
+    EXPECT_EQ(type, kBye) << "the guest ends the connection";
+  });
+  finishPartner();
+  EXPECT_GE(Frm_Now() - before, kNetStartWaitMs);
+  EXPECT_EQ(g_NetplayActive, 0);
+  EXPECT_EQ(g_RandomSeed, 0x11223344u);
+  EXPECT_EQ(pending_.only({"DestroyDirectPlay", "Sav_KeepForNetplay", "Sys_SoftReset"}),
+            (std::vector<std::string>{"DestroyDirectPlay", "Sys_SoftReset"}));
+  EXPECT_EQ(g_FrameCatchUp, 1);
+  EXPECT_NE(g_Screen.primary, nullptr);
+  EXPECT_EQ(cursorCount(), cursor);
+}
+
+TEST_F(Netplay, EachStepExchangesBothRecordsAndKeepsThePartnersInBounds) {
+  f9AsHost([](RawPeer& guest) {
+    uint8_t type = 0;
+    std::string payload;
+    ASSERT_TRUE(guest.read(&type, &payload, 5));  // the start packet
+    ASSERT_TRUE(guest.read(&type, &payload, 5));
+    EXPECT_EQ(type, kStep);
+    EXPECT_EQ(payload, stepPayload(0, slotBytes(mouseSlot(100, 50, 0xFBFF))));
+    guest.sendMessage(kStep, stepPayload(0, slotBytes(mouseSlot(200, 120, 0xF7FF))));
+    ASSERT_TRUE(guest.read(&type, &payload, 5));
+    PeripheralSlot outside = mouseSlot(65535, 65535);
+    guest.sendMessage(kStep, stepPayload(1, slotBytes(outside)));
+  });
+  ASSERT_EQ(g_NetplayActive, 1);
+  g_PeripheralSlots[kPlayer1Slot] = mouseSlot(100, 50, 0xFBFF);
+  g_WaitShown = 1;
+  pending_.clear();
+  Net_ExchangePeripherals();
+  EXPECT_EQ(slotBytes(g_PeripheralSlots[kPlayer2Slot]), slotBytes(mouseSlot(200, 120, 0xF7FF)));
+  EXPECT_EQ(slotBytes(g_PeripheralSlots[kPlayer1Slot]), slotBytes(mouseSlot(100, 50, 0xFBFF)));
+  EXPECT_EQ(g_WaitShown, 0);
+  Net_ExchangePeripherals();
+  EXPECT_EQ(g_PeripheralSlots[kPlayer2Slot].x, 336);
+  EXPECT_EQ(g_PeripheralSlots[kPlayer2Slot].y, 240);
+  EXPECT_EQ(g_NetplayActive, 1);
+  EXPECT_TRUE(pending_.calls().empty());
+  finishPartner();
+}
+
+TEST(NetplayPartnerRecord, KindsAndPositionsAreKeptToWhatAPollProduces) {
+  struct Case {
+    uint8_t kind;
+    uint16_t x, y;
+    uint8_t kindAfter;
+    uint16_t xAfter, yAfter;
+  } cases[] = {
+      {227, 176, 120, 227, 176, 120}, {227, 0, 0, 227, 16, 0},       {227, 65535, 65535, 227, 336, 240},
+      {227, 16, 240, 227, 16, 240},   {227, 337, 241, 227, 336, 240}, {2, 0, 999, 2, 0, 999},
+      {255, 5, 5, 255, 5, 5},         {37, 0, 0, 255, 0, 0},         {19, 9, 9, 255, 9, 9},
+      {21, 1, 1, 255, 1, 1},          {0, 1, 1, 255, 1, 1},
+  };
+  for (const Case& c : cases) {
+    PeripheralSlot s{};
+    s.kind = c.kind;
+    s.x = c.x;
+    s.y = c.y;
+    s.buttons = 0x1234;
+    Net_CheckPartnerRecord(&s);
+    EXPECT_EQ(s.kind, c.kindAfter) << int(c.kind);
+    EXPECT_EQ(s.x, c.xAfter) << int(c.kind) << " " << c.x;
+    EXPECT_EQ(s.y, c.yAfter) << int(c.kind) << " " << c.y;
+    EXPECT_EQ(s.buttons, 0x1234) << "the buttons are the partner's";
+  }
+}
+
+TEST_F(Netplay, APartnerThatLeavesIsReportedInTheNetplayModeAndTheSessionEnds) {
+  for (int32_t japanese : {0, 1}) {
+    g_IniJapanese = japanese;
+    g_SystemMode = 8;
+    pending_.clear();
+    f9AsGuest([](RawPeer& host) {
+      host.sendMessage(kPacket, startPacket(7));
+      host.sendMessage(kBye, "");
+    });
+    finishPartner();
+    ASSERT_EQ(g_NetplayActive, 1);
+    g_ScreenHiRes = 0;
+    ASSERT_EQ(Dd_SetMode(), 0);
+    log_.clear();
+    pending_.clear();
+    Net_ExchangePeripherals();
+    EXPECT_EQ(g_NetplayActive, 0);
+    // The box, in 640 x 480 x 8, between the netplay mode and the game's own.
+    std::vector<std::string> events;
+    for (const std::string& l : log_.lines()) {
+      if (l.find(" msgbox ") != std::string::npos || l.find(" display mode w=") != std::string::npos) events.push_back(l);
+    }
+    ASSERT_GE(events.size(), 3u);
+    EXPECT_NE(events[0].find("mode w=640 h=480 bpp=8"), std::string::npos) << events[0];
+    EXPECT_NE(events[1].find("msgbox"), std::string::npos) << events[1];
+    EXPECT_NE(events[1].find("caption=\"Lorvantis\""), std::string::npos) << events[1];
+    // The log holds texts in UTF-8.
+    const char* text = japanese ? "text=\"\u901a\u4fe1\u76f8\u624b\u304c\u30b2\u30fc\u30e0\u3092\u7d42\u4e86"
+                                  "\u3057\u307e\u3057\u305f\u3002\""
+                                : "text=\"Your challenger has stopped playing Netplay.\"";
+    EXPECT_NE(events[1].find(text), std::string::npos) << events[1];
+    EXPECT_NE(events[2].find("mode w=320 h=240 bpp=8"), std::string::npos) << events[2];
+    EXPECT_EQ(pending_.only({"DestroyDirectPlay", "Sav_RestoreAfterNetplay", "Dev_ApplySettings", "Sys_SoftReset"}),
+              (std::vector<std::string>{"DestroyDirectPlay", "Sav_RestoreAfterNetplay", "Dev_ApplySettings",
+                                        "Sys_SoftReset"}));
+    g_ScreenHiRes = 1;
+  }
+}
+
+TEST_F(Netplay, AFailedExchangeEndsTheSessionWithoutABox) {
+  f9AsGuest([](RawPeer& host) {
+    host.sendMessage(kPacket, startPacket(7));
+    uint8_t type = 0;
+    std::string payload;
+    ASSERT_TRUE(host.read(&type, &payload, 5));  // this side's record
+    host.send(message(kStep, "short"));
+  });
+  ASSERT_EQ(g_NetplayActive, 1);
+  log_.clear();
+  pending_.clear();
+  Net_ExchangePeripherals();
+  finishPartner();
+  EXPECT_EQ(g_NetplayActive, 0);
+  EXPECT_TRUE(log_.of("msgbox").empty());
+  EXPECT_EQ(pending_.only({"DestroyDirectPlay", "Sav_RestoreAfterNetplay", "Dev_ApplySettings", "Sys_SoftReset"}),
+            (std::vector<std::string>{"DestroyDirectPlay", "Sav_RestoreAfterNetplay", "Dev_ApplySettings",
+                                      "Sys_SoftReset"}));
+}
+
+TEST_F(Netplay, ThePartnersWaitDrawsThePageOncePerWait) {
+  f9AsGuest([](RawPeer& host) {
+    host.sendMessage(kPacket, startPacket(7));
+    uint8_t type = 0;
+    std::string payload;
+    for (uint32_t step = 0; step < 2; ++step) {
+      // This side's record says it waits in the exchange: three notices, then the
+      // record it waits for.
+      ASSERT_TRUE(host.read(&type, &payload, 5));
+      for (int i = 0; i < 3; ++i) host.sendMessage(kWait, u32(i == 1 ? 50002 : 50001));
+      std::this_thread::sleep_for(std::chrono::milliseconds(30));
+      host.sendMessage(kStep, stepPayload(step, slotBytes(mouseSlot(20, 20))));
+    }
+  });
+  ASSERT_EQ(g_NetplayActive, 1);
+  for (int step = 0; step < 2; ++step) {
+    log_.clear();
+    pending_.clear();
+    Net_ExchangePeripherals();
+    EXPECT_EQ(log_.of("flip").size(), 1u) << "step " << step << ": one page for the three notices";
+    EXPECT_EQ(pending_.count("Soft_ClearTarget"), 1) << step;
+    EXPECT_EQ(g_WaitShown, 0) << "the exchange that came after the wait clears it";
+  }
+  finishPartner();
+  EXPECT_EQ(g_NetplayActive, 1);
+}
+
+TEST_F(Netplay, FileReadsAndBusyScreensTellThePartner) {
+  f9AsHost([](RawPeer& guest) {
+    uint8_t type = 0;
+    std::string payload;
+    ASSERT_TRUE(guest.read(&type, &payload, 5));  // the start packet
+    for (uint32_t code : {50002u, 50001u, 50001u}) {
+      ASSERT_TRUE(guest.read(&type, &payload, 5));
+      EXPECT_EQ(type, kWait);
+      EXPECT_EQ(payload, u32(code));
+    }
+  });
+  ASSERT_EQ(g_NetplayActive, 1);
+  Net_NotifyFileLoad();
+  Host_WndProc(g_GameWindow, WM_COMMAND, MAKEWPARAM(kCmdDevices, 1), 0);          // a settings screen
+  Host_WndProc(g_GameWindow, WM_ACTIVATEAPP, FALSE, 0);                             // deactivated
+  finishPartner();
+}
+
+TEST_F(Netplay, F9EndsASessionEvenDuringASettingsScreen) {
+  f9AsHost([](RawPeer& guest) {
+    uint8_t type = 0;
+    std::string payload;
+    ASSERT_TRUE(guest.read(&type, &payload, 5));  // the start packet
+    ASSERT_TRUE(guest.read(&type, &payload, 5));
+    EXPECT_EQ(type, kBye);
+  });
+  ASSERT_EQ(g_NetplayActive, 1);
+  g_SettingsScreenOpen = 1;
+  g_SystemMode = 3;  // a state where F9 could not start netplay
+  pending_.clear();
+  pressF9();
+  finishPartner();
+  EXPECT_EQ(g_NetplayActive, 0);
+  EXPECT_EQ(plat::dpctrl::testing::state(), plat::dpctrl::testing::State::Off);
+  EXPECT_EQ(pending_.only({"DestroyDirectPlay", "Sav_RestoreAfterNetplay", "Dev_ApplySettings", "Sys_SoftReset"}),
+            (std::vector<std::string>{"DestroyDirectPlay", "Sav_RestoreAfterNetplay", "Dev_ApplySettings",
+                                      "Sys_SoftReset"}));
+}
+
+}  // namespace

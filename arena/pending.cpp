@@ -142,6 +142,7 @@ PENDING_FN(void, Key_KeyUp, (int virtualKey))
 PENDING(Joy_Detect)
 PENDING(Pad_Refresh)
 PENDING(Pad_UpdateAlias)
+PENDING(Pad_Update)
 
 // In-game PC overlays.
 PENDING_FN(int, Ovl_KeyControlsEnter, ())
@@ -177,16 +178,26 @@ PENDING(Txt_PrintHex)
 PENDING(Txt_PrintString)
 
 // Draw task, sprites, characters.
-PENDING(Draw_FrameTask)
-PENDING(Draw_Init2D)
-PENDING(Draw_CountFrame)
-PENDING(Draw_EmptyHook)
 PENDING(Spr_BuildSizeTables)
 PENDING(Chr_LoadTextureTable)
 // Storage until the sprite bridge builds the tables (Spr_BuildSizeTables).
 SizeClassTablesRecord SizeClassTables;
+PENDING(Spr_BeginIfPending)
+PENDING(Spr_EndFrame)
+PENDING_FN(void, Spr_DrawSpriteCommand, (uint8_t * command))
+// Storage until the character tables are built.
+CharInfoRecord CharInfoEntry[1000];
+PENDING(Draw_CopyCommandTemplates)
 
 // 2D cell and sprite layer.
+// Storage until the 2D layer is built.
+RasterParams FaceParams;
+const ScreenCorner* FaceCorners;
+PENDING(Gfx_DrawTexturedFaceA)
+PENDING(Gfx_DrawTexturedFaceB)
+PENDING(Gfx_DrawFlatFace)
+PENDING(Gfx_DrawFloorTextured)
+PENDING(Gfx_DrawFloorFlat)
 PENDING_FN(int, Gfx_ConvertTexture8,
            (uint8_t * sourceBase, uint16_t unit, int32_t sourceWidth, int32_t sourceHeight, int32_t destWidth,
             int32_t destHeight, int32_t widthShift, int32_t heightShift))

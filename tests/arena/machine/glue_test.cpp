@@ -86,7 +86,7 @@ TEST_F(GlueTest, VoiceSetChoice) {
 
 TEST_F(GlueTest, SystemStartAndCd) {
   Glue_SystemInit();
-  EXPECT_EQ(rec_.sequence(), (Names{"Scl_InitDisplay", "Scl_InitSpriteScreen", "Draw_Init2D", "Pad_UpdateAlias"}));
+  EXPECT_EQ(rec_.sequence(), (Names{"Scl_InitDisplay", "Scl_InitSpriteScreen", "Chr_LoadTextureTable", "Draw_CopyCommandTemplates", "Pad_UpdateAlias"}));
   EXPECT_EQ(g_DisplayRequest.bits, 0x80000003u);
 
   rec_.clear();

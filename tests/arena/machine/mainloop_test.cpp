@@ -80,7 +80,7 @@ constexpr uint32_t kRecA = 0x90000, kRecYield = 0x90010, kRecB = 0x90020, kRecOf
 // Calls the placeholders of the start-up path, the end of the list and the
 // drive poll make on every pass; most tests leave them out of their sequences.
 const std::vector<std::string> kRoutine = {"Cd_PollStatus", "Rpl_ReloadAfterReplay", "Scl_ComputeRotationLines",
-                                           "Draw_CountFrame"};
+                                           "Pad_Update"};
 
 class MainLoopTest : public ::testing::Test {
  protected:
@@ -153,7 +153,7 @@ TEST_F(MainLoopTest, FirstPassRunsTheStartUpAndModeZero) {
   EXPECT_EQ(GameExitCode, 3u);
   EXPECT_EQ(log(), (Names{"mode0", "A", "Yield"}));
   EXPECT_EQ(pending_.sequence(), (Names{"Spr_BuildSizeTables", "Scl_ClearWorkTables", "Scl_ClearDisplayMemory",
-                                        "Scl_InitDisplay", "Scl_InitSpriteScreen", "Draw_Init2D", "Pad_UpdateAlias"}));
+                                        "Scl_InitDisplay", "Scl_InitSpriteScreen", "Chr_LoadTextureTable", "Draw_CopyCommandTemplates", "Pad_UpdateAlias"}));
   EXPECT_EQ(g_DisplayRequest.bits, 0x80000003u);
   EXPECT_EQ(mode(), 0u);
   EXPECT_EQ(Ram32(wram::kSavedStackTop), Addr(WorkRam + kMainStackTop));
@@ -170,7 +170,7 @@ TEST_F(MainLoopTest, LaterPassesResumeAfterTheTaskThatEndedTheFrame) {
   SetRam32(wram::kSubStateTimer, 10);
   pass();
   EXPECT_EQ(log(), (Names{"B", "mode0", "A", "Yield"}));
-  EXPECT_EQ(pending_.names(), (Names{"Rpl_ReloadAfterReplay", "Scl_ComputeRotationLines", "Draw_CountFrame",
+  EXPECT_EQ(pending_.names(), (Names{"Rpl_ReloadAfterReplay", "Scl_ComputeRotationLines", "Pad_Update",
                                      "Cd_PollStatus"}));
   EXPECT_EQ(Ram32(wram::kSubStateTimer), 9u);
   // Paused: the sub-state timer stands still.
@@ -269,7 +269,7 @@ TEST_F(MainLoopTest, SaveErrorRebuildsTheTaskRecords) {
   withoutRoutine.insert(withoutRoutine.end(), testing::builtAlongside().begin(), testing::builtAlongside().end());
   EXPECT_EQ(pending_.namesWithout(withoutRoutine),
             (Names{"Scl_ClearWorkTables", "Scl_ClearDisplayMemory", "Scl_InitDisplay", "Scl_InitSpriteScreen",
-                   "Draw_Init2D", "Pad_UpdateAlias"}));
+                   "Chr_LoadTextureTable", "Draw_CopyCommandTemplates", "Pad_UpdateAlias"}));
   EXPECT_EQ(Ram32(kRecA + 12), 0u);
   EXPECT_EQ(Ram32(kRecOff + kTaskActive), 0u);
   EXPECT_EQ(GameExitCode, 3u);

@@ -169,7 +169,7 @@ TEST_F(VblankTest, BlankOutCounterFromTheSixHundredthFrame) {
     Vbl_BlankOut();
     EXPECT_EQ(g_BlankOutCounter, 0xFFFFFFFDu);
     EXPECT_EQ(trace(rec_), (Names{"Scl_SetPriority(256,6)", "Scl_SetPriority(4,7)", "Scl_SetPriority(8,4)",
-                                  "Draw_EmptyHook", "Pad_Refresh"}));
+                                  "Pad_Refresh"}));
     EXPECT_EQ(shadowMode(), 0x8003);
   }
   // The frame-change latch (nothing on the PC posts its request): with a

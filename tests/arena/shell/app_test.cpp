@@ -187,7 +187,7 @@ TEST_F(ShellTest, FrameStepOrder) {
                                     "Key_PollDevices",
                                  // the pass: Main_Enter's one-time part and the start-up path
                                     "Spr_BuildSizeTables", "Scl_ClearWorkTables", "Scl_ClearDisplayMemory",
-                                    "Scl_InitDisplay", "Scl_InitSpriteScreen", "Draw_Init2D", "Pad_UpdateAlias"}));
+                                    "Scl_InitDisplay", "Scl_InitSpriteScreen", "Chr_LoadTextureTable", "Draw_CopyCommandTemplates", "Pad_UpdateAlias"}));
   EXPECT_EQ(rec_.of("Bmp_LoadStageBackdrop")[0].r[4], 3u);
   EXPECT_EQ(g_StageBackdropIndex, 3u);
   EXPECT_EQ(g_SceneChangeRequest, 0u);

@@ -1,6 +1,8 @@
 // Helpers shared by the model drawing and the floor (not for other callers).
 #pragma once
 
+#include <xmmintrin.h>
+
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -20,13 +22,17 @@ inline float RdF(const void* p) {
 }
 inline void WrF(void* p, float f) { std::memcpy(p, &f, 4); }
 
+// Float to integer, to nearest with ties to even (the processor's default mode);
+// NaN and values outside the 32-bit range give 0x80000000, as Fx_RoundToInt32.
+inline int32_t RoundF(float v) { return _mm_cvtss_si32(_mm_set_ss(v)); }
+
 // A rounded float as a 16-bit screen coordinate. Values beyond the 16-bit range
 // are held at its ends, so that a vertex far outside the screen never wraps
 // around onto it.
 inline uint16_t ScreenCoord(float v) {
   if (v >= 32767.0f) return 32767;
   if (!(v > -32768.0f)) return static_cast<uint16_t>(-32768);  // also NaN
-  return static_cast<uint16_t>(Fx_RoundToInt32(v));
+  return static_cast<uint16_t>(RoundF(v));
 }
 
 // The current matrix of a stack with its rotation part divided by 65536, and
@@ -68,7 +74,7 @@ struct Projector {
       WrF(v + vertex::kCameraX, c[0]);
       WrF(v + vertex::kCameraY, c[1]);
     }
-    Wr32(v + vertex::kDepth, static_cast<uint32_t>(Fx_RoundToInt32(c[2])));
+    Wr32(v + vertex::kDepth, static_cast<uint32_t>(RoundF(c[2])));
     const float s = focalLength / (std::fabs(c[2]) + nearOffset);
     const uint16_t sx = ScreenCoord(centreX + c[0] * s);
     const uint16_t sy = ScreenCoord(centreY - c[1] * s);

@@ -14,6 +14,14 @@ void GeomFixture::SetUp() {
   Geo_ResetForTests();
   Draw_ResetForTests();
   Disp_SetSizeParameters(kSizeHigh);
+  // What the game flow's scene-table clear does to the tables of the lists.
+  pending_.on("Game_ClearSceneTables", [] {
+    Draw_ClearBuckets();
+    for (auto& list : DepthBuckets.lists) {
+      for (DepthSubList& sub : list) sub.byteCount = 0;
+    }
+    SetRam16(wram::kFloorList, 0);
+  });
   resetScene();
 }
 
@@ -79,6 +87,11 @@ FloatModel Quad(float x0, float y0, float x1, float y1, float z, uint32_t d, uin
   m.vertices = {{x0, y0, z}, {x1, y0, z}, {x1, y1, z}, {x0, y1, z}};
   m.faces = {Face({0, 0, 65536.0f}, d, e, 0, 1, 2, 3)};
   return m;
+}
+
+FloatModel CentreQuad(float z, uint32_t d, uint32_t e) {
+  const float h = z / 16.0f;
+  return Quad(-h, -h, h, h, z, d, e);
 }
 
 }  // namespace arena::testing

@@ -68,4 +68,8 @@ content::arena::ModelFace Face(content::arena::Vec3 normal, uint32_t d, uint32_t
 // into the solid, so with the identity camera culling keeps this face.
 content::arena::FloatModel Quad(float x0, float y0, float x1, float y1, float z, uint32_t d, uint32_t e);
 
+// A quad around the view axis at depth z, covering the middle of the screen,
+// kept by culling.
+content::arena::FloatModel CentreQuad(float z, uint32_t d, uint32_t e);
+
 }  // namespace arena::testing

@@ -115,7 +115,7 @@ void Scl_RequestCommit();
 bool Scl_FitsImages(const uint8_t* destination, uint32_t bytes);
 
 // The polygon command template copied by Draw_CopyCommandTemplates, and where.
-constexpr uint32_t kPolygonTemplateOffset = 0xA6040;  // WorkRam
+constexpr uint32_t kSclPolygonTemplate = 0xA6040;  // WorkRam
 void Draw_CopyCommandTemplates();
 
 // --- Screen configuration ------------------------------------------------------------------------
@@ -224,10 +224,10 @@ extern SclRotationState SclRotation;
 extern int32_t SclFloorDistance;
 
 // Angles in 16.16 degrees (360.0 = 0x1680000).
-constexpr int32_t kDeg90 = 0x5A0000;
-constexpr int32_t kDeg180 = 0xB40000;
-constexpr int32_t kDeg270 = 0x10E0000;
-constexpr int32_t kDeg360 = 0x1680000;
+constexpr int32_t kSclDeg90 = 0x5A0000;
+constexpr int32_t kSclDeg180 = 0xB40000;
+constexpr int32_t kSclDeg270 = 0x10E0000;
+constexpr int32_t kSclDeg360 = 0x1680000;
 
 int32_t Scl_SinDeg(int32_t angle);
 int32_t Scl_CosDeg(int32_t angle);
@@ -246,20 +246,20 @@ void Scl_PanoramaScrollTask();  // task row 14
 void Scl_ScrollSelectBackground();
 
 // WorkRam words of the scroll and rotation work (image offsets).
-constexpr uint32_t kViewMatrixFixed = 0x9D810;  // twelve 16.16 words
-constexpr uint32_t kCameraAngleV = 0x9EF00;
-constexpr uint32_t kCameraAngleH = 0x9EF04;
-constexpr uint32_t kCameraX = 0x9EF0C;
-constexpr uint32_t kCameraY = 0x9EF10;
-constexpr uint32_t kCameraZ = 0x9EF14;
-constexpr uint32_t kPanoDelayH1 = 0x9EF18;
-constexpr uint32_t kPanoDelayH2 = 0x9EF20;
-constexpr uint32_t kPanoDelayV1 = 0x9EF28;
-constexpr uint32_t kPanoDelayV2 = 0x9EF24;
-constexpr uint32_t kPanoLastX = 0xFF510;
-constexpr uint32_t kPanoLastY = 0xFF514;
+constexpr uint32_t kSclViewMatrix = 0x9D810;  // twelve 16.16 words
+constexpr uint32_t kSclCameraAngleV = 0x9EF00;
+constexpr uint32_t kSclCameraAngleH = 0x9EF04;
+constexpr uint32_t kSclCameraX = 0x9EF0C;
+constexpr uint32_t kSclCameraY = 0x9EF10;
+constexpr uint32_t kSclCameraZ = 0x9EF14;
+constexpr uint32_t kSclPanoDelayH1 = 0x9EF18;
+constexpr uint32_t kSclPanoDelayH2 = 0x9EF20;
+constexpr uint32_t kSclPanoDelayV1 = 0x9EF28;
+constexpr uint32_t kSclPanoDelayV2 = 0x9EF24;
+constexpr uint32_t kSclPanoLastX = 0xFF510;
+constexpr uint32_t kSclPanoLastY = 0xFF514;
 // PlaneMemory: the two line-scroll words of the select screen.
-constexpr uint32_t kSelectLineScroll1 = 0x5A004;
-constexpr uint32_t kSelectLineScroll2 = 0x5A008;
+constexpr uint32_t kSclSelectLineScroll1 = 0x5A004;
+constexpr uint32_t kSclSelectLineScroll2 = 0x5A008;
 
 }  // namespace arena

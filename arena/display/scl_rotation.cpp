@@ -31,12 +31,12 @@ int32_t quadrantSin(int32_t b) {
   constexpr double kRadiansPerUnit = 3.14159265358979323846 / (180.0 * 65536.0);
   return Fx_RoundToInt32(std::sin(b * kRadiansPerUnit) * 65536.0);
 }
-int32_t quadrantCos(int32_t b) { return quadrantSin(kDeg90 - b); }
+int32_t quadrantCos(int32_t b) { return quadrantSin(kSclDeg90 - b); }
 
 // |a| mod 360.0.
 int32_t reduce(int32_t a) {
   const int64_t m = a < 0 ? -static_cast<int64_t>(a) : a;
-  return static_cast<int32_t>(m % kDeg360);
+  return static_cast<int32_t>(m % kSclDeg360);
 }
 
 int openSetIndex() {
@@ -74,14 +74,14 @@ void setIdentityMatrix(SclRotationSet& set) {
 int32_t Scl_SinDeg(int32_t angle) {
   const int32_t b = reduce(angle);
   int32_t r;
-  if (b < kDeg90) {
+  if (b < kSclDeg90) {
     r = quadrantSin(b);
-  } else if (b < kDeg180) {
-    r = quadrantSin(kDeg180 - b);
-  } else if (b < kDeg270) {
-    r = -quadrantSin(b - kDeg180);
+  } else if (b < kSclDeg180) {
+    r = quadrantSin(kSclDeg180 - b);
+  } else if (b < kSclDeg270) {
+    r = -quadrantSin(b - kSclDeg180);
   } else {
-    r = -quadrantSin(kDeg360 - b);
+    r = -quadrantSin(kSclDeg360 - b);
   }
   if (r == 0xFFFF) r = 0x10000;
   if (r == -0xFFFF) r = -0x10000;
@@ -91,10 +91,10 @@ int32_t Scl_SinDeg(int32_t angle) {
 int32_t Scl_CosDeg(int32_t angle) {
   int32_t b = reduce(angle);
   if (b == 0) return 0x10000;
-  if (b == kDeg180) return -0x10000;
-  if (b > kDeg270) b = kDeg360 - b;
-  if (b > kDeg180) return -quadrantCos(b - kDeg180);
-  if (b >= kDeg90) return -quadrantCos(kDeg180 - b);
+  if (b == kSclDeg180) return -0x10000;
+  if (b > kSclDeg270) b = kSclDeg360 - b;
+  if (b > kSclDeg180) return -quadrantCos(b - kSclDeg180);
+  if (b >= kSclDeg90) return -quadrantCos(kSclDeg180 - b);
   return quadrantCos(b);
 }
 
@@ -192,8 +192,8 @@ void Scl_RotateZ(int32_t step) {
     return;
   }
   int64_t angle = static_cast<int64_t>(extra.angle) + step;
-  if (angle > kDeg360 - 1) angle -= kDeg360;
-  if (angle < 0) angle += kDeg360;
+  if (angle > kSclDeg360 - 1) angle -= kSclDeg360;
+  if (angle < 0) angle += kSclDeg360;
   extra.angle = static_cast<int32_t>(angle);
   buildStart(SclRotation.sets[s], extra);
 }
@@ -208,7 +208,7 @@ void Scl_ComputeRotationLines() {
   const int32_t k = z != 0 ? div16(0x20000, z) : 0;
   const int32_t t = mul16(k, 0xD391);
   int32_t m[12];
-  for (int i = 0; i < 12; ++i) m[i] = RamS32(kViewMatrixFixed + 4 * i);
+  for (int i = 0; i < 12; ++i) m[i] = RamS32(kSclViewMatrix + 4 * i);
 
   const SclRotationSet& a = SclRotation.sets[0];
   SclRotationBuffer& buffer = SclRotation.buffers[SclRotation.bufferIndex & 1];
@@ -223,9 +223,9 @@ void Scl_ComputeRotationLines() {
   set.mf = mul16(m[8], t);
   const int32_t u = -m[4];
   const int32_t w = -m[7];
-  const int32_t h = u == -0x10000 ? -m[10] : RamS32(kCameraY);
-  set.mx = static_cast<int32_t>(static_cast<uint32_t>(mul16(RamS32(kCameraX), k)) * 32u + 0x500000u);
-  set.my = static_cast<int32_t>(static_cast<uint32_t>(-mul16(RamS32(kCameraZ), k)) * 32u + 0x740000u);
+  const int32_t h = u == -0x10000 ? -m[10] : RamS32(kSclCameraY);
+  set.mx = static_cast<int32_t>(static_cast<uint32_t>(mul16(RamS32(kSclCameraX), k)) * 32u + 0x500000u);
+  set.my = static_cast<int32_t>(static_cast<uint32_t>(-mul16(RamS32(kSclCameraZ), k)) * 32u + 0x740000u);
 
   const int32_t base = static_cast<int32_t>(static_cast<uint32_t>(mul16(w, set.startZ)) -
                                             static_cast<uint32_t>(a.pz) * static_cast<uint32_t>(w));
@@ -268,29 +268,29 @@ void Scl_UploadRotationTables() {
 // --- Plane-8 scroll -----------------------------------------------------------------------------------------------
 
 void Scl_PanoramaScrollTask() {
-  const uint32_t a = Ram32(kPanoDelayH2);
-  SetRam32(kPanoDelayH2, Ram32(kPanoDelayH1));
-  SetRam32(kPanoDelayH1, Ram32(kCameraAngleH));
+  const uint32_t a = Ram32(kSclPanoDelayH2);
+  SetRam32(kSclPanoDelayH2, Ram32(kSclPanoDelayH1));
+  SetRam32(kSclPanoDelayH1, Ram32(kSclCameraAngleH));
   int32_t x = -static_cast<int32_t>(((a & 0xFFFF) >> 6) << 16);
-  const int32_t lastX = RamS32(kPanoLastX);
+  const int32_t lastX = RamS32(kSclPanoLastX);
   int32_t d = static_cast<int32_t>(static_cast<uint32_t>(x) - static_cast<uint32_t>(lastX)) >> 16;
   if (d >= -32 && d < 32) x = static_cast<int32_t>((static_cast<int64_t>(x) + lastX) >> 1);
-  SetRam32(kPanoLastX, static_cast<uint32_t>(x));
+  SetRam32(kSclPanoLastX, static_cast<uint32_t>(x));
   Wr32(SclRegisterImage + kSclPlane8ScrollX, static_cast<uint32_t>(x));
 
-  const uint32_t b = Ram32(kPanoDelayV2);
-  SetRam32(kPanoDelayV2, Ram32(kPanoDelayV1));
-  SetRam32(kPanoDelayV1, Ram32(kCameraAngleV));
+  const uint32_t b = Ram32(kSclPanoDelayV2);
+  SetRam32(kSclPanoDelayV2, Ram32(kSclPanoDelayV1));
+  SetRam32(kSclPanoDelayV1, Ram32(kSclCameraAngleV));
   constexpr int32_t kLower = static_cast<int32_t>(0xFF820000u);  // -126.0
   constexpr int32_t kUpper = 0x980000;                           // 152.0
   constexpr uint32_t kOffset = 0x160000;                         // 22.0
   int32_t y = static_cast<int32_t>((b << 12) - kOffset);
   if (y <= kLower) y = kLower;
   if (y >= kUpper) y = kUpper;
-  const int32_t lastY = RamS32(kPanoLastY);
+  const int32_t lastY = RamS32(kSclPanoLastY);
   d = static_cast<int32_t>(static_cast<uint32_t>(y) - static_cast<uint32_t>(lastY)) >> 16;
   if (d >= -16 && d < 16) y = static_cast<int32_t>((static_cast<int64_t>(y) + lastY) >> 1);
-  SetRam32(kPanoLastY, static_cast<uint32_t>(y));
+  SetRam32(kSclPanoLastY, static_cast<uint32_t>(y));
   Wr32(SclRegisterImage + kSclPlane8ScrollY, static_cast<uint32_t>(y));
 }
 
@@ -301,8 +301,8 @@ void Scl_ScrollSelectBackground() {
   const uint32_t x = Rd32(record + 32) + Cpu.r[4];
   Wr32(record + 32, x);
   Wr32(SclRegisterImage + kSclPlane8ScrollX, x << 15);
-  Wr32(PlaneMemory + kSelectLineScroll1, 0u - (x << 15));
-  Wr32(PlaneMemory + kSelectLineScroll2, 0u - (x << 15));
+  Wr32(PlaneMemory + kSclSelectLineScroll1, 0u - (x << 15));
+  Wr32(PlaneMemory + kSclSelectLineScroll2, 0u - (x << 15));
   Wr32(SclRegisterImage + kSclPlane8ScrollY, Rd32(record + 36) << 16);
   for (int i = 5; i >= 0; --i) Cpu.r[kSaved[i]] = Cpu_Pop();
 }

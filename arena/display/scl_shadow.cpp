@@ -239,7 +239,7 @@ struct TemplatePair {
   uint32_t destination;  // WorkRam offset; the list ends at 0xffffffff
   const uint16_t* source;
 };
-constexpr TemplatePair kTemplates[] = {{kPolygonTemplateOffset, kPolygonTemplate}, {0xFFFFFFFFu, nullptr}};
+constexpr TemplatePair kTemplates[] = {{kSclPolygonTemplate, kPolygonTemplate}, {0xFFFFFFFFu, nullptr}};
 
 }  // namespace
 

@@ -28,15 +28,15 @@ uint8_t g_stringBufferB[16];
 // The menu layer's number buffer.
 uint8_t g_menuNumber[kFieldSize];
 
-uint32_t debugCell(uint32_t code) { return kDebugCellAttribute | (code << 1); }
+uint32_t debugCell(uint32_t code) { return kTxtDebugAttribute | (code << 1); }
 uint32_t menuCell(uint32_t attribute, uint32_t code) { return attribute | ((g_CellCharBase + code) << 1); }
 
 uint8_t* debugCellAt(uint32_t column, uint32_t row) {
-  return PlaneMemory + kDebugCellMap + (row * 64 + column) * 4;
+  return PlaneMemory + kTxtDebugMap + (row * 64 + column) * 4;
 }
 uint8_t* menuCellAt(uint32_t offset) { return Ptr(g_CellMapBase + offset); }
 
-bool debugGateOpen() { return RamS8(kDebugPrintLevel) > 0; }
+bool debugGateOpen() { return RamS8(kTxtDebugPrintLevel) > 0; }
 
 // The 12-character number field: blanks, the digits right-aligned, the sign two
 // places before the first digit (just before the "0" of a zero). `zero` is the

@@ -13,9 +13,9 @@
 namespace arena {
 
 // --- Debug text layer ---------------------------------------------------------------------------
-constexpr uint32_t kDebugCellMap = 0x10000;       // PlaneMemory offset
-constexpr uint32_t kDebugCellAttribute = 0x700000;
-constexpr uint32_t kDebugPrintLevel = 0x9F842;    // WorkRam, signed byte: the gated routines print above 0
+constexpr uint32_t kTxtDebugMap = 0x10000;       // PlaneMemory offset
+constexpr uint32_t kTxtDebugAttribute = 0x700000;
+constexpr uint32_t kTxtDebugPrintLevel = 0x9F842;    // WorkRam, signed byte: the gated routines print above 0
 
 void Txt_FormatDecimal();     // r4 value; r0 := the 12-character field
 void Txt_DbgPrintDecimal();   // r4 column, r5 row, r6 value (gated)

@@ -26,12 +26,12 @@ TEST_F(SclRotationTest, SineAndCosineInDegrees) {
     int32_t sin, cos;
   } cases[] = {
       {0, 0, 0x10000},
-      {kDeg90, 0x10000, 0},
-      {kDeg180, 0, -0x10000},
-      {kDeg270, -0x10000, 0},
-      {-kDeg90, -0x10000, 0},
-      {kDeg360, 0, 0x10000},
-      {kDeg360 + kDeg90, 0x10000, 0},
+      {kSclDeg90, 0x10000, 0},
+      {kSclDeg180, 0, -0x10000},
+      {kSclDeg270, -0x10000, 0},
+      {-kSclDeg90, -0x10000, 0},
+      {kSclDeg360, 0, 0x10000},
+      {kSclDeg360 + kSclDeg90, 0x10000, 0},
       {0x1E0000, 0x8000, 0xDDB4},        // 30.0
       {0x960000, 0x8000, -0xDDB4},       // 150.0
       {0xD20000, -0x8000, -0xDDB4},      // 210.0
@@ -45,8 +45,8 @@ TEST_F(SclRotationTest, SineAndCosineInDegrees) {
     EXPECT_EQ(Scl_CosDeg(c.angle), c.cos);
   }
   // The extremes of the argument range.
-  EXPECT_EQ(Scl_SinDeg(INT32_MIN), -Scl_SinDeg(static_cast<int32_t>(0x80000000ll % kDeg360)));
-  EXPECT_EQ(Scl_CosDeg(INT32_MIN), Scl_CosDeg(static_cast<int32_t>(0x80000000ll % kDeg360)));
+  EXPECT_EQ(Scl_SinDeg(INT32_MIN), -Scl_SinDeg(static_cast<int32_t>(0x80000000ll % kSclDeg360)));
+  EXPECT_EQ(Scl_CosDeg(INT32_MIN), Scl_CosDeg(static_cast<int32_t>(0x80000000ll % kSclDeg360)));
 }
 
 TEST_F(SclRotationTest, SetupRefusesBadFlags) {
@@ -104,9 +104,9 @@ TEST_F(SclRotationTest, SetupFillsTheSetsFromTheScreenSize) {
 TEST_F(SclRotationTest, RotateZWrapsAndRebuildsTheStart) {
   Scl_Open(kSclPlaneA);
   Scl_SetRotationScreenCentre(176, 140);
-  Scl_RotateZ(kDeg90);
+  Scl_RotateZ(kSclDeg90);
   const SclRotationSet& a = SclRotation.sets[0];
-  EXPECT_EQ(SclRotation.extra[0].angle, kDeg90);
+  EXPECT_EQ(SclRotation.extra[0].angle, kSclDeg90);
   // sin 1, cos 0: start X = cx + cy, start Y = cy - cx.
   EXPECT_EQ(a.startX, (176 + 140) << 16);
   EXPECT_EQ(a.startY, (140 - 176) * 65536);
@@ -114,32 +114,32 @@ TEST_F(SclRotationTest, RotateZWrapsAndRebuildsTheStart) {
   EXPECT_EQ(a.lineStepY, 0);
   EXPECT_EQ(a.dotStepX, 0);
   EXPECT_EQ(a.dotStepY, 0x10000);
-  Scl_RotateZ(kDeg270 + 0x10000);  // past 360.0: wraps to 1.0
+  Scl_RotateZ(kSclDeg270 + 0x10000);  // past 360.0: wraps to 1.0
   EXPECT_EQ(SclRotation.extra[0].angle, 0x10000);
   Scl_RotateZ(-0x20000);  // below 0: wraps to 359.0
-  EXPECT_EQ(SclRotation.extra[0].angle, kDeg360 - 0x10000);
+  EXPECT_EQ(SclRotation.extra[0].angle, kSclDeg360 - 0x10000);
   // With a coefficient offset and a depth the angle is held at 0 and nothing else changes.
   SclRotation.extra[0].coefOffset = 0x400;
   SclRotation.extra[0].coefDepth = 1;
   const SclRotationSet before = a;
-  Scl_RotateZ(kDeg90);
+  Scl_RotateZ(kSclDeg90);
   EXPECT_EQ(SclRotation.extra[0].angle, 0);
   EXPECT_EQ(std::memcmp(&before, &a, sizeof a), 0);
   // Plane 2 acts on set B; other planes on none.
   Scl_Open(kSclPlaneB);
-  Scl_RotateZ(kDeg90);
-  EXPECT_EQ(SclRotation.extra[1].angle, kDeg90);
+  Scl_RotateZ(kSclDeg90);
+  EXPECT_EQ(SclRotation.extra[1].angle, kSclDeg90);
   Scl_Open(kSclPlane4);
-  Scl_RotateZ(kDeg90);
+  Scl_RotateZ(kSclDeg90);
   Scl_SetRotationViewpoint(1, 2, 3);
-  EXPECT_EQ(SclRotation.extra[1].angle, kDeg90);
+  EXPECT_EQ(SclRotation.extra[1].angle, kSclDeg90);
   EXPECT_EQ(SclRotation.sets[1].px, 0);
 }
 
 TEST_F(SclRotationTest, ResetRotationClearsTheAngleAndMatrix) {
   Wr16(SclShadow + kSclCoefControl, 0x0303);
   Scl_Open(kSclPlaneB);
-  Scl_RotateZ(kDeg90);
+  Scl_RotateZ(kSclDeg90);
   SclRotation.sets[1].mb = 5;
   SclRotation.extra[1].coefMode = 2;
   SclRotation.extra[1].accumulator = 4;
@@ -163,12 +163,12 @@ class RotationLinesTest : public SclRotationTest {
     Scl_InitDisplay();
     g_RotationOn = 1;
     SclFloorDistance = 0x20000;                  // k = 1.0
-    SetRam32(kViewMatrixFixed + 0, 0x20000);     // m0
-    SetRam32(kViewMatrixFixed + 16, 0x10000);    // m4: u = -1.0, so h = -m10
-    SetRam32(kViewMatrixFixed + 28, static_cast<uint32_t>(-0x1000));  // m7: w = 1/16
-    SetRam32(kViewMatrixFixed + 40, static_cast<uint32_t>(-0x30000));  // m10: h = 3.0
-    SetRam32(kCameraX, 0x10000);
-    SetRam32(kCameraZ, 0x8000);
+    SetRam32(kSclViewMatrix + 0, 0x20000);     // m0
+    SetRam32(kSclViewMatrix + 16, 0x10000);    // m4: u = -1.0, so h = -m10
+    SetRam32(kSclViewMatrix + 28, static_cast<uint32_t>(-0x1000));  // m7: w = 1/16
+    SetRam32(kSclViewMatrix + 40, static_cast<uint32_t>(-0x30000));  // m10: h = 3.0
+    SetRam32(kSclCameraX, 0x10000);
+    SetRam32(kSclCameraZ, 0x8000);
   }
 };
 
@@ -196,7 +196,7 @@ TEST_F(RotationLinesTest, LinesOfOnePass) {
   };
   for (const Line& l : lines) EXPECT_EQ(b.lines[l.y], l.entry) << l.y;
   // While the table waits for its upload, nothing is computed again.
-  SetRam32(kViewMatrixFixed, 0);
+  SetRam32(kSclViewMatrix, 0);
   Scl_ComputeRotationLines();
   EXPECT_EQ(SclRotation.buffers[0].set.ma, 0x1A722);
   EXPECT_EQ(SclRotation.buffers[1].set.ma, 0);
@@ -257,15 +257,15 @@ TEST_F(SclRotationTest, PanoramaFollowsTheCameraTwoRunsLate) {
   const uint32_t angles[] = {0x4000, 0x4400, 0x4400, 0x4400, 0x10000};
   const int32_t expect[] = {-0x1000000, -0x1080000, -0x10C0000, -0x10E0000, 0};
   for (int i = 0; i < 2; ++i) {  // the delay: the first two runs see angle 0
-    SetRam32(kCameraAngleH, angles[i]);
+    SetRam32(kSclCameraAngleH, angles[i]);
     Scl_PanoramaScrollTask();
     EXPECT_EQ(scrollX(), 0);
   }
   for (int i = 0; i < 5; ++i) {
-    SetRam32(kCameraAngleH, i + 2 < 5 ? angles[i + 2] : 0);
+    SetRam32(kSclCameraAngleH, i + 2 < 5 ? angles[i + 2] : 0);
     Scl_PanoramaScrollTask();
     EXPECT_EQ(scrollX(), expect[i]) << i;
-    EXPECT_EQ(RamS32(kPanoLastX), expect[i]) << i;
+    EXPECT_EQ(RamS32(kSclPanoLastX), expect[i]) << i;
   }
 }
 
@@ -283,8 +283,8 @@ TEST_F(SclRotationTest, PanoramaHorizontalJumpBoundary) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.angleH);
     testing::resetArena();
-    SetRam32(kPanoDelayH2, c.angleH);
-    SetRam32(kPanoLastX, static_cast<uint32_t>(c.lastX));
+    SetRam32(kSclPanoDelayH2, c.angleH);
+    SetRam32(kSclPanoLastX, static_cast<uint32_t>(c.lastX));
     Scl_PanoramaScrollTask();
     EXPECT_EQ(scrollX(), c.x);
   }
@@ -306,20 +306,20 @@ TEST_F(SclRotationTest, PanoramaVerticalLimitsAndSmoothing) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.angleV);
     testing::resetArena();
-    SetRam32(kPanoDelayV2, c.angleV);
-    SetRam32(kPanoLastY, static_cast<uint32_t>(c.lastY));
+    SetRam32(kSclPanoDelayV2, c.angleV);
+    SetRam32(kSclPanoLastY, static_cast<uint32_t>(c.lastY));
     Scl_PanoramaScrollTask();
     EXPECT_EQ(scrollY(), c.y);
-    EXPECT_EQ(RamS32(kPanoLastY), c.y);
+    EXPECT_EQ(RamS32(kSclPanoLastY), c.y);
   }
   // The delay line: +0x9ef28 then +0x9ef24.
   testing::resetArena();
-  SetRam32(kCameraAngleV, 0x123);
+  SetRam32(kSclCameraAngleV, 0x123);
   Scl_PanoramaScrollTask();
-  EXPECT_EQ(Ram32(kPanoDelayV1), 0x123u);
-  EXPECT_EQ(Ram32(kPanoDelayV2), 0u);
+  EXPECT_EQ(Ram32(kSclPanoDelayV1), 0x123u);
+  EXPECT_EQ(Ram32(kSclPanoDelayV2), 0u);
   Scl_PanoramaScrollTask();
-  EXPECT_EQ(Ram32(kPanoDelayV2), 0x123u);
+  EXPECT_EQ(Ram32(kSclPanoDelayV2), 0x123u);
 }
 
 TEST_F(SclRotationTest, SelectBackgroundScroll) {
@@ -333,8 +333,8 @@ TEST_F(SclRotationTest, SelectBackgroundScroll) {
   Scl_ScrollSelectBackground();
   EXPECT_EQ(Rd32(record + 32), 9u);
   EXPECT_EQ(scrollX(), 9 << 15);
-  EXPECT_EQ(RdS32(PlaneMemory + kSelectLineScroll1), -(9 << 15));
-  EXPECT_EQ(RdS32(PlaneMemory + kSelectLineScroll2), -(9 << 15));
+  EXPECT_EQ(RdS32(PlaneMemory + kSclSelectLineScroll1), -(9 << 15));
+  EXPECT_EQ(RdS32(PlaneMemory + kSclSelectLineScroll2), -(9 << 15));
   EXPECT_EQ(scrollY(), 3 << 16);
   for (int r : {0, 1, 2, 3, 7, 8}) EXPECT_EQ(Cpu.r[r], 0x100u + r) << r;
   EXPECT_EQ(Cpu.r[15], sp);
@@ -343,7 +343,7 @@ TEST_F(SclRotationTest, SelectBackgroundScroll) {
   Cpu.r[4] = 0;
   Scl_ScrollSelectBackground();
   EXPECT_EQ(scrollX(), -4 << 15);
-  EXPECT_EQ(RdS32(PlaneMemory + kSelectLineScroll1), 4 << 15);
+  EXPECT_EQ(RdS32(PlaneMemory + kSclSelectLineScroll1), 4 << 15);
 }
 
 }  // namespace

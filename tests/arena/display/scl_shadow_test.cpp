@@ -270,12 +270,12 @@ TEST_F(SclShadowTest, StartUpClearsLeaveTheStacksAndOneBlock) {
 }
 
 TEST_F(SclShadowTest, PolygonCommandTemplate) {
-  std::memset(WorkRam + kPolygonTemplateOffset - 4, 0xEE, 40);
+  std::memset(WorkRam + kSclPolygonTemplate - 4, 0xEE, 40);
   Draw_CopyCommandTemplates();
   const uint16_t expect[16] = {4, 0, 0x00C0, 0x801F, 0, 0, 200, 100, 300, 100, 300, 150, 200, 150, 0, 0};
-  for (int i = 0; i < 16; ++i) EXPECT_EQ(Ram16(kPolygonTemplateOffset + 2 * i), expect[i]) << i;
-  EXPECT_EQ(Ram32(kPolygonTemplateOffset - 4), 0xEEEEEEEEu);
-  EXPECT_EQ(Ram32(kPolygonTemplateOffset + 32), 0xEEEEEEEEu);
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(Ram16(kSclPolygonTemplate + 2 * i), expect[i]) << i;
+  EXPECT_EQ(Ram32(kSclPolygonTemplate - 4), 0xEEEEEEEEu);
+  EXPECT_EQ(Ram32(kSclPolygonTemplate + 32), 0xEEEEEEEEu);
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ class TextCellsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     testing::resetArena();
-    SetRam8(kDebugPrintLevel, 1);
+    SetRam8(kTxtDebugPrintLevel, 1);
     Cpu.r[4] = Addr(PlaneMemory + kMenuMap);
     Cpu.r[5] = kBase;
     Cell_SetMap();
@@ -41,7 +41,7 @@ class TextCellsTest : public ::testing::Test {
     std::string out;
     for (int i = 0; i < count; ++i) {
       uint32_t cell = debugCell(column + i, row);
-      out += (cell & 0xFFFF0000u) == kDebugCellAttribute ? static_cast<char>((cell & 0xFFFF) >> 1) : '?';
+      out += (cell & 0xFFFF0000u) == kTxtDebugAttribute ? static_cast<char>((cell & 0xFFFF) >> 1) : '?';
     }
     return out;
   }
@@ -123,7 +123,7 @@ TEST_F(TextCellsTest, DebugStrings) {
 
 TEST_F(TextCellsTest, DebugGateClosedWritesNothing) {
   for (int8_t level : {0, -1}) {
-    SetRam8(kDebugPrintLevel, static_cast<uint8_t>(level));
+    SetRam8(kTxtDebugPrintLevel, static_cast<uint8_t>(level));
     std::memset(PlaneMemory + 0x10000, 0, 0x4000);
     regs(0, 0, 1234);
     Txt_DbgPrintDecimal();
@@ -139,7 +139,7 @@ TEST_F(TextCellsTest, DebugGateClosedWritesNothing) {
     for (uint32_t o = 0; o < 0x4000; o += 4) ASSERT_EQ(Rd32(PlaneMemory + 0x10000 + o), 0u) << o;
   }
   // Open, the gated hex prints.
-  SetRam8(kDebugPrintLevel, 2);
+  SetRam8(kTxtDebugPrintLevel, 2);
   regs(0, 1, 0x1234);
   Txt_DbgPrintHex();
   EXPECT_EQ(debugText(0, 1, 8), "34120000");

@@ -475,7 +475,7 @@ TEST_F(MainLoopTest, SecondProcessorSetRunsRowsFourteenToTwentyOne) {
   Task_BuildList();
   // Row 14, the panorama scroll, runs first: a camera turn of a quarter two
   // runs ago puts plane 8 at -256.0 (a jump from 0).
-  SetRam32(kPanoDelayH2, 0x4000);
+  SetRam32(kSclPanoDelayH2, 0x4000);
   const uint32_t records[] = {0x91B54, 0x91B64, 0x91B74, 0x91B84, 0x93BE0, 0x95C3C, 0x95C4C};
   const Names entries = {"Ai_TaskInit",      "Fgt_ControlEntryP1", "Fgt_ControlEntryP2", "Fgt_ActionTaskP1",
                          "Fgt_ActionTaskP2", "Fgt_UpdateTaskP1",   "Fgt_UpdateTaskP2"};

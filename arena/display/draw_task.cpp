@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "arena/display/geometry.h"
+#include "arena/display/scl.h"
 #include "arena/machine/cpu.h"
 #include "arena/machine/memory.h"
 #include "arena/machine/workram_map.h"

@@ -10,6 +10,7 @@
 
 #include "arena/display/draw_task.h"
 #include "arena/display/geometry.h"
+#include "arena/display/scl.h"
 #include "arena/machine/cpu.h"
 #include "arena/machine/memory.h"
 #include "arena/machine/workram_map.h"
@@ -358,7 +359,10 @@ TEST_F(DrawTaskTest, SmallRoutinesKeepTheirRegisters) {
     for (int r = 8; r <= 14; ++r) Cpu.r[r] = 0;
   });
   Draw_Init2D();
-  EXPECT_EQ(pending_.names(), (Names{"Chr_LoadTextureTable", "Draw_CopyCommandTemplates"}));
+  EXPECT_EQ(pending_.names(), (Names{"Chr_LoadTextureTable"}));
+  // Then the polygon command template: control word 4, corners (200, 100) ...
+  EXPECT_EQ(Ram16(kSclPolygonTemplate), 4);
+  EXPECT_EQ(Ram16(kSclPolygonTemplate + 12), 200);
   for (int r = 8; r <= 14; ++r) EXPECT_EQ(Cpu.r[r], 0x100u + r) << r;
   EXPECT_EQ(Cpu.r[15], sp);
 }

@@ -74,7 +74,8 @@ void copySightTables(GunContext* c, int first, int second) {
   if (second != kUnchanged) std::memcpy(lookup[1], kSightColourTables[second], sizeof lookup[1]);
 }
 
-// A shot: its sound, one bullet (unless `free`), the shot flag and a shell.
+// A shot: its sound, one bullet (when `takeBullet`), the shot flag and a shell (when
+// `shell`).
 void fire(GunContext* c, bool takeBullet = true, bool shell = true) {
   Wave_Request(c->fireSound);
   if (takeBullet) --c->bullets;

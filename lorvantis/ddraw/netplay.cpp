@@ -31,11 +31,6 @@ constexpr ShellText kTextPeerQuit = {
 constexpr const char* kPeerQuitCaption = "Lorvantis";
 constexpr const char* kWaitText = "Please Wait ...";
 
-constexpr uint8_t kKindPad = 2;
-constexpr uint8_t kKindMouse = 227;
-constexpr uint8_t kKindNone = 255;
-constexpr uint16_t kMouseMinX = 16, kMouseMaxX = 336, kMouseMaxY = 240;
-
 // Netplay may start at the start screen's first step and in attract, game and
 // training (system modes 8, 10, 12), never while the movie plays.
 bool startAllowed() {
@@ -154,31 +149,6 @@ void Net_ShowWaitPage() {
     g_Screen.back->ReleaseDC(dc);
   }
   g_Screen.primary->Flip(nullptr, DDFLIP_WAIT);
-}
-
-void Net_CheckPartnerRecord(PeripheralSlot* slot) {
-  if (slot->kind != kKindPad && slot->kind != kKindMouse && slot->kind != kKindNone) slot->kind = kKindNone;
-  if (slot->kind != kKindMouse) return;
-  if (slot->x < kMouseMinX) slot->x = kMouseMinX;
-  if (slot->x > kMouseMaxX) slot->x = kMouseMaxX;
-  if (slot->y > kMouseMaxY) slot->y = kMouseMaxY;
-}
-
-void Net_ExchangePeripherals() {
-  PeripheralSlot* slot0 = &g_PeripheralSlots[kPlayer1Slot];
-  PeripheralSlot* slot15 = &g_PeripheralSlots[kPlayer2Slot];
-  const int result = SWDataSendReceive(slot0, slot15);
-  if (result == kNetPartnerLeft) {
-    Net_PeerQuit();
-    Net_End();
-    return;
-  }
-  if (result == kNetExchangeFailed) {
-    Net_End();
-    return;
-  }
-  Net_CheckPartnerRecord(g_NetplayRole == kNetRoleHost ? slot15 : slot0);
-  g_WaitShown = 0;
 }
 
 }  // namespace lorv

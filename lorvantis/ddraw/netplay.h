@@ -1,6 +1,7 @@
 // Netplay of `patrol`: two computers run the same game in lockstep and exchange both
 // players' peripheral records every game step through the netplay library
-// (platform/dpctrl). F9 starts and ends a session; the host sends its random seed once
+// (platform/dpctrl; the exchange itself is made by Gun_ReadPeripherals, which calls
+// Net_PeerQuit and Net_End on its results). F9 starts and ends a session; the host sends its random seed once
 // in the start packet; a partner that leaves is reported and the game soft-resets.
 // While a session runs the saved settings are put aside and both players use the
 // mouse: the host's drives player 1 (slot 0), the guest's player 2 (slot 15).
@@ -26,8 +27,6 @@ constexpr int32_t kNetWaitFile = 50002;  // reading a file
 constexpr int32_t kNetRoleHost = 1;
 constexpr uint32_t kNetStartWaitMs = 5000;  // the guest's wait for the start packet
 constexpr uint8_t kNetStartPacketType = 0x20;
-constexpr int32_t kNetExchangeFailed = 0;
-constexpr int32_t kNetPartnerLeft = 5;
 
 // The 8-byte start packet, sent once by the host: the type, three zero bytes and the
 // game's random seed (little-endian).
@@ -55,13 +54,4 @@ void Net_End();
 void Net_PeerQuit();
 // Command 50001 during netplay: the "Please Wait ..." page, drawn once per wait.
 void Net_ShowWaitPage();
-// The per-step exchange of both peripheral records (called by the peripheral read of
-// each game step while a session runs): 5 shows Net_PeerQuit and ends the session, 0
-// ends it; otherwise the partner's record is checked and the wait page forgotten.
-void Net_ExchangePeripherals();
-// Keeps the partner's record within what a peripheral poll of this build can produce
-// (it comes from outside): a kind other than pad (2), mouse (227) or none (255) reads
-// as none; a mouse position is kept on the logical screen (x 16-336, y 0-240).
-void Net_CheckPartnerRecord(PeripheralSlot* slot);
-
 }  // namespace lorv

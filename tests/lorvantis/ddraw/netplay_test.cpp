@@ -1,12 +1,13 @@
 // Netplay of `patrol` against a partner made of a bare socket: F9 in the states that
 // allow it, the seed of the start packet, the guest's wait for it, the per-step
-// exchange and the partner's record kept in bounds, the wait page, a partner that
+// exchange, the wait page, a partner that
 // leaves and one that breaks the exchange, and F9 that ends a session.
 #include "lorvantis/ddraw/netplay.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -48,6 +49,7 @@ class Netplay : public lorvtest::ShellTest {
     writeDataSet();
     makeWindow();
     ASSERT_EQ(Dd_Init(), 0);
+    std::memset(g_PeripheralSlots, 0, sizeof g_PeripheralSlots);
     g_LoopStarted = 1;
     g_SystemMode = 8;
     g_RandomSeed = 0x11223344;
@@ -169,8 +171,10 @@ TEST_F(Netplay, TheGuestTakesTheSeedOfTheStartPacket) {
   EXPECT_EQ(g_FrameCatchUp, 0);
   EXPECT_EQ(g_DeviceSettings.player1Device, kDeviceMousePlayer1);
   EXPECT_EQ(g_DeviceSettings.player2Device, kDeviceMousePlayer2);
-  EXPECT_EQ(pending_.only({"InitialDirectPlay", "Sav_KeepForNetplay", "Dev_ApplySettings", "Sys_SoftReset"}),
-            (std::vector<std::string>{"InitialDirectPlay", "Sav_KeepForNetplay", "Dev_ApplySettings", "Sys_SoftReset"}));
+  EXPECT_EQ(pending_.only({"InitialDirectPlay", "Sav_KeepForNetplay", "Sys_SoftReset"}),
+            (std::vector<std::string>{"InitialDirectPlay", "Sav_KeepForNetplay", "Sys_SoftReset"}));
+  EXPECT_EQ(g_PeripheralSlots[kPlayer1Slot].kind, 227) << "the devices were applied: both players use the mouse";
+  EXPECT_EQ(g_PeripheralSlots[kPlayer2Slot].kind, 227);
   EXPECT_NE(g_Screen.primary, nullptr) << "the display is made again";
   EXPECT_EQ(cursorCount(), cursor);
 }
@@ -211,59 +215,41 @@ TEST_F(Netplay, AGuestWithoutTheStartPacketEndsTheConnection) {
   EXPECT_EQ(cursorCount(), cursor);
 }
 
-TEST_F(Netplay, EachStepExchangesBothRecordsAndKeepsThePartnersInBounds) {
+TEST_F(Netplay, EachStepExchangesBothRecordsThroughThePeripheralRead) {
   f9AsHost([](RawPeer& guest) {
     uint8_t type = 0;
     std::string payload;
     ASSERT_TRUE(guest.read(&type, &payload, 5));  // the start packet
     ASSERT_TRUE(guest.read(&type, &payload, 5));
-    EXPECT_EQ(type, kStep);
-    EXPECT_EQ(payload, stepPayload(0, slotBytes(mouseSlot(100, 50, 0xFBFF))));
+    ASSERT_EQ(type, kStep);
+    ASSERT_EQ(payload.size(), 4 + sizeof(PeripheralSlot));
+    PeripheralSlot host;
+    std::memcpy(&host, payload.data() + 4, sizeof host);
+    EXPECT_EQ(readU32(payload, 0), 0u);
+    EXPECT_EQ(host.kind, 227) << "the host's mouse fills slot 0";
+    EXPECT_EQ(host.x, 160 * 320 / 640 + 16);
+    EXPECT_EQ(host.y, 120 * 240 / 480);
+    EXPECT_EQ(host.buttons, 0xFBFF) << "the left button held";
     guest.sendMessage(kStep, stepPayload(0, slotBytes(mouseSlot(200, 120, 0xF7FF))));
     ASSERT_TRUE(guest.read(&type, &payload, 5));
-    PeripheralSlot outside = mouseSlot(65535, 65535);
-    guest.sendMessage(kStep, stepPayload(1, slotBytes(outside)));
+    EXPECT_EQ(readU32(payload, 0), 1u);
+    guest.sendMessage(kStep, stepPayload(1, slotBytes(mouseSlot(65535, 65535))));
   });
   ASSERT_EQ(g_NetplayActive, 1);
-  g_PeripheralSlots[kPlayer1Slot] = mouseSlot(100, 50, 0xFBFF);
+  g_MouseLeft = 1;
   g_WaitShown = 1;
   pending_.clear();
-  Net_ExchangePeripherals();
-  EXPECT_EQ(slotBytes(g_PeripheralSlots[kPlayer2Slot]), slotBytes(mouseSlot(200, 120, 0xF7FF)));
-  EXPECT_EQ(slotBytes(g_PeripheralSlots[kPlayer1Slot]), slotBytes(mouseSlot(100, 50, 0xFBFF)));
+  Gun_ReadPeripherals();
+  EXPECT_EQ(slotBytes(g_PeripheralSlots[kPlayer2Slot]), slotBytes(mouseSlot(200, 120, 0xF7FF)))
+      << "player 2 is the guest's";
+  EXPECT_EQ(g_GunContexts[1].held & 0x800, 0x800) << "and the guest's Start reaches its gun";
   EXPECT_EQ(g_WaitShown, 0);
-  Net_ExchangePeripherals();
-  EXPECT_EQ(g_PeripheralSlots[kPlayer2Slot].x, 336);
+  Gun_ReadPeripherals();
+  EXPECT_EQ(g_PeripheralSlots[kPlayer2Slot].x, 336) << "the partner's position stays on the screen";
   EXPECT_EQ(g_PeripheralSlots[kPlayer2Slot].y, 240);
   EXPECT_EQ(g_NetplayActive, 1);
-  EXPECT_TRUE(pending_.calls().empty());
+  EXPECT_TRUE(pending_.only({"DestroyDirectPlay", "Sys_SoftReset"}).empty());
   finishPartner();
-}
-
-TEST(NetplayPartnerRecord, KindsAndPositionsAreKeptToWhatAPollProduces) {
-  struct Case {
-    uint8_t kind;
-    uint16_t x, y;
-    uint8_t kindAfter;
-    uint16_t xAfter, yAfter;
-  } cases[] = {
-      {227, 176, 120, 227, 176, 120}, {227, 0, 0, 227, 16, 0},       {227, 65535, 65535, 227, 336, 240},
-      {227, 16, 240, 227, 16, 240},   {227, 337, 241, 227, 336, 240}, {2, 0, 999, 2, 0, 999},
-      {255, 5, 5, 255, 5, 5},         {37, 0, 0, 255, 0, 0},         {19, 9, 9, 255, 9, 9},
-      {21, 1, 1, 255, 1, 1},          {0, 1, 1, 255, 1, 1},
-  };
-  for (const Case& c : cases) {
-    PeripheralSlot s{};
-    s.kind = c.kind;
-    s.x = c.x;
-    s.y = c.y;
-    s.buttons = 0x1234;
-    Net_CheckPartnerRecord(&s);
-    EXPECT_EQ(s.kind, c.kindAfter) << int(c.kind);
-    EXPECT_EQ(s.x, c.xAfter) << int(c.kind) << " " << c.x;
-    EXPECT_EQ(s.y, c.yAfter) << int(c.kind) << " " << c.y;
-    EXPECT_EQ(s.buttons, 0x1234) << "the buttons are the partner's";
-  }
 }
 
 TEST_F(Netplay, APartnerThatLeavesIsReportedInTheNetplayModeAndTheSessionEnds) {
@@ -281,7 +267,8 @@ TEST_F(Netplay, APartnerThatLeavesIsReportedInTheNetplayModeAndTheSessionEnds) {
     ASSERT_EQ(Dd_SetMode(), 0);
     log_.clear();
     pending_.clear();
-    Net_ExchangePeripherals();
+    g_DeviceSettings.player1Device = 1;  // what the restored settings would hold
+    Gun_ReadPeripherals();
     EXPECT_EQ(g_NetplayActive, 0);
     // The box, in 640 x 480 x 8, between the netplay mode and the game's own.
     std::vector<std::string> events;
@@ -298,9 +285,9 @@ TEST_F(Netplay, APartnerThatLeavesIsReportedInTheNetplayModeAndTheSessionEnds) {
                                 : "text=\"Your challenger has stopped playing Netplay.\"";
     EXPECT_NE(events[1].find(text), std::string::npos) << events[1];
     EXPECT_NE(events[2].find("mode w=320 h=240 bpp=8"), std::string::npos) << events[2];
-    EXPECT_EQ(pending_.only({"DestroyDirectPlay", "Sav_RestoreAfterNetplay", "Dev_ApplySettings", "Sys_SoftReset"}),
-              (std::vector<std::string>{"DestroyDirectPlay", "Sav_RestoreAfterNetplay", "Dev_ApplySettings",
-                                        "Sys_SoftReset"}));
+    EXPECT_EQ(pending_.only({"DestroyDirectPlay", "Sav_RestoreAfterNetplay", "Sys_SoftReset"}),
+              (std::vector<std::string>{"DestroyDirectPlay", "Sav_RestoreAfterNetplay", "Sys_SoftReset"}));
+    EXPECT_EQ(g_PeripheralSlots[kPlayer1Slot].kind, 2) << "the devices of the restored settings were applied";
     g_ScreenHiRes = 1;
   }
 }
@@ -316,13 +303,14 @@ TEST_F(Netplay, AFailedExchangeEndsTheSessionWithoutABox) {
   ASSERT_EQ(g_NetplayActive, 1);
   log_.clear();
   pending_.clear();
-  Net_ExchangePeripherals();
+  g_DeviceSettings.player1Device = 1;  // what the restored settings would hold
+  Gun_ReadPeripherals();
   finishPartner();
   EXPECT_EQ(g_NetplayActive, 0);
   EXPECT_TRUE(log_.of("msgbox").empty());
-  EXPECT_EQ(pending_.only({"DestroyDirectPlay", "Sav_RestoreAfterNetplay", "Dev_ApplySettings", "Sys_SoftReset"}),
-            (std::vector<std::string>{"DestroyDirectPlay", "Sav_RestoreAfterNetplay", "Dev_ApplySettings",
-                                      "Sys_SoftReset"}));
+  EXPECT_EQ(pending_.only({"DestroyDirectPlay", "Sav_RestoreAfterNetplay", "Sys_SoftReset"}),
+            (std::vector<std::string>{"DestroyDirectPlay", "Sav_RestoreAfterNetplay", "Sys_SoftReset"}));
+  EXPECT_EQ(g_PeripheralSlots[kPlayer1Slot].kind, 2) << "the devices of the restored settings were applied";
 }
 
 TEST_F(Netplay, ThePartnersWaitDrawsThePageOncePerWait) {
@@ -343,7 +331,7 @@ TEST_F(Netplay, ThePartnersWaitDrawsThePageOncePerWait) {
   for (int step = 0; step < 2; ++step) {
     log_.clear();
     pending_.clear();
-    Net_ExchangePeripherals();
+    Gun_ReadPeripherals();
     EXPECT_EQ(log_.of("flip").size(), 1u) << "step " << step << ": one page for the three notices";
     EXPECT_EQ(pending_.count("Soft_ClearTarget"), 1) << step;
     EXPECT_EQ(g_WaitShown, 0) << "the exchange that came after the wait clears it";
@@ -382,13 +370,14 @@ TEST_F(Netplay, F9EndsASessionEvenDuringASettingsScreen) {
   g_SettingsScreenOpen = 1;
   g_SystemMode = 3;  // a state where F9 could not start netplay
   pending_.clear();
+  g_DeviceSettings.player1Device = 1;  // what the restored settings would hold
   pressF9();
   finishPartner();
   EXPECT_EQ(g_NetplayActive, 0);
   EXPECT_EQ(plat::dpctrl::testing::state(), plat::dpctrl::testing::State::Off);
-  EXPECT_EQ(pending_.only({"DestroyDirectPlay", "Sav_RestoreAfterNetplay", "Dev_ApplySettings", "Sys_SoftReset"}),
-            (std::vector<std::string>{"DestroyDirectPlay", "Sav_RestoreAfterNetplay", "Dev_ApplySettings",
-                                      "Sys_SoftReset"}));
+  EXPECT_EQ(pending_.only({"DestroyDirectPlay", "Sav_RestoreAfterNetplay", "Sys_SoftReset"}),
+            (std::vector<std::string>{"DestroyDirectPlay", "Sav_RestoreAfterNetplay", "Sys_SoftReset"}));
+  EXPECT_EQ(g_PeripheralSlots[kPlayer1Slot].kind, 2) << "the devices of the restored settings were applied";
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "arena/machine/video_memory.h"
 #include "arena/machine/workram_map.h"
 #include "arena/pending.h"
+#include "arena/shell/settings.h"
 #include "tests/arena/support/arena_testing.h"
 
 namespace arena {
@@ -149,11 +150,14 @@ TEST_F(MainLoopTest, BuildsTheRealTaskList) {
 }
 
 TEST_F(MainLoopTest, FirstPassRunsTheStartUpAndModeZero) {
+  ConsolePadWords.port[0].pad = 0xFBFF;  // A held
   pass();
   EXPECT_EQ(GameExitCode, 3u);
   EXPECT_EQ(log(), (Names{"mode0", "A", "Yield"}));
   EXPECT_EQ(pending_.sequence(), (Names{"Spr_BuildSizeTables", "Scl_ClearWorkTables", "Scl_ClearDisplayMemory",
-                                        "Scl_InitDisplay", "Scl_InitSpriteScreen", "Draw_Init2D", "Pad_UpdateAlias"}));
+                                        "Scl_InitDisplay", "Scl_InitSpriteScreen", "Draw_Init2D"}));
+  // The start-up path ends with a pad refresh (Pad_UpdateAlias).
+  EXPECT_EQ(PadState[0].current, 0xFBFFu);
   EXPECT_EQ(g_DisplayRequest.bits, 0x80000003u);
   EXPECT_EQ(mode(), 0u);
   EXPECT_EQ(Ram32(wram::kSavedStackTop), Addr(WorkRam + kMainStackTop));
@@ -269,7 +273,7 @@ TEST_F(MainLoopTest, SaveErrorRebuildsTheTaskRecords) {
   withoutRoutine.insert(withoutRoutine.end(), testing::builtAlongside().begin(), testing::builtAlongside().end());
   EXPECT_EQ(pending_.namesWithout(withoutRoutine),
             (Names{"Scl_ClearWorkTables", "Scl_ClearDisplayMemory", "Scl_InitDisplay", "Scl_InitSpriteScreen",
-                   "Draw_Init2D", "Pad_UpdateAlias"}));
+                   "Draw_Init2D"}));
   EXPECT_EQ(Ram32(kRecA + 12), 0u);
   EXPECT_EQ(Ram32(kRecOff + kTaskActive), 0u);
   EXPECT_EQ(GameExitCode, 3u);
@@ -309,20 +313,28 @@ TEST_F(MainLoopTest, SoftResetChordByMode) {
     log();
     pending_.clear();
     holdChord(c.player, c.fresh);
+    // An injected chord still on player 1's pad and a reset request.
+    ConsolePadWords.port[0].pad = 0xF0FF;
+    GameSettings.ResetRequest = 1;
     pass();
     if (c.resets) {
       EXPECT_EQ(mode(), 29u);
       EXPECT_EQ(log(), (Names{"B"}));  // the pass ends in the reset
-      Names expect = {"Key_ClearReset", "Snd_StopEffects", "Cd_Stop", "Match_ClearTaskList", "Screen_SceneChange",
+      Names expect = {"Snd_StopEffects", "Cd_Stop", "Match_ClearTaskList", "Screen_SceneChange",
                       "Screen_LoadBasePalettes"};
       if (c.full) expect.insert(expect.end(), {"Chr_LoadTextureTable", "Scl_PresetPlanesB"});
       EXPECT_EQ(pending_.namesWithout(kRoutine), expect);
       EXPECT_EQ(RamS8(wram::kSoftResetLockout), 5);
       EXPECT_EQ(Ram32(wram::kPauseFlags), 0x4u);
+      // Key_ClearReset took the chord and the request away.
+      EXPECT_EQ(ConsolePadWords.port[0].pad, 0xFFFF);
+      EXPECT_EQ(GameSettings.ResetRequest, 0);
     } else {
       EXPECT_EQ(mode(), c.mode);
       EXPECT_EQ(pending_.namesWithout(kRoutine), Names{});
       EXPECT_EQ(Ram32(wram::kPauseFlags), 0x7u);
+      EXPECT_EQ(ConsolePadWords.port[0].pad, 0xF0FF);
+      EXPECT_EQ(GameSettings.ResetRequest, 1);
     }
   }
 }

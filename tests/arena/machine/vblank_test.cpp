@@ -7,6 +7,7 @@
 
 #include "arena/machine/cpu.h"
 #include "arena/machine/memory.h"
+#include "arena/machine/pads.h"
 #include "arena/machine/vblank.h"
 #include "arena/machine/video_memory.h"
 #include "arena/machine/workram_map.h"
@@ -144,10 +145,14 @@ TEST_F(VblankTest, RotationTablesUploadOnTheSecondFrameOnly) {
   std::vector<int> uploads;
   for (int frame = 1; frame <= 4; ++frame) {
     rec_.clear();
+    const uint16_t word = static_cast<uint16_t>(0xFFFF - 8 * frame);
+    ConsolePadWords.port[0].pad = word;
     Vbl_BlankIn();
     Vbl_BlankOut();
     uploads.push_back(rec_.count("Scl_UploadRotationTables"));
-    EXPECT_EQ(rec_.count("Pad_Refresh"), 1);
+    // The pads refreshed once: this frame's word current, the last frame's previous.
+    EXPECT_EQ(PadState[0].current, word);
+    EXPECT_EQ(PadState[0].previous, frame == 1 ? 0xFFFFu : word + 8u);
   }
   EXPECT_EQ(uploads, (std::vector<int>{0, 1, 0, 0}));
   // A set block byte keeps the upload away.
@@ -163,13 +168,20 @@ TEST_F(VblankTest, BlankOutCounterFromTheSixHundredthFrame) {
   Vbl_BlankOut();
   EXPECT_EQ(g_BlankOutCounter, 599u);
   EXPECT_EQ(rec_.count("Scl_SetPriority"), 0);
+  // The pads are refreshed last, after Draw_EmptyHook.
+  bool refreshedAtHook = true;
+  rec_.on("Draw_EmptyHook", [&] { refreshedAtHook = PadState[1].current == 0xFEFFu; });
   for (int i = 0; i < 3; ++i) {
     rec_.clear();
+    Pads_ResetForTests();
+    ConsolePadWords.port[1].pad = 0xFEFF;
     Wr16(SclShadow + kSclDisplayMode, 0x0003);
     Vbl_BlankOut();
     EXPECT_EQ(g_BlankOutCounter, 0xFFFFFFFDu);
     EXPECT_EQ(trace(rec_), (Names{"Scl_SetPriority(256,6)", "Scl_SetPriority(4,7)", "Scl_SetPriority(8,4)",
-                                  "Draw_EmptyHook", "Pad_Refresh"}));
+                                  "Draw_EmptyHook"}));
+    EXPECT_FALSE(refreshedAtHook);
+    EXPECT_EQ(PadState[1].current, 0xFEFFu);
     EXPECT_EQ(shadowMode(), 0x8003);
   }
   // The frame-change latch (nothing on the PC posts its request): with a

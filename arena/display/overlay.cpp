@@ -8,6 +8,7 @@
 #include "arena/display/keyctl.h"
 #include "arena/display/palette.h"
 #include "arena/display/raster.h"
+#include "arena/machine/cpu.h"
 #include "arena/machine/mainloop.h"
 #include "arena/pending.h"
 #include "arena/shell/app.h"
@@ -148,11 +149,15 @@ void configLeftRight(bool left) {
   }
 }
 
+// The arguments of the game side's routines go natively and, as the game's own
+// calls pass them, in r4 as well.
 void applyBackground(int32_t choice) {
   const int32_t stage = choice + 1;
   Ld_LoadStageTexture(stage);
+  Cpu.r[4] = static_cast<uint32_t>(stage);
   Geo_SetStageLightRow(stage);
   Cam_CopyViewWords();
+  Cpu.r[4] = static_cast<uint32_t>(40007 + choice);
   Bmp_LoadBackgroundChoice(40007 + choice);
   g_PanoramaHold = 1;
   g_BackdropRedraw = 1;
@@ -274,27 +279,33 @@ int Ovl_ConfigKey(int key) {
   return 1;
 }
 
+// Each request is taken off before it is carried out, so that one whose loads
+// fail is not carried out again by the next message.
 int Ovl_ApplyConfig() {
   if (!g_ConfigOpen) return 0;
   int carried = 0;
   if (requestWaiting(kReqResolution)) {
-    Disp_ChangeResolution(static_cast<int>(ConfigRequests[kReqResolution]));
+    const int flag = static_cast<int>(ConfigRequests[kReqResolution]);
     ConfigRequests[kReqResolution] = kNoRequest;
+    Disp_ChangeResolution(flag);
     carried = 1;
   }
   if (requestWaiting(kReqStageTexture)) {
-    App_SetStageTexture(ConfigRequests[kReqStageTexture] == 0 ? kCmdStageTextureOn : kCmdStageTextureOff);
+    const bool on = ConfigRequests[kReqStageTexture] == 0;
     ConfigRequests[kReqStageTexture] = kNoRequest;
+    App_SetStageTexture(on ? kCmdStageTextureOn : kCmdStageTextureOff);
     carried = 1;
   }
   if (requestWaiting(kReqModelTexture)) {
-    App_SetModelSet(ConfigRequests[kReqModelTexture] == 0 ? kCmdModelPravo : kCmdModelOriginal);
+    const bool pravo = ConfigRequests[kReqModelTexture] == 0;
     ConfigRequests[kReqModelTexture] = kNoRequest;
+    App_SetModelSet(pravo ? kCmdModelPravo : kCmdModelOriginal);
     carried = 1;
   }
   if (requestWaiting(kReqDither)) {
-    App_SetDither(ConfigRequests[kReqDither] == 0 ? kCmdDitherOn : kCmdDitherOff);
+    const bool on = ConfigRequests[kReqDither] == 0;
     ConfigRequests[kReqDither] = kNoRequest;
+    App_SetDither(on ? kCmdDitherOn : kCmdDitherOff);
     carried = 1;
   }
   if (requestWaiting(kReqBackground)) {

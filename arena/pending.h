@@ -23,6 +23,8 @@
 // through this header.
 #include "arena/display/palette.h"
 #include "arena/display/raster.h"
+#include "arena/display/scl.h"
+#include "arena/display/text_cells.h"
 // Built since (keyboard, joysticks and pads; the option overlays).
 #include "arena/display/keyctl.h"
 #include "arena/display/overlay.h"
@@ -176,26 +178,6 @@ void _BUP_error();
 void Opt_ResetDefaults();
 // The 15 RankRecords of the save record from the default ranking table.
 void Rank_ResetRecords();
-
-// --- Display library: register shadows, screen configuration, rotation ------------------
-void Scl_Open(uint32_t plane);
-int Scl_Close();
-void Scl_MoveTo(int32_t x, int32_t y, int32_t z);
-void Scl_SetScale(int32_t scaleX, int32_t scaleY);
-void Scl_FlushRegisters();
-void Scl_ClearWorkTables();
-void Scl_ClearDisplayMemory();
-int Scl_SetPriority(uint32_t flags, int32_t value);
-void Scl_InitDisplay();
-void Scl_InitSpriteScreen();
-void Scl_PresetPlanesB();
-void Scl_UploadRotationTables();
-void Scl_ComputeRotationLines();
-void Scl_PanoramaScrollTask();  // row 14
-
-// --- Text cells (r4-r6 arguments) ----------------------------------------------------------
-void Txt_PrintHex();     // r4 column, r5 row, r6 value
-void Txt_PrintString();  // r4 cell address, r5 string; r0 := cells written
 
 // --- Draw task, sprites, characters ---------------------------------------------------------
 void Draw_FrameTask();  // row 1

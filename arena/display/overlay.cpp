@@ -5,6 +5,7 @@
 #include <initializer_list>
 
 #include "arena/display/display.h"
+#include "arena/display/geometry.h"
 #include "arena/display/keyctl.h"
 #include "arena/display/palette.h"
 #include "arena/display/raster.h"
@@ -154,7 +155,6 @@ void configLeftRight(bool left) {
 void applyBackground(int32_t choice) {
   const int32_t stage = choice + 1;
   Ld_LoadStageTexture(stage);
-  Cpu.r[4] = static_cast<uint32_t>(stage);
   Geo_SetStageLightRow(stage);
   Cam_CopyViewWords();
   Cpu.r[4] = static_cast<uint32_t>(40007 + choice);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "arena/display/display.h"
+#include "arena/display/geometry.h"
 #include "arena/display/keyctl.h"
 #include "arena/display/overlay.h"
 #include "arena/display/palette.h"
@@ -406,8 +407,10 @@ TEST_F(OverlayTest, BackgroundIsCarriedOutEvenWhenUnchanged) {
     EXPECT_EQ(Ovl_ApplyConfig(), 1);
     const int32_t stage = c.choice + 1;
     EXPECT_EQ(g_PaletteStage, stage);  // the stage texture loaded
-    EXPECT_EQ(pending_.sequence(), (Names{"Geo_SetStageLightRow", "Cam_CopyViewWords", "Bmp_LoadBackgroundChoice"}));
-    EXPECT_EQ(pending_.of("Geo_SetStageLightRow")[0].r[4], static_cast<uint32_t>(stage));
+    for (int i = 0; i < 4; ++i) {
+      EXPECT_EQ(RamS32(wram::kLightRecord + 4 * i), LightTable[stage][i]) << i;  // the stage's light
+    }
+    EXPECT_EQ(pending_.sequence(), (Names{"Cam_CopyViewWords", "Bmp_LoadBackgroundChoice"}));
     EXPECT_EQ(pending_.of("Bmp_LoadBackgroundChoice")[0].r[4], static_cast<uint32_t>(40007 + c.choice));
     EXPECT_EQ(g_PanoramaHold, 1u);
     EXPECT_EQ(g_BackdropRedraw, 1u);

@@ -99,7 +99,7 @@ TEST_F(GlueTest, VoiceSetChoice) {
 TEST_F(GlueTest, SystemStartAndCd) {
   ConsolePadWords.port[1].pad = 0xF7FF;
   Glue_SystemInit();
-  EXPECT_EQ(rec_.sequence(), (Names{"Draw_Init2D"}));
+  EXPECT_EQ(rec_.sequence(), (Names{"Chr_LoadTextureTable"}));
   EXPECT_EQ(PadState[1].current, 0xF7FFu);  // and the pads refreshed
   // The display start-up ran before them: the 704-dot display word and the
   // start-up sprite command list.

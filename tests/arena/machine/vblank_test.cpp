@@ -167,9 +167,6 @@ TEST_F(VblankTest, BlankOutCounterFromTheSixHundredthFrame) {
   Vbl_BlankOut();
   EXPECT_EQ(g_BlankOutCounter, 599u);
   EXPECT_EQ(shadowPriorities(), (Priorities{9, 9, 9, 9}));
-  // The pads are refreshed last, after Draw_EmptyHook.
-  bool refreshedAtHook = true;
-  rec_.on("Draw_EmptyHook", [&] { refreshedAtHook = PadState[1].current == 0xFEFFu; });
   for (int i = 0; i < 3; ++i) {
     rec_.clear();
     Pads_ResetForTests();
@@ -180,9 +177,8 @@ TEST_F(VblankTest, BlankOutCounterFromTheSixHundredthFrame) {
     EXPECT_EQ(g_BlankOutCounter, 0xFFFFFFFDu);
     // Screen on A: sprites 6, plane 4 at 7, plane 8 at 4.
     EXPECT_EQ(shadowPriorities(), (Priorities{6, 7, 4, 9}));
-    EXPECT_EQ(rec_.names(), (Names{"Draw_EmptyHook"}));
-    EXPECT_FALSE(refreshedAtHook);
-    EXPECT_EQ(PadState[1].current, 0xFEFFu);
+    EXPECT_TRUE(rec_.names().empty());
+    EXPECT_EQ(PadState[1].current, 0xFEFFu);  // the pads refreshed
     EXPECT_EQ(shadowMode(), 0x8003);
   }
   // The frame-change latch (nothing on the PC posts its request): with a

@@ -185,7 +185,7 @@ TEST_F(ShellTest, FrameStepOrder) {
   App_FrameStep();
   EXPECT_EQ(rec_.sequence(), (Names{"Spr_BuildSizeTables", "Bmp_LoadStageBackdrop", "Pcov_DrawBackdrop",
                                  // the pass: Main_Enter's one-time part and the start-up path
-                                    "Spr_BuildSizeTables", "Draw_Init2D"}));
+                                    "Spr_BuildSizeTables", "Chr_LoadTextureTable"}));
   // The start-up path configured the display (704 dots, 224 lines).
   EXPECT_EQ(Rd16(SclShadow + kSclDisplayMode), 0x8003);
   // The devices were polled before the pass, whose start-up path refreshed the pads.

@@ -125,7 +125,8 @@ const std::vector<std::string>& builtAlongside() {
       "Pal_ApplySelectPalette",  "Pal_ApplyLogoFadePalette", "Pal_InitFromSystem",          "Ras_LockBackBuffer",
       "Ras_UnlockBackBuffer",    "Ld_InitFiles",
       // the keyboard and pad layer, the option overlays
-      "Key_PollDevices", "Key_ClearReset", "Key_KeyDown", "Key_KeyUp", "Joy_Detect", "Pad_Refresh", "Pad_UpdateAlias",
+      "Key_PollDevices", "Key_ClearReset", "Key_KeyDown", "Key_KeyUp", "Joy_Detect", "Pad_Refresh", "Pad_Update",
+      "Pad_UpdateAlias",
       "Ovl_KeyControlsEnter", "Ovl_RestartEnter", "Ovl_KeyControlsInput", "Ovl_ConfigKey", "Ovl_RestartKey",
       "Ovl_AdjustKey", "Ovl_ToggleKeyControls", "Ovl_ToggleConfig", "Ovl_ToggleAdjust", "Ovl_ToggleRestart",
       "Ovl_ApplyConfig"};

@@ -155,6 +155,10 @@ PENDING_FN(int, Ovl_ToggleConfig, ())
 PENDING_FN(int, Ovl_ToggleAdjust, ())
 PENDING_FN(int, Ovl_ToggleRestart, ())
 PENDING_FN(int, Ovl_ApplyConfig, ())
+PENDING(Ovl_DrawConfig)
+PENDING(Ovl_DrawKeyControls)
+PENDING(Ovl_DrawRestart)
+PENDING(Ovl_DrawAdjust)
 
 // Display library.
 PENDING_FN(void, Scl_Open, (uint32_t plane))
@@ -181,15 +185,6 @@ PENDING(Draw_FrameTask)
 PENDING(Draw_Init2D)
 PENDING(Draw_CountFrame)
 PENDING(Draw_EmptyHook)
-PENDING(Spr_BuildSizeTables)
-PENDING(Chr_LoadTextureTable)
-// Storage until the sprite bridge builds the tables (Spr_BuildSizeTables).
-SizeClassTablesRecord SizeClassTables;
-
-// 2D cell and sprite layer.
-PENDING_FN(int, Gfx_ConvertTexture8,
-           (uint8_t * sourceBase, uint16_t unit, int32_t sourceWidth, int32_t sourceHeight, int32_t destWidth,
-            int32_t destHeight, int32_t widthShift, int32_t heightShift))
 
 // Sound effects and requests.
 PENDING_FN(int, Se_Command, (int command))

@@ -23,6 +23,9 @@
 // through this header.
 #include "arena/display/palette.h"
 #include "arena/display/raster.h"
+#include "arena/display/chars.h"
+#include "arena/display/gfx2d.h"
+#include "arena/display/sprites.h"
 
 namespace plat::ddraw {
 class IDirectDraw;
@@ -190,6 +193,11 @@ int Ovl_ToggleConfig();
 int Ovl_ToggleAdjust();
 int Ovl_ToggleRestart();
 int Ovl_ApplyConfig();
+// Drawn by Spr_EndFrame after the frame's sprites, in this order.
+void Ovl_DrawConfig();
+void Ovl_DrawKeyControls();
+void Ovl_DrawRestart();
+void Ovl_DrawAdjust();
 
 // --- Display library: register shadows, screen configuration, rotation ------------------
 void Scl_Open(uint32_t plane);
@@ -216,24 +224,6 @@ void Draw_FrameTask();  // row 1
 void Draw_Init2D();
 void Draw_CountFrame();
 void Draw_EmptyHook();
-void Spr_BuildSizeTables();
-void Chr_LoadTextureTable();
-// The texture size classes by a width or height of 0-255 pixels: the full class
-// (largest power of two not above the size, 4 to 128) and its shift, the half
-// class (half of that, at least 4) and its shift.
-struct SizeClassTablesRecord {
-  uint16_t fullSize[256];
-  uint16_t fullShift[256];
-  uint16_t halfSize[256];
-  uint16_t halfShift[256];
-};
-extern SizeClassTablesRecord SizeClassTables;
-
-// --- 2D cell and sprite layer -----------------------------------------------------------------
-// 16-bit texels at sourceBase + 8 x unit into an 8-bit polygon texture; 1 when a
-// resulting texel is 0.
-int Gfx_ConvertTexture8(uint8_t* sourceBase, uint16_t unit, int32_t sourceWidth, int32_t sourceHeight,
-                        int32_t destWidth, int32_t destHeight, int32_t widthShift, int32_t heightShift);
 
 // --- Sound effects and requests ------------------------------------------------------------
 int Se_Command(int command);

@@ -2,7 +2,12 @@
 // chord, the PC sub-mode hooks, the stack check and the second-processor set.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <array>
+#include <climits>
+#include <fstream>
+#include <memory>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -18,7 +23,9 @@
 #include "arena/machine/video_memory.h"
 #include "arena/machine/workram_map.h"
 #include "arena/pending.h"
+#include "content/arena/writers.h"
 #include "tests/arena/support/arena_testing.h"
+#include "tests/support/process.h"
 
 namespace arena {
 namespace {
@@ -82,9 +89,22 @@ constexpr uint32_t kRecA = 0x90000, kRecYield = 0x90010, kRecB = 0x90020, kRecOf
 const std::vector<std::string> kRoutine = {"Cd_PollStatus", "Rpl_ReloadAfterReplay", "Scl_ComputeRotationLines",
                                            "Draw_CountFrame"};
 
+// The texture-table files that the full soft reset loads (Chr_LoadTextureTable):
+// one 16 x 16 character, number 5, at sprite-memory address 0x20000.
+constexpr uint32_t kTableChar = 5;
+constexpr uint32_t kTableCharEntry = ((((16 / 8) << 8) | 16) << 16) | (0x20000 / 8);
+
 class MainLoopTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    if (!dir_) {
+      dir_ = std::make_unique<testsupport::TempDir>("mainloop");
+      char buf[PATH_MAX];
+      old_ = getcwd(buf, sizeof buf) ? buf : "/";
+      ASSERT_EQ(chdir(dir_->path().c_str()), 0);
+      write("TEXTURE.BIN", content::arena::Bytes(128, 0x11));
+      write("TEX_TABL.BIN", content::arena::writeSpriteTable({{int(kTableChar), 16, 16, 0x20000}}));
+    }
     testing::resetArena();
     g_log.clear();
     for (auto& a : g_modeAction) a = nullptr;
@@ -109,8 +129,17 @@ class MainLoopTest : public ::testing::Test {
     g_log.clear();
     return out;
   }
+  void TearDown() override {
+    if (dir_ && chdir(old_.c_str()) != 0) ADD_FAILURE() << "cannot go back to " << old_;
+  }
+  void write(const std::string& name, const content::arena::Bytes& bytes) {
+    std::ofstream f(dir_->file(name), std::ios::binary | std::ios::trunc);
+    f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
 
   PendingRecorder pending_;
+  std::unique_ptr<testsupport::TempDir> dir_;
+  std::string old_;
 };
 
 using Names = std::vector<std::string>;
@@ -152,8 +181,9 @@ TEST_F(MainLoopTest, FirstPassRunsTheStartUpAndModeZero) {
   pass();
   EXPECT_EQ(GameExitCode, 3u);
   EXPECT_EQ(log(), (Names{"mode0", "A", "Yield"}));
-  EXPECT_EQ(pending_.sequence(), (Names{"Spr_BuildSizeTables", "Scl_ClearWorkTables", "Scl_ClearDisplayMemory",
-                                        "Scl_InitDisplay", "Scl_InitSpriteScreen", "Draw_Init2D", "Pad_UpdateAlias"}));
+  EXPECT_EQ(pending_.sequence(), (Names{"Scl_ClearWorkTables", "Scl_ClearDisplayMemory", "Scl_InitDisplay",
+                                        "Scl_InitSpriteScreen", "Draw_Init2D", "Pad_UpdateAlias"}));
+  EXPECT_EQ(SizeClassTables.fullSize[255], 128u);  // Main_Enter's one-time part built the size tables
   EXPECT_EQ(g_DisplayRequest.bits, 0x80000003u);
   EXPECT_EQ(mode(), 0u);
   EXPECT_EQ(Ram32(wram::kSavedStackTop), Addr(WorkRam + kMainStackTop));
@@ -165,6 +195,7 @@ TEST_F(MainLoopTest, FirstPassRunsTheStartUpAndModeZero) {
 
 TEST_F(MainLoopTest, LaterPassesResumeAfterTheTaskThatEndedTheFrame) {
   pass();
+  std::memset(&SizeClassTables, 0, sizeof SizeClassTables);
   log();
   pending_.clear();
   SetRam32(wram::kSubStateTimer, 10);
@@ -183,8 +214,8 @@ TEST_F(MainLoopTest, LaterPassesResumeAfterTheTaskThatEndedTheFrame) {
   log();
   pass();
   EXPECT_EQ(log(), (Names{"Off", "mode0", "A", "Yield"}));
-  // The Main_Enter start-up ran once.
-  EXPECT_EQ(pending_.count("Spr_BuildSizeTables"), 0);
+  // The Main_Enter start-up ran once: the size tables were not built again.
+  EXPECT_EQ(SizeClassTables.fullSize[255], 0u);
 }
 
 TEST_F(MainLoopTest, APassWithoutAYieldWalksTheListAgain) {
@@ -205,7 +236,8 @@ TEST_F(MainLoopTest, RecoveryCodes) {
       {kExitFileError, 99, 11, {}},
       {kExitSaveError, 999, 11, {}},
       {kExitSoftReset, 3, 29, {"Screen_LoadBasePalettes"}},
-      {kExitSoftResetFull, 3, 29, {"Screen_LoadBasePalettes", "Chr_LoadTextureTable", "Scl_PresetPlanesB"}},
+      // The texture table's characters are registered (their hook is reached).
+      {kExitSoftResetFull, 3, 29, {"Screen_LoadBasePalettes", "Pcov_CharsLoadedHook", "Scl_PresetPlanesB"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code);
@@ -234,6 +266,7 @@ TEST_F(MainLoopTest, RecoveryCodes) {
     EXPECT_EQ(Ram8(wram::kScreen2D), full ? 0 : 1);
     EXPECT_EQ(ColorRam[31], full ? 0 : 0x55);
     EXPECT_EQ(ColorRam[32], 0x55);
+    EXPECT_EQ(CharTableEntry(kTableChar), full ? kTableCharEntry : 0u);
   }
 }
 
@@ -315,7 +348,7 @@ TEST_F(MainLoopTest, SoftResetChordByMode) {
       EXPECT_EQ(log(), (Names{"B"}));  // the pass ends in the reset
       Names expect = {"Key_ClearReset", "Snd_StopEffects", "Cd_Stop", "Match_ClearTaskList", "Screen_SceneChange",
                       "Screen_LoadBasePalettes"};
-      if (c.full) expect.insert(expect.end(), {"Chr_LoadTextureTable", "Scl_PresetPlanesB"});
+      if (c.full) expect.insert(expect.end(), {"Pcov_CharsLoadedHook", "Scl_PresetPlanesB"});
       EXPECT_EQ(pending_.namesWithout(kRoutine), expect);
       EXPECT_EQ(RamS8(wram::kSoftResetLockout), 5);
       EXPECT_EQ(Ram32(wram::kPauseFlags), 0x4u);

@@ -183,11 +183,13 @@ TEST_F(ShellTest, FrameStepOrder) {
   GameSettings.Character = 1;
   GameSettings.DisplayFPS = 1;
   App_FrameStep();
-  EXPECT_EQ(rec_.sequence(), (Names{"Spr_BuildSizeTables", "Bmp_LoadStageBackdrop", "Pcov_DrawBackdrop",
-                                    "Key_PollDevices",
-                                 // the pass: Main_Enter's one-time part and the start-up path
-                                    "Spr_BuildSizeTables", "Scl_ClearWorkTables", "Scl_ClearDisplayMemory",
-                                    "Scl_InitDisplay", "Scl_InitSpriteScreen", "Draw_Init2D", "Pad_UpdateAlias"}));
+  // The scene change builds the sprite size tables (Spr_BuildSizeTables) before
+  // the backdrop; the pass's first entry builds them again.
+  EXPECT_EQ(rec_.sequence(), (Names{"Bmp_LoadStageBackdrop", "Pcov_DrawBackdrop", "Key_PollDevices",
+                                 // the pass: the start-up path
+                                    "Scl_ClearWorkTables", "Scl_ClearDisplayMemory", "Scl_InitDisplay",
+                                    "Scl_InitSpriteScreen", "Draw_Init2D", "Pad_UpdateAlias"}));
+  EXPECT_EQ(SizeClassTables.fullSize[100], 64u);
   EXPECT_EQ(rec_.of("Bmp_LoadStageBackdrop")[0].r[4], 3u);
   EXPECT_EQ(g_StageBackdropIndex, 3u);
   EXPECT_EQ(g_SceneChangeRequest, 0u);

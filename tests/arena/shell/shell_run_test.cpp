@@ -158,10 +158,9 @@ TEST_F(ShellRun, ASaveErrorRestartsTheGameSide) {
   bool twice = false;
   for (const auto& l : lines("double-count")) twice = twice || contains(l, "name=Scl_ClearWorkTables n=2");
   EXPECT_TRUE(twice);
-  // The one-time part of the first entry ran once.
-  bool once = false;
-  for (const auto& l : lines("double-count")) once = once || contains(l, "name=Spr_BuildSizeTables n=");
-  EXPECT_TRUE(once);
+  // The one-time part of the first entry ran: it built the sprite size tables.
+  ASSERT_EQ(lines("double-sizes").size(), 1u);
+  EXPECT_TRUE(contains(lines("double-sizes")[0], "class100=64"));
 }
 
 TEST_F(ShellRun, DisplayFailures) {

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "arena/display/chars.h"
 #include "arena/display/display.h"
+#include "arena/display/gfx2d.h"
+#include "arena/display/sprites.h"
 #include "arena/machine/cpu.h"
 #include "arena/machine/fixmath.h"
 #include "arena/machine/glue.h"
@@ -71,6 +74,9 @@ void resetArena() {
   Cfg_ResetForTests();
   Disp_ResetForTests();
   App_ResetForTests();
+  Spr_ResetForTests();
+  Gfx_ResetForTests();
+  Chr_ResetForTests();
   g_RandomSeed = 0;
   g_PaletteStandInResult = 1;
   Cpu.r[15] = Addr(WorkRam + kMainStackTop);
@@ -115,7 +121,7 @@ const std::vector<std::string>& builtAlongside() {
   static const std::vector<std::string> names = {
       "Pal_ApplyGamePalette",    "Pal_ApplyPicturePalette", "Pal_ApplyPictureHalfPalette", "Pal_ApplyPicturePalette2",
       "Pal_ApplySelectPalette",  "Pal_ApplyLogoFadePalette", "Pal_InitFromSystem",          "Ras_LockBackBuffer",
-      "Ras_UnlockBackBuffer",    "Ld_InitFiles"};
+      "Ras_UnlockBackBuffer",    "Ld_InitFiles",             "Spr_BuildSizeTables",         "Chr_LoadTextureTable"};
   return names;
 }
 

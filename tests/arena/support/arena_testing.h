@@ -51,7 +51,8 @@ class PendingRecorder {
 };
 
 // Routines whose layers are being built while these tests are written (the
-// palettes and back buffer, the file layer): once built they are no longer
+// palettes and back buffer, the file layer, the sprite size tables and the
+// texture-table characters): once built they are no longer
 // recorded, so call sequences leave them out and hold either way.
 const std::vector<std::string>& builtAlongside();
 

@@ -289,14 +289,17 @@ void Gfx_ConvertChar4(uint8_t* spriteBase, uint16_t unit, int32_t bank, int32_t 
   }
   const uint8_t* source = spriteBase + 8u * unit;
   uint8_t* scratch = WorkRam + kDecodeScratch;
+  // The bank's 16 colours (pixel 0 stays 0), then two pixels per source byte.
+  uint16_t colours[16];
+  colours[0] = 0;
+  for (uint32_t p = 1; p < 16; ++p) colours[p] = ConRd16(ColorRam + 2 * ((uint32_t(bank) + p) & 0x7FF));
   const uint32_t pixels = uint32_t(sourceWidth) * uint32_t(sourceHeight);
-  for (uint32_t i = 0; i < pixels; ++i) {
+  for (uint32_t i = 0; i + 1 < pixels; i += 2) {
     const uint8_t b = ConRd8(source + i / 2);
-    const uint32_t p = (i & 1) ? (b & 0x0F) : (b >> 4);
-    uint16_t v = 0;
-    if (p != 0) v = ConRd16(ColorRam + 2 * ((uint32_t(bank) + p) & 0x7FF));
-    Wr16(scratch + 2 * i, v);
+    Wr16(scratch + 2 * i, colours[b >> 4]);
+    Wr16(scratch + 2 * i + 2, colours[b & 0x0F]);
   }
+  if (pixels & 1) Wr16(scratch + 2 * (pixels - 1), colours[ConRd8(source + pixels / 2) >> 4]);
   g_resampleSource = scratch;
   g_resampleDest = TexelMemory + 32u * (unit - 0x4000u);
   Resample(0, sourceWidth, sourceHeight, destWidth, destHeight, widthShift, heightShift);

@@ -160,26 +160,6 @@ PENDING(Ovl_DrawKeyControls)
 PENDING(Ovl_DrawRestart)
 PENDING(Ovl_DrawAdjust)
 
-// Display library.
-PENDING_FN(void, Scl_Open, (uint32_t plane))
-PENDING_FN(int, Scl_Close, ())
-PENDING_FN(void, Scl_MoveTo, (int32_t x, int32_t y, int32_t z))
-PENDING_FN(void, Scl_SetScale, (int32_t scaleX, int32_t scaleY))
-PENDING(Scl_FlushRegisters)
-PENDING(Scl_ClearWorkTables)
-PENDING(Scl_ClearDisplayMemory)
-PENDING_FN(int, Scl_SetPriority, (uint32_t flags, int32_t value))
-PENDING(Scl_InitDisplay)
-PENDING(Scl_InitSpriteScreen)
-PENDING(Scl_PresetPlanesB)
-PENDING(Scl_UploadRotationTables)
-PENDING(Scl_ComputeRotationLines)
-PENDING(Scl_PanoramaScrollTask)
-
-// Text cells.
-PENDING(Txt_PrintHex)
-PENDING(Txt_PrintString)
-
 // Draw task, sprites, characters.
 PENDING(Draw_FrameTask)
 PENDING(Draw_Init2D)

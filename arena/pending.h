@@ -26,6 +26,8 @@
 #include "arena/display/chars.h"
 #include "arena/display/gfx2d.h"
 #include "arena/display/sprites.h"
+#include "arena/display/scl.h"
+#include "arena/display/text_cells.h"
 
 namespace plat::ddraw {
 class IDirectDraw;
@@ -198,26 +200,6 @@ void Ovl_DrawConfig();
 void Ovl_DrawKeyControls();
 void Ovl_DrawRestart();
 void Ovl_DrawAdjust();
-
-// --- Display library: register shadows, screen configuration, rotation ------------------
-void Scl_Open(uint32_t plane);
-int Scl_Close();
-void Scl_MoveTo(int32_t x, int32_t y, int32_t z);
-void Scl_SetScale(int32_t scaleX, int32_t scaleY);
-void Scl_FlushRegisters();
-void Scl_ClearWorkTables();
-void Scl_ClearDisplayMemory();
-int Scl_SetPriority(uint32_t flags, int32_t value);
-void Scl_InitDisplay();
-void Scl_InitSpriteScreen();
-void Scl_PresetPlanesB();
-void Scl_UploadRotationTables();
-void Scl_ComputeRotationLines();
-void Scl_PanoramaScrollTask();  // row 14
-
-// --- Text cells (r4-r6 arguments) ----------------------------------------------------------
-void Txt_PrintHex();     // r4 column, r5 row, r6 value
-void Txt_PrintString();  // r4 cell address, r5 string; r0 := cells written
 
 // --- Draw task, sprites, characters ---------------------------------------------------------
 void Draw_FrameTask();  // row 1

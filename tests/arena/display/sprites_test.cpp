@@ -9,6 +9,7 @@
 
 #include "arena/display/display.h"
 #include "arena/display/gfx2d.h"
+#include "arena/display/scl.h"
 #include "arena/display/sprites.h"
 #include "arena/machine/cpu.h"
 #include "arena/machine/mainloop.h"
@@ -304,6 +305,15 @@ TEST_F(EndFrameTest, TheFightHudAndTheFrameOverlayByMainMode) {
     EXPECT_EQ(pending_.count("Pcov_FrameOverlay"), c.frameOverlay ? 1 : 0);
     EXPECT_EQ(pending_.count("Ovl_DrawAdjust"), 1);  // the option overlays in every mode
   }
+}
+
+TEST_F(EndFrameTest, TheFightHudRequestIsClearedWithTheCaptionRequests) {
+  setMode(12);
+  g_HiresHudRequest = 1;
+  Scl_ResetCaptionFlags();
+  EXPECT_EQ(g_HiresHudRequest, 0u);
+  Spr_EndFrame();
+  EXPECT_EQ(pending_.count("Pcov_DrawFightHud"), 0);
 }
 
 TEST_F(EndFrameTest, TheVerticalBlankWorkKeepsTheTranslatedRegisters) {

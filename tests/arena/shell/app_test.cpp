@@ -187,9 +187,10 @@ TEST_F(ShellTest, FrameStepOrder) {
   // the backdrop; the pass's first entry builds them again.
   EXPECT_EQ(rec_.sequence(), (Names{"Bmp_LoadStageBackdrop", "Pcov_DrawBackdrop", "Key_PollDevices",
                                  // the pass: the start-up path
-                                    "Scl_ClearWorkTables", "Scl_ClearDisplayMemory", "Scl_InitDisplay",
-                                    "Scl_InitSpriteScreen", "Draw_Init2D", "Pad_UpdateAlias"}));
+                                    "Draw_Init2D", "Pad_UpdateAlias"}));
   EXPECT_EQ(SizeClassTables.fullSize[100], 64u);
+  // The start-up path configured the display (704 dots, 224 lines).
+  EXPECT_EQ(Rd16(SclShadow + kSclDisplayMode), 0x8003);
   EXPECT_EQ(rec_.of("Bmp_LoadStageBackdrop")[0].r[4], 3u);
   EXPECT_EQ(g_StageBackdropIndex, 3u);
   EXPECT_EQ(g_SceneChangeRequest, 0u);

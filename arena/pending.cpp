@@ -142,6 +142,7 @@ PENDING_FN(void, Key_KeyUp, (int virtualKey))
 PENDING(Joy_Detect)
 PENDING(Pad_Refresh)
 PENDING(Pad_UpdateAlias)
+PENDING(Pad_Update)
 
 // In-game PC overlays.
 PENDING_FN(int, Ovl_KeyControlsEnter, ())
@@ -159,12 +160,6 @@ PENDING(Ovl_DrawConfig)
 PENDING(Ovl_DrawKeyControls)
 PENDING(Ovl_DrawRestart)
 PENDING(Ovl_DrawAdjust)
-
-// Draw task, sprites, characters.
-PENDING(Draw_FrameTask)
-PENDING(Draw_Init2D)
-PENDING(Draw_CountFrame)
-PENDING(Draw_EmptyHook)
 
 // Sound effects and requests.
 PENDING_FN(int, Se_Command, (int command))

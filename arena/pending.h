@@ -21,6 +21,8 @@
 
 // Built since (the back buffer and the palettes); their callers still reach them
 // through this header.
+#include "arena/display/draw_task.h"
+#include "arena/display/geometry.h"
 #include "arena/display/palette.h"
 #include "arena/display/raster.h"
 #include "arena/display/chars.h"
@@ -181,6 +183,7 @@ void Key_KeyDown(int virtualKey);
 void Key_KeyUp(int virtualKey);
 void Joy_Detect();
 void Pad_Refresh();
+void Pad_Update();
 void Pad_UpdateAlias();
 
 // --- In-game PC overlays (1 = the routine took the key or message) --------------------
@@ -200,12 +203,6 @@ void Ovl_DrawConfig();
 void Ovl_DrawKeyControls();
 void Ovl_DrawRestart();
 void Ovl_DrawAdjust();
-
-// --- Draw task, sprites, characters ---------------------------------------------------------
-void Draw_FrameTask();  // row 1
-void Draw_Init2D();
-void Draw_CountFrame();
-void Draw_EmptyHook();
 
 // --- Sound effects and requests ------------------------------------------------------------
 int Se_Command(int command);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "arena/display/chars.h"
 #include "arena/machine/cpu.h"
 #include "arena/machine/glue.h"
 #include "arena/machine/memory.h"
@@ -20,6 +21,7 @@ using Names = std::vector<std::string>;
 class GlueTest : public ::testing::Test {
  protected:
   void SetUp() override { testing::resetArena(); }
+  testing::TextureTableFolder textures_;  // the system start loads the texture table
   PendingRecorder rec_;
 };
 
@@ -87,7 +89,9 @@ TEST_F(GlueTest, VoiceSetChoice) {
 
 TEST_F(GlueTest, SystemStartAndCd) {
   Glue_SystemInit();
-  EXPECT_EQ(rec_.sequence(), (Names{"Draw_Init2D", "Pad_UpdateAlias"}));
+  // The texture table is loaded (its hook is reached) and registered.
+  EXPECT_EQ(rec_.sequence(), (Names{"Pcov_CharsLoadedHook", "Pad_UpdateAlias"}));
+  EXPECT_EQ(CharTableEntry(testing::TextureTableFolder::kChar), testing::TextureTableFolder::kEntry);
   // The display start-up ran before them: the 704-dot display word and the
   // start-up sprite command list.
   EXPECT_EQ(Rd16(SclShadow + kSclDisplayMode), 0x8003);

@@ -2,13 +2,8 @@
 // chord, the PC sub-mode hooks, the stack check and the second-processor set.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <array>
-#include <climits>
 #include <cstdio>
-#include <fstream>
-#include <memory>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -25,9 +20,7 @@
 #include "arena/machine/video_memory.h"
 #include "arena/machine/workram_map.h"
 #include "arena/pending.h"
-#include "content/arena/writers.h"
 #include "tests/arena/support/arena_testing.h"
-#include "tests/support/process.h"
 
 namespace arena {
 namespace {
@@ -88,31 +81,21 @@ constexpr uint32_t kRecA = 0x90000, kRecYield = 0x90010, kRecB = 0x90020, kRecOf
 
 // Calls the placeholders of the start-up path, the end of the list and the
 // drive poll make on every pass; most tests leave them out of their sequences.
-const std::vector<std::string> kRoutine = {"Cd_PollStatus", "Rpl_ReloadAfterReplay", "Draw_CountFrame"};
+const std::vector<std::string> kRoutine = {"Cd_PollStatus", "Rpl_ReloadAfterReplay", "Pad_Update"};
 
 // What the display start-up leaves: the 704-dot display word in the register
-// shadow and the start-up sprite command list (a clip window first) at the
-// sprite-command area.
-bool displayStartedUp() {
-  return Rd16(SclShadow + kSclDisplayMode) == 0x8003 && Ram16(0x4000) == 9 && Ram16(0x4000 + 20) == 703;
-}
+// shadow. (Its start-up sprite command list at the sprite-command area, 0x4000,
+// does not survive the pass: the texture table's conversion, later in the same
+// start-up, decodes its characters there.)
+bool displayStartedUp() { return Rd16(SclShadow + kSclDisplayMode) == 0x8003; }
 
-// The texture-table files that the full soft reset loads (Chr_LoadTextureTable):
-// one 16 x 16 character, number 5, at sprite-memory address 0x20000.
-constexpr uint32_t kTableChar = 5;
-constexpr uint32_t kTableCharEntry = ((((16 / 8) << 8) | 16) << 16) | (0x20000 / 8);
+// The texture table that the start-up path and the full soft reset load.
+constexpr uint32_t kTableChar = testing::TextureTableFolder::kChar;
+constexpr uint32_t kTableCharEntry = testing::TextureTableFolder::kEntry;
 
 class MainLoopTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!dir_) {
-      dir_ = std::make_unique<testsupport::TempDir>("mainloop");
-      char buf[PATH_MAX];
-      old_ = getcwd(buf, sizeof buf) ? buf : "/";
-      ASSERT_EQ(chdir(dir_->path().c_str()), 0);
-      write("TEXTURE.BIN", content::arena::Bytes(128, 0x11));
-      write("TEX_TABL.BIN", content::arena::writeSpriteTable({{int(kTableChar), 16, 16, 0x20000}}));
-    }
     testing::resetArena();
     g_log.clear();
     for (auto& a : g_modeAction) a = nullptr;
@@ -137,17 +120,8 @@ class MainLoopTest : public ::testing::Test {
     g_log.clear();
     return out;
   }
-  void TearDown() override {
-    if (dir_ && chdir(old_.c_str()) != 0) ADD_FAILURE() << "cannot go back to " << old_;
-  }
-  void write(const std::string& name, const content::arena::Bytes& bytes) {
-    std::ofstream f(dir_->file(name), std::ios::binary | std::ios::trunc);
-    f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  }
-
+  testing::TextureTableFolder textures_;
   PendingRecorder pending_;
-  std::unique_ptr<testsupport::TempDir> dir_;
-  std::string old_;
 };
 
 using Names = std::vector<std::string>;
@@ -197,8 +171,10 @@ TEST_F(MainLoopTest, FirstPassRunsTheStartUpAndModeZero) {
   pass();
   EXPECT_EQ(GameExitCode, 3u);
   EXPECT_EQ(log(), (Names{"mode0", "A", "Yield"}));
-  EXPECT_EQ(pending_.sequence(), (Names{"Draw_Init2D", "Pad_UpdateAlias"}));
+  // Draw_Init2D loaded the texture table (its hook is reached).
+  EXPECT_EQ(pending_.sequence(), (Names{"Pcov_CharsLoadedHook", "Pad_UpdateAlias"}));
   EXPECT_EQ(SizeClassTables.fullSize[255], 128u);  // Main_Enter's one-time part built the size tables
+  EXPECT_EQ(CharTableEntry(kTableChar), kTableCharEntry);
   EXPECT_EQ(Ram32(0x85000), 0u);
   EXPECT_EQ(Ram32(0xFFFFC), 0u);
   EXPECT_EQ(Ram32(0x50000), 0u);
@@ -224,7 +200,7 @@ TEST_F(MainLoopTest, LaterPassesResumeAfterTheTaskThatEndedTheFrame) {
   g_RotationOn = 1;  // the end of the list computes the rotating plane's lines
   pass();
   EXPECT_EQ(log(), (Names{"B", "mode0", "A", "Yield"}));
-  EXPECT_EQ(pending_.names(), (Names{"Rpl_ReloadAfterReplay", "Draw_CountFrame", "Cd_PollStatus"}));
+  EXPECT_EQ(pending_.names(), (Names{"Rpl_ReloadAfterReplay", "Pad_Update", "Cd_PollStatus"}));
   EXPECT_EQ(SclRotation.pending, 1u);
   g_RotationOn = 0;
   EXPECT_EQ(Ram32(wram::kSubStateTimer), 9u);
@@ -271,6 +247,7 @@ TEST_F(MainLoopTest, RecoveryCodes) {
     SetRam32(wram::kSelectScreenWord, 7);
     SetRam8(wram::kScreen2D, 1);
     std::memset(ColorRam, 0x55, 64);
+    SetRam32(kCharTable + 4 * kTableChar, 0);  // loaded by the start-up path; only the full reset loads it again
     pass();
     log();
     pending_.clear();
@@ -331,7 +308,7 @@ TEST_F(MainLoopTest, SaveErrorRebuildsTheTaskRecords) {
   EXPECT_EQ(log(), (Names{"mode0", "A", "Yield"}));
   Names withoutRoutine = kRoutine;
   withoutRoutine.insert(withoutRoutine.end(), testing::builtAlongside().begin(), testing::builtAlongside().end());
-  EXPECT_EQ(pending_.namesWithout(withoutRoutine), (Names{"Draw_Init2D", "Pad_UpdateAlias"}));
+  EXPECT_EQ(pending_.namesWithout(withoutRoutine), (Names{"Pcov_CharsLoadedHook", "Pad_UpdateAlias"}));
   EXPECT_TRUE(displayStartedUp());
   EXPECT_EQ(Ram32(kRecA + 12), 0u);
   EXPECT_EQ(Ram32(kRecOff + kTaskActive), 0u);

@@ -170,7 +170,7 @@ TEST_F(VblankTest, BlankOutCounterFromTheSixHundredthFrame) {
     EXPECT_EQ(g_BlankOutCounter, 0xFFFFFFFDu);
     // Screen on A: sprites 6, plane 4 at 7, plane 8 at 4.
     EXPECT_EQ(shadowPriorities(), (Priorities{6, 7, 4, 9}));
-    EXPECT_EQ(rec_.names(), (Names{"Draw_EmptyHook", "Pad_Refresh"}));
+    EXPECT_EQ(rec_.names(), (Names{"Pad_Refresh"}));
     EXPECT_EQ(shadowMode(), 0x8003);
   }
   // The frame-change latch (nothing on the PC posts its request): with a

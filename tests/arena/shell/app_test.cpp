@@ -64,6 +64,7 @@ class ShellTest : public ::testing::Test {
     rec_.clear();
   }
 
+  testing::TextureTableFolder textures_;  // the game side's start-up loads the texture table
   PendingRecorder rec_;
   plat::testing::LogCapture log_;
 };
@@ -184,10 +185,11 @@ TEST_F(ShellTest, FrameStepOrder) {
   GameSettings.DisplayFPS = 1;
   App_FrameStep();
   // The scene change builds the sprite size tables (Spr_BuildSizeTables) before
-  // the backdrop; the pass's first entry builds them again.
+  // the backdrop; the pass's first entry builds them again, and its start-up
+  // path loads the texture table (whose hook is reached).
   EXPECT_EQ(rec_.sequence(), (Names{"Bmp_LoadStageBackdrop", "Pcov_DrawBackdrop", "Key_PollDevices",
                                  // the pass: the start-up path
-                                    "Draw_Init2D", "Pad_UpdateAlias"}));
+                                    "Pcov_CharsLoadedHook", "Pad_UpdateAlias"}));
   EXPECT_EQ(SizeClassTables.fullSize[100], 64u);
   // The start-up path configured the display (704 dots, 224 lines).
   EXPECT_EQ(Rd16(SclShadow + kSclDisplayMode), 0x8003);

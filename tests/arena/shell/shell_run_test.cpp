@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/arena/support/arena_testing.h"
 #include "tests/support/process.h"
 
 namespace {
@@ -21,6 +22,8 @@ class ShellRun : public ::testing::Test {
     game_ = std::make_unique<TempDir>("arena");
     registry_ = std::make_unique<TempDir>("arenareg");
     options_.cwd = game_->path();
+    // The game side's start-up loads the texture table from the current folder.
+    arena::testing::TextureTableFolder::writeFiles(game_->path());
     options_.timeoutSeconds = 60;
     options_.env = {{"PLAT_BACKEND", "headless"}, {"PLAT_REGISTRY", registry_->path()}};
     options_.unsetEnv = {"PLAT_FRAMES", "PLAT_INPUT", "PLAT_FAIL", "PLAT_LOG", "ARENA_DOUBLE_EXIT", "ARENA_DOUBLE_HALT"};

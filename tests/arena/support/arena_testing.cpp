@@ -1,7 +1,13 @@
 #include "tests/arena/support/arena_testing.h"
 
+#include <stdlib.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <climits>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 
 #include "arena/display/chars.h"
 #include "arena/display/display.h"
@@ -16,6 +22,7 @@
 #include "arena/machine/video_memory.h"
 #include "arena/shell/app.h"
 #include "arena/shell/settings.h"
+#include "content/arena/writers.h"
 #include "platform/ddraw/ddraw.h"
 #include "platform/gdi/gdi.h"
 #include "platform/win/pending.h"
@@ -123,6 +130,31 @@ const std::vector<std::string>& builtAlongside() {
       "Pal_ApplySelectPalette",  "Pal_ApplyLogoFadePalette", "Pal_InitFromSystem",          "Ras_LockBackBuffer",
       "Ras_UnlockBackBuffer",    "Ld_InitFiles",             "Spr_BuildSizeTables",         "Chr_LoadTextureTable"};
   return names;
+}
+
+TextureTableFolder::TextureTableFolder() {
+  char cwd[PATH_MAX];
+  previous_ = getcwd(cwd, sizeof cwd) ? cwd : "/";
+  std::string pattern = std::filesystem::temp_directory_path().string() + "/arena-textures-XXXXXX";
+  if (!mkdtemp(pattern.data())) std::abort();
+  path_ = pattern;
+  writeFiles(path_);
+  if (chdir(path_.c_str()) != 0) std::abort();
+}
+
+TextureTableFolder::~TextureTableFolder() {
+  if (chdir(previous_.c_str()) != 0) std::abort();
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
+void TextureTableFolder::writeFiles(const std::string& folder) {
+  auto write = [&](const char* name, const content::arena::Bytes& bytes) {
+    std::ofstream f(folder + "/" + name, std::ios::binary | std::ios::trunc);
+    f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  };
+  write("TEXTURE.BIN", content::arena::Bytes(128, 0x11));
+  write("TEX_TABL.BIN", content::arena::writeSpriteTable({{int(kChar), 16, 16, 0x20000}}));
 }
 
 std::vector<std::string> PendingRecorder::sequence() const { return namesWithout(builtAlongside()); }

@@ -128,38 +128,14 @@ PENDING(Skel_ContactPointsP1)
 PENDING(Skel_ContactPointsP2)
 PENDING(Fgt_SetAttackPart)
 PENDING(Fgt_PlayLandingSound)
+PENDING(Chain_ReinitBoth)
+PENDING(Fgt_SelectModelPartsBoth)
 
 // Game flow: save record.
 PENDING(_BUP_error)
 PENDING(Opt_ResetDefaults)
 PENDING(Rank_ResetRecords)
 
-// Keyboard, joystick and pads.
-PENDING(Key_PollDevices)
-PENDING(Key_ClearReset)
-PENDING_FN(void, Key_KeyDown, (int virtualKey))
-PENDING_FN(void, Key_KeyUp, (int virtualKey))
-PENDING(Joy_Detect)
-PENDING(Pad_Refresh)
-PENDING(Pad_UpdateAlias)
-PENDING(Pad_Update)
-
-// In-game PC overlays.
-PENDING_FN(int, Ovl_KeyControlsEnter, ())
-PENDING_FN(int, Ovl_RestartEnter, ())
-PENDING_FN(int, Ovl_KeyControlsInput, (int key))
-PENDING_FN(int, Ovl_ConfigKey, (int key))
-PENDING_FN(int, Ovl_RestartKey, (int key))
-PENDING_FN(int, Ovl_AdjustKey, (int key))
-PENDING_FN(int, Ovl_ToggleKeyControls, ())
-PENDING_FN(int, Ovl_ToggleConfig, ())
-PENDING_FN(int, Ovl_ToggleAdjust, ())
-PENDING_FN(int, Ovl_ToggleRestart, ())
-PENDING_FN(int, Ovl_ApplyConfig, ())
-PENDING(Ovl_DrawConfig)
-PENDING(Ovl_DrawKeyControls)
-PENDING(Ovl_DrawRestart)
-PENDING(Ovl_DrawAdjust)
 
 // Sound effects and requests.
 PENDING_FN(int, Se_Command, (int command))
@@ -173,6 +149,7 @@ PENDING(Sreq_EmptyHookB)
 PENDING(Sreq_EmptyHookF)
 PENDING_FN(void, Sreq_EmptyHookG, (int state))
 PENDING(Sreq_VoiceTaskInit)
+PENDING(Snd_SetWaveVolume)
 
 // CD audio.
 PENDING(Cd_ReadToc)
@@ -192,6 +169,7 @@ PENDING_FN(int, Bmp_LoadMakerLogo, ())
 PENDING_FN(int, Bmp_LoadStudioLogo, ())
 PENDING_FN(int, Bmp_LoadTeamBattlePicture, ())
 PENDING(Bmp_CaptureScreen)
+PENDING_FN(int, Bmp_LoadBackgroundChoice, (int command))
 PENDING(Bkd_ClearBothBuffers)
 
 }  // namespace arena

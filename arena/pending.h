@@ -30,6 +30,10 @@
 #include "arena/display/sprites.h"
 #include "arena/display/scl.h"
 #include "arena/display/text_cells.h"
+// Built since (keyboard, joysticks and pads; the option overlays).
+#include "arena/display/keyctl.h"
+#include "arena/display/overlay.h"
+#include "arena/shell/input.h"
 
 namespace plat::ddraw {
 class IDirectDraw;
@@ -166,6 +170,10 @@ void Skel_ContactPointsP1();
 void Skel_ContactPointsP2();
 void Fgt_SetAttackPart();
 void Fgt_PlayLandingSound();
+// After a change of the model set: both chains' segment models, and the part
+// lists of the fighters whose head piece is off.
+void Chain_ReinitBoth();
+void Fgt_SelectModelPartsBoth();
 
 // --- Game flow: save record --------------------------------------------------------------------
 // The save-error path: MAIN_MODE := 0, g_BupRestarted := 1, Bup_Recreate, then
@@ -176,33 +184,6 @@ void Opt_ResetDefaults();
 // The 15 RankRecords of the save record from the default ranking table.
 void Rank_ResetRecords();
 
-// --- Keyboard, joystick and pads ----------------------------------------------------------
-void Key_PollDevices();
-void Key_ClearReset();
-void Key_KeyDown(int virtualKey);
-void Key_KeyUp(int virtualKey);
-void Joy_Detect();
-void Pad_Refresh();
-void Pad_Update();
-void Pad_UpdateAlias();
-
-// --- In-game PC overlays (1 = the routine took the key or message) --------------------
-int Ovl_KeyControlsEnter();
-int Ovl_RestartEnter();
-int Ovl_KeyControlsInput(int key);
-int Ovl_ConfigKey(int key);
-int Ovl_RestartKey(int key);
-int Ovl_AdjustKey(int key);
-int Ovl_ToggleKeyControls();
-int Ovl_ToggleConfig();
-int Ovl_ToggleAdjust();
-int Ovl_ToggleRestart();
-int Ovl_ApplyConfig();
-// Drawn by Spr_EndFrame after the frame's sprites, in this order.
-void Ovl_DrawConfig();
-void Ovl_DrawKeyControls();
-void Ovl_DrawRestart();
-void Ovl_DrawAdjust();
 
 // --- Sound effects and requests ------------------------------------------------------------
 int Se_Command(int command);
@@ -216,6 +197,8 @@ void Sreq_EmptyHookB();
 void Sreq_EmptyHookF();
 void Sreq_EmptyHookG(int state);
 void Sreq_VoiceTaskInit();  // row 10
+// The system wave-out volume from the saved volume and SE VOLUME (g_AdjustValues[6]).
+void Snd_SetWaveVolume();
 
 // --- CD audio --------------------------------------------------------------------------------
 void Cd_ReadToc();
@@ -235,6 +218,8 @@ int Bmp_LoadMakerLogo();
 int Bmp_LoadStudioLogo();
 int Bmp_LoadTeamBattlePicture();
 void Bmp_CaptureScreen();
+// Command 40006 + k: the panorama of stage index k for the current resolution.
+int Bmp_LoadBackgroundChoice(int command);
 void Bkd_ClearBothBuffers();
 
 }  // namespace arena

@@ -235,7 +235,7 @@ void Gfx_DrawLowresSprite(const void* texels, int32_t width, int32_t height, con
   Ras_BlitImage(&p, halved);
 }
 
-void Gfx_DrawGlyph(const void* texels, const ScreenCorner* corners, uint32_t colour) {
+void Gfx_DrawGlyph(const uint8_t* texels, const ScreenCorner* corners, uint32_t colour) {
   const RasterParams p = ImageParams(texels, 32, 32, colour & 0xFF);
   if (LowResolution())
     Ras_BlitStencilHalf(&p, corners);

@@ -95,7 +95,7 @@ void Gfx_DrawHiresSprite(const void* texels, int32_t width, int32_t height, cons
 // as given; in 320 x 240 at full size at P0 and P1 halved.
 void Gfx_DrawLowresSprite(const void* texels, int32_t width, int32_t height, const ScreenCorner* corners);
 // A 32 x 32 one-colour glyph in colour bits 0-7 (half size in 320 x 240).
-void Gfx_DrawGlyph(const void* texels, const ScreenCorner* corners, uint32_t colour);
+void Gfx_DrawGlyph(const uint8_t* texels, const ScreenCorner* corners, uint32_t colour);
 // Rows filled with the 32-bit colours of the list between P0 and P1 (the width
 // is not used; half size in 320 x 240).
 void Gfx_FillRowColors(const uint32_t* colours, int32_t width, int32_t height, const ScreenCorner* corners);

@@ -9,11 +9,13 @@
 
 #include "arena/display/display.h"
 #include "arena/display/gfx2d.h"
+#include "arena/display/overlay.h"
 #include "arena/display/scl.h"
 #include "arena/display/sprites.h"
 #include "arena/machine/cpu.h"
 #include "arena/machine/mainloop.h"
 #include "arena/machine/memory.h"
+#include "arena/machine/vblank.h"
 #include "arena/machine/workram_map.h"
 #include "arena/shell/texels.h"
 #include "content/arena/sprite_content.h"
@@ -248,10 +250,22 @@ TEST_F(SpriteTest, SizedSpritesDrawFromTexelMemoryAndKeepTheCallersCorners) {
 
 // --- The end of the frame ---------------------------------------------------------------------------
 
+// The routines reached at the end of a frame that are not built yet; the
+// vertical-blank work is seen through the display request it carries out
+// (Screen_BlankPlaneMem10000), the option overlays through the frame counter
+// that the configuration overlay draws while it is shown.
 class EndFrameTest : public SpriteTest {
  protected:
-  const Names kWatched = {"Pcov_DrawFightHud", "Pcov_FrameOverlay",   "Ovl_DrawConfig",   "Ovl_DrawKeyControls",
-                          "Ovl_DrawRestart",   "Ovl_DrawAdjust",      "Pcov_DecideRedraw"};
+  void SetUp() override {
+    SpriteTest::SetUp();
+    useSurface(64, 32);
+    g_FpsShown = 1;
+  }
+  void TearDown() override {
+    g_FpsShown = 0;
+    SpriteTest::TearDown();
+  }
+  const Names kWatched = {"Pcov_DrawFightHud", "Screen_BlankPlaneMem10000", "Pcov_FrameOverlay", "Pcov_DecideRedraw"};
   Names watched() {
     Names out;
     for (const std::string& n : pending_.names()) {
@@ -260,6 +274,19 @@ class EndFrameTest : public SpriteTest {
       }
     }
     return out;
+  }
+  // Ends a frame with a display request pending for the vertical-blank work.
+  void endFrame() {
+    g_DisplayRequest.bits = kReqBlank10000;
+    Spr_EndFrame();
+  }
+  bool counterDrawn() {
+    for (int y = 0; y < height(); ++y) {
+      for (int x = 0; x < width(); ++x) {
+        if (at(x, y) == 255) return true;
+      }
+    }
+    return false;
   }
   void setMode(uint32_t m) { SetRam32(wram::kMainMode, m); }
   PendingRecorder pending_;
@@ -270,18 +297,19 @@ TEST_F(EndFrameTest, AFrameEndsOnceWithItsOverlaysInOrder) {
   g_HiresHudRequest = 1;
   Spr_BeginIfPending();  // something was drawn
   g_FrameYield = 0;
-  Spr_EndFrame();
-  EXPECT_EQ(watched(), (Names{"Pcov_DrawFightHud", "Pcov_FrameOverlay", "Ovl_DrawConfig", "Ovl_DrawKeyControls",
-                              "Ovl_DrawRestart", "Ovl_DrawAdjust", "Pcov_DecideRedraw"}));
-  EXPECT_EQ(pending_.count("Pad_Refresh"), 1);  // the vertical-blank work ran
+  endFrame();
+  EXPECT_EQ(watched(), (Names{"Pcov_DrawFightHud", "Screen_BlankPlaneMem10000", "Pcov_FrameOverlay",
+                              "Pcov_DecideRedraw"}));
+  EXPECT_TRUE(counterDrawn());  // the option overlays after the frame overlay
   EXPECT_EQ(g_FrameYield, 1u);
   EXPECT_EQ(g_SpriteFramePending, 1u);
   // A second end without a draw in between: the HUD and the redraw decision only.
   pending_.clear();
+  fill(0);
   g_FrameYield = 0;
-  Spr_EndFrame();
+  endFrame();
   EXPECT_EQ(watched(), (Names{"Pcov_DrawFightHud", "Pcov_DecideRedraw"}));
-  EXPECT_EQ(pending_.count("Pad_Refresh"), 0);
+  EXPECT_FALSE(counterDrawn());
   EXPECT_EQ(g_FrameYield, 0u);
 }
 
@@ -297,13 +325,14 @@ TEST_F(EndFrameTest, TheFightHudAndTheFrameOverlayByMainMode) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mode);
     pending_.clear();
+    fill(0);
     setMode(c.mode);
     g_HiresHudRequest = c.hud;
     Spr_BeginIfPending();
-    Spr_EndFrame();
+    endFrame();
     EXPECT_EQ(pending_.count("Pcov_DrawFightHud"), c.fightHud ? 1 : 0);
     EXPECT_EQ(pending_.count("Pcov_FrameOverlay"), c.frameOverlay ? 1 : 0);
-    EXPECT_EQ(pending_.count("Ovl_DrawAdjust"), 1);  // the option overlays in every mode
+    EXPECT_TRUE(counterDrawn());  // the option overlays in every mode
   }
 }
 
@@ -312,7 +341,7 @@ TEST_F(EndFrameTest, TheFightHudRequestIsClearedWithTheCaptionRequests) {
   g_HiresHudRequest = 1;
   Scl_ResetCaptionFlags();
   EXPECT_EQ(g_HiresHudRequest, 0u);
-  Spr_EndFrame();
+  endFrame();
   EXPECT_EQ(pending_.count("Pcov_DrawFightHud"), 0);
 }
 
@@ -321,12 +350,12 @@ TEST_F(EndFrameTest, TheVerticalBlankWorkKeepsTheTranslatedRegisters) {
   Cpu.r[15] = Addr(WorkRam + kMainStackTop);
   const uint32_t top = Cpu.r[15];
   // The vertical-blank work leaves other values in the registers.
-  pending_.on("Pad_Refresh", [] {
+  pending_.on("Screen_BlankPlaneMem10000", [] {
     for (int i = 0; i < 15; ++i) Cpu.r[i] = 0xDEAD0000u + uint32_t(i);
   });
   Spr_BeginIfPending();
-  Spr_EndFrame();
-  ASSERT_EQ(pending_.count("Pad_Refresh"), 1);
+  endFrame();
+  ASSERT_EQ(pending_.count("Screen_BlankPlaneMem10000"), 1);
   for (int i = 0; i < 15; ++i) EXPECT_EQ(Cpu.r[i], 0x1000u * uint32_t(i + 1)) << i;
   EXPECT_EQ(Cpu.r[15], top);
   // The 15 words were kept on the emulated stack.

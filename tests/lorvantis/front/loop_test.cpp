@@ -4,11 +4,13 @@
 #include <cstddef>
 #include <cstring>
 
+#include "lorvantis/front/cellmap.h"
 #include "lorvantis/front/game.h"
 #include "lorvantis/front/loop.h"
 #include "lorvantis/front/matrix.h"
 #include "lorvantis/front/p3d.h"
 #include "lorvantis/front/peripheral.h"
+#include "lorvantis/front/textures.h"
 #include "lorvantis/front/vreg.h"
 #include "lorvantis/pending.h"
 #include "tests/lorvantis/support/pending_recorder.h"
@@ -35,12 +37,23 @@ TEST_F(GameStep, StartUpRunsItsStepsInOrder) {
   uint16_t modeAtDisplayOn = 0;
   uint16_t nearModeAtBlank = 0;
   pending_.on("Dd_DisplayOn", [&] { modeAtDisplayOn = g_SystemMode; });
-  pending_.on("Dd_Blank", [&] { nearModeAtBlank = g_Projection.nearMode; });
+  // The transfer queue is reset after the file reader starts and before the blank.
+  static const uint8_t byte = 1;
+  static uint8_t copied = 0;
+  Xfer_QueueCopy(&byte, &copied, 1);
+  int queuedAtLdrInit = -1, queuedAtBlank = -1;
+  pending_.on("Ldr_Init", [&] { queuedAtLdrInit = g_TransferQueue.count; });
+  pending_.on("Dd_Blank", [&] {
+    nearModeAtBlank = g_Projection.nearMode;
+    queuedAtBlank = g_TransferQueue.count;
+  });
   Loop_Startup();
-  std::vector<std::string> expected = {"Ldr_Init",         "Xfer_Reset",         "Dd_Blank",
-                                       "Plr_ResetGameRecord", "Gun_InitPeripherals", "Gun_ClearContexts",
-                                       "Bgp_InitDisplay",  "Sav_LoadAtBoot",     "Dd_DisplayOn"};
+  std::vector<std::string> expected = {"Ldr_Init",          "Dd_Blank",          "Plr_ResetGameRecord",
+                                       "Gun_InitPeripherals", "Gun_ClearContexts", "Bgp_InitDisplay",
+                                       "Sav_LoadAtBoot",    "Dd_DisplayOn"};
   EXPECT_EQ(pending_.calls(), expected);
+  EXPECT_EQ(queuedAtLdrInit, 1);
+  EXPECT_EQ(queuedAtBlank, 0);
   EXPECT_EQ(g_SystemMode, 1);
   EXPECT_EQ(modeAtDisplayOn, 1);
   EXPECT_EQ(g_GameMode, 0);
@@ -58,6 +71,10 @@ TEST_F(GameStep, StartUpRunsItsStepsInOrder) {
 }
 
 TEST_F(GameStep, StepReadsInputDispatchesAndClosesTheList) {
+  // What was queued before the step is dropped at its start; what the step queues
+  // runs in the frame callback, before the light-gun poll.
+  static const uint8_t before = 1, during = 2;
+  static uint8_t target = 0;
   uint32_t stepAtDispatch = 0;
   AffineMatrix viewAtDispatch{};
   pending_.on("Sys_Dispatch", [&] {
@@ -66,17 +83,27 @@ TEST_F(GameStep, StepReadsInputDispatchesAndClosesTheList) {
     SpritePosition p{0, 0, 100, 1};
     PolygonAttribute a{0, 0, 0, 0};
     P3d_DrawSprite(&p, &a, 0);
+    Xfer_QueueCopy(&during, &target, 1);
   });
+  Xfer_QueueCopy(&before, &target, 1);
+  int queuedAtRead = -1;
+  pending_.on("Gun_ReadPeripherals", [&] { queuedAtRead = g_TransferQueue.count; });
   uint32_t stepAtCallback = 0;
-  pending_.on("Xfer_RunQueue", [&] { stepAtCallback = g_StepCount; });
+  uint8_t copiedAtPoll = 0;
+  pending_.on("Gun_PollLightGunHardware", [&] {
+    stepAtCallback = g_StepCount;
+    copiedAtPoll = target;
+  });
   P3d_ResetList();
   P3d_SetFrameCallback(Loop_FrameCallback);
   AffineMatrix scratch = {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}};
   Mst_Load(&scratch);
   Loop_GameStep();
-  std::vector<std::string> expected = {"Xfer_Reset", "Gun_ReadPeripherals", "Sys_Dispatch", "Xfer_RunQueue",
-                                       "Gun_PollLightGunHardware"};
+  std::vector<std::string> expected = {"Gun_ReadPeripherals", "Sys_Dispatch", "Gun_PollLightGunHardware"};
   EXPECT_EQ(pending_.calls(), expected);
+  EXPECT_EQ(queuedAtRead, 0);
+  EXPECT_EQ(copiedAtPoll, 2);
+  EXPECT_EQ(g_TransferQueue.count, 0) << "the queue is empty again after it ran";
   EXPECT_EQ(stepAtDispatch, 55u);
   EXPECT_EQ(stepAtCallback, 56u);
   EXPECT_EQ(g_StepCount, 56u);

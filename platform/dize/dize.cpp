@@ -1,7 +1,6 @@
 #include "platform/dize/dize.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -263,7 +262,10 @@ inline int32_t toFixed(double v) {
   const double f = v * 65536.0;
   if (!(f > -kLimit)) return -536870912;
   if (!(f < kLimit)) return 536870912;
-  return static_cast<int32_t>(std::floor(f + 0.5));
+  // floor(f + 0.5) by truncation (the library's floor is slow on this target).
+  const double r = f + 0.5;
+  const int32_t t = static_cast<int32_t>(r);
+  return t - (t > r ? 1 : 0);
 }
 
 struct TexPoint {
@@ -328,19 +330,14 @@ struct TexturedSpan {
   }
 };
 
+// The texture plane of the triangle p0, p1, p2 into the span; false when it has no
+// area.
 template <class T, bool kMesh, bool kTransparent>
-void texturedTriangle(uint8_t* target, int32_t pitch, const Texture& tex, const TexPoint& p0, const TexPoint& p1,
-                      const TexPoint& p2) {
+bool planeOf(TexturedSpan<T, kMesh, kTransparent>& span, const TexPoint& p0, const TexPoint& p1, const TexPoint& p2) {
   const double x1 = p1.x - p0.x, y1 = p1.y - p0.y, x2 = p2.x - p0.x, y2 = p2.y - p0.y;
   const double area = x1 * y2 - x2 * y1;
-  if (area == 0.0) return;
+  if (area == 0.0) return false;
   const double u1 = p1.u - p0.u, u2 = p2.u - p0.u, v1 = p1.v - p0.v, v2 = p2.v - p0.v;
-  TexturedSpan<T, kMesh, kTransparent> span;
-  span.target = target;
-  span.pitch = pitch;
-  span.texels = static_cast<const T*>(tex.pixels);
-  span.width = tex.width;
-  span.height = tex.height;
   span.uDx = (u1 * y2 - u2 * y1) / area;
   span.uDy = (x1 * u2 - x2 * u1) / area;
   span.vDx = (v1 * y2 - v2 * y1) / area;
@@ -350,7 +347,7 @@ void texturedTriangle(uint8_t* target, int32_t pitch, const Texture& tex, const 
   span.vBase = p0.v + (0.5 - p0.x) * span.vDx + (0.5 - p0.y) * span.vDy;
   span.stepU = toFixed(span.uDx);
   span.stepV = toFixed(span.vDx);
-  walkTriangle(Point{p0.x, p0.y}, Point{p1.x, p1.y}, Point{p2.x, p2.y}, g_state.clip, span);
+  return true;
 }
 
 template <class T, bool kMesh, bool kTransparent>
@@ -363,8 +360,25 @@ void textured(uint8_t* target, int32_t pitch, const ScreenQuad* q, const Texture
   const double top = (flip & 2) ? h : 0.0, bottom = (flip & 2) ? 0.0 : h;
   const TexPoint a{q->a.x, q->a.y, left, top}, b{q->b.x, q->b.y, right, top}, c{q->c.x, q->c.y, right, bottom},
       d{q->d.x, q->d.y, left, bottom};
-  texturedTriangle<T, kMesh, kTransparent>(target, pitch, *tex, a, b, c);
-  texturedTriangle<T, kMesh, kTransparent>(target, pitch, *tex, a, c, d);
+  TexturedSpan<T, kMesh, kTransparent> span;
+  span.target = target;
+  span.pitch = pitch;
+  span.texels = static_cast<const T*>(tex->pixels);
+  span.width = tex->width;
+  span.height = tex->height;
+  const Rect& clip = g_state.clip;
+  if (a.y == b.y && c.y == d.y && a.x == d.x && b.x == c.x) {
+    // An upright rectangle (the sprites): both triangles have the same plane, so
+    // each row is one run of it.
+    if (!planeOf(span, a, b, c)) return;
+    const int32_t y0 = std::max(std::min(a.y, c.y), clip.y1), y1 = std::min(std::max(a.y, c.y), clip.y2);
+    const int32_t x0 = std::max(std::min(a.x, b.x), clip.x1), x1 = std::min(std::max(a.x, b.x), clip.x2);
+    if (x0 >= x1) return;
+    for (int32_t y = y0; y < y1; ++y) span(y, x0, x1);
+    return;
+  }
+  if (planeOf(span, a, b, c)) walkTriangle(Point{a.x, a.y}, Point{b.x, b.y}, Point{c.x, c.y}, clip, span);
+  if (planeOf(span, a, c, d)) walkTriangle(Point{a.x, a.y}, Point{c.x, c.y}, Point{d.x, d.y}, clip, span);
 }
 
 }  // namespace

@@ -142,6 +142,7 @@ PENDING_FN(void, Key_KeyUp, (int virtualKey))
 PENDING(Joy_Detect)
 PENDING(Pad_Refresh)
 PENDING(Pad_UpdateAlias)
+PENDING(Pad_Update)
 
 // In-game PC overlays.
 PENDING_FN(int, Ovl_KeyControlsEnter, ())
@@ -156,37 +157,26 @@ PENDING_FN(int, Ovl_ToggleAdjust, ())
 PENDING_FN(int, Ovl_ToggleRestart, ())
 PENDING_FN(int, Ovl_ApplyConfig, ())
 
-// Display library.
-PENDING_FN(void, Scl_Open, (uint32_t plane))
-PENDING_FN(int, Scl_Close, ())
-PENDING_FN(void, Scl_MoveTo, (int32_t x, int32_t y, int32_t z))
-PENDING_FN(void, Scl_SetScale, (int32_t scaleX, int32_t scaleY))
-PENDING(Scl_FlushRegisters)
-PENDING(Scl_ClearWorkTables)
-PENDING(Scl_ClearDisplayMemory)
-PENDING_FN(int, Scl_SetPriority, (uint32_t flags, int32_t value))
-PENDING(Scl_InitDisplay)
-PENDING(Scl_InitSpriteScreen)
-PENDING(Scl_PresetPlanesB)
-PENDING(Scl_UploadRotationTables)
-PENDING(Scl_ComputeRotationLines)
-PENDING(Scl_PanoramaScrollTask)
-
-// Text cells.
-PENDING(Txt_PrintHex)
-PENDING(Txt_PrintString)
-
 // Draw task, sprites, characters.
-PENDING(Draw_FrameTask)
-PENDING(Draw_Init2D)
-PENDING(Draw_CountFrame)
-PENDING(Draw_EmptyHook)
 PENDING(Spr_BuildSizeTables)
 PENDING(Chr_LoadTextureTable)
 // Storage until the sprite bridge builds the tables (Spr_BuildSizeTables).
 SizeClassTablesRecord SizeClassTables;
+PENDING(Spr_BeginIfPending)
+PENDING(Spr_EndFrame)
+PENDING_FN(void, Spr_DrawSpriteCommand, (uint8_t * command))
+// Storage until the character tables are built.
+CharInfoRecord CharInfoEntry[1000];
 
 // 2D cell and sprite layer.
+// Storage until the 2D layer is built.
+RasterParams FaceParams;
+const ScreenCorner* FaceCorners;
+PENDING(Gfx_DrawTexturedFaceA)
+PENDING(Gfx_DrawTexturedFaceB)
+PENDING(Gfx_DrawFlatFace)
+PENDING(Gfx_DrawFloorTextured)
+PENDING(Gfx_DrawFloorFlat)
 PENDING_FN(int, Gfx_ConvertTexture8,
            (uint8_t * sourceBase, uint16_t unit, int32_t sourceWidth, int32_t sourceHeight, int32_t destWidth,
             int32_t destHeight, int32_t widthShift, int32_t heightShift))

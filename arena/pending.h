@@ -21,8 +21,12 @@
 
 // Built since (the back buffer and the palettes); their callers still reach them
 // through this header.
+#include "arena/display/draw_task.h"
+#include "arena/display/geometry.h"
 #include "arena/display/palette.h"
 #include "arena/display/raster.h"
+#include "arena/display/scl.h"
+#include "arena/display/text_cells.h"
 
 namespace plat::ddraw {
 class IDirectDraw;
@@ -176,6 +180,7 @@ void Key_KeyDown(int virtualKey);
 void Key_KeyUp(int virtualKey);
 void Joy_Detect();
 void Pad_Refresh();
+void Pad_Update();
 void Pad_UpdateAlias();
 
 // --- In-game PC overlays (1 = the routine took the key or message) --------------------
@@ -191,33 +196,22 @@ int Ovl_ToggleAdjust();
 int Ovl_ToggleRestart();
 int Ovl_ApplyConfig();
 
-// --- Display library: register shadows, screen configuration, rotation ------------------
-void Scl_Open(uint32_t plane);
-int Scl_Close();
-void Scl_MoveTo(int32_t x, int32_t y, int32_t z);
-void Scl_SetScale(int32_t scaleX, int32_t scaleY);
-void Scl_FlushRegisters();
-void Scl_ClearWorkTables();
-void Scl_ClearDisplayMemory();
-int Scl_SetPriority(uint32_t flags, int32_t value);
-void Scl_InitDisplay();
-void Scl_InitSpriteScreen();
-void Scl_PresetPlanesB();
-void Scl_UploadRotationTables();
-void Scl_ComputeRotationLines();
-void Scl_PanoramaScrollTask();  // row 14
-
-// --- Text cells (r4-r6 arguments) ----------------------------------------------------------
-void Txt_PrintHex();     // r4 column, r5 row, r6 value
-void Txt_PrintString();  // r4 cell address, r5 string; r0 := cells written
-
 // --- Draw task, sprites, characters ---------------------------------------------------------
-void Draw_FrameTask();  // row 1
-void Draw_Init2D();
-void Draw_CountFrame();
-void Draw_EmptyHook();
 void Spr_BuildSizeTables();
 void Chr_LoadTextureTable();
+// The sprite bridge: begin the sprite frame when one is pending; end the frame
+// (vertical-blank work, overlays, the frame-yield flag); draw one SpriteCommand.
+void Spr_BeginIfPending();
+void Spr_EndFrame();
+void Spr_DrawSpriteCommand(uint8_t* command);
+// The companion of the character table: per character the power-of-two texture
+// size (width class low half, height class high half) and the routine flag (1:
+// the texture has texels 0, drawn keyed; 0: opaque).
+struct CharInfoRecord {
+  uint32_t size;
+  uint32_t routineFlag;
+};
+extern CharInfoRecord CharInfoEntry[1000];
 // The texture size classes by a width or height of 0-255 pixels: the full class
 // (largest power of two not above the size, 4 to 128) and its shift, the half
 // class (half of that, at least 4) and its shift.
@@ -230,6 +224,19 @@ struct SizeClassTablesRecord {
 extern SizeClassTablesRecord SizeClassTables;
 
 // --- 2D cell and sprite layer -----------------------------------------------------------------
+// The face drawing state that the draw task fills before every face entry call:
+// the face parameters and the address of the draw record's four corners.
+extern RasterParams FaceParams;
+extern const ScreenCorner* FaceCorners;
+// One face of list A or B (textured) or of either list (flat), from FaceParams
+// and FaceCorners.
+void Gfx_DrawTexturedFaceA();
+void Gfx_DrawTexturedFaceB();
+void Gfx_DrawFlatFace();
+// Draw and empty the FloorList: textured tiles, or flat colours with the stage
+// number in the low byte of r4.
+void Gfx_DrawFloorTextured();
+void Gfx_DrawFloorFlat();
 // 16-bit texels at sourceBase + 8 x unit into an 8-bit polygon texture; 1 when a
 // resulting texel is 0.
 int Gfx_ConvertTexture8(uint8_t* sourceBase, uint16_t unit, int32_t sourceWidth, int32_t sourceHeight,

@@ -10,15 +10,10 @@
 
 namespace lorv {
 
-// --- PC input and gun contexts ---------------------------------------------------------------
-PENDING(Gun_InitPeripherals)
-PENDING(Gun_ClearContexts)
-PENDING(Gun_ReadPeripherals)
-PENDING(Gun_PollLightGunHardware)
-PENDING_FN(uint16_t, Dev_ReadKeys, (int32_t player))
 
 // --- Display start-up and stage background ------------------------------------------------------
 PENDING(Bgp_InitDisplay)
+PENDING(Bgp_ToggleFlashScroll)
 
 // --- Netplay ---------------------------------------------------------------------------------------
 PENDING(Net_NotifyFileLoad)
@@ -28,6 +23,11 @@ PENDING_FN(void, DestroyDirectPlay, (plat::win::HWND window))
 PENDING_FN(void, SendDirectPlayWaitMessage, (int32_t code))
 int32_t g_NetplayActive = 0;
 uint16_t g_NetPauseRequest = 0;
+int32_t g_NetplayRole = 0;
+int32_t g_WaitShown = 0;
+PENDING_FN(int32_t, SWDataSendReceive, (PeripheralSlot * slot0, PeripheralSlot* slot15))
+PENDING(Net_End)
+PENDING(Net_PeerQuit)
 
 // --- Help --------------------------------------------------------------------------------------------
 PENDING_FN(plat::win::BOOL, WinHelpA,
@@ -42,12 +42,7 @@ PENDING(Music_Replay)
 PENDING_FN(int32_t, Avi_Close, (plat::win::HWND window))
 PENDING(Avi_Stop)
 PENDING_FN(int32_t, Avi_Play, (plat::win::HWND window, int16_t wait))
-
-// --- PC settings screens ------------------------------------------------------------------------------
-PENDING(Setup_Enter)
-PENDING(Setup_ReadKeys)
-PENDING(Setup_OpenDevicePage)
-PENDING(Setup_OpenDisplayPage)
+int32_t g_MovieSize = 8;
 
 // --- Background renderers, colour RAM and palette banks ---------------------------------------------
 PENDING_FN(void, Bgp_DrawBackground, (uint8_t * destination, int32_t pitch))
@@ -133,6 +128,9 @@ struct PlayerStats {
   void* rankedPlayer;
 };
 PlayerStats g_PlayerStats;
+GameRecord g_GameRecord;
+SaveFlags g_SaveFlags;
+GunBlock g_GunBlocks[2];
 #endif
 
 }  // namespace lorv

@@ -14,6 +14,13 @@
 #include "lorvantis/front/p3d.h"
 #include "platform/win/types.h"
 
+// Built since (PC input, guns and weapons, the settings screens); their callers still
+// reach them through this header.
+#include "lorvantis/ddraw/setup.h"
+#include "lorvantis/front/gun.h"
+#include "lorvantis/front/peripheral.h"
+#include "lorvantis/front/weapon.h"
+
 namespace plat::ddraw {
 class IDirectDrawSurface;
 }
@@ -26,21 +33,25 @@ struct PaletteColour {
   uint8_t red, green, blue, flags;
 };
 
-// --- PC input and gun contexts ----------------------------------------------------------
-void Gun_InitPeripherals();
-void Gun_ClearContexts();
-void Gun_ReadPeripherals();
-void Gun_PollLightGunHardware();
-// Player 0 or 1: the button word of the player's eight keys, active-high.
-uint16_t Dev_ReadKeys(int32_t player);
 
 // --- Display start-up and stage background ------------------------------------------------
 void Bgp_InitDisplay();
+// The stage's light-gun flash step (the console light-gun poll of the frame callback).
+void Bgp_ToggleFlashScroll();
 
 // --- Netplay ------------------------------------------------------------------------------
 void Net_NotifyFileLoad();
 extern int32_t g_NetplayActive;
 extern uint16_t g_NetPauseRequest;
+extern int32_t g_NetplayRole;  // 1 host, anything else guest
+extern int32_t g_WaitShown;    // the "Please Wait ..." page was drawn
+// The per-step exchange of both peripheral records: 5 the partner left, 0 the
+// connection failed, anything else exchanged.
+int32_t SWDataSendReceive(PeripheralSlot* slot0, PeripheralSlot* slot15);
+// The end of netplay (the connection destroyed, settings restored, soft reset) and the
+// partner's leaving reported.
+void Net_End();
+void Net_PeerQuit();
 // F9: starts or ends a netplay session (where the game's state allows it).
 void Net_ToggleNetplay();
 // Command 50001 during netplay: the "Please Wait ..." page, once per wait.
@@ -64,14 +75,7 @@ void Music_Replay();
 int32_t Avi_Close(plat::win::HWND window);
 void Avi_Stop();
 int32_t Avi_Play(plat::win::HWND window, int16_t wait);
-
-// --- PC settings screens ----------------------------------------------------------------------
-void Setup_Enter();
-void Setup_ReadKeys();
-// The screens' own state when the accelerators open them: the device screen's
-// cursor, player and copy of DeviceSettings; the display screen's cursor.
-void Setup_OpenDevicePage();
-void Setup_OpenDisplayPage();
+extern int32_t g_MovieSize;  // 7 = 320 x 200, 8 = 640 x 400
 
 // --- Background renderers, colour RAM and palette banks ----------------------------------------
 void Bgp_DrawBackground(uint8_t* destination, int32_t pitch);

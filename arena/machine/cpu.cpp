@@ -149,24 +149,4 @@ void Pads_ResetForTests() {
   for (PadStateRecord& p : PadState) p = {0xFFFF, 0xFFFF, 0xFFFFFFFFu, 0xFFFFFFFFu};
 }
 
-// --- Display hardware images -------------------------------------------------------------
-
-alignas(16) uint8_t ColorRam[kColorRamSize];
-alignas(16) uint8_t PlaneMemory[kPlaneMemorySize];
-alignas(16) uint8_t SclRegisterImage[kSclRegisterBytes];
-alignas(16) uint8_t SclShadow[kSclRegisterBytes];
-uint16_t SclCommitState = 0;
-uint32_t SclDirtyBits = 0;
-uint16_t g_RotationOn = 0;
-
-void VideoMemory_ResetForTests() {
-  std::memset(ColorRam, 0, sizeof ColorRam);
-  std::memset(PlaneMemory, 0, sizeof PlaneMemory);
-  std::memset(SclRegisterImage, 0, sizeof SclRegisterImage);
-  std::memset(SclShadow, 0, sizeof SclShadow);
-  SclCommitState = 0;
-  SclDirtyBits = 0;
-  g_RotationOn = 0;
-}
-
 }  // namespace arena

@@ -268,7 +268,7 @@ void Soft_RedTintScreen16(uint8_t* target, int32_t pitch) { filterScreen(target,
 
 void Soft_OverlayClear() { g_OverlayList.count = 0; }
 
-void Soft_OverlayText(uint32_t x, uint32_t y, const char* text, uint32_t colour) {
+void Soft_OverlayText(int32_t x, int32_t y, const char* text, int32_t colour) {
   OverlayItem* item = nextItem();
   if (!item) return;
   item->isText = 1;
@@ -278,10 +278,10 @@ void Soft_OverlayText(uint32_t x, uint32_t y, const char* text, uint32_t colour)
   }
   item->x = x;
   item->y = y;
-  item->colour = kOverlayColours[colour < 8 ? colour : 7];
+  item->colour = kOverlayColours[colour >= 0 && colour < 8 ? colour : 7];
 }
 
-void Soft_OverlayBox(uint32_t x1, uint32_t y1, uint32_t x2, uint32_t y2) {
+void Soft_OverlayBox(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
   OverlayItem* item = nextItem();
   if (!item) return;
   item->x = x1;
@@ -298,14 +298,15 @@ void Soft_OverlayDraw(plat::win::HDC dc) {
     const OverlayItem& item = g_OverlayList.item[i];
     if (item.isText) {
       gdi::SetTextColor(dc, item.colour);
-      gdi::TextOutA(dc, o.x + static_cast<int>(item.x * w / 35), o.y + static_cast<int>(item.y * h / 15), item.text,
-                    static_cast<int>(std::strlen(item.text)));
+      gdi::TextOutA(dc, o.x + static_cast<int>(uint32_t(item.x) * w / 35), o.y + static_cast<int>(uint32_t(item.y) * h / 15),
+                    item.text, static_cast<int>(std::strlen(item.text)));
       continue;
     }
-    const int left = o.x + static_cast<int>(item.x * w / 35) - s - 1;
-    const int right = o.x + static_cast<int>((item.x2 + 1) * w / 35) - s - 1;
-    const int top = o.y + static_cast<int>(item.y * h / 15);
-    const int bottom = o.y + static_cast<int>((item.y2 + 1) * h / 15);
+    // Grid units in unsigned arithmetic.
+    const int left = o.x + static_cast<int>(uint32_t(item.x) * w / 35) - s - 1;
+    const int right = o.x + static_cast<int>((uint32_t(item.x2) + 1) * w / 35) - s - 1;
+    const int top = o.y + static_cast<int>(uint32_t(item.y) * h / 15);
+    const int bottom = o.y + static_cast<int>((uint32_t(item.y2) + 1) * h / 15);
     const plat::win::POINT corners[5] = {{left, top}, {right, top}, {right, bottom}, {left, bottom}, {left, top}};
     gdi::Polyline(dc, corners, 5);
   }

@@ -86,8 +86,8 @@ constexpr int kOverlayTextChars = 128;
 struct OverlayItem {
   int32_t isText;            // 0: a box
   char text[kOverlayTextChars];  // a copy of the text (cut to 127 bytes)
-  uint32_t x, y;             // the text's cell, or the box's first corner
-  uint32_t x2, y2;           // the box's last cell
+  int32_t x, y;              // the text's cell, or the box's first corner
+  int32_t x2, y2;            // the box's last cell
   plat::win::COLORREF colour;
 };
 struct OverlayList {
@@ -99,9 +99,9 @@ extern OverlayList g_OverlayList;
 extern const plat::win::COLORREF kOverlayColours[8];
 
 void Soft_OverlayClear();
-// Items past the hundredth are dropped; a colour number past 7 draws colour 7.
-void Soft_OverlayText(uint32_t x, uint32_t y, const char* text, uint32_t colour);
-void Soft_OverlayBox(uint32_t x1, uint32_t y1, uint32_t x2, uint32_t y2);
+// Items past the hundredth are dropped; a colour number outside 0-7 draws colour 7.
+void Soft_OverlayText(int32_t x, int32_t y, const char* text, int32_t colour);
+void Soft_OverlayBox(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
 // Draws the items in order; the caller has set the background mode and selected the
 // font and the pen.
 void Soft_OverlayDraw(plat::win::HDC dc);

@@ -26,6 +26,9 @@ void applyWaveVolume() {
   plat::mixer::setMasterGain((g_waveVolume & 0xFFFF) / 65535.0, (g_waveVolume >> 16) / 65535.0);
 }
 
+// The auxiliary device 0 is the line CD audio plays on.
+void applyAuxVolume() { plat::mixer::setAuxGain((g_auxVolume & 0xFFFF) / 65535.0, (g_auxVolume >> 16) / 65535.0); }
+
 }  // namespace
 
 DWORD timeGetTime() { return plat::clock::nowMs(); }
@@ -55,6 +58,7 @@ MMRESULT auxGetVolume(UINT device, DWORD* volume) {
 MMRESULT auxSetVolume(UINT device, DWORD volume) {
   if (device != 0) return MMSYSERR_BADDEVICEID;
   g_auxVolume = volume;
+  applyAuxVolume();
   plat::logf("volume", "aux left=%u right=%u", volume & 0xFFFF, volume >> 16);
   return MMSYSERR_NOERROR;
 }
@@ -63,9 +67,11 @@ namespace testing {
 
 void reset() {
   resetJoysticks();
+  resetMci();
   g_waveVolume = kFull;
   g_auxVolume = kFull;
   applyWaveVolume();
+  applyAuxVolume();
 }
 
 }  // namespace testing

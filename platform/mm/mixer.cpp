@@ -31,6 +31,7 @@ struct Voice {
   bool playing = false;
   bool loop = false;
   bool muted = false;
+  bool aux = false;  // on the auxiliary line
   int playIndex = -1;  // place in State::playing while playing
 };
 
@@ -51,6 +52,8 @@ struct State {
   std::vector<Voice*> playing;
   double masterLeft = 1.0, masterRight = 1.0;
   double primaryLeft = 1.0, primaryRight = 1.0;
+  double auxLeft = 1.0, auxRight = 1.0;
+  void (*resetHook)() = nullptr;
   // Clock mode: the clock reading at which output frame 0 was due, and the output
   // frames accounted for since.
   bool clockSet = false;
@@ -80,6 +83,11 @@ int32_t fixedGain(double g) {
 }
 
 void updateGain(State& s, Voice* v) {
+  if (v->aux) {
+    v->gainLeft = fixedGain(v->userLeft * s.auxLeft);
+    v->gainRight = fixedGain(v->userRight * s.auxRight);
+    return;
+  }
   v->gainLeft = fixedGain(v->userLeft * s.masterLeft * s.primaryLeft);
   v->gainRight = fixedGain(v->userRight * s.masterRight * s.primaryRight);
 }
@@ -453,9 +461,29 @@ void setPrimaryGain(double left, double right) {
   for (Voice* v : s.voices) updateGain(s, v);
 }
 
+void setAuxLine(Voice* v, bool aux) {
+  State& s = S();
+  std::lock_guard<std::mutex> guard(s.lock);
+  sync(s);
+  v->aux = aux;
+  updateGain(s, v);
+}
+
+void setAuxGain(double left, double right) {
+  State& s = S();
+  std::lock_guard<std::mutex> guard(s.lock);
+  sync(s);
+  s.auxLeft = std::clamp(left, 0.0, 1.0);
+  s.auxRight = std::clamp(right, 0.0, 1.0);
+  for (Voice* v : s.voices) updateGain(s, v);
+}
+
 namespace testing {
 
+void setResetHook(void (*hook)()) { S().resetHook = hook; }
+
 void reset() {
+  if (S().resetHook) S().resetHook();
   closeDevice();
   State& s = S();
   std::vector<Voice*> voices;
@@ -465,6 +493,7 @@ void reset() {
     s.playing.clear();
     s.masterLeft = s.masterRight = 1.0;
     s.primaryLeft = s.primaryRight = 1.0;
+    s.auxLeft = s.auxRight = 1.0;
     s.started = false;
     s.clockSet = false;
   }

@@ -51,16 +51,24 @@ void setGain(Voice* voice, double left, double right);
 // A muted voice is mixed as silence but keeps moving (a buffer being written).
 void setMuted(Voice* voice, bool muted);
 
-// The wave output volume: a factor 0..1 per output channel on everything mixed.
+// The wave output volume: a factor 0..1 per output channel on everything mixed
+// but the auxiliary line.
 void setMasterGain(double left, double right);
-// The primary buffer's volume and pan: another factor per channel.
+// The primary buffer's volume and pan: another factor per channel (not on the
+// auxiliary line either).
 void setPrimaryGain(double left, double right);
+// Voices on the auxiliary line (CD audio) take the auxiliary volume in place of
+// the two above.
+void setAuxLine(Voice* voice, bool aux);
+void setAuxGain(double left, double right);
 
 namespace testing {
 // Stops and deletes every voice, closes the audio device, restores the gains and
 // returns to the clock (for a clean test). The voices' owners must be gone first
-// (plat::dsound::testing::reset does both).
+// (plat::dsound::testing::reset does both); a voice owner may register a routine
+// that lets go of its voices, which reset runs first.
 void reset();
+void setResetHook(void (*hook)());
 // Mixes the next `frames` frames into `out` (interleaved left, right), advancing
 // every playing voice as the audio device would.
 void mixInto(int16_t* out, uint32_t frames);

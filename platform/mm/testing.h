@@ -5,10 +5,18 @@
 
 namespace plat::mm::testing {
 
-// Forgets every joystick (the source is chosen again on the next call) and sets
-// the wave and auxiliary volumes back to full.
+// Forgets every joystick (the source is chosen again on the next call), closes
+// every MCI device and sets the wave and auxiliary volumes back to full.
 void reset();
 void resetJoysticks();
+
+// MCI: closes every device (taking its window, voice and notification with it,
+// nothing posted) and counts device ids from 1 again; media decoding off.
+void resetMci();
+// Decodes CD tracks and movies in headless too, as the sdl backend does: CD
+// audio and movie sound play through the mixer (testing::mixInto hears them) and
+// movie frames go to the backend's overlay.
+void setMediaDecoding(bool on);
 
 // Scripted joysticks (what the "joyconnect", "joy" and "joydisconnect" script
 // events do); `id` is the joystick id, 0 for JOYSTICKID1. Connecting one makes the

@@ -79,6 +79,10 @@ class Backend {
   // Shows a picture in the host window of `hwnd` (the display's window; the
   // program's main window when null). Called on every flip.
   virtual void present(HWND hwnd, const Picture& picture) {}
+  // Shows a picture over what the top-level window `hwnd` shows (a movie playing
+  // in a child window), stretched over `rect` in the window's client coordinates;
+  // a null picture takes it away. The picture is copied.
+  virtual void overlay(HWND hwnd, const Picture* picture, const win::RECT* rect) {}
   // The process is about to be replaced by another program.
   virtual void beforeExec() {}
   virtual void shutdown() {}
@@ -89,6 +93,20 @@ class Backend {
   int modeHeight_ = 0;
   int modeBpp_ = 0;
 };
+
+// --- Clocked sources -----------------------------------------------------------
+// Libraries whose events come with time (the end of a CD play or of a movie, the
+// next frame of a movie) register a poll routine. Every backend runs the poll
+// routines whenever the program looks at its message queue and finds nothing
+// (pump), and the headless backend's waits stop early at the clock reading that
+// `nextDueUs` names (UINT64_MAX: nothing due), so what is due happens in time.
+using PollRoutine = void (*)();
+using DueRoutine = uint64_t (*)();
+// Registering the same poll routine again changes nothing.
+void addClockedSource(PollRoutine poll, DueRoutine nextDueUs);
+void pollClockedSources();
+// The earliest due time of all sources (UINT64_MAX when none is due).
+uint64_t nextClockedDueUs();
 
 // The backend of this process (created by plat::startup, or by tests).
 Backend& current();

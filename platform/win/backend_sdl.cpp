@@ -123,6 +123,7 @@ class Sdl final : public SdlBackend {
   void pump() override {
     SDL_Event e;
     while (SDL_PollEvent(&e)) handle(e);
+    pollClockedSources();
   }
 
   void wait(uint32_t timeoutMs) override {
@@ -173,6 +174,7 @@ class Sdl final : public SdlBackend {
   void windowDestroyed(HWND hwnd) override {
     auto it = windows_.find(hwnd);
     if (it == windows_.end()) return;
+    if (it->second.overlay) SDL_DestroyTexture(it->second.overlay);
     if (it->second.texture) SDL_DestroyTexture(it->second.texture);
     if (it->second.renderer) SDL_DestroyRenderer(it->second.renderer);
     SDL_DestroyWindow(it->second.window);
@@ -262,6 +264,7 @@ class Sdl final : public SdlBackend {
   void shutdown() override {
     if (!started_) return;
     for (auto& [hwnd, hw] : windows_) {
+      if (hw.overlay) SDL_DestroyTexture(hw.overlay);
       if (hw.texture) SDL_DestroyTexture(hw.texture);
       if (hw.renderer) SDL_DestroyRenderer(hw.renderer);
       SDL_DestroyWindow(hw.window);
@@ -315,6 +318,39 @@ class Sdl final : public SdlBackend {
     render(hw);
   }
 
+  void overlay(HWND hwnd, const Picture* picture, const RECT* rect) override {
+    auto it = windows_.find(hwnd);
+    if (it == windows_.end() || !it->second.renderer) return;
+    HostWindow& hw = it->second;
+    if (!picture || !picture->pixels || picture->width <= 0 || picture->height <= 0 || !rect) {
+      if (!hw.overlay) return;
+      SDL_DestroyTexture(hw.overlay);
+      hw.overlay = nullptr;
+      render(hw);
+      return;
+    }
+    if (!hw.overlay || hw.overlayW != picture->width || hw.overlayH != picture->height) {
+      if (hw.overlay) SDL_DestroyTexture(hw.overlay);
+      hw.overlay = SDL_CreateTexture(hw.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, picture->width,
+                                     picture->height);
+      if (!hw.overlay) {
+        plat::logf("sdl", "texture failed: %s", SDL_GetError());
+        return;
+      }
+      // A movie is stretched smoothly, unlike the palette pictures beneath it.
+      SDL_SetTextureScaleMode(hw.overlay, SDL_ScaleModeLinear);
+      hw.overlayW = picture->width;
+      hw.overlayH = picture->height;
+    }
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(hw.overlay, nullptr, &pixels, &pitch) != 0) return;
+    toXrgb8888(*picture, pixels, pitch);
+    SDL_UnlockTexture(hw.overlay);
+    hw.overlayRect = *rect;
+    render(hw);
+  }
+
   bool start() {
     // Pictures are scaled pixel by pixel: palette pictures stay crisp.
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
@@ -333,6 +369,10 @@ class Sdl final : public SdlBackend {
     SDL_Texture* texture = nullptr;  // the last picture presented
     int textureW = 0;
     int textureH = 0;
+    SDL_Texture* overlay = nullptr;  // a picture over it (a movie), at overlayRect
+    int overlayW = 0;
+    int overlayH = 0;
+    RECT overlayRect{};
   };
 
   // Draws the last picture scaled into the window with its aspect kept.
@@ -350,6 +390,21 @@ class Sdl final : public SdlBackend {
       dst.x = (ww - dst.w) / 2;
       dst.y = (wh - dst.h) / 2;
       SDL_RenderCopy(hw.renderer, hw.texture, nullptr, &dst);
+    }
+    if (hw.overlay) {
+      // The rectangle is in client pixels of the picture's logical size.
+      int ww = 0, wh = 0;
+      SDL_GetRendererOutputSize(hw.renderer, &ww, &wh);
+      double scale = std::min(double(ww) / hw.logicalW, double(wh) / hw.logicalH);
+      int vx = (ww - int(hw.logicalW * scale)) / 2;
+      int vy = (wh - int(hw.logicalH * scale)) / 2;
+      const RECT& r = hw.overlayRect;
+      SDL_Rect dst;
+      dst.x = vx + int(r.left * scale);
+      dst.y = vy + int(r.top * scale);
+      dst.w = std::max(1, int((r.right - r.left) * scale));
+      dst.h = std::max(1, int((r.bottom - r.top) * scale));
+      SDL_RenderCopy(hw.renderer, hw.overlay, nullptr, &dst);
     }
     SDL_RenderPresent(hw.renderer);
   }
@@ -453,10 +508,14 @@ class Sdl final : public SdlBackend {
           case SDL_WINDOWEVENT_CLOSE: plat::input::closeRequest(); break;
           case SDL_WINDOWEVENT_EXPOSED:
             if (hwnd) InvalidateRect(hwnd, nullptr, FALSE);
-            if (auto it = windows_.find(hwnd); it != windows_.end() && it->second.texture) render(it->second);
+            if (auto it = windows_.find(hwnd); it != windows_.end() && (it->second.texture || it->second.overlay)) {
+              render(it->second);
+            }
             break;
           case SDL_WINDOWEVENT_SIZE_CHANGED:
-            if (auto it = windows_.find(hwnd); it != windows_.end() && it->second.texture) render(it->second);
+            if (auto it = windows_.find(hwnd); it != windows_.end() && (it->second.texture || it->second.overlay)) {
+              render(it->second);
+            }
             break;
           default: break;
         }

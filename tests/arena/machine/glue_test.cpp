@@ -8,6 +8,7 @@
 #include "arena/machine/glue.h"
 #include "arena/machine/memory.h"
 #include "arena/machine/vblank.h"
+#include "arena/machine/video_memory.h"
 #include "tests/arena/support/arena_testing.h"
 
 namespace arena {
@@ -86,7 +87,11 @@ TEST_F(GlueTest, VoiceSetChoice) {
 
 TEST_F(GlueTest, SystemStartAndCd) {
   Glue_SystemInit();
-  EXPECT_EQ(rec_.sequence(), (Names{"Scl_InitDisplay", "Scl_InitSpriteScreen", "Draw_Init2D", "Pad_UpdateAlias"}));
+  EXPECT_EQ(rec_.sequence(), (Names{"Chr_LoadTextureTable", "Pad_UpdateAlias"}));
+  // The display start-up ran before them: the 704-dot display word and the
+  // start-up sprite command list.
+  EXPECT_EQ(Rd16(SclShadow + kSclDisplayMode), 0x8003);
+  EXPECT_EQ(Ram16(0x4000), 9);
   EXPECT_EQ(g_DisplayRequest.bits, 0x80000003u);
 
   rec_.clear();

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "arena/display/scl.h"
 #include "arena/machine/cpu.h"
 #include "arena/machine/glue.h"
 #include "arena/machine/mainloop.h"
@@ -79,8 +81,14 @@ constexpr uint32_t kRecA = 0x90000, kRecYield = 0x90010, kRecB = 0x90020, kRecOf
 
 // Calls the placeholders of the start-up path, the end of the list and the
 // drive poll make on every pass; most tests leave them out of their sequences.
-const std::vector<std::string> kRoutine = {"Cd_PollStatus", "Rpl_ReloadAfterReplay", "Scl_ComputeRotationLines",
-                                           "Draw_CountFrame"};
+const std::vector<std::string> kRoutine = {"Cd_PollStatus", "Rpl_ReloadAfterReplay", "Pad_Update"};
+
+// What the display start-up leaves: the 704-dot display word in the register
+// shadow and the start-up sprite command list (a clip window first) at the
+// sprite-command area.
+bool displayStartedUp() {
+  return Rd16(SclShadow + kSclDisplayMode) == 0x8003 && Ram16(0x4000) == 9 && Ram16(0x4000 + 20) == 703;
+}
 
 class MainLoopTest : public ::testing::Test {
  protected:
@@ -149,11 +157,25 @@ TEST_F(MainLoopTest, BuildsTheRealTaskList) {
 }
 
 TEST_F(MainLoopTest, FirstPassRunsTheStartUpAndModeZero) {
+  // The start-up clears: work tables from 0x85000, display memory and sprite
+  // memory from 0x4000; the emulated stacks and 0x84000-0x84fff stay.
+  SetRam32(0x85000, 0x11);
+  SetRam32(0xFFFFC, 0x22);
+  SetRam32(0x50000, 0x33);
+  SetRam32(0x84000, 0x44);
+  PlaneMemory[0x7FFF0] = 0x55;
+  ColorRam[0] = 0x66;
   pass();
   EXPECT_EQ(GameExitCode, 3u);
   EXPECT_EQ(log(), (Names{"mode0", "A", "Yield"}));
-  EXPECT_EQ(pending_.sequence(), (Names{"Spr_BuildSizeTables", "Scl_ClearWorkTables", "Scl_ClearDisplayMemory",
-                                        "Scl_InitDisplay", "Scl_InitSpriteScreen", "Draw_Init2D", "Pad_UpdateAlias"}));
+  EXPECT_EQ(pending_.sequence(), (Names{"Spr_BuildSizeTables", "Chr_LoadTextureTable", "Pad_UpdateAlias"}));
+  EXPECT_EQ(Ram32(0x85000), 0u);
+  EXPECT_EQ(Ram32(0xFFFFC), 0u);
+  EXPECT_EQ(Ram32(0x50000), 0u);
+  EXPECT_EQ(Ram32(0x84000), 0x44u);
+  EXPECT_EQ(PlaneMemory[0x7FFF0], 0);
+  EXPECT_EQ(ColorRam[0], 0);
+  EXPECT_TRUE(displayStartedUp());
   EXPECT_EQ(g_DisplayRequest.bits, 0x80000003u);
   EXPECT_EQ(mode(), 0u);
   EXPECT_EQ(Ram32(wram::kSavedStackTop), Addr(WorkRam + kMainStackTop));
@@ -168,10 +190,12 @@ TEST_F(MainLoopTest, LaterPassesResumeAfterTheTaskThatEndedTheFrame) {
   log();
   pending_.clear();
   SetRam32(wram::kSubStateTimer, 10);
+  g_RotationOn = 1;  // the end of the list computes the rotating plane's lines
   pass();
   EXPECT_EQ(log(), (Names{"B", "mode0", "A", "Yield"}));
-  EXPECT_EQ(pending_.names(), (Names{"Rpl_ReloadAfterReplay", "Scl_ComputeRotationLines", "Draw_CountFrame",
-                                     "Cd_PollStatus"}));
+  EXPECT_EQ(pending_.names(), (Names{"Rpl_ReloadAfterReplay", "Pad_Update", "Cd_PollStatus"}));
+  EXPECT_EQ(SclRotation.pending, 1u);
+  g_RotationOn = 0;
   EXPECT_EQ(Ram32(wram::kSubStateTimer), 9u);
   // Paused: the sub-state timer stands still.
   SetRam32(wram::kPauseFlags, 1);
@@ -205,7 +229,7 @@ TEST_F(MainLoopTest, RecoveryCodes) {
       {kExitFileError, 99, 11, {}},
       {kExitSaveError, 999, 11, {}},
       {kExitSoftReset, 3, 29, {"Screen_LoadBasePalettes"}},
-      {kExitSoftResetFull, 3, 29, {"Screen_LoadBasePalettes", "Chr_LoadTextureTable", "Scl_PresetPlanesB"}},
+      {kExitSoftResetFull, 3, 29, {"Screen_LoadBasePalettes", "Chr_LoadTextureTable"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code);
@@ -218,6 +242,7 @@ TEST_F(MainLoopTest, RecoveryCodes) {
     pass();
     log();
     pending_.clear();
+    Scl_SetPriority(kSclSpriteField0 | kSclPlane4 | kSclPlane8, 1);
     int code = c.code;
     g_modeAction[11] = [code] {
       Cpu_Push(1);  // the jump leaves from deeper in the emulated stack
@@ -234,6 +259,11 @@ TEST_F(MainLoopTest, RecoveryCodes) {
     EXPECT_EQ(Ram8(wram::kScreen2D), full ? 0 : 1);
     EXPECT_EQ(ColorRam[31], full ? 0 : 0x55);
     EXPECT_EQ(ColorRam[32], 0x55);
+    // The full reset applies the default plane preset: plane 4 at 7, sprite
+    // field 0 at 6, plane 8 at 4.
+    EXPECT_EQ(SclShadow[kSclPlanePriority], full ? 7 : 1);
+    EXPECT_EQ(SclShadow[kSclSpritePriority], full ? 6 : 1);
+    EXPECT_EQ(SclShadow[kSclPlanePriority + 1], full ? 4 : 1);
   }
 }
 
@@ -262,14 +292,14 @@ TEST_F(MainLoopTest, SaveErrorRebuildsTheTaskRecords) {
   g_modeAction[11] = nullptr;
   log();
   pending_.clear();
+  Wr16(SclShadow + kSclDisplayMode, 0);
   pass();
   // The start-up path again (not the one-time part of Main_Enter), from mode 0.
   EXPECT_EQ(log(), (Names{"mode0", "A", "Yield"}));
   Names withoutRoutine = kRoutine;
   withoutRoutine.insert(withoutRoutine.end(), testing::builtAlongside().begin(), testing::builtAlongside().end());
-  EXPECT_EQ(pending_.namesWithout(withoutRoutine),
-            (Names{"Scl_ClearWorkTables", "Scl_ClearDisplayMemory", "Scl_InitDisplay", "Scl_InitSpriteScreen",
-                   "Draw_Init2D", "Pad_UpdateAlias"}));
+  EXPECT_EQ(pending_.namesWithout(withoutRoutine), (Names{"Chr_LoadTextureTable", "Pad_UpdateAlias"}));
+  EXPECT_TRUE(displayStartedUp());
   EXPECT_EQ(Ram32(kRecA + 12), 0u);
   EXPECT_EQ(Ram32(kRecOff + kTaskActive), 0u);
   EXPECT_EQ(GameExitCode, 3u);
@@ -315,7 +345,7 @@ TEST_F(MainLoopTest, SoftResetChordByMode) {
       EXPECT_EQ(log(), (Names{"B"}));  // the pass ends in the reset
       Names expect = {"Key_ClearReset", "Snd_StopEffects", "Cd_Stop", "Match_ClearTaskList", "Screen_SceneChange",
                       "Screen_LoadBasePalettes"};
-      if (c.full) expect.insert(expect.end(), {"Chr_LoadTextureTable", "Scl_PresetPlanesB"});
+      if (c.full) expect.insert(expect.end(), {"Chr_LoadTextureTable"});
       EXPECT_EQ(pending_.namesWithout(kRoutine), expect);
       EXPECT_EQ(RamS8(wram::kSoftResetLockout), 5);
       EXPECT_EQ(Ram32(wram::kPauseFlags), 0x4u);
@@ -383,6 +413,23 @@ TEST_F(MainLoopTest, AHookThatSwitchesTheModeRunsTheNewHandler) {
 
 // --- Stack check ------------------------------------------------------------------------------------
 
+// The characters of `count` cells of the debug cell map from a column and row
+// (a cell holds the attribute 0x700000 and the character code times 2).
+std::string debugText(int column, int row, int count) {
+  std::string out;
+  for (int i = 0; i < count; ++i) {
+    uint32_t cell = Rd32(PlaneMemory + 0x10000 + (row * 64 + column + i) * 4);
+    out += (cell & 0xFFFF0000u) == 0x700000u ? static_cast<char>((cell & 0xFFFF) >> 1) : '?';
+  }
+  return out;
+}
+// A word in hexadecimal as the debug layer writes it: its bytes lowest first.
+std::string hexText(uint32_t v) {
+  char text[9];
+  std::snprintf(text, sizeof text, "%02X%02X%02X%02X", v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF, v >> 24);
+  return text;
+}
+
 TEST_F(MainLoopTest, StackImbalanceStopsTheGameWithDiagnostics) {
   pass();
   pass();
@@ -393,18 +440,13 @@ TEST_F(MainLoopTest, StackImbalanceStopsTheGameWithDiagnostics) {
   pass();
   EXPECT_TRUE(Main_Halted());
   EXPECT_EQ(log(), (Names{"B", "mode0", "A"}));
-  auto hex = pending_.of("Txt_PrintHex");
-  auto text = pending_.of("Txt_PrintString");
-  ASSERT_EQ(hex.size(), 3u);
-  ASSERT_EQ(text.size(), 3u);
-  const uint32_t expect[3][3] = {{20, 20, top}, {20, 21, top - 4}, {20, 22, Addr(WorkRam + kRecA)}};
+  // Rows 20-22 of the debug cell map: the value in hexadecimal at column 20,
+  // its label at column 29.
+  const uint32_t values[3] = {top, top - 4, Addr(WorkRam + kRecA)};
   const char* labels[3] = {"last SP", " now SP", "last event"};
   for (int i = 0; i < 3; ++i) {
-    EXPECT_EQ(hex[i].r[4], expect[i][0]);
-    EXPECT_EQ(hex[i].r[5], expect[i][1]);
-    EXPECT_EQ(hex[i].r[6], expect[i][2]);
-    EXPECT_STREQ(reinterpret_cast<const char*>(Ptr(text[i].r[5])), labels[i]);
-    EXPECT_EQ(text[i].r[4], Addr(PlaneMemory + 0x10000 + ((20 + i) * 64 + 29) * 4));
+    EXPECT_EQ(debugText(20, 20 + i, 8), hexText(values[i])) << i;
+    EXPECT_EQ(debugText(29, 20 + i, static_cast<int>(std::strlen(labels[i]))), labels[i]) << i;
   }
   EXPECT_EQ(Ram32(wram::kSavedStackTop), top - 4);
   // No further pass runs.
@@ -422,8 +464,7 @@ TEST_F(MainLoopTest, StackCheckAfterTheModeHandler) {
   pass();
   EXPECT_TRUE(Main_Halted());
   EXPECT_EQ(log(), (Names{"B", "mode0"}));
-  ASSERT_EQ(pending_.count("Txt_PrintHex"), 3);
-  EXPECT_EQ(pending_.of("Txt_PrintHex")[1].r[6], Addr(WorkRam + kMainStackTop) + 4);
+  EXPECT_EQ(debugText(20, 21, 8), hexText(Addr(WorkRam + kMainStackTop) + 4));
 }
 
 // --- The second-processor task set ---------------------------------------------------------------
@@ -432,9 +473,13 @@ TEST_F(MainLoopTest, SecondProcessorSetRunsRowsFourteenToTwentyOne) {
   g_MainModes = MainModeTable;
   Cpu.r[10] = Addr(&TaskCreationTable);
   Task_BuildList();
-  const uint32_t records[] = {0x91B44, 0x91B54, 0x91B64, 0x91B74, 0x91B84, 0x93BE0, 0x95C3C, 0x95C4C};
-  const Names entries = {"Scl_PanoramaScrollTask", "Ai_TaskInit",      "Fgt_ControlEntryP1", "Fgt_ControlEntryP2",
-                         "Fgt_ActionTaskP1",       "Fgt_ActionTaskP2", "Fgt_UpdateTaskP1",   "Fgt_UpdateTaskP2"};
+  // Row 14, the panorama scroll, runs first: a camera turn of a quarter two
+  // runs ago puts plane 8 at -256.0 (a jump from 0).
+  SetRam32(kSclPanoDelayH2, 0x4000);
+  const uint32_t records[] = {0x91B54, 0x91B64, 0x91B74, 0x91B84, 0x93BE0, 0x95C3C, 0x95C4C};
+  const Names entries = {"Ai_TaskInit",      "Fgt_ControlEntryP1", "Fgt_ControlEntryP2", "Fgt_ActionTaskP1",
+                         "Fgt_ActionTaskP2", "Fgt_UpdateTaskP1",   "Fgt_UpdateTaskP2"};
+  pending_.on("Ai_TaskInit", [] { EXPECT_EQ(RdS32(SclRegisterImage + kSclPlane8ScrollX), -0x1000000); });
   // A control task that installed its per-frame routine gets its entry back on
   // the set's first frame.
   SetRam32(0x91B64 + kTaskRoutine, RoutineWord(taskB));
@@ -458,8 +503,8 @@ TEST_F(MainLoopTest, SecondProcessorSetRunsRowsFourteenToTwentyOne) {
   pending_.clear();
   g_log.clear();
   Task_SlaveKickNext();
-  EXPECT_EQ(pending_.names(), (Names{"Scl_PanoramaScrollTask", "Fgt_ControlEntryP1", "Fgt_ActionTaskP1",
-                                     "Fgt_ActionTaskP2", "Fgt_UpdateTaskP1", "Fgt_UpdateTaskP2"}));
+  EXPECT_EQ(pending_.names(), (Names{"Fgt_ControlEntryP1", "Fgt_ActionTaskP1", "Fgt_ActionTaskP2",
+                                     "Fgt_UpdateTaskP1", "Fgt_UpdateTaskP2"}));
   EXPECT_EQ(g_log, Names{"B"});
   // The first frame in the ending does not reinstall the opponent's entry.
   SetRam32(0x91B54 + kTaskRoutine, RoutineWord(taskA));

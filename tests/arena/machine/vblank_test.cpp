@@ -2,9 +2,12 @@
 // line-scroll presets, the blank-out counter and the sprite frame-change record.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 #include <vector>
 
+#include "arena/display/scl.h"
 #include "arena/machine/cpu.h"
 #include "arena/machine/memory.h"
 #include "arena/machine/vblank.h"
@@ -17,32 +20,36 @@ namespace {
 
 using testing::PendingRecorder;
 
-// A placeholder call with the arguments that matter, as "Name(a,b)".
-std::vector<std::string> trace(const PendingRecorder& rec) {
-  std::vector<std::string> out;
-  for (const auto& c : rec.calls()) {
-    std::string s = c.name;
-    if (c.name == "Scl_SetPriority" || c.name == "Scl_SetScale") {
-      s += "(" + std::to_string(static_cast<int32_t>(c.r[4])) + "," + std::to_string(static_cast<int32_t>(c.r[5])) + ")";
-    } else if (c.name == "Scl_MoveTo") {
-      s += "(" + std::to_string(static_cast<int32_t>(c.r[4])) + "," + std::to_string(static_cast<int32_t>(c.r[5])) + "," +
-           std::to_string(static_cast<int32_t>(c.r[6])) + ")";
-    } else if (c.name == "Scl_Open") {
-      s += "(" + std::to_string(c.r[4]) + ")";
-    }
-    out.push_back(s);
-  }
-  return out;
-}
-
 using Names = std::vector<std::string>;
+
+// The priorities as the register image holds them after a flush: sprite field
+// 0, plane 4, plane 8, rotation plane 1.
+struct Priorities {
+  int sprite0, plane4, plane8, plane1;
+  bool operator==(const Priorities&) const = default;
+};
+std::ostream& operator<<(std::ostream& os, const Priorities& p) {
+  return os << "{" << p.sprite0 << "," << p.plane4 << "," << p.plane8 << "," << p.plane1 << "}";
+}
+Priorities imagePriorities() {
+  return {SclRegisterImage[kSclSpritePriority] & 0xF, SclRegisterImage[kSclPlanePriority],
+          SclRegisterImage[kSclPlanePriority + 1], Rd16(SclRegisterImage + kSclPlanePriority + 4)};
+}
+Priorities shadowPriorities() {
+  return {SclShadow[kSclSpritePriority] & 0xF, SclShadow[kSclPlanePriority], SclShadow[kSclPlanePriority + 1],
+          Rd16(SclShadow + kSclPlanePriority + 4)};
+}
 
 class VblankTest : public ::testing::Test {
  protected:
   void SetUp() override {
     testing::resetArena();
+    // Every priority 9 and flushed, the display on, no commit pending.
+    Scl_SetPriority(0xFF00 | kSclPlane4 | kSclPlane8 | kSclPlaneA, 9);
     Wr16(SclShadow + kSclDisplayMode, 0x8003);
     Wr16(SclRegisterImage + kSclDisplayMode, 0x8003);
+    Scl_FlushRegisters();
+    SclCommitState = 0;
   }
   uint16_t shadowMode() { return Rd16(SclShadow + kSclDisplayMode); }
   uint16_t imageMode() { return Rd16(SclRegisterImage + kSclDisplayMode); }
@@ -53,9 +60,10 @@ TEST_F(VblankTest, StartUpRequestTurnsTheScreenOffAndBlanksTheMaps) {
   g_RotationOn = 1;
   g_DisplayRequest.bits = 0x80000003;
   Vbl_BlankIn();
-  EXPECT_EQ(trace(rec_), (Names{"Screen_BlankPlaneMem10000", "Screen_BlankPlaneMem18000", "Scl_SetPriority(256,0)",
-                                "Scl_SetPriority(4,0)", "Scl_SetPriority(8,0)", "Scl_SetPriority(1,0)",
-                                "Scl_FlushRegisters"}));
+  EXPECT_EQ(rec_.names(), (Names{"Screen_BlankPlaneMem10000", "Screen_BlankPlaneMem18000"}));
+  // Every priority 0, and flushed into the image with the display word.
+  EXPECT_EQ(imagePriorities(), (Priorities{0, 0, 0, 0}));
+  EXPECT_EQ(SclDirtyBits, 0u);
   EXPECT_EQ(shadowMode(), 0x0003);  // display off, the low byte kept
   EXPECT_EQ(imageMode(), 0x0003);
   EXPECT_EQ(g_RotationOn, 0);
@@ -65,30 +73,20 @@ TEST_F(VblankTest, StartUpRequestTurnsTheScreenOffAndBlanksTheMaps) {
 TEST_F(VblankTest, EveryBitInItsOrder) {
   g_DisplayRequest = {0xFFFFFFFF, 0x20000, 0x10000, 5, -7};
   Vbl_BlankIn();
-  EXPECT_EQ(trace(rec_), (Names{
-                             "Screen_BlankPlaneMem10000", "Screen_BlankPlaneMem18000", "Screen_BlankPlaneMem20000",
-                             // 4, 5: planes 4 and 8 to (0, 0)
-                             "Scl_Open(4)", "Scl_MoveTo(0,0,0)", "Scl_Close", "Scl_Open(8)", "Scl_MoveTo(0,0,0)",
-                             "Scl_Close",
-                             // 8, 9, 10: priorities off
-                             "Scl_SetPriority(4,0)", "Scl_SetPriority(8,0)", "Scl_SetPriority(256,0)",
-                             // 11: screen on B
-                             "Scl_SetPriority(256,7)", "Scl_SetPriority(4,6)", "Scl_SetPriority(8,4)",
-                             // 12, 13: scales
-                             "Scl_Open(4)", "Scl_SetScale(131072,65536)", "Scl_Close", "Scl_Open(8)",
-                             "Scl_SetScale(131072,65536)", "Scl_Close",
-                             // 14, 15: positions
-                             "Scl_Open(4)", "Scl_MoveTo(5,-7,0)", "Scl_Close", "Scl_Open(8)", "Scl_MoveTo(5,-7,0)",
-                             "Scl_Close",
-                             // 31: screen off
-                             "Scl_SetPriority(256,0)", "Scl_SetPriority(4,0)", "Scl_SetPriority(8,0)",
-                             "Scl_SetPriority(1,0)",
-                             // 30: screen on A
-                             "Scl_SetPriority(256,6)", "Scl_SetPriority(4,7)", "Scl_SetPriority(8,4)",
-                             // 22, 23 write shadows; 16, 17: the rotating plane
-                             "Scl_SetPriority(1,5)", "Scl_SetPriority(1,0)", "Scl_FlushRegisters"}));
-  // Bit 30 follows bit 31: the display ends on; bit 17 follows bit 16: the
-  // rotating background ends off; bit 23 follows bit 22.
+  EXPECT_EQ(rec_.names(), (Names{"Screen_BlankPlaneMem10000", "Screen_BlankPlaneMem18000", "Screen_BlankPlaneMem20000"}));
+  // Bits 14 and 15 follow 4 and 5: the planes end at the record's position,
+  // with the record's scale (bits 12, 13), committed by the flush.
+  EXPECT_EQ(RdS32(SclRegisterImage + kSclPlane4ScrollX), 5);
+  EXPECT_EQ(RdS32(SclRegisterImage + kSclPlane4ScrollY), -7);
+  EXPECT_EQ(RdS32(SclRegisterImage + kSclPlane8ScrollX), 5);
+  EXPECT_EQ(RdS32(SclRegisterImage + kSclPlane8ScrollY), -7);
+  EXPECT_EQ(Rd32(SclRegisterImage + kSclPlane4ZoomX), 0x8000u);
+  EXPECT_EQ(Rd32(SclRegisterImage + kSclPlane8ZoomY), 0x10000u);
+  EXPECT_EQ(SclCommitState, 0);
+  // Bit 30 follows bit 31 (screen on A: sprites 6, plane 4 at 7, plane 8 at 4)
+  // and bit 17 follows bit 16 (plane 1 at 0): the display ends on, the rotating
+  // background off; bit 23 follows bit 22.
+  EXPECT_EQ(imagePriorities(), (Priorities{6, 7, 4, 0}));
   EXPECT_EQ(shadowMode(), 0x8003);
   EXPECT_EQ(g_RotationOn, 0);
   EXPECT_EQ(Rd16(SclShadow + kSclLineScrollControl), 0x3000);
@@ -98,78 +96,81 @@ TEST_F(VblankTest, EveryBitInItsOrder) {
 TEST_F(VblankTest, BitPairsDecideByOrder) {
   struct Case {
     uint32_t bits;
-    Names priorities;
+    Priorities priorities;
     uint16_t rotation;
   } cases[] = {
-      {0x00030000, {"Scl_SetPriority(1,5)", "Scl_SetPriority(1,0)"}, 0},
-      {0x00010000, {"Scl_SetPriority(1,5)"}, 1},
-      {0x40000800,
-       {"Scl_SetPriority(256,7)", "Scl_SetPriority(4,6)", "Scl_SetPriority(8,4)", "Scl_SetPriority(256,6)",
-        "Scl_SetPriority(4,7)", "Scl_SetPriority(8,4)"},
-       0},
-      {0x00000700, {"Scl_SetPriority(4,0)", "Scl_SetPriority(8,0)", "Scl_SetPriority(256,0)"}, 0},
-      {0x0C000000, {}, 0},  // bits without an action are only cleared
+      {0x00030000, {9, 9, 9, 0}, 0},
+      {0x00010000, {9, 9, 9, 5}, 1},
+      {0x40000800, {6, 7, 4, 9}, 0},  // screen on B (7, 6, 4), then screen on A
+      {0x00000700, {0, 0, 0, 9}, 0},
+      {0x0C000000, {9, 9, 9, 9}, 0},  // bits without an action are only cleared
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.bits);
-    rec_.clear();
+    SetUp();
     g_RotationOn = 0;
     g_DisplayRequest.bits = c.bits;
     Vbl_BlankIn();
-    Names got = trace(rec_);
-    got.pop_back();  // the flush
-    EXPECT_EQ(got, c.priorities);
+    EXPECT_EQ(imagePriorities(), c.priorities);
     EXPECT_EQ(g_RotationOn, c.rotation);
     EXPECT_EQ(g_DisplayRequest.bits, 0u);
   }
 }
 
 TEST_F(VblankTest, LineScrollPresets) {
-  SclCommitState = 0;
+  // Each preset writes the shadows and requests a commit, which the flush at the
+  // end of the same blank-in carries into the image.
   g_DisplayRequest.bits = kReqLineScrollA;
   Vbl_BlankIn();
   EXPECT_EQ(Rd16(SclShadow + kSclLineScrollControl), 0x3200);
-  EXPECT_EQ(Rd32(SclShadow + kSclLineScrollPlane4), 0x2CC00u);
-  EXPECT_EQ(Rd32(SclShadow + kSclLineScrollPlane8), 0x2D000u);
-  EXPECT_EQ(SclCommitState, 1);
-  SclCommitState = 0;
+  EXPECT_EQ(Rd16(SclRegisterImage + kSclLineScrollControl), 0x3200);
+  EXPECT_EQ(Rd32(SclRegisterImage + kSclLineScrollPlane4), 0x2CC00u);
+  EXPECT_EQ(Rd32(SclRegisterImage + kSclLineScrollPlane8), 0x2D000u);
+  EXPECT_EQ(SclCommitState, 0);
   g_DisplayRequest.bits = kReqLineScrollB;
   Vbl_BlankIn();
-  EXPECT_EQ(Rd16(SclShadow + kSclLineScrollControl), 0x3000);
-  EXPECT_EQ(Rd32(SclShadow + kSclLineScrollPlane4), 0x2CC00u);
-  EXPECT_EQ(SclCommitState, 1);
+  EXPECT_EQ(Rd16(SclRegisterImage + kSclLineScrollControl), 0x3000);
+  EXPECT_EQ(Rd32(SclRegisterImage + kSclLineScrollPlane4), 0x2CC00u);
+  EXPECT_EQ(SclCommitState, 0);
 }
 
 TEST_F(VblankTest, RotationTablesUploadOnTheSecondFrameOnly) {
+  // The rotating background on with a computed table waiting: an upload takes
+  // it (and clears the pending flag).
+  g_RotationOn = 1;
+  SclRotation.extra[0].coefDestination = PlaneMemory + 0x58800;
   std::vector<int> uploads;
   for (int frame = 1; frame <= 4; ++frame) {
     rec_.clear();
+    SclRotation.pending = 1;
     Vbl_BlankIn();
     Vbl_BlankOut();
-    uploads.push_back(rec_.count("Scl_UploadRotationTables"));
+    uploads.push_back(SclRotation.pending == 0 ? 1 : 0);
     EXPECT_EQ(rec_.count("Pad_Refresh"), 1);
   }
   EXPECT_EQ(uploads, (std::vector<int>{0, 1, 0, 0}));
   // A set block byte keeps the upload away.
   g_BlankOutCounter = 1;
   SetRam8(wram::kRotationUploadBlock, 1);
-  rec_.clear();
+  SclRotation.pending = 1;
   Vbl_BlankIn();
-  EXPECT_EQ(rec_.count("Scl_UploadRotationTables"), 0);
+  EXPECT_EQ(SclRotation.pending, 1u);
 }
 
 TEST_F(VblankTest, BlankOutCounterFromTheSixHundredthFrame) {
   g_BlankOutCounter = 598;
   Vbl_BlankOut();
   EXPECT_EQ(g_BlankOutCounter, 599u);
-  EXPECT_EQ(rec_.count("Scl_SetPriority"), 0);
+  EXPECT_EQ(shadowPriorities(), (Priorities{9, 9, 9, 9}));
   for (int i = 0; i < 3; ++i) {
     rec_.clear();
+    Scl_SetPriority(0xFF00 | kSclPlane4 | kSclPlane8, 9);
     Wr16(SclShadow + kSclDisplayMode, 0x0003);
     Vbl_BlankOut();
     EXPECT_EQ(g_BlankOutCounter, 0xFFFFFFFDu);
-    EXPECT_EQ(trace(rec_), (Names{"Scl_SetPriority(256,6)", "Scl_SetPriority(4,7)", "Scl_SetPriority(8,4)",
-                                  "Draw_EmptyHook", "Pad_Refresh"}));
+    // Screen on A: sprites 6, plane 4 at 7, plane 8 at 4.
+    EXPECT_EQ(shadowPriorities(), (Priorities{6, 7, 4, 9}));
+    EXPECT_EQ(rec_.names(), (Names{"Pad_Refresh"}));
     EXPECT_EQ(shadowMode(), 0x8003);
   }
   // The frame-change latch (nothing on the PC posts its request): with a

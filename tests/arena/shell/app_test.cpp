@@ -186,8 +186,9 @@ TEST_F(ShellTest, FrameStepOrder) {
   EXPECT_EQ(rec_.sequence(), (Names{"Spr_BuildSizeTables", "Bmp_LoadStageBackdrop", "Pcov_DrawBackdrop",
                                     "Key_PollDevices",
                                  // the pass: Main_Enter's one-time part and the start-up path
-                                    "Spr_BuildSizeTables", "Scl_ClearWorkTables", "Scl_ClearDisplayMemory",
-                                    "Scl_InitDisplay", "Scl_InitSpriteScreen", "Draw_Init2D", "Pad_UpdateAlias"}));
+                                    "Spr_BuildSizeTables", "Chr_LoadTextureTable", "Pad_UpdateAlias"}));
+  // The start-up path configured the display (704 dots, 224 lines).
+  EXPECT_EQ(Rd16(SclShadow + kSclDisplayMode), 0x8003);
   EXPECT_EQ(rec_.of("Bmp_LoadStageBackdrop")[0].r[4], 3u);
   EXPECT_EQ(g_StageBackdropIndex, 3u);
   EXPECT_EQ(g_SceneChangeRequest, 0u);

@@ -3,7 +3,8 @@
 // one task that ends every frame. Placeholders it reaches are recorded in the
 // platform log instead of ending the program: "double-pending name=..." the
 // first time each is reached, and at exit "double-count name=... n=..." with
-// how often. The display layer's start-up palette and back-buffer lock, not
+// how often; "double passes=N starts=M" counts the passes and the start-ups of
+// the game side. The display layer's start-up palette and back-buffer lock, not
 // built yet, are the test support's stand-ins.
 //
 // Environment (for the tests that run it):
@@ -18,6 +19,7 @@
 
 #include "arena/machine/cpu.h"
 #include "arena/machine/mainloop.h"
+#include "arena/machine/memory.h"
 #include "arena/shell/app.h"
 #include "platform/win/pending.h"
 #include "tests/arena/support/arena_testing.h"
@@ -37,10 +39,17 @@ void recordPending(const char* name) {
   if (g_reached[name]++ == 0) plat::logf("double-pending", "name=%s", name);
 }
 
-// Every main mode: count the pass, present the frames, and exit or unbalance
-// the stack when asked.
+// A word of the work tables that the game side's start-up clears: the double
+// marks it, so a pass that finds it clear follows a start-up.
+constexpr uint32_t kStartMark = 0xFFF00;
+int g_starts = 0;
+
+// Every main mode: count the pass (and the start-ups), present the frames, and
+// exit or unbalance the stack when asked.
 void doubleMode() {
   ++g_pass;
+  if (Ram32(kStartMark) == 0) ++g_starts;
+  SetRam32(kStartMark, 1);
   g_PresentEnabled = 1;
   if (g_pass == g_exitPass) Main_JumpToRecovery(g_exitCode);
   if (g_pass == g_haltPass) Cpu_Push(0);
@@ -70,6 +79,6 @@ int WinMain(plat::win::HINSTANCE instance, plat::win::HINSTANCE previous, char* 
   g_TaskTable = &kTable;
   int result = App_WinMain(instance, previous, commandLine, show);
   for (const auto& [name, n] : g_reached) plat::logf("double-count", "name=%s n=%d", name.c_str(), n);
-  plat::logf("double", "passes=%d", g_pass);
+  plat::logf("double", "passes=%d starts=%d", g_pass, g_starts);
   return result;
 }

@@ -154,10 +154,7 @@ TEST_F(ShellRun, ASaveErrorRestartsTheGameSide) {
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_TRUE(lines("msgbox").empty());
   // The pass after the exit runs the start-up path again; frames go on.
-  EXPECT_TRUE(contains(lines("double")[0], "passes=10"));
-  bool twice = false;
-  for (const auto& l : lines("double-count")) twice = twice || contains(l, "name=Scl_ClearWorkTables n=2");
-  EXPECT_TRUE(twice);
+  EXPECT_TRUE(contains(lines("double")[0], "passes=10 starts=2"));
   // The one-time part of the first entry ran once.
   bool once = false;
   for (const auto& l : lines("double-count")) once = once || contains(l, "name=Spr_BuildSizeTables n=");

@@ -100,19 +100,15 @@ TEST_F(Frames, SettingsScreensReadKeysInsteadOfTheStep) {
   g_SettingsScreenOpen = 1;
   g_InfoPageOpen = 1;
   g_DisplayOn = 1;
-  // The screen's overlay: a green text at the top-left of the output.
-  Soft_OverlayClear();
-  Soft_OverlayText(0, 0, "MMMM", 2);
   Frm_Run();
   EXPECT_EQ(steps_, 0);
-  EXPECT_EQ(pending_.count("Setup_ReadKeys"), 1);
+  EXPECT_GT(g_OverlayList.count, 0) << "the information page made its overlay";
+  // Its texts were drawn over the frame in the text colours of entries 248-254.
   plat::ddraw::testing::Shown shown;
   ASSERT_TRUE(plat::ddraw::testing::shown(&shown));
-  int green = 0;
-  for (int y = 0; y < 40; ++y) {
-    for (int x = 0; x < 100; ++x) green += shown.colour(x, y) == 0x00FF00;
-  }
-  EXPECT_GT(green, 10) << "the overlay was drawn over the frame";
+  int texts = 0;
+  for (uint8_t index : shown.bytes) texts += index >= 248 && index <= 254;
+  EXPECT_GT(texts, 20);
 }
 
 TEST_F(Frames, MovieAbortByMouseOrStart) {

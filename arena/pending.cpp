@@ -128,38 +128,19 @@ PENDING(Skel_ContactPointsP1)
 PENDING(Skel_ContactPointsP2)
 PENDING(Fgt_SetAttackPart)
 PENDING(Fgt_PlayLandingSound)
+PENDING(Chain_ReinitBoth)
+PENDING(Fgt_SelectModelPartsBoth)
 
 // Game flow: save record.
 PENDING(_BUP_error)
 PENDING(Opt_ResetDefaults)
 PENDING(Rank_ResetRecords)
 
-// Keyboard, joystick and pads.
-PENDING(Key_PollDevices)
-PENDING(Key_ClearReset)
-PENDING_FN(void, Key_KeyDown, (int virtualKey))
-PENDING_FN(void, Key_KeyUp, (int virtualKey))
-PENDING(Joy_Detect)
-PENDING(Pad_Refresh)
-PENDING(Pad_UpdateAlias)
-PENDING(Pad_Update)
-
-// In-game PC overlays.
-PENDING_FN(int, Ovl_KeyControlsEnter, ())
-PENDING_FN(int, Ovl_RestartEnter, ())
-PENDING_FN(int, Ovl_KeyControlsInput, (int key))
-PENDING_FN(int, Ovl_ConfigKey, (int key))
-PENDING_FN(int, Ovl_RestartKey, (int key))
-PENDING_FN(int, Ovl_AdjustKey, (int key))
-PENDING_FN(int, Ovl_ToggleKeyControls, ())
-PENDING_FN(int, Ovl_ToggleConfig, ())
-PENDING_FN(int, Ovl_ToggleAdjust, ())
-PENDING_FN(int, Ovl_ToggleRestart, ())
-PENDING_FN(int, Ovl_ApplyConfig, ())
-
 // Draw task, sprites, characters.
 PENDING(Spr_BuildSizeTables)
 PENDING(Chr_LoadTextureTable)
+PENDING(Chr_SetupPlayer1)
+PENDING(Chr_SetupPlayer2)
 // Storage until the sprite bridge builds the tables (Spr_BuildSizeTables).
 SizeClassTablesRecord SizeClassTables;
 PENDING(Spr_BeginIfPending)
@@ -180,6 +161,7 @@ PENDING(Gfx_DrawFloorFlat)
 PENDING_FN(int, Gfx_ConvertTexture8,
            (uint8_t * sourceBase, uint16_t unit, int32_t sourceWidth, int32_t sourceHeight, int32_t destWidth,
             int32_t destHeight, int32_t widthShift, int32_t heightShift))
+PENDING_FN(void, Gfx_DrawGlyph, (const uint8_t* texels, const ScreenCorner* corners, uint32_t colour))
 
 // Sound effects and requests.
 PENDING_FN(int, Se_Command, (int command))
@@ -193,6 +175,7 @@ PENDING(Sreq_EmptyHookB)
 PENDING(Sreq_EmptyHookF)
 PENDING_FN(void, Sreq_EmptyHookG, (int state))
 PENDING(Sreq_VoiceTaskInit)
+PENDING(Snd_SetWaveVolume)
 
 // CD audio.
 PENDING(Cd_ReadToc)
@@ -212,6 +195,7 @@ PENDING_FN(int, Bmp_LoadMakerLogo, ())
 PENDING_FN(int, Bmp_LoadStudioLogo, ())
 PENDING_FN(int, Bmp_LoadTeamBattlePicture, ())
 PENDING(Bmp_CaptureScreen)
+PENDING_FN(int, Bmp_LoadBackgroundChoice, (int command))
 PENDING(Bkd_ClearBothBuffers)
 
 }  // namespace arena

@@ -27,6 +27,10 @@
 #include "arena/display/raster.h"
 #include "arena/display/scl.h"
 #include "arena/display/text_cells.h"
+// Built since (keyboard, joysticks and pads; the option overlays).
+#include "arena/display/keyctl.h"
+#include "arena/display/overlay.h"
+#include "arena/shell/input.h"
 
 namespace plat::ddraw {
 class IDirectDraw;
@@ -163,6 +167,10 @@ void Skel_ContactPointsP1();
 void Skel_ContactPointsP2();
 void Fgt_SetAttackPart();
 void Fgt_PlayLandingSound();
+// After a change of the model set: both chains' segment models, and the part
+// lists of the fighters whose head piece is off.
+void Chain_ReinitBoth();
+void Fgt_SelectModelPartsBoth();
 
 // --- Game flow: save record --------------------------------------------------------------------
 // The save-error path: MAIN_MODE := 0, g_BupRestarted := 1, Bup_Recreate, then
@@ -173,32 +181,12 @@ void Opt_ResetDefaults();
 // The 15 RankRecords of the save record from the default ranking table.
 void Rank_ResetRecords();
 
-// --- Keyboard, joystick and pads ----------------------------------------------------------
-void Key_PollDevices();
-void Key_ClearReset();
-void Key_KeyDown(int virtualKey);
-void Key_KeyUp(int virtualKey);
-void Joy_Detect();
-void Pad_Refresh();
-void Pad_Update();
-void Pad_UpdateAlias();
-
-// --- In-game PC overlays (1 = the routine took the key or message) --------------------
-int Ovl_KeyControlsEnter();
-int Ovl_RestartEnter();
-int Ovl_KeyControlsInput(int key);
-int Ovl_ConfigKey(int key);
-int Ovl_RestartKey(int key);
-int Ovl_AdjustKey(int key);
-int Ovl_ToggleKeyControls();
-int Ovl_ToggleConfig();
-int Ovl_ToggleAdjust();
-int Ovl_ToggleRestart();
-int Ovl_ApplyConfig();
-
 // --- Draw task, sprites, characters ---------------------------------------------------------
 void Spr_BuildSizeTables();
 void Chr_LoadTextureTable();
+// A player's characters (after a change of the model set as well).
+void Chr_SetupPlayer1();
+void Chr_SetupPlayer2();
 // The sprite bridge: begin the sprite frame when one is pending; end the frame
 // (vertical-blank work, overlays, the frame-yield flag); draw one SpriteCommand.
 void Spr_BeginIfPending();
@@ -241,6 +229,9 @@ void Gfx_DrawFloorFlat();
 // resulting texel is 0.
 int Gfx_ConvertTexture8(uint8_t* sourceBase, uint16_t unit, int32_t sourceWidth, int32_t sourceHeight,
                         int32_t destWidth, int32_t destHeight, int32_t widthShift, int32_t heightShift);
+// A 32 x 32 one-colour glyph (1 ink, 0 clear) over the four corners given for a
+// 640 x 480 screen (half size in 320 x 240); colour bits 0-7.
+void Gfx_DrawGlyph(const uint8_t* texels, const ScreenCorner* corners, uint32_t colour);
 
 // --- Sound effects and requests ------------------------------------------------------------
 int Se_Command(int command);
@@ -254,6 +245,8 @@ void Sreq_EmptyHookB();
 void Sreq_EmptyHookF();
 void Sreq_EmptyHookG(int state);
 void Sreq_VoiceTaskInit();  // row 10
+// The system wave-out volume from the saved volume and SE VOLUME (g_AdjustValues[6]).
+void Snd_SetWaveVolume();
 
 // --- CD audio --------------------------------------------------------------------------------
 void Cd_ReadToc();
@@ -273,6 +266,8 @@ int Bmp_LoadMakerLogo();
 int Bmp_LoadStudioLogo();
 int Bmp_LoadTeamBattlePicture();
 void Bmp_CaptureScreen();
+// Command 40006 + k: the panorama of stage index k for the current resolution.
+int Bmp_LoadBackgroundChoice(int command);
 void Bkd_ClearBothBuffers();
 
 }  // namespace arena

@@ -7,6 +7,7 @@
 #include "arena/machine/cpu.h"
 #include "arena/machine/glue.h"
 #include "arena/machine/memory.h"
+#include "arena/machine/pads.h"
 #include "arena/machine/vblank.h"
 #include "arena/machine/video_memory.h"
 #include "tests/arena/support/arena_testing.h"
@@ -24,33 +25,43 @@ class GlueTest : public ::testing::Test {
 };
 
 TEST_F(GlueTest, SoundStateSwitches) {
+  // A switch refreshes the pads (Pad_UpdateAlias) between Sreq_EmptyHookG and
+  // Sreq_EmptyHookB: the pad word held on the port reaches PadState there.
   struct Case {
     void (*routine)();
     int32_t from;
     int32_t to;
     Names calls;
+    bool refreshesPads;
   } cases[] = {
-      {Sreq_SetSoundState0, -1, 0,
-       {"Sreq_EmptyHookF", "Snd_StopEffects", "Sreq_EmptyHookG", "Pad_UpdateAlias", "Sreq_EmptyHookB"}},
-      {Sreq_SetSoundState1, 0, 1,
-       {"Sreq_EmptyHookF", "Snd_StopEffects", "Sreq_EmptyHookG", "Pad_UpdateAlias", "Sreq_EmptyHookB"}},
-      {Sreq_SetSoundState2, 1, 2, {"Sreq_EmptyHookF", "Snd_StopEffects", "Sreq_EmptyHookG", "Pad_UpdateAlias"}},
-      {Sreq_SetSoundState2B, 1, 2,
-       {"Sreq_EmptyHookF", "Snd_StopEffects", "Sreq_EmptyHookG", "Pad_UpdateAlias", "Sreq_EmptyHookB"}},
-      {Sreq_SetSoundState3, 2, 3,
-       {"Sreq_EmptyHookF", "Snd_StopEffects", "Sreq_EmptyHookG", "Pad_UpdateAlias", "Sreq_EmptyHookB"}},
+      {Sreq_SetSoundState0, -1, 0, {"Sreq_EmptyHookF", "Snd_StopEffects", "Sreq_EmptyHookG", "Sreq_EmptyHookB"}, true},
+      {Sreq_SetSoundState1, 0, 1, {"Sreq_EmptyHookF", "Snd_StopEffects", "Sreq_EmptyHookG", "Sreq_EmptyHookB"}, true},
+      {Sreq_SetSoundState2, 1, 2, {"Sreq_EmptyHookF", "Snd_StopEffects", "Sreq_EmptyHookG"}, true},
+      {Sreq_SetSoundState2B, 1, 2, {"Sreq_EmptyHookF", "Snd_StopEffects", "Sreq_EmptyHookG", "Sreq_EmptyHookB"}, true},
+      {Sreq_SetSoundState3, 2, 3, {"Sreq_EmptyHookF", "Snd_StopEffects", "Sreq_EmptyHookG", "Sreq_EmptyHookB"}, true},
       // Switching to the state already current stops nothing and leaves the pads.
-      {Sreq_SetSoundState2, 2, 2, {"Sreq_EmptyHookF"}},
-      {Sreq_SetSoundState2B, 2, 2, {"Sreq_EmptyHookF", "Sreq_EmptyHookB"}},
-      {Sreq_SetSoundState0, 0, 0, {"Sreq_EmptyHookF", "Sreq_EmptyHookB"}},
+      {Sreq_SetSoundState2, 2, 2, {"Sreq_EmptyHookF"}, false},
+      {Sreq_SetSoundState2B, 2, 2, {"Sreq_EmptyHookF", "Sreq_EmptyHookB"}, false},
+      {Sreq_SetSoundState0, 0, 0, {"Sreq_EmptyHookF", "Sreq_EmptyHookB"}, false},
   };
+  bool refreshedAtG = false, refreshedAtB = false;
+  rec_.on("Sreq_EmptyHookG", [&] { refreshedAtG = PadState[0].current == 0xFBFFu; });
+  rec_.on("Sreq_EmptyHookB", [&] { refreshedAtB = PadState[0].current == 0xFBFFu; });
   for (const Case& c : cases) {
     SCOPED_TRACE(c.to);
+    Pads_ResetForTests();
+    ConsolePadWords.port[0].pad = 0xFBFF;
+    refreshedAtG = refreshedAtB = false;
     g_SoundState = c.from;
     rec_.clear();
     c.routine();
     EXPECT_EQ(g_SoundState, c.to);
     EXPECT_EQ(rec_.names(), c.calls);
+    EXPECT_EQ(PadState[0].current == 0xFBFFu, c.refreshesPads);
+    EXPECT_FALSE(refreshedAtG);
+    if (rec_.count("Sreq_EmptyHookB") > 0) {
+      EXPECT_EQ(refreshedAtB, c.refreshesPads);
+    }
     if (c.from != c.to) {
       EXPECT_EQ(static_cast<int32_t>(rec_.of("Sreq_EmptyHookG")[0].r[4]), c.to);
     }
@@ -86,8 +97,10 @@ TEST_F(GlueTest, VoiceSetChoice) {
 }
 
 TEST_F(GlueTest, SystemStartAndCd) {
+  ConsolePadWords.port[1].pad = 0xF7FF;
   Glue_SystemInit();
-  EXPECT_EQ(rec_.sequence(), (Names{"Chr_LoadTextureTable", "Pad_UpdateAlias"}));
+  EXPECT_EQ(rec_.sequence(), (Names{"Chr_LoadTextureTable"}));
+  EXPECT_EQ(PadState[1].current, 0xF7FFu);  // and the pads refreshed
   // The display start-up ran before them: the 704-dot display word and the
   // start-up sprite command list.
   EXPECT_EQ(Rd16(SclShadow + kSclDisplayMode), 0x8003);

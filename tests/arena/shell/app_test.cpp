@@ -12,9 +12,12 @@
 #include "arena/machine/video_memory.h"
 #include "arena/machine/workram_map.h"
 #include "arena/pending.h"
+#include "arena/machine/pads.h"
 #include "arena/shell/app.h"
+#include "arena/shell/input.h"
 #include "arena/shell/settings.h"
 #include "platform/ddraw/testing.h"
+#include "platform/mm/testing.h"
 #include "platform/win/runtime.h"
 #include "platform/win/testing.h"
 #include "platform/win/user.h"
@@ -84,7 +87,10 @@ TEST_F(ShellTest, RasterizerTables) {
 }
 
 TEST_F(ShellTest, InitOpensTheWindowAndTheDisplay) {
+  plat::mm::testing::resetJoysticks();
+  plat::mm::testing::connectJoystick(plat::mm::JOYSTICKID1, 4);
   ASSERT_EQ(App_Init(nullptr, nullptr, SW_SHOWDEFAULT, nullptr), 1);
+  plat::mm::testing::resetJoysticks();
   ASSERT_NE(g_MainWindow, nullptr);
   char title[32];
   GetWindowTextA(g_MainWindow, title, sizeof title);
@@ -92,10 +98,8 @@ TEST_F(ShellTest, InitOpensTheWindowAndTheDisplay) {
   EXPECT_EQ(static_cast<DWORD>(GetWindowLongA(g_MainWindow, GWL_STYLE)) & WS_POPUP, WS_POPUP);
   EXPECT_EQ(g_AppActive, 1u);  // shown and activated
   EXPECT_EQ(g_DisplayReady, 1u);
-  // Every message the table does not handle met the configuration overlay first.
-  EXPECT_GT(rec_.count("Ovl_ApplyConfig"), 0);
   EXPECT_EQ(rec_.count("Se_Command"), 1);
-  EXPECT_EQ(rec_.count("Joy_Detect"), 1);
+  EXPECT_EQ(JoystickState[0].present, 1u);  // the joysticks detected
   // The palette shadow holds the system palette: its static colours.
   EXPECT_EQ(PaletteShadow[255].peRed, 255);
   EXPECT_EQ(PaletteShadow[0].peRed, 0);
@@ -117,20 +121,15 @@ TEST_F(ShellTest, WindowProcedureRouting) {
     uint32_t capture;
     Names calls;
   } cases[] = {
-      {WM_KEYDOWN, VK_RETURN, 0, {"Ovl_KeyControlsEnter", "Ovl_RestartEnter", "Key_KeyDown"}},
-      {WM_KEYDOWN, VK_LEFT, 0, {"Ovl_KeyControlsInput", "Ovl_ConfigKey", "Ovl_RestartKey", "Ovl_AdjustKey", "Key_KeyDown"}},
-      {WM_KEYDOWN, VK_DOWN, 0, {"Ovl_KeyControlsInput", "Ovl_ConfigKey", "Ovl_RestartKey", "Ovl_AdjustKey", "Key_KeyDown"}},
-      {WM_KEYDOWN, VK_F5, 0, {"Ovl_ToggleKeyControls", "Key_KeyDown"}},
-      {WM_KEYDOWN, VK_F6, 0, {"Ovl_ToggleConfig", "Key_KeyDown"}},
-      {WM_KEYDOWN, VK_F7, 0, {"Ovl_ToggleAdjust", "Key_KeyDown"}},
-      {WM_KEYDOWN, VK_F8, 0, {"Ovl_ToggleRestart", "Key_KeyDown"}},
-      {WM_KEYDOWN, VK_F12, 0, {"Key_KeyDown"}},
-      {WM_KEYDOWN, VK_F12, 1, {"Bmp_CaptureScreen", "Key_KeyDown"}},
-      {WM_KEYDOWN, 'A', 0, {"Key_KeyDown"}},
-      {WM_KEYUP, 'A', 0, {"Ovl_ApplyConfig", "Key_KeyUp"}},
-      {MM_MCINOTIFY, 1, 0, {"Ovl_ApplyConfig", "Cd_Replay"}},
-      {MM_MCINOTIFY, 4, 0, {"Ovl_ApplyConfig"}},
-      {WM_TIMER, 1, 0, {"Ovl_ApplyConfig"}},
+      // The keys and the overlays (built) are followed by their effects in the
+      // overlay tests; here the calls of the routines still to come.
+      {WM_KEYDOWN, VK_RETURN, 0, {}},
+      {WM_KEYDOWN, VK_F12, 0, {}},
+      {WM_KEYDOWN, VK_F12, 1, {"Bmp_CaptureScreen"}},
+      {WM_KEYUP, 'A', 0, {}},
+      {MM_MCINOTIFY, 1, 0, {"Cd_Replay"}},
+      {MM_MCINOTIFY, 4, 0, {}},
+      {WM_TIMER, 1, 0, {}},
       {WM_DISPLAYCHANGE, 0, 0, {}},
       {WM_ACTIVATEAPP, 1, 0, {}},
   };
@@ -139,7 +138,7 @@ TEST_F(ShellTest, WindowProcedureRouting) {
     g_CaptureKey = c.capture;
     rec_.clear();
     App_WndProc(w, c.message, c.wParam, 0);
-    EXPECT_EQ(rec_.names(), c.calls);
+    EXPECT_EQ(rec_.sequence(), c.calls);
   }
 }
 
@@ -182,13 +181,16 @@ TEST_F(ShellTest, FrameStepOrder) {
   g_SceneChangeRequest = 1;
   GameSettings.Character = 1;
   GameSettings.DisplayFPS = 1;
+  KeyboardPadWords[0] = 0xFBFF;  // A held on KeyBoard1, player 1's device
   App_FrameStep();
   EXPECT_EQ(rec_.sequence(), (Names{"Spr_BuildSizeTables", "Bmp_LoadStageBackdrop", "Pcov_DrawBackdrop",
-                                    "Key_PollDevices",
                                  // the pass: Main_Enter's one-time part and the start-up path
-                                    "Spr_BuildSizeTables", "Chr_LoadTextureTable", "Pad_UpdateAlias"}));
+                                    "Spr_BuildSizeTables", "Chr_LoadTextureTable"}));
   // The start-up path configured the display (704 dots, 224 lines).
   EXPECT_EQ(Rd16(SclShadow + kSclDisplayMode), 0x8003);
+  // The devices were polled before the pass, whose start-up path refreshed the pads.
+  EXPECT_EQ(ConsolePadWords.port[0].pad, 0xFBFF);
+  EXPECT_EQ(PadState[0].current, 0xFBFFu);
   EXPECT_EQ(rec_.of("Bmp_LoadStageBackdrop")[0].r[4], 3u);
   EXPECT_EQ(g_StageBackdropIndex, 3u);
   EXPECT_EQ(g_SceneChangeRequest, 0u);

@@ -5,6 +5,7 @@
 #include "lorvantis/ddraw/frame.h"
 #include "lorvantis/ddraw/host.h"
 #include "lorvantis/ddraw/screen.h"
+#include "lorvantis/ddraw/soft.h"
 #include "lorvantis/ddraw/texts.h"
 #include "lorvantis/front/game.h"
 #include "lorvantis/front/loop.h"

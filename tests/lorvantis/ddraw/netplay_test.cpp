@@ -112,6 +112,26 @@ class Netplay : public lorvtest::ShellTest {
   std::thread partner_;
 };
 
+void fillSurface(plat::ddraw::IDirectDrawSurface* surface, uint8_t value) {
+  plat::ddraw::DDSURFACEDESC d{};
+  d.dwSize = sizeof d;
+  ASSERT_EQ(surface->Lock(nullptr, &d, plat::ddraw::DDLOCK_WAIT, nullptr), plat::ddraw::DD_OK);
+  for (DWORD y = 0; y < d.dwHeight; ++y) std::memset(static_cast<uint8_t*>(d.lpSurface) + y * d.lPitch, value, d.dwWidth);
+  surface->Unlock(nullptr);
+}
+
+// Every pixel of an 8-bit surface.
+void forEachPixel(plat::ddraw::IDirectDrawSurface* surface, const std::function<void(int, int, uint8_t)>& f) {
+  plat::ddraw::DDSURFACEDESC d{};
+  d.dwSize = sizeof d;
+  ASSERT_EQ(surface->Lock(nullptr, &d, plat::ddraw::DDLOCK_WAIT, nullptr), plat::ddraw::DD_OK);
+  for (DWORD y = 0; y < d.dwHeight; ++y) {
+    const uint8_t* row = static_cast<const uint8_t*>(d.lpSurface) + y * d.lPitch;
+    for (DWORD x = 0; x < d.dwWidth; ++x) f(int(x), int(y), row[x]);
+  }
+  surface->Unlock(nullptr);
+}
+
 // The host's start packet with a seed.
 std::string startPacket(uint32_t seed) { return std::string("\x20\0\0\0", 4) + u32(seed); }
 
@@ -329,12 +349,20 @@ TEST_F(Netplay, ThePartnersWaitDrawsThePageOncePerWait) {
   });
   ASSERT_EQ(g_NetplayActive, 1);
   for (int step = 0; step < 2; ++step) {
+    fillSurface(g_Screen.back, 77);
     log_.clear();
-    pending_.clear();
     Gun_ReadPeripherals();
     EXPECT_EQ(log_.of("flip").size(), 1u) << "step " << step << ": one page for the three notices";
-    EXPECT_EQ(pending_.count("Soft_ClearTarget"), 1) << step;
     EXPECT_EQ(g_WaitShown, 0) << "the exchange that came after the wait clears it";
+    // The page: black, with the text at 640 x 11 / 35, 480 x 7 / 15 (201, 224).
+    int text = 0, other = 0;
+    forEachPixel(g_Screen.primary, [&](int x, int y, uint8_t v) {
+      const bool inText = x >= 201 && x < 480 && y >= 224 && y < 224 + 40;
+      if (inText) text += v != 0;
+      if (!inText) other += v != 0;
+    });
+    EXPECT_GT(text, 50) << "step " << step << ": the text is written";
+    EXPECT_EQ(other, 0) << "step " << step << ": the rest is cleared to black";
   }
   finishPartner();
   EXPECT_EQ(g_NetplayActive, 1);

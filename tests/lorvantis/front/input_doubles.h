@@ -28,7 +28,8 @@ struct InputDoubles {
   // or "Name <player> <argument>".
   std::vector<std::string> calls;
   std::vector<uint32_t> sounds;   // the Wave_Request words in order
-  std::vector<OverlayItem> overlay;
+  // The settings screens' overlay list as it stands (the back end's own list).
+  std::vector<OverlayItem> overlay() const;
 
   int count(const std::string& call) const;
   // The calls whose text starts with `prefix`.

@@ -18,15 +18,6 @@ PENDING(Bgp_ToggleFlashScroll)
 PENDING_FN(plat::win::BOOL, WinHelpA,
            (plat::win::HWND window, const char* helpFile, plat::win::UINT command, plat::win::DWORD data))
 
-// --- Sound effects, CD music and movie ----------------------------------------------------------------
-PENDING_FN(int32_t, Music_Close, ())
-PENDING_FN(int32_t, Music_Pause, ())
-PENDING(Music_Replay)
-PENDING_FN(int32_t, Avi_Close, (plat::win::HWND window))
-PENDING(Avi_Stop)
-PENDING_FN(int32_t, Avi_Play, (plat::win::HWND window, int16_t wait))
-int32_t g_MovieSize = 8;
-
 // --- Background renderers, colour RAM and palette banks ---------------------------------------------
 PENDING_FN(void, Bgp_DrawBackground, (uint8_t * destination, int32_t pitch))
 PaletteColour g_BasePalette[160];

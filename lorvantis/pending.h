@@ -11,8 +11,9 @@
 
 #include <cstdint>
 
-// Built since (netplay, sound effects); their callers still reach them through this
-// header.
+// Built since (netplay, sound effects, CD music and movie); their callers still reach
+// them through this header.
+#include "lorvantis/ddraw/music.h"
 #include "lorvantis/ddraw/netplay.h"
 #include "lorvantis/ddraw/sound.h"
 #include "lorvantis/front/p3d.h"
@@ -46,15 +47,6 @@ void Bgp_ToggleFlashScroll();
 constexpr plat::win::UINT HELP_FINDER = 0x000B;
 plat::win::BOOL WinHelpA(plat::win::HWND window, const char* helpFile, plat::win::UINT command,
                          plat::win::DWORD data);
-
-// --- Sound effects, CD music and movie ----------------------------------------------------
-int32_t Music_Close();
-int32_t Music_Pause();
-void Music_Replay();
-int32_t Avi_Close(plat::win::HWND window);
-void Avi_Stop();
-int32_t Avi_Play(plat::win::HWND window, int16_t wait);
-extern int32_t g_MovieSize;  // 7 = 320 x 200, 8 = 640 x 400
 
 // --- Background renderers, colour RAM and palette banks ----------------------------------------
 void Bgp_DrawBackground(uint8_t* destination, int32_t pitch);

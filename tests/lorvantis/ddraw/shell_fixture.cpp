@@ -5,6 +5,7 @@
 
 #include "platform/dpctrl/testing.h"
 #include "platform/dsound/testing.h"
+#include "platform/mm/testing.h"
 
 namespace lorvtest {
 
@@ -74,6 +75,15 @@ void ShellTest::SetUp() {
   lorv::g_PrimarySoundBuffer = nullptr;
   std::memset(lorv::g_WaveSlots, 0, sizeof lorv::g_WaveSlots);
   plat::dpctrl::testing::reset();
+  plat::mm::testing::resetMci();
+  g_CdOpen = 0;
+  g_CdDevice = 0;
+  g_CdTrack = 0;
+  g_CdLoopMs = 0;
+  g_CdTimer = 0;
+  g_MovieDevice = g_MovieAliasDevice = 0;
+  g_MovieWindow = nullptr;
+  g_MovieSize = kMovieLarge;
   unsetenv("PLAT_NET_HOST");
   unsetenv("PLAT_NET_JOIN");
   // The built routines that used to be placeholders, traced by what they log.
@@ -92,6 +102,7 @@ void ShellTest::TearDown() {
   if (g_Screen.directDraw) Dd_Shutdown();
   Wave_Shutdown();
   plat::dpctrl::testing::reset();
+  plat::mm::testing::resetMci();
   plat::dsound::testing::reset();
   plat::ddraw::testing::reset();
   plat::testing::resetPlatform();

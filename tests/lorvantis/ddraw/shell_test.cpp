@@ -10,6 +10,7 @@
 #include "lorvantis/ddraw/texts.h"
 #include "platform/win/backend.h"
 #include "tests/lorvantis/ddraw/shell_fixture.h"
+#include "tests/platform/mm/media_files.h"
 
 using namespace lorv;
 using namespace plat::win;
@@ -290,6 +291,26 @@ class WindowProcedure : public lorvtest::ShellTest {
   }
   LRESULT send(UINT message, WPARAM w = 0, LPARAM l = 0) { return Host_WndProc(g_GameWindow, message, w, l); }
   LRESULT command(unsigned id) { return send(WM_COMMAND, MAKEWPARAM(id, 1)); }
+  // A CD whose track 1 loops and a movie, opened as the game opens them; their MCI
+  // commands are recorded under the names of the routines that send them.
+  void openMedia() {
+    ASSERT_TRUE(mediatest::writeTrack(cd_.file("track01.wav"), 10.0));
+    plat::settings().cdFolder = cd_.path();
+    Music_Open();
+    ASSERT_EQ(g_CdOpen, 1);
+    Music_PlayTrack(1, kMusicLoop);
+    ASSERT_TRUE(mediatest::writeAvi(file("MOVIE.AVI"), mediatest::AviDesc{}));
+    ASSERT_EQ(Avi_Open(g_GameWindow, "MOVIE.AVI"), 0);
+    const std::string cd = std::to_string(g_CdDevice), movie = std::to_string(g_MovieDevice);
+    pending_.recordLog(" mci pause device=" + cd + " ", "Music_Pause");
+    pending_.recordLog(" mci play device=" + cd + " ", "Music_Replay");
+    pending_.recordLog(" mci close device=" + cd, "Music_Close");
+    pending_.recordLog(" mci play device=" + movie + " ", "Avi_Play");
+    pending_.recordLog(" mci stop device=" + movie + " ", "Avi_Stop");
+    pending_.recordLog(" mci close device=" + movie, "Avi_Close");
+    pending_.clear();
+  }
+  testsupport::TempDir cd_{"cd"};
 };
 
 TEST_F(WindowProcedure, PowerAndScreenSaverAreRefused) {
@@ -428,6 +449,7 @@ TEST_F(WindowProcedure, AcceleratorTableAndTheF9Key) {
 }
 
 TEST_F(WindowProcedure, TimerOneLoopsTheCdTrack) {
+  openMedia();
   send(WM_TIMER, 3);
   EXPECT_TRUE(pending_.calls().empty());
   EXPECT_EQ(send(WM_TIMER, 1), 0);
@@ -450,6 +472,7 @@ TEST_F(WindowProcedure, MouseButtonsAndTheMovieNotice) {
 }
 
 TEST_F(WindowProcedure, ActivationRestartsTheDeadlineAndDeactivationAsksForThePause) {
+  openMedia();
   g_PauseRequest = 1;
   uint32_t before = Frm_Now();
   send(WM_ACTIVATE, WA_ACTIVE);
@@ -471,6 +494,7 @@ TEST_F(WindowProcedure, ActivationRestartsTheDeadlineAndDeactivationAsksForThePa
 }
 
 TEST_F(WindowProcedure, AppActivationNeedsTheDisplay) {
+  openMedia();
   send(WM_ACTIVATEAPP, FALSE);
   EXPECT_EQ(g_AppActive, 1) << "ignored before DirectDraw exists";
   EXPECT_TRUE(pending_.calls().empty());
@@ -502,7 +526,7 @@ TEST_F(WindowProcedure, AppActivationNeedsTheDisplay) {
 TEST_F(WindowProcedure, DestroyingSavesReleasesAndQuits) {
   writeDataSet();
   ASSERT_EQ(Dd_Init(), 0);
-  pending_.clear();
+  openMedia();
   g_NetplayActive = 1;
   DestroyWindow(g_GameWindow);
   EXPECT_EQ(pending_.only({"DestroyDirectPlay", "Sav_RestoreAfterNetplay", "Sav_Write", "Wave_Shutdown", "Music_Close",

@@ -25,6 +25,9 @@
 #include "arena/display/raster.h"
 #include "arena/display/scl.h"
 #include "arena/display/text_cells.h"
+#include "arena/display/backdrop.h"
+#include "arena/shell/cdaudio.h"
+#include "arena/shell/sound.h"
 
 namespace plat::ddraw {
 class IDirectDraw;
@@ -216,38 +219,5 @@ extern SizeClassTablesRecord SizeClassTables;
 // resulting texel is 0.
 int Gfx_ConvertTexture8(uint8_t* sourceBase, uint16_t unit, int32_t sourceWidth, int32_t sourceHeight,
                         int32_t destWidth, int32_t destHeight, int32_t widthShift, int32_t heightShift);
-
-// --- Sound effects and requests ------------------------------------------------------------
-int Se_Command(int command);
-void Snd_StopEffects();
-void Snd_Init();
-void Snd_Shutdown();
-void Snd_LoadVoiceSetP1(int set);
-void Snd_LoadVoiceSetP2(int set);
-void Snd_Trace(const char* text);
-void Sreq_EmptyHookB();
-void Sreq_EmptyHookF();
-void Sreq_EmptyHookG(int state);
-void Sreq_VoiceTaskInit();  // row 10
-
-// --- CD audio --------------------------------------------------------------------------------
-void Cd_ReadToc();
-void Cd_PlayMusic(int music, int musicAgain, int repeat);
-int Cd_Stop();
-void Cd_Close();
-void Cd_Replay();
-void Cd_PollStatus();  // r0 := 0
-
-// --- Backdrops and pictures ------------------------------------------------------------------
-int Bmp_LoadStageBackdrop(int index);
-int Bmp_LoadTitlePicture();
-int Bmp_LoadRequestedPicture();
-int Bmp_LoadSelectPictures();
-int Bmp_LoadDanScreen();
-int Bmp_LoadMakerLogo();
-int Bmp_LoadStudioLogo();
-int Bmp_LoadTeamBattlePicture();
-void Bmp_CaptureScreen();
-void Bkd_ClearBothBuffers();
 
 }  // namespace arena

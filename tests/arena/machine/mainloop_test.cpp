@@ -20,6 +20,7 @@
 #include "arena/machine/video_memory.h"
 #include "arena/machine/workram_map.h"
 #include "arena/pending.h"
+#include "arena/shell/cdaudio.h"
 #include "tests/arena/support/arena_testing.h"
 
 namespace arena {
@@ -193,7 +194,7 @@ TEST_F(MainLoopTest, LaterPassesResumeAfterTheTaskThatEndedTheFrame) {
   g_RotationOn = 1;  // the end of the list computes the rotating plane's lines
   pass();
   EXPECT_EQ(log(), (Names{"B", "mode0", "A", "Yield"}));
-  EXPECT_EQ(pending_.names(), (Names{"Rpl_ReloadAfterReplay", "Draw_CountFrame", "Cd_PollStatus"}));
+  EXPECT_EQ(pending_.names(), (Names{"Rpl_ReloadAfterReplay", "Draw_CountFrame"}));
   EXPECT_EQ(SclRotation.pending, 1u);
   g_RotationOn = 0;
   EXPECT_EQ(Ram32(wram::kSubStateTimer), 9u);
@@ -339,18 +340,21 @@ TEST_F(MainLoopTest, SoftResetChordByMode) {
     log();
     pending_.clear();
     holdChord(c.player, c.fresh);
+    g_CdMusic = 6;
     pass();
     if (c.resets) {
       EXPECT_EQ(mode(), 29u);
       EXPECT_EQ(log(), (Names{"B"}));  // the pass ends in the reset
-      Names expect = {"Key_ClearReset", "Snd_StopEffects", "Cd_Stop", "Match_ClearTaskList", "Screen_SceneChange",
-                      "Screen_LoadBasePalettes"};
+      // Effects and CD music are stopped (Snd_StopEffects, Cd_Stop): the music is forgotten.
+      EXPECT_EQ(g_CdMusic, 0);
+      Names expect = {"Key_ClearReset", "Match_ClearTaskList", "Screen_SceneChange", "Screen_LoadBasePalettes"};
       if (c.full) expect.insert(expect.end(), {"Chr_LoadTextureTable"});
       EXPECT_EQ(pending_.namesWithout(kRoutine), expect);
       EXPECT_EQ(RamS8(wram::kSoftResetLockout), 5);
       EXPECT_EQ(Ram32(wram::kPauseFlags), 0x4u);
     } else {
       EXPECT_EQ(mode(), c.mode);
+      EXPECT_EQ(g_CdMusic, 6);
       EXPECT_EQ(pending_.namesWithout(kRoutine), Names{});
       EXPECT_EQ(Ram32(wram::kPauseFlags), 0x7u);
     }

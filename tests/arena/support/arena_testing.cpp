@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "arena/display/backdrop.h"
 #include "arena/display/display.h"
 #include "arena/machine/cpu.h"
 #include "arena/machine/fixmath.h"
@@ -12,7 +13,9 @@
 #include "arena/machine/vblank.h"
 #include "arena/machine/video_memory.h"
 #include "arena/shell/app.h"
+#include "arena/shell/cdaudio.h"
 #include "arena/shell/settings.h"
+#include "arena/shell/sound.h"
 #include "platform/ddraw/ddraw.h"
 #include "platform/gdi/gdi.h"
 #include "platform/win/pending.h"
@@ -71,6 +74,9 @@ void resetArena() {
   Cfg_ResetForTests();
   Disp_ResetForTests();
   App_ResetForTests();
+  Snd_ResetForTests();
+  Cd_ResetForTests();
+  Bkd_ResetForTests();
   g_RandomSeed = 0;
   g_PaletteStandInResult = 1;
   Cpu.r[15] = Addr(WorkRam + kMainStackTop);

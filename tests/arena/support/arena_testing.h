@@ -11,7 +11,8 @@
 namespace arena::testing {
 
 // Registers, images, pad records, display hardware images, vertical-blank,
-// glue, main-loop, settings, display and shell state as at program start. The
+// glue, main-loop, settings, display, shell, sound, CD and backdrop state as at
+// program start. The
 // emulated stack pointers are set to their tops.
 void resetArena();
 

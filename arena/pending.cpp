@@ -128,47 +128,39 @@ PENDING(Skel_ContactPointsP1)
 PENDING(Skel_ContactPointsP2)
 PENDING(Fgt_SetAttackPart)
 PENDING(Fgt_PlayLandingSound)
+PENDING(Chain_ReinitBoth)
+PENDING(Fgt_SelectModelPartsBoth)
 
 // Game flow: save record.
 PENDING(_BUP_error)
 PENDING(Opt_ResetDefaults)
 PENDING(Rank_ResetRecords)
 
-// Keyboard, joystick and pads.
-PENDING(Key_PollDevices)
-PENDING(Key_ClearReset)
-PENDING_FN(void, Key_KeyDown, (int virtualKey))
-PENDING_FN(void, Key_KeyUp, (int virtualKey))
-PENDING(Joy_Detect)
-PENDING(Pad_Refresh)
-PENDING(Pad_UpdateAlias)
-
-// In-game PC overlays.
-PENDING_FN(int, Ovl_KeyControlsEnter, ())
-PENDING_FN(int, Ovl_RestartEnter, ())
-PENDING_FN(int, Ovl_KeyControlsInput, (int key))
-PENDING_FN(int, Ovl_ConfigKey, (int key))
-PENDING_FN(int, Ovl_RestartKey, (int key))
-PENDING_FN(int, Ovl_AdjustKey, (int key))
-PENDING_FN(int, Ovl_ToggleKeyControls, ())
-PENDING_FN(int, Ovl_ToggleConfig, ())
-PENDING_FN(int, Ovl_ToggleAdjust, ())
-PENDING_FN(int, Ovl_ToggleRestart, ())
-PENDING_FN(int, Ovl_ApplyConfig, ())
-
 // Draw task, sprites, characters.
-PENDING(Draw_FrameTask)
-PENDING(Draw_Init2D)
-PENDING(Draw_CountFrame)
-PENDING(Draw_EmptyHook)
 PENDING(Spr_BuildSizeTables)
 PENDING(Chr_LoadTextureTable)
+PENDING(Chr_SetupPlayer1)
+PENDING(Chr_SetupPlayer2)
 // Storage until the sprite bridge builds the tables (Spr_BuildSizeTables).
 SizeClassTablesRecord SizeClassTables;
+PENDING(Spr_BeginIfPending)
+PENDING(Spr_EndFrame)
+PENDING_FN(void, Spr_DrawSpriteCommand, (uint8_t * command))
+// Storage until the character tables are built.
+CharInfoRecord CharInfoEntry[1000];
 
 // 2D cell and sprite layer.
+// Storage until the 2D layer is built.
+RasterParams FaceParams;
+const ScreenCorner* FaceCorners;
+PENDING(Gfx_DrawTexturedFaceA)
+PENDING(Gfx_DrawTexturedFaceB)
+PENDING(Gfx_DrawFlatFace)
+PENDING(Gfx_DrawFloorTextured)
+PENDING(Gfx_DrawFloorFlat)
 PENDING_FN(int, Gfx_ConvertTexture8,
            (uint8_t * sourceBase, uint16_t unit, int32_t sourceWidth, int32_t sourceHeight, int32_t destWidth,
             int32_t destHeight, int32_t widthShift, int32_t heightShift))
+PENDING_FN(void, Gfx_DrawGlyph, (const uint8_t* texels, const ScreenCorner* corners, uint32_t colour))
 
 }  // namespace arena

@@ -14,15 +14,9 @@ namespace lorv {
 PENDING(Xfer_Reset)
 PENDING(Xfer_RunQueue)
 
-// --- PC input and gun contexts ---------------------------------------------------------------
-PENDING(Gun_InitPeripherals)
-PENDING(Gun_ClearContexts)
-PENDING(Gun_ReadPeripherals)
-PENDING(Gun_PollLightGunHardware)
-PENDING_FN(uint16_t, Dev_ReadKeys, (int32_t player))
-
 // --- Display start-up and stage background ------------------------------------------------------
 PENDING(Bgp_InitDisplay)
+PENDING(Bgp_ToggleFlashScroll)
 
 // --- Screen pictures and display blank -------------------------------------------------------------
 PENDING(Dd_Blank)
@@ -36,6 +30,11 @@ PENDING_FN(void, DestroyDirectPlay, (plat::win::HWND window))
 PENDING_FN(void, SendDirectPlayWaitMessage, (int32_t code))
 int32_t g_NetplayActive = 0;
 uint16_t g_NetPauseRequest = 0;
+int32_t g_NetplayRole = 0;
+int32_t g_WaitShown = 0;
+PENDING_FN(int32_t, SWDataSendReceive, (PeripheralSlot * slot0, PeripheralSlot* slot15))
+PENDING(Net_End)
+PENDING(Net_PeerQuit)
 
 // --- Help --------------------------------------------------------------------------------------------
 PENDING_FN(plat::win::BOOL, WinHelpA,
@@ -50,12 +49,7 @@ PENDING(Music_Replay)
 PENDING_FN(int32_t, Avi_Close, (plat::win::HWND window))
 PENDING(Avi_Stop)
 PENDING_FN(int32_t, Avi_Play, (plat::win::HWND window, int16_t wait))
-
-// --- PC settings screens ------------------------------------------------------------------------------
-PENDING(Setup_Enter)
-PENDING(Setup_ReadKeys)
-PENDING(Setup_OpenDevicePage)
-PENDING(Setup_OpenDisplayPage)
+int32_t g_MovieSize = 8;
 
 // --- Software back end -----------------------------------------------------------------------------
 TextureEntry g_TextureTable[kTextureEntries];
@@ -76,6 +70,9 @@ PENDING_FN(void, Soft_DrawPictureFaded, (plat::ddraw::IDirectDrawSurface * targe
 PENDING_FN(void, Soft_DarkenScreen16, (uint8_t * target, int32_t pitch))
 PENDING_FN(void, Soft_RedTintScreen16, (uint8_t * target, int32_t pitch))
 PENDING_FN(void, Soft_OverlayDraw, (plat::win::HDC dc))
+PENDING(Soft_OverlayClear)
+PENDING_FN(void, Soft_OverlayText, (int32_t x, int32_t y, const char* text, int32_t colour))
+PENDING_FN(void, Soft_OverlayBox, (int32_t x1, int32_t y1, int32_t x2, int32_t y2))
 PENDING(Soft_ConvertStageCells16)
 PENDING(Soft_ConvertSky16)
 PENDING(Soft_ConvertTextures16)
@@ -175,6 +172,9 @@ struct PlayerStats {
   void* rankedPlayer;
 };
 PlayerStats g_PlayerStats;
+GameRecord g_GameRecord;
+SaveFlags g_SaveFlags;
+GunBlock g_GunBlocks[2];
 #endif
 
 }  // namespace lorv

@@ -14,6 +14,13 @@
 #include "lorvantis/front/p3d.h"
 #include "platform/win/types.h"
 
+// Built since (PC input, guns and weapons, the settings screens); their callers still
+// reach them through this header.
+#include "lorvantis/ddraw/setup.h"
+#include "lorvantis/front/gun.h"
+#include "lorvantis/front/peripheral.h"
+#include "lorvantis/front/weapon.h"
+
 namespace plat::ddraw {
 class IDirectDrawSurface;
 }
@@ -30,16 +37,10 @@ struct PaletteColour {
 void Xfer_Reset();
 void Xfer_RunQueue();
 
-// --- PC input and gun contexts ----------------------------------------------------------
-void Gun_InitPeripherals();
-void Gun_ClearContexts();
-void Gun_ReadPeripherals();
-void Gun_PollLightGunHardware();
-// Player 0 or 1: the button word of the player's eight keys, active-high.
-uint16_t Dev_ReadKeys(int32_t player);
-
 // --- Display start-up and stage background ------------------------------------------------
 void Bgp_InitDisplay();
+// The stage's light-gun flash step (the console light-gun poll of the frame callback).
+void Bgp_ToggleFlashScroll();
 
 // --- Screen pictures and display blank ----------------------------------------------------
 void Dd_Blank();
@@ -49,6 +50,15 @@ void Dd_DisplayOn();
 void Net_NotifyFileLoad();
 extern int32_t g_NetplayActive;
 extern uint16_t g_NetPauseRequest;
+extern int32_t g_NetplayRole;  // 1 host, anything else guest
+extern int32_t g_WaitShown;    // the "Please Wait ..." page was drawn
+// The per-step exchange of both peripheral records: 5 the partner left, 0 the
+// connection failed, anything else exchanged.
+int32_t SWDataSendReceive(PeripheralSlot* slot0, PeripheralSlot* slot15);
+// The end of netplay (the connection destroyed, settings restored, soft reset) and the
+// partner's leaving reported.
+void Net_End();
+void Net_PeerQuit();
 // F9: starts or ends a netplay session (where the game's state allows it).
 void Net_ToggleNetplay();
 // Command 50001 during netplay: the "Please Wait ..." page, once per wait.
@@ -72,14 +82,7 @@ void Music_Replay();
 int32_t Avi_Close(plat::win::HWND window);
 void Avi_Stop();
 int32_t Avi_Play(plat::win::HWND window, int16_t wait);
-
-// --- PC settings screens ----------------------------------------------------------------------
-void Setup_Enter();
-void Setup_ReadKeys();
-// The screens' own state when the accelerators open them: the device screen's
-// cursor, player and copy of DeviceSettings; the display screen's cursor.
-void Setup_OpenDevicePage();
-void Setup_OpenDisplayPage();
+extern int32_t g_MovieSize;  // 7 = 320 x 200, 8 = 640 x 400
 
 // --- Software back end ------------------------------------------------------------------------
 // The game's texture table that the back end draws from (the per-data-set rows are
@@ -114,6 +117,11 @@ void Soft_DrawPictureFaded(plat::ddraw::IDirectDrawSurface* target, const uint8_
 void Soft_DarkenScreen16(uint8_t* target, int32_t pitch);
 void Soft_RedTintScreen16(uint8_t* target, int32_t pitch);
 void Soft_OverlayDraw(plat::win::HDC dc);
+// The overlay list of the settings screens: emptied, a text (grid column and row, the
+// text, an overlay colour number) or a box (grid corners) appended.
+void Soft_OverlayClear();
+void Soft_OverlayText(int32_t x, int32_t y, const char* text, int32_t colour);
+void Soft_OverlayBox(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
 void Soft_ConvertStageCells16();
 void Soft_ConvertSky16();
 // Every 16-bit texel of the texture buffers through Colour16Table.

@@ -153,7 +153,7 @@ void Cd_PlayMusic(int music, int musicAgain, int repeat) {
 void Cd_Replay() {
   if (!GameSettings.CDAudio) return;
   const bool match = Ram32(wram::kMainMode) == kModeMatch;
-  if (match && !GameSettings.CDRepeat && Ram8(kMatchPausePlayer) == 0) return;
+  if (match && !GameSettings.CDRepeat && Ram8(kMatchPauseByte) == 0) return;
   int32_t track = g_CdTrack < 0 || g_CdTrack > kCdMaxTracks ? 0 : g_CdTrack;
   MCIERROR r = play(MCI_MAKE_TMSF(static_cast<unsigned>(track), 0, match ? 4 : 0, 0), CdTrackTable[track], true);
   if (r) closeAfterFailure(r);

@@ -14,9 +14,10 @@
 
 namespace arena {
 
-// The match's pause byte (WorkRam, kept by the match flow): a looping music of a
-// match plays again while it is not 0, even with [Sound] CDRepeat off.
-constexpr uint32_t kMatchPausePlayer = 0x9EA98;
+// MatchPausePlayer, the match's pause byte (WorkRam, kept by the match flow): a
+// looping music of a match plays again while it is not 0, even with [Sound]
+// CDRepeat off.
+constexpr uint32_t kMatchPauseByte = 0x9EA98;
 constexpr int kCdMaxTracks = 99;
 
 // --- Device state (for the run) -------------------------------------------------------

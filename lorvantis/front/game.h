@@ -100,4 +100,62 @@ extern int32_t g_SkySetIndex;
 struct PlayerStats;
 extern PlayerStats g_PlayerStats;
 
+// The record of the running game (44 bytes). The platform reads the label flag (0:
+// the guns and sights do not work, so the weapons do not fire), the stage word and
+// the game-screen flag (byte 7).
+struct GameRecord {
+  uint8_t currentWave;
+  uint8_t lockOnCount;
+  uint8_t firstLockId;
+  uint8_t secondLockId;
+  uint8_t playersInGame;
+  uint8_t markersFlag;
+  uint8_t labelFlag;       // the guns-enabled byte
+  uint8_t gameScreenFlag;  // byte 7
+  uint8_t shakeCounter;
+  uint8_t difficulty;
+  int8_t credits;
+  uint8_t sightOption;
+  uint8_t audioOption;
+  int16_t spawnDelay;
+  int16_t waveDelay;
+  int16_t nextWaveWait;
+  int16_t stopKeyframe;
+  int16_t stage;
+  int16_t area;
+  int16_t scene;
+  int16_t sceneCounter;
+  uint8_t rest[14];
+};
+static_assert(sizeof(GameRecord) == 44);
+extern GameRecord g_GameRecord;
+
+// The flag bytes of the live settings (Lorv.dat byte 116).
+struct SaveFlags {
+  uint8_t rankingLevel;  // weapon switching needs 2
+  uint8_t language;
+  uint8_t kept2;
+  uint8_t mirror;
+  uint8_t kept4;
+  uint8_t gunSelect;     // weapon change in the pause screen allowed
+  uint8_t kept6;
+};
+static_assert(sizeof(SaveFlags) == 7);
+extern SaveFlags g_SaveFlags;
+
+// A player's gun block of the live option record (14 bytes).
+struct GunBlock {
+  uint8_t deviceKind;  // the peripheral kind the block was set up for
+  uint8_t life;
+  uint8_t looseness;   // the shot tolerance, taken as a float
+  uint8_t padding;
+  uint16_t shootMask;
+  uint16_t reloadMask;
+  uint16_t speedUpMask;
+  int16_t adjustX;
+  int16_t adjustY;
+};
+static_assert(sizeof(GunBlock) == 14);
+extern GunBlock g_GunBlocks[2];
+
 }  // namespace lorv

@@ -1,12 +1,41 @@
-// The records of the players' input: the console-style peripheral record of each
-// player, the device settings of the PC settings screens (saved inside Lorv.dat) and
-// the per-player gun context. Only the records and their storage live here; the
-// routines that fill and decode them belong to the input and gun modules.
+// The players' input as the game sees it: the console-style peripheral record of each
+// player, the device settings of the PC settings screens (saved inside Lorv.dat), the
+// per-player gun context, the empty substitutes for the console's peripheral port
+// calls, and the poll that fills the records once per game step.
+//
+// The poll itself is shared; reading the PC devices (keys, joystick, mouse) into a
+// record belongs to each build: `patrol` defines the Dev_ routines and
+// Gun_PollDevice in lorvantis/ddraw/device.cpp.
 #pragma once
 
 #include <cstdint>
 
 namespace lorv {
+
+// Button word (the console pad layout): active-low in a PeripheralSlot, active-high
+// in a gun context.
+constexpr uint16_t kButtonRight = 0x8000;
+constexpr uint16_t kButtonLeft = 0x4000;
+constexpr uint16_t kButtonDown = 0x2000;
+constexpr uint16_t kButtonUp = 0x1000;
+constexpr uint16_t kButtonStart = 0x0800;
+constexpr uint16_t kButtonA = 0x0400;
+constexpr uint16_t kButtonC = 0x0200;
+constexpr uint16_t kButtonB = 0x0100;
+constexpr uint16_t kButtonR = 0x0080;
+constexpr uint16_t kButtonX = 0x0040;
+constexpr uint16_t kButtonY = 0x0020;
+constexpr uint16_t kButtonZ = 0x0010;
+constexpr uint16_t kButtonL = 0x0008;
+constexpr uint16_t kButtonDirections = 0xF000;
+
+// Peripheral kinds (the kind byte of a slot and the device kind of a gun context).
+constexpr uint8_t kKindPad = 2;
+constexpr uint8_t kKindPad19 = 19;
+constexpr uint8_t kKindPad21 = 21;
+constexpr uint8_t kKindLightGun = 37;
+constexpr uint8_t kKindMouse = 227;
+constexpr uint8_t kKindNone = 255;
 
 // 24 bytes, exchanged with the netplay peer byte for byte (little-endian). Player 1
 // uses slot 0 and player 2 slot 15 of the 16-slot table.
@@ -44,9 +73,18 @@ struct DeviceSettings {
 };
 static_assert(sizeof(DeviceSettings) == 104);
 
+constexpr uint32_t kDeviceKeyboard = 1;
+constexpr uint32_t kDeviceGamepad = 2;
+constexpr uint32_t kDeviceConsolePad1 = 4;
 constexpr uint32_t kDeviceMousePlayer1 = 16;
+constexpr uint32_t kDeviceConsolePad2 = 32;
 constexpr uint32_t kDeviceMousePlayer2 = 128;
+// Key order inside player1Keys and player2Keys.
+enum KeySlot { kKeyUp, kKeyDown, kKeyLeft, kKeyRight, kKeyShoot, kKeySpeedUp, kKeyReload, kKeyStart };
+
+// The live record, and the defaults that a missing or broken Lorv.dat falls back to.
 extern DeviceSettings g_DeviceSettings;
+extern const DeviceSettings kDefaultDeviceSettings;
 
 struct GunContext;
 using GunHandler = void (*)(GunContext* context);
@@ -84,5 +122,57 @@ struct GunContext {
 
 // Player 1's context (index 0) and player 2's (index 1).
 extern GunContext g_GunContexts[2];
+
+// --- The console light gun -----------------------------------------------------------------
+// Its hardware is reached only through the Stub_ substitutes below, which report no gun
+// in this build, so none of this ever sees a light gun; the state is kept as the game
+// expects it.
+extern uint16_t g_LightGunCounter;    // 512 after start-up
+extern uint8_t g_LightGunStates[2];   // per player: 0 idle, 1 trigger seen, 2 read the position
+
+// --- Substitutes for the console's peripheral port calls -----------------------------------
+// Each returns 0 (or nothing) and has no other effect.
+int32_t Stub_GetSystemSoundMode();  // the console's stored sound output mode (0 = stereo)
+int32_t Stub_GunHardwarePresent();  // the light-gun hardware test
+int32_t Stub_GunAck();              // acknowledgement of the light-gun latch
+int32_t Stub_PortOut1(int32_t value);
+int32_t Stub_PortOut2(int32_t value);
+int32_t Stub_PortIn1();
+int32_t Stub_PortIn2();
+void Stub_PortDir1(int32_t value);
+void Stub_PortDir2(int32_t value);
+int32_t Stub_PortLatch1(int32_t value);
+int32_t Stub_PortLatch2(int32_t value);
+int32_t Stub_PortMode1(int32_t value);
+int32_t Stub_PortMode2(int32_t value);
+
+// --- The poll --------------------------------------------------------------------------------
+// Start-up: the light-gun counter 512, the light-gun states cleared, every slot with no
+// button held, then one Gun_PollDevices.
+void Gun_InitPeripherals();
+// Each step, first thing of Gun_ReadPeripherals: the port substitutes (the console's
+// light-gun handshake), then Gun_PollDevices.
+void Gun_PollPeripherals();
+// Gun_PollDevice of slot 0 unless its kind is 255, then of slot 15 unless its kind is 255.
+void Gun_PollDevices();
+
+// --- The PC devices (defined by each build) --------------------------------------------------
+// Fills slot 0 (player 1) or 15 (player 2) from the player's PC device by its poll kind.
+void Gun_PollDevice(int32_t slot);
+// Player 0 or 1: the button word of the player's eight keys, active-high.
+uint16_t Dev_ReadKeys(int32_t player);
+// Joystick 1 as a button word, active-high; 0 when it cannot be read.
+uint16_t Dev_ReadJoystick();
+// Sets the trigger, reload and speed-up masks of the player's gun context from the
+// device settings and returns the player's poll kind.
+uint32_t Dev_KindAndMasks(int32_t player);
+// Both players' slot kinds and poll kinds from the device settings.
+void Dev_ApplySettings();
+// 1 when the player (0 or 1) pressed Start in this step (the trigger for the joystick
+// and the mouse, whose edge it consumes).
+int32_t Dev_StartPressed(int32_t player);
+// Re-centres the mouse aim and puts player 1's slot at 176,120; returns 176 when `axis`
+// is not 0, else 120.
+int32_t Dev_CenterCursor(int32_t axis);
 
 }  // namespace lorv

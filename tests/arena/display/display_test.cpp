@@ -12,8 +12,10 @@
 #include "arena/machine/workram_map.h"
 #include "arena/pending.h"
 #include "arena/shell/app.h"
+#include "arena/shell/input.h"
 #include "arena/shell/settings.h"
 #include "platform/ddraw/testing.h"
+#include "platform/mm/testing.h"
 #include "platform/gdi/gdi.h"
 #include "platform/win/runtime.h"
 #include "platform/win/testing.h"
@@ -83,10 +85,14 @@ class DisplayTest : public ::testing::Test {
 };
 
 TEST_F(DisplayTest, StartCreatesTheFullScreenDisplay) {
+  plat::mm::testing::resetJoysticks();
+  plat::mm::testing::connectJoystick(plat::mm::JOYSTICKID1, 4);
   ASSERT_EQ(Disp_Start(), 1);
   EXPECT_EQ(g_DisplayReady, 1u);
   EXPECT_EQ(g_DisplayErrorState, 0u);
-  EXPECT_EQ(pending_.names(), Names{"Joy_Detect"});
+  EXPECT_EQ(pending_.sequence(), Names{});
+  EXPECT_EQ(JoystickState[0].present, 1u);  // the joysticks detected
+  plat::mm::testing::resetJoysticks();
   ASSERT_NE(g_DirectDraw, nullptr);
   ASSERT_NE(g_PrimarySurface, nullptr);
   ASSERT_NE(g_BackSurface, nullptr);
@@ -141,6 +147,8 @@ TEST_F(DisplayTest, StartFailuresLatchTheErrorAndReleaseEverything) {
       {"IDirectDraw::CreateSurface@2", false, {"\"DirectDraw Init Failed\""}},  // a strip
       {"IDirectDraw::CreateSurface@6", false, {"\"DirectDraw Init Failed\""}},  // the work surface
   };
+  plat::mm::testing::resetJoysticks();
+  plat::mm::testing::connectJoystick(plat::mm::JOYSTICKID1, 4);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.failure);
     plat::clearInjectedFailures();
@@ -164,8 +172,9 @@ TEST_F(DisplayTest, StartFailuresLatchTheErrorAndReleaseEverything) {
     EXPECT_EQ(g_DisplayPaletteObject, nullptr);
     EXPECT_EQ(g_WorkSurface, nullptr);
     for (IDirectDrawSurface* s : g_PanoramaStrips) EXPECT_EQ(s, nullptr);
-    EXPECT_EQ(pending_.count("Joy_Detect"), 0);
+    EXPECT_EQ(JoystickState[0].present, 0u);  // no joystick detection
   }
+  plat::mm::testing::resetJoysticks();
 }
 
 TEST_F(DisplayTest, RebuildReloadsThePictureOfTheScreen) {

@@ -10,6 +10,7 @@
 #include "arena/machine/cpu.h"
 #include "arena/machine/glue.h"
 #include "arena/machine/memory.h"
+#include "arena/machine/pads.h"
 #include "arena/machine/vblank.h"
 #include "arena/machine/video_memory.h"
 #include "arena/shell/cdaudio.h"
@@ -68,15 +69,19 @@ TEST_F(GlueTest, SoundStateSwitches) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.to);
     startEffect();
+    // The pad word held on the port reaches PadState when the pads are refreshed.
+    Pads_ResetForTests();
+    ConsolePadWords.port[0].pad = 0xFBFF;
+    Cpu.r[4] = 0x55;
     g_SoundState = c.from;
     rec_.clear();
     c.routine();
     EXPECT_EQ(g_SoundState, c.to);
     EXPECT_EQ(plat::dsound::testing::isPlaying(EffectRecords[0].buffer), !c.changes);
-    EXPECT_EQ(rec_.names(), c.changes ? Names{"Pad_UpdateAlias"} : Names{});
-    if (c.changes) {
-      EXPECT_EQ(static_cast<int32_t>(rec_.of("Pad_UpdateAlias")[0].r[4]), c.to);  // as the state hook had it
-    }
+    EXPECT_EQ(PadState[0].current == 0xFBFFu, c.changes);
+    EXPECT_EQ(rec_.names(), Names{});
+    // The state hook was given the new state in r4.
+    EXPECT_EQ(Cpu.r[4], c.changes ? static_cast<uint32_t>(c.to) : 0x55u);
   }
   Sreq_ClearSoundState();
   EXPECT_EQ(g_SoundState, -1);
@@ -125,8 +130,10 @@ TEST_F(GlueTest, VoiceSetChoice) {
 }
 
 TEST_F(GlueTest, SystemStartAndCd) {
+  ConsolePadWords.port[1].pad = 0xF7FF;
   Glue_SystemInit();
-  EXPECT_EQ(rec_.sequence(), (Names{"Draw_Init2D", "Pad_UpdateAlias"}));
+  EXPECT_EQ(rec_.sequence(), (Names{"Chr_LoadTextureTable"}));
+  EXPECT_EQ(PadState[1].current, 0xF7FFu);  // and the pads refreshed
   // The display start-up ran before them: the 704-dot display word and the
   // start-up sprite command list.
   EXPECT_EQ(Rd16(SclShadow + kSclDisplayMode), 0x8003);

@@ -21,6 +21,8 @@
 #include "arena/machine/workram_map.h"
 #include "arena/pending.h"
 #include "arena/shell/cdaudio.h"
+#include "arena/shell/input.h"
+#include "arena/shell/settings.h"
 #include "tests/arena/support/arena_testing.h"
 
 namespace arena {
@@ -82,7 +84,7 @@ constexpr uint32_t kRecA = 0x90000, kRecYield = 0x90010, kRecB = 0x90020, kRecOf
 
 // Calls the placeholders of the start-up path, the end of the list and the
 // drive poll make on every pass; most tests leave them out of their sequences.
-const std::vector<std::string> kRoutine = {"Cd_PollStatus", "Rpl_ReloadAfterReplay", "Draw_CountFrame"};
+const std::vector<std::string> kRoutine = {"Cd_PollStatus", "Rpl_ReloadAfterReplay", "Pad_Update"};
 
 // What the display start-up leaves: the 704-dot display word in the register
 // shadow and the start-up sprite command list (a clip window first) at the
@@ -166,10 +168,13 @@ TEST_F(MainLoopTest, FirstPassRunsTheStartUpAndModeZero) {
   SetRam32(0x84000, 0x44);
   PlaneMemory[0x7FFF0] = 0x55;
   ColorRam[0] = 0x66;
+  ConsolePadWords.port[0].pad = 0xFBFF;  // A held
   pass();
   EXPECT_EQ(GameExitCode, 3u);
   EXPECT_EQ(log(), (Names{"mode0", "A", "Yield"}));
-  EXPECT_EQ(pending_.sequence(), (Names{"Spr_BuildSizeTables", "Draw_Init2D", "Pad_UpdateAlias"}));
+  EXPECT_EQ(pending_.sequence(), (Names{"Spr_BuildSizeTables", "Chr_LoadTextureTable"}));
+  // The start-up path ends with a pad refresh (Pad_UpdateAlias).
+  EXPECT_EQ(PadState[0].current, 0xFBFFu);
   EXPECT_EQ(Ram32(0x85000), 0u);
   EXPECT_EQ(Ram32(0xFFFFC), 0u);
   EXPECT_EQ(Ram32(0x50000), 0u);
@@ -192,9 +197,11 @@ TEST_F(MainLoopTest, LaterPassesResumeAfterTheTaskThatEndedTheFrame) {
   pending_.clear();
   SetRam32(wram::kSubStateTimer, 10);
   g_RotationOn = 1;  // the end of the list computes the rotating plane's lines
+  ConsolePadWords.port[1].pad = 0xFDFF;
   pass();
   EXPECT_EQ(log(), (Names{"B", "mode0", "A", "Yield"}));
-  EXPECT_EQ(pending_.names(), (Names{"Rpl_ReloadAfterReplay", "Draw_CountFrame"}));
+  EXPECT_EQ(pending_.names(), (Names{"Rpl_ReloadAfterReplay"}));
+  EXPECT_EQ(PadState[1].current, 0xFDFFu);  // the frame count refreshed the pads
   EXPECT_EQ(SclRotation.pending, 1u);
   g_RotationOn = 0;
   EXPECT_EQ(Ram32(wram::kSubStateTimer), 9u);
@@ -299,7 +306,7 @@ TEST_F(MainLoopTest, SaveErrorRebuildsTheTaskRecords) {
   EXPECT_EQ(log(), (Names{"mode0", "A", "Yield"}));
   Names withoutRoutine = kRoutine;
   withoutRoutine.insert(withoutRoutine.end(), testing::builtAlongside().begin(), testing::builtAlongside().end());
-  EXPECT_EQ(pending_.namesWithout(withoutRoutine), (Names{"Draw_Init2D", "Pad_UpdateAlias"}));
+  EXPECT_EQ(pending_.namesWithout(withoutRoutine), (Names{"Chr_LoadTextureTable"}));
   EXPECT_TRUE(displayStartedUp());
   EXPECT_EQ(Ram32(kRecA + 12), 0u);
   EXPECT_EQ(Ram32(kRecOff + kTaskActive), 0u);
@@ -309,9 +316,13 @@ TEST_F(MainLoopTest, SaveErrorRebuildsTheTaskRecords) {
 
 // --- The soft-reset chord --------------------------------------------------------------------
 
+// A, B, C and Start held on the player's port: the pads refresh of the pass's
+// end-of-list work brings it into PadState before the chord test. With
+// `startNewlyPressed` Start was free at the refresh before.
 void holdChord(int player, bool startNewlyPressed = true) {
-  PadState[player].current = 0xFFFF & ~0x0F00u;  // A, B, C and Start held
-  PadState[player].pressed = startNewlyPressed ? (0xFFFFFFFFu & ~0x0800u) : 0xFFFFFFFFu;
+  ConsolePadWords.port[player].pad = startNewlyPressed ? 0xFFFF : 0xF0FF;
+  Pad_Refresh();
+  ConsolePadWords.port[player].pad = 0xF0FF;
 }
 
 TEST_F(MainLoopTest, SoftResetChordByMode) {
@@ -341,22 +352,30 @@ TEST_F(MainLoopTest, SoftResetChordByMode) {
     pending_.clear();
     holdChord(c.player, c.fresh);
     g_CdMusic = 6;
+    // A reset request waiting as well.
+    GameSettings.ResetRequest = 1;
+    const uint16_t pad1 = ConsolePadWords.port[0].pad;
     pass();
     if (c.resets) {
       EXPECT_EQ(mode(), 29u);
       EXPECT_EQ(log(), (Names{"B"}));  // the pass ends in the reset
       // Effects and CD music are stopped (Snd_StopEffects, Cd_Stop): the music is forgotten.
       EXPECT_EQ(g_CdMusic, 0);
-      Names expect = {"Key_ClearReset", "Match_ClearTaskList", "Screen_SceneChange", "Screen_LoadBasePalettes"};
+      Names expect = {"Match_ClearTaskList", "Screen_SceneChange", "Screen_LoadBasePalettes"};
       if (c.full) expect.insert(expect.end(), {"Chr_LoadTextureTable"});
       EXPECT_EQ(pending_.namesWithout(kRoutine), expect);
       EXPECT_EQ(RamS8(wram::kSoftResetLockout), 5);
       EXPECT_EQ(Ram32(wram::kPauseFlags), 0x4u);
+      // Key_ClearReset took the chord and the request away.
+      EXPECT_EQ(ConsolePadWords.port[0].pad, 0xFFFF);
+      EXPECT_EQ(GameSettings.ResetRequest, 0);
     } else {
       EXPECT_EQ(mode(), c.mode);
       EXPECT_EQ(g_CdMusic, 6);
       EXPECT_EQ(pending_.namesWithout(kRoutine), Names{});
       EXPECT_EQ(Ram32(wram::kPauseFlags), 0x7u);
+      EXPECT_EQ(ConsolePadWords.port[0].pad, pad1);
+      EXPECT_EQ(GameSettings.ResetRequest, 1);
     }
   }
 }
@@ -369,10 +388,12 @@ TEST_F(MainLoopTest, SoftResetLockOutLastsFivePasses) {
   ASSERT_EQ(mode(), 29u);
   for (int i = 0; i < 5; ++i) {
     setMode(11);
+    holdChord(1);
     pass();
     EXPECT_EQ(mode(), 11u) << "pass " << i;
     EXPECT_EQ(RamS8(wram::kSoftResetLockout), 4 - i);
   }
+  holdChord(1);
   pass();
   EXPECT_EQ(mode(), 29u);
 }

@@ -10,6 +10,7 @@
 #include "arena/display/scl.h"
 #include "arena/machine/cpu.h"
 #include "arena/machine/memory.h"
+#include "arena/machine/pads.h"
 #include "arena/machine/vblank.h"
 #include "arena/machine/video_memory.h"
 #include "arena/machine/workram_map.h"
@@ -142,11 +143,15 @@ TEST_F(VblankTest, RotationTablesUploadOnTheSecondFrameOnly) {
   std::vector<int> uploads;
   for (int frame = 1; frame <= 4; ++frame) {
     rec_.clear();
+    const uint16_t word = static_cast<uint16_t>(0xFFFF - 8 * frame);
+    ConsolePadWords.port[0].pad = word;
     SclRotation.pending = 1;
     Vbl_BlankIn();
     Vbl_BlankOut();
     uploads.push_back(SclRotation.pending == 0 ? 1 : 0);
-    EXPECT_EQ(rec_.count("Pad_Refresh"), 1);
+    // The pads refreshed once: this frame's word current, the last frame's previous.
+    EXPECT_EQ(PadState[0].current, word);
+    EXPECT_EQ(PadState[0].previous, frame == 1 ? 0xFFFFu : word + 8u);
   }
   EXPECT_EQ(uploads, (std::vector<int>{0, 1, 0, 0}));
   // A set block byte keeps the upload away.
@@ -164,13 +169,16 @@ TEST_F(VblankTest, BlankOutCounterFromTheSixHundredthFrame) {
   EXPECT_EQ(shadowPriorities(), (Priorities{9, 9, 9, 9}));
   for (int i = 0; i < 3; ++i) {
     rec_.clear();
+    Pads_ResetForTests();
+    ConsolePadWords.port[1].pad = 0xFEFF;
     Scl_SetPriority(0xFF00 | kSclPlane4 | kSclPlane8, 9);
     Wr16(SclShadow + kSclDisplayMode, 0x0003);
     Vbl_BlankOut();
     EXPECT_EQ(g_BlankOutCounter, 0xFFFFFFFDu);
     // Screen on A: sprites 6, plane 4 at 7, plane 8 at 4.
     EXPECT_EQ(shadowPriorities(), (Priorities{6, 7, 4, 9}));
-    EXPECT_EQ(rec_.names(), (Names{"Draw_EmptyHook", "Pad_Refresh"}));
+    EXPECT_TRUE(rec_.names().empty());
+    EXPECT_EQ(PadState[1].current, 0xFEFFu);  // the pads refreshed
     EXPECT_EQ(shadowMode(), 0x8003);
   }
   // The frame-change latch (nothing on the PC posts its request): with a

@@ -14,8 +14,10 @@
 #include "arena/machine/video_memory.h"
 #include "arena/machine/workram_map.h"
 #include "arena/pending.h"
+#include "arena/machine/pads.h"
 #include "arena/shell/app.h"
 #include "arena/shell/cdaudio.h"
+#include "arena/shell/input.h"
 #include "arena/shell/settings.h"
 #include "arena/shell/sound.h"
 #include "content/arena/media.h"
@@ -101,7 +103,10 @@ TEST_F(ShellTest, RasterizerTables) {
 }
 
 TEST_F(ShellTest, InitOpensTheWindowAndTheDisplay) {
+  plat::mm::testing::resetJoysticks();
+  plat::mm::testing::connectJoystick(plat::mm::JOYSTICKID1, 4);
   ASSERT_EQ(App_Init(nullptr, nullptr, SW_SHOWDEFAULT, nullptr), 1);
+  plat::mm::testing::resetJoysticks();
   ASSERT_NE(g_MainWindow, nullptr);
   char title[32];
   GetWindowTextA(g_MainWindow, title, sizeof title);
@@ -109,12 +114,10 @@ TEST_F(ShellTest, InitOpensTheWindowAndTheDisplay) {
   EXPECT_EQ(static_cast<DWORD>(GetWindowLongA(g_MainWindow, GWL_STYLE)) & WS_POPUP, WS_POPUP);
   EXPECT_EQ(g_AppActive, 1u);  // shown and activated
   EXPECT_EQ(g_DisplayReady, 1u);
-  // Every message the table does not handle met the configuration overlay first.
-  EXPECT_GT(rec_.count("Ovl_ApplyConfig"), 0);
   // The effect driver started DirectSound (command 0).
   EXPECT_NE(g_DirectSound, nullptr);
   EXPECT_EQ(log_.of("sound").size(), 2u);  // the sound object and its primary buffer
-  EXPECT_EQ(rec_.count("Joy_Detect"), 1);
+  EXPECT_EQ(JoystickState[0].present, 1u);  // the joysticks detected
   // The palette shadow holds the system palette: its static colours.
   EXPECT_EQ(PaletteShadow[255].peRed, 255);
   EXPECT_EQ(PaletteShadow[0].peRed, 0);
@@ -136,20 +139,16 @@ TEST_F(ShellTest, WindowProcedureRouting) {
     uint32_t capture;
     Names calls;
   } cases[] = {
-      {WM_KEYDOWN, VK_RETURN, 0, {"Ovl_KeyControlsEnter", "Ovl_RestartEnter", "Key_KeyDown"}},
-      {WM_KEYDOWN, VK_LEFT, 0, {"Ovl_KeyControlsInput", "Ovl_ConfigKey", "Ovl_RestartKey", "Ovl_AdjustKey", "Key_KeyDown"}},
-      {WM_KEYDOWN, VK_DOWN, 0, {"Ovl_KeyControlsInput", "Ovl_ConfigKey", "Ovl_RestartKey", "Ovl_AdjustKey", "Key_KeyDown"}},
-      {WM_KEYDOWN, VK_F5, 0, {"Ovl_ToggleKeyControls", "Key_KeyDown"}},
-      {WM_KEYDOWN, VK_F6, 0, {"Ovl_ToggleConfig", "Key_KeyDown"}},
-      {WM_KEYDOWN, VK_F7, 0, {"Ovl_ToggleAdjust", "Key_KeyDown"}},
-      {WM_KEYDOWN, VK_F8, 0, {"Ovl_ToggleRestart", "Key_KeyDown"}},
-      {WM_KEYDOWN, VK_F12, 0, {"Key_KeyDown"}},
-      {WM_KEYDOWN, VK_F12, 1, {"Key_KeyDown"}},  // after the capture (below)
-      {WM_KEYDOWN, 'A', 0, {"Key_KeyDown"}},
-      {WM_KEYUP, 'A', 0, {"Ovl_ApplyConfig", "Key_KeyUp"}},
-      {MM_MCINOTIFY, 1, 0, {"Ovl_ApplyConfig"}},  // then the CD replay (below)
-      {MM_MCINOTIFY, 4, 0, {"Ovl_ApplyConfig"}},
-      {WM_TIMER, 1, 0, {"Ovl_ApplyConfig"}},
+      // The keys, the overlays, the capture and the CD replay (built) are
+      // followed by their effects in their own tests; here the calls of the
+      // routines still to come.
+      {WM_KEYDOWN, VK_RETURN, 0, {}},
+      {WM_KEYDOWN, VK_F12, 0, {}},
+      {WM_KEYDOWN, VK_F12, 1, {}},
+      {WM_KEYUP, 'A', 0, {}},
+      {MM_MCINOTIFY, 1, 0, {}},
+      {MM_MCINOTIFY, 4, 0, {}},
+      {WM_TIMER, 1, 0, {}},
       {WM_DISPLAYCHANGE, 0, 0, {}},
       {WM_ACTIVATEAPP, 1, 0, {}},
   };
@@ -158,7 +157,7 @@ TEST_F(ShellTest, WindowProcedureRouting) {
     g_CaptureKey = c.capture;
     rec_.clear();
     App_WndProc(w, c.message, c.wParam, 0);
-    EXPECT_EQ(rec_.names(), c.calls);
+    EXPECT_EQ(rec_.sequence(), c.calls);
   }
 }
 
@@ -243,14 +242,18 @@ TEST_F(ShellTest, FrameStepOrder) {
   g_SceneChangeRequest = 1;
   GameSettings.Character = 1;
   GameSettings.DisplayFPS = 1;
+  KeyboardPadWords[0] = 0xFBFF;  // A held on KeyBoard1, player 1's device
   log_.clear();
   App_FrameStep();
-  EXPECT_EQ(rec_.sequence(), (Names{"Spr_BuildSizeTables", "Pcov_DrawBackdrop", "Key_PollDevices",
+  EXPECT_EQ(rec_.sequence(), (Names{"Spr_BuildSizeTables", "Pcov_DrawBackdrop",
                                  // the pass: Main_Enter's one-time part and the start-up path
-                                    "Spr_BuildSizeTables", "Draw_Init2D", "Pad_UpdateAlias"}));
+                                    "Spr_BuildSizeTables", "Chr_LoadTextureTable"}));
   // The start-up path configured the display (704 dots, 224 lines).
   EXPECT_EQ(Rd16(SclShadow + kSclDisplayMode), 0x8003);
   EXPECT_TRUE(opened("st3_huge.bmp"));  // the stage backdrop of index 3
+  // The devices were polled before the pass, whose start-up path refreshed the pads.
+  EXPECT_EQ(ConsolePadWords.port[0].pad, 0xFBFF);
+  EXPECT_EQ(PadState[0].current, 0xFBFFu);
   EXPECT_EQ(g_StageBackdropIndex, 3u);
   EXPECT_EQ(g_SceneChangeRequest, 0u);
   EXPECT_EQ(g_CharacterDetail, 2u);

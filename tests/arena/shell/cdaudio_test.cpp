@@ -127,14 +127,14 @@ TEST_F(CdTest, LoopingMusicInAMatch) {
   EXPECT_EQ(countOf("result=successful"), 1);
   EXPECT_EQ(plays().size(), 1u);
   // A paused match plays it again, 4 seconds into the track.
-  SetRam8(kMatchPausePlayer, 1);
+  SetRam8(kMatchPauseByte, 1);
   log_.clear();
   Cd_PlayMusic(7, 7, 15);
   advanceMs(5100);
   dispatchAll();
   EXPECT_EQ(plays(), (std::vector<std::string>{"7:00:01:00 7:00:06:00", "7:00:04:00 7:00:06:00"}));
   // With CDRepeat on it goes on restarting each time it ends.
-  SetRam8(kMatchPausePlayer, 0);
+  SetRam8(kMatchPauseByte, 0);
   GameSettings.CDRepeat = 1;
   advanceMs(2100);
   dispatchAll();

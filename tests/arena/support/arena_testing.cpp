@@ -5,6 +5,7 @@
 
 #include "arena/display/backdrop.h"
 #include "arena/display/display.h"
+#include "arena/display/overlay.h"
 #include "arena/machine/cpu.h"
 #include "arena/machine/fixmath.h"
 #include "arena/machine/glue.h"
@@ -14,8 +15,11 @@
 #include "arena/machine/video_memory.h"
 #include "arena/shell/app.h"
 #include "arena/shell/cdaudio.h"
+#include "arena/shell/commands.h"
+#include "arena/shell/input.h"
 #include "arena/shell/settings.h"
 #include "arena/shell/sound.h"
+#include "content/arena/glyphs.h"
 #include "platform/ddraw/ddraw.h"
 #include "platform/gdi/gdi.h"
 #include "platform/win/pending.h"
@@ -74,6 +78,10 @@ void resetArena() {
   Cfg_ResetForTests();
   Disp_ResetForTests();
   App_ResetForTests();
+  Input_ResetForTests();
+  Commands_ResetForTests();
+  Ovl_ResetForTests();
+  content::arena::restoreBuiltinGlyphs();
   Snd_ResetForTests();
   Cd_ResetForTests();
   Bkd_ResetForTests();
@@ -121,7 +129,13 @@ const std::vector<std::string>& builtAlongside() {
   static const std::vector<std::string> names = {
       "Pal_ApplyGamePalette",    "Pal_ApplyPicturePalette", "Pal_ApplyPictureHalfPalette", "Pal_ApplyPicturePalette2",
       "Pal_ApplySelectPalette",  "Pal_ApplyLogoFadePalette", "Pal_InitFromSystem",          "Ras_LockBackBuffer",
-      "Ras_UnlockBackBuffer",    "Ld_InitFiles"};
+      "Ras_UnlockBackBuffer",    "Ld_InitFiles",
+      // the keyboard and pad layer, the option overlays
+      "Key_PollDevices", "Key_ClearReset", "Key_KeyDown", "Key_KeyUp", "Joy_Detect", "Pad_Refresh", "Pad_Update",
+      "Pad_UpdateAlias",
+      "Ovl_KeyControlsEnter", "Ovl_RestartEnter", "Ovl_KeyControlsInput", "Ovl_ConfigKey", "Ovl_RestartKey",
+      "Ovl_AdjustKey", "Ovl_ToggleKeyControls", "Ovl_ToggleConfig", "Ovl_ToggleAdjust", "Ovl_ToggleRestart",
+      "Ovl_ApplyConfig"};
   return names;
 }
 

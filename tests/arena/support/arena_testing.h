@@ -11,8 +11,8 @@
 namespace arena::testing {
 
 // Registers, images, pad records, display hardware images, vertical-blank,
-// glue, main-loop, settings, display, shell, sound, CD and backdrop state as at
-// program start. The
+// glue, main-loop, settings, display, shell, input, overlay, sound, CD and
+// backdrop state as at program start, with the built-in glyph sheet. The
 // emulated stack pointers are set to their tops.
 void resetArena();
 

@@ -100,7 +100,7 @@ TEST_F(Frames, SettingsScreensReadKeysInsteadOfTheStep) {
   g_DisplayOn = 1;
   Frm_Run();
   EXPECT_EQ(steps_, 0);
-  EXPECT_EQ(pending_.count("Setup_ReadKeys"), 1);
+  EXPECT_EQ(pending_.count("Soft_OverlayClear"), 1) << "the information page was drawn";
   EXPECT_EQ(pending_.count("Soft_OverlayDraw"), 1);
 }
 

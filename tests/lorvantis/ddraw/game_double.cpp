@@ -39,6 +39,26 @@ struct PlayerStats {
   int16_t words[8];
 };
 PlayerStats g_PlayerStats;
+GameRecord g_GameRecord;
+SaveFlags g_SaveFlags;
+GunBlock g_GunBlocks[2];
+
+// What the guns and weapons use of the game: recorded like the other placeholders.
+PENDING_FN(void, Opm_ApplyGunSettings, (GunContext * context))
+PENDING_FN(void, Wave_Request, (uint32_t request))
+PENDING_FN(void, Osd_ShowSight, (GunContext * context))
+PENDING_FN(void, Osd_HideSight, (GunContext * context))
+PENDING(Osd_ClearSightPatterns)
+PENDING_FN(void, Osd_ReloadPrompt, (GunContext * context, int32_t show))
+PENDING_FN(void, Osd_ClearWeaponGauges, (GunContext * context))
+PENDING_FN(void, Osd_WeaponIcon, (GunContext * context))
+PENDING_FN(void, Osd_RoundCount, (GunContext * context))
+PENDING_FN(void, Osd_AmmoGauge0, (GunContext * context))
+PENDING_FN(void, Osd_AmmoGauge1, (GunContext * context))
+PENDING_FN(void, Osd_AmmoGauge2, (GunContext * context))
+PENDING_FN(void, Osd_AmmoGauge3, (GunContext * context))
+PENDING_FN(void, Osd_AmmoGauge4, (GunContext * context))
+PENDING_FN(void, Osd_AmmoGauge5, (GunContext * context))
 
 namespace {
 uint32_t g_steps = 0;

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "lorvantis/ddraw/setup.h"
 #include "lorvantis/ddraw/texts.h"
+#include "platform/win/backend.h"
 #include "tests/lorvantis/ddraw/shell_fixture.h"
 
 using namespace lorv;
@@ -345,25 +347,33 @@ TEST_F(WindowProcedure, SettingsScreensOpenOnceAndReadTheKeys) {
     int32_t* page;
     std::vector<std::string> calls;
   } cases[] = {
-      {kCmdInformation, &g_InfoPageOpen, {"SendDirectPlayWaitMessage", "Setup_Enter"}},
-      {kCmdDevices, &g_DevicePageOpen, {"SendDirectPlayWaitMessage", "Setup_OpenDevicePage", "Setup_Enter"}},
-      {kCmdDisplay, &g_DisplayPageOpen, {"SendDirectPlayWaitMessage", "Setup_OpenDisplayPage", "Setup_Enter"}},
+      {kCmdInformation, &g_InfoPageOpen, {"SendDirectPlayWaitMessage"}},
+      {kCmdDevices, &g_DevicePageOpen, {"SendDirectPlayWaitMessage"}},
+      {kCmdDisplay, &g_DisplayPageOpen, {"SendDirectPlayWaitMessage"}},
   };
   for (const Case& c : cases) {
     g_SettingsScreenOpen = g_InfoPageOpen = g_DevicePageOpen = g_DisplayPageOpen = 0;
+    g_DeviceScreen.cursor = 7;
+    g_DisplayScreenCursor = 3;
+    // A Return pressed and let go before the screen opened is not taken as new.
+    plat::input::keyEvent(VK_RETURN, true);
+    plat::input::keyEvent(VK_RETURN, false);
     pending_.clear();
     command(c.id);
     EXPECT_EQ(g_SettingsScreenOpen, 1);
     EXPECT_EQ(*c.page, 1);
     EXPECT_EQ(g_InfoPageOpen + g_DevicePageOpen + g_DisplayPageOpen, 1);
     EXPECT_EQ(pending_.calls(), c.calls) << c.id;
+    EXPECT_EQ(GetAsyncKeyState(VK_RETURN), 0) << c.id;
+    EXPECT_EQ(g_DeviceScreen.cursor, c.id == kCmdDevices ? 0u : 7u) << c.id;
+    EXPECT_EQ(g_DisplayScreenCursor, c.id == kCmdDisplay ? 0u : 3u) << c.id;
   }
   // A screen already open is not replaced.
   pending_.clear();
   command(kCmdInformation);
   EXPECT_EQ(g_DisplayPageOpen, 1);
   EXPECT_EQ(g_InfoPageOpen, 0);
-  EXPECT_EQ(pending_.calls(), (std::vector<std::string>{"SendDirectPlayWaitMessage", "Setup_Enter"}));
+  EXPECT_EQ(pending_.calls(), (std::vector<std::string>{"SendDirectPlayWaitMessage"}));
 }
 
 TEST_F(WindowProcedure, AltF2ResetsOrEndsTheMovieOnlyAfterTheFirstFrame) {

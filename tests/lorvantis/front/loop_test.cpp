@@ -37,10 +37,13 @@ TEST_F(GameStep, StartUpRunsItsStepsInOrder) {
   pending_.on("Dd_DisplayOn", [&] { modeAtDisplayOn = g_SystemMode; });
   pending_.on("Dd_Blank", [&] { nearModeAtBlank = g_Projection.nearMode; });
   Loop_Startup();
-  std::vector<std::string> expected = {"Ldr_Init",         "Xfer_Reset",         "Dd_Blank",
-                                       "Plr_ResetGameRecord", "Gun_InitPeripherals", "Gun_ClearContexts",
-                                       "Bgp_InitDisplay",  "Sav_LoadAtBoot",     "Dd_DisplayOn"};
+  std::vector<std::string> expected = {"Ldr_Init",        "Xfer_Reset",     "Dd_Blank",    "Plr_ResetGameRecord",
+                                       "Bgp_InitDisplay", "Sav_LoadAtBoot", "Dd_DisplayOn"};
   EXPECT_EQ(pending_.calls(), expected);
+  // The peripherals and the gun contexts were set up.
+  EXPECT_EQ(g_LightGunCounter, 512);
+  EXPECT_EQ(g_GunContexts[0].player, 1);
+  EXPECT_EQ(g_GunContexts[1].player, 2);
   EXPECT_EQ(g_SystemMode, 1);
   EXPECT_EQ(modeAtDisplayOn, 1);
   EXPECT_EQ(g_GameMode, 0);
@@ -60,8 +63,10 @@ TEST_F(GameStep, StartUpRunsItsStepsInOrder) {
 TEST_F(GameStep, StepReadsInputDispatchesAndClosesTheList) {
   uint32_t stepAtDispatch = 0;
   AffineMatrix viewAtDispatch{};
+  const PeripheralSlot* decodedAtDispatch = nullptr;
   pending_.on("Sys_Dispatch", [&] {
     stepAtDispatch = g_StepCount;
+    decodedAtDispatch = g_GunContexts[0].peripheral;
     Mst_Get(&viewAtDispatch);
     SpritePosition p{0, 0, 100, 1};
     PolygonAttribute a{0, 0, 0, 0};
@@ -74,9 +79,10 @@ TEST_F(GameStep, StepReadsInputDispatchesAndClosesTheList) {
   AffineMatrix scratch = {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}};
   Mst_Load(&scratch);
   Loop_GameStep();
-  std::vector<std::string> expected = {"Xfer_Reset", "Gun_ReadPeripherals", "Sys_Dispatch", "Xfer_RunQueue",
-                                       "Gun_PollLightGunHardware"};
+  // The light-gun poll of the frame callback ends in the stage's flash step.
+  std::vector<std::string> expected = {"Xfer_Reset", "Sys_Dispatch", "Xfer_RunQueue", "Bgp_ToggleFlashScroll"};
   EXPECT_EQ(pending_.calls(), expected);
+  EXPECT_EQ(decodedAtDispatch, &g_PeripheralSlots[kPlayer1Slot]) << "the peripherals are read before the dispatch";
   EXPECT_EQ(stepAtDispatch, 55u);
   EXPECT_EQ(stepAtCallback, 56u);
   EXPECT_EQ(g_StepCount, 56u);

@@ -1,0 +1,147 @@
+#include "tests/lorvantis/front/input_doubles.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "lorvantis/ddraw/device.h"
+#include "lorvantis/ddraw/host.h"
+#include "lorvantis/ddraw/setup.h"
+#include "lorvantis/front/game.h"
+#include "lorvantis/front/gun.h"
+#include "lorvantis/front/loop.h"
+#include "lorvantis/front/weapon.h"
+#include "lorvantis/pending.h"
+
+namespace lorvtest {
+
+InputDoubles g_doubles;
+
+int InputDoubles::count(const std::string& call) const {
+  int n = 0;
+  for (const std::string& c : calls) n += c == call;
+  return n;
+}
+
+std::vector<std::string> InputDoubles::starting(const std::string& prefix) const {
+  std::vector<std::string> out;
+  for (const std::string& c : calls) {
+    if (c.compare(0, prefix.size(), prefix) == 0) out.push_back(c);
+  }
+  return out;
+}
+
+const OverlayItem* InputDoubles::textAt(int32_t x, int32_t y) const {
+  for (const OverlayItem& i : overlay) {
+    if (!i.box && i.x == x && i.y == y) return &i;
+  }
+  return nullptr;
+}
+
+bool InputDoubles::hasBox(int32_t x1, int32_t y1, int32_t x2, int32_t y2) const {
+  for (const OverlayItem& i : overlay) {
+    if (i.box && i.x == x1 && i.y == y1 && i.x2 == x2 && i.y2 == y2) return true;
+  }
+  return false;
+}
+
+namespace {
+
+void record(const char* name, const lorv::GunContext* c) {
+  char text[96];
+  std::snprintf(text, sizeof text, "%s %d", name, c ? int(c->player) : 0);
+  g_doubles.calls.push_back(text);
+}
+
+void recordBullets(const char* name, const lorv::GunContext* c) {
+  char text[96];
+  std::snprintf(text, sizeof text, "%s %d %d", name, int(c->player), int(c->bullets));
+  g_doubles.calls.push_back(text);
+}
+
+}  // namespace
+
+void resetInput() {
+  using namespace lorv;
+  std::memset(g_PeripheralSlots, 0, sizeof g_PeripheralSlots);
+  std::memset(g_GunContexts, 0, sizeof g_GunContexts);
+  g_DeviceSettings = kDefaultDeviceSettings;
+  g_LightGunCounter = 0;
+  g_LightGunStates[0] = g_LightGunStates[1] = 0;
+  g_PadHoldCounters[0] = g_PadHoldCounters[1] = 0;
+  g_TriggerLatch = 0;
+  g_LightGunFlash = 0;
+  g_PollKinds[0] = g_PollKinds[1] = 0;
+  g_PreviousButtons[0] = g_PreviousButtons[1] = 0;
+  std::memset(g_Shells, 0, sizeof g_Shells);
+  std::memset(g_SightLookup, 0, sizeof g_SightLookup);
+  g_GunSprites = &kDefaultGunSprites;
+  g_GameRecord = GameRecord{};
+  g_SaveFlags = SaveFlags{};
+  g_GunBlocks[0] = g_GunBlocks[1] = GunBlock{};
+  g_NetplayActive = 0;
+  g_NetplayRole = 0;
+  g_NetPauseRequest = 0;
+  g_WaitShown = 0;
+  g_MovieSize = 8;
+  g_MousePosition = (120u << 16) | 160u;
+  g_MouseLeft = g_MouseRight = 0;
+  g_RenderHiRes = 1;
+  g_DeviceScreen = DeviceScreen{};
+  g_DisplayScreenCursor = 0;
+  g_SetupPreviousKeys = 0;
+  g_doubles = InputDoubles{};
+}
+
+}  // namespace lorvtest
+
+namespace lorv {
+
+using lorvtest::g_doubles;
+
+#define WEAK __attribute__((weak))
+
+WEAK void Wave_Request(uint32_t request) {
+  g_doubles.sounds.push_back(request);
+  char text[48];
+  std::snprintf(text, sizeof text, "Wave_Request %08x", request);
+  g_doubles.calls.push_back(text);
+}
+WEAK void Opm_ApplyGunSettings(GunContext* c) { lorvtest::record("Opm_ApplyGunSettings", c); }
+WEAK void Osd_ShowSight(GunContext* c) { lorvtest::record("Osd_ShowSight", c); }
+WEAK void Osd_HideSight(GunContext* c) { lorvtest::record("Osd_HideSight", c); }
+WEAK void Osd_ClearSightPatterns() { g_doubles.calls.push_back("Osd_ClearSightPatterns"); }
+WEAK void Osd_ReloadPrompt(GunContext* c, int32_t show) {
+  lorvtest::record(show ? "Osd_ReloadPrompt on" : "Osd_ReloadPrompt off", c);
+}
+WEAK void Osd_ClearWeaponGauges(GunContext* c) { lorvtest::record("Osd_ClearWeaponGauges", c); }
+WEAK void Osd_WeaponIcon(GunContext* c) { lorvtest::record("Osd_WeaponIcon", c); }
+WEAK void Osd_RoundCount(GunContext* c) { lorvtest::recordBullets("Osd_RoundCount", c); }
+WEAK void Osd_AmmoGauge0(GunContext* c) { lorvtest::recordBullets("Osd_AmmoGauge0", c); }
+WEAK void Osd_AmmoGauge1(GunContext* c) { lorvtest::recordBullets("Osd_AmmoGauge1", c); }
+WEAK void Osd_AmmoGauge2(GunContext* c) { lorvtest::recordBullets("Osd_AmmoGauge2", c); }
+WEAK void Osd_AmmoGauge3(GunContext* c) { lorvtest::recordBullets("Osd_AmmoGauge3", c); }
+WEAK void Osd_AmmoGauge4(GunContext* c) { lorvtest::recordBullets("Osd_AmmoGauge4", c); }
+WEAK void Osd_AmmoGauge5(GunContext* c) { lorvtest::recordBullets("Osd_AmmoGauge5", c); }
+WEAK void Xfer_Reset() { g_doubles.calls.push_back("Xfer_Reset"); }
+WEAK void Bgp_ToggleFlashScroll() { g_doubles.calls.push_back("Bgp_ToggleFlashScroll"); }
+
+WEAK int32_t SWDataSendReceive(PeripheralSlot* slot0, PeripheralSlot* slot15) {
+  g_doubles.calls.push_back("SWDataSendReceive");
+  if (g_doubles.exchange) g_doubles.exchange(slot0, slot15);
+  return g_doubles.exchangeResult;
+}
+WEAK void Net_End() { g_doubles.calls.push_back("Net_End"); }
+WEAK void Net_PeerQuit() { g_doubles.calls.push_back("Net_PeerQuit"); }
+
+WEAK void Soft_OverlayClear() {
+  g_doubles.overlay.clear();
+  g_doubles.calls.push_back("Soft_OverlayClear");
+}
+WEAK void Soft_OverlayText(int32_t x, int32_t y, const char* text, int32_t colour) {
+  g_doubles.overlay.push_back(lorvtest::OverlayItem{false, x, y, 0, 0, text ? text : "", colour});
+}
+WEAK void Soft_OverlayBox(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+  g_doubles.overlay.push_back(lorvtest::OverlayItem{true, x1, y1, x2, y2, "", 0});
+}
+
+}  // namespace lorv

@@ -1,0 +1,50 @@
+// Test support of the input, gun, weapon and settings-screen tests: stand-ins for the
+// routines of the game and of the other display modules that these modules call, which
+// record what they were given, and a reset of every record these modules keep.
+//
+// The stand-ins are weak, like the placeholders they replace (the tests link a copy of
+// the program's placeholders made weak): once the real routine is built it takes
+// precedence.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "lorvantis/front/peripheral.h"
+
+namespace lorvtest {
+
+struct OverlayItem {
+  bool box;
+  int32_t x, y, x2, y2;  // grid units; x2 and y2 for boxes only
+  std::string text;
+  int32_t colour;
+};
+
+struct InputDoubles {
+  // Every recorded call in order: "Name" or "Name <player>" (the gun context's player)
+  // or "Name <player> <argument>".
+  std::vector<std::string> calls;
+  std::vector<uint32_t> sounds;   // the Wave_Request words in order
+  std::vector<OverlayItem> overlay;
+  // The exchange with the netplay partner: its result, and what the partner's side
+  // does to the two records.
+  int32_t exchangeResult = 1;
+  std::function<void(lorv::PeripheralSlot* slot0, lorv::PeripheralSlot* slot15)> exchange;
+
+  int count(const std::string& call) const;
+  // The calls whose text starts with `prefix`.
+  std::vector<std::string> starting(const std::string& prefix) const;
+  // The overlay text at grid (x, y), nullptr when there is none.
+  const OverlayItem* textAt(int32_t x, int32_t y) const;
+  bool hasBox(int32_t x1, int32_t y1, int32_t x2, int32_t y2) const;
+};
+extern InputDoubles g_doubles;
+
+// Every record of the peripherals, guns, weapons, devices and settings screens back at
+// its program-start value (and the game words they read), the doubles emptied.
+void resetInput();
+
+}  // namespace lorvtest

@@ -136,31 +136,5 @@ PENDING(_BUP_error)
 PENDING(Opt_ResetDefaults)
 PENDING(Rank_ResetRecords)
 
-// Draw task, sprites, characters.
-PENDING(Spr_BuildSizeTables)
-PENDING(Chr_LoadTextureTable)
-PENDING(Chr_SetupPlayer1)
-PENDING(Chr_SetupPlayer2)
-// Storage until the sprite bridge builds the tables (Spr_BuildSizeTables).
-SizeClassTablesRecord SizeClassTables;
-PENDING(Spr_BeginIfPending)
-PENDING(Spr_EndFrame)
-PENDING_FN(void, Spr_DrawSpriteCommand, (uint8_t * command))
-// Storage until the character tables are built.
-CharInfoRecord CharInfoEntry[1000];
-
-// 2D cell and sprite layer.
-// Storage until the 2D layer is built.
-RasterParams FaceParams;
-const ScreenCorner* FaceCorners;
-PENDING(Gfx_DrawTexturedFaceA)
-PENDING(Gfx_DrawTexturedFaceB)
-PENDING(Gfx_DrawFlatFace)
-PENDING(Gfx_DrawFloorTextured)
-PENDING(Gfx_DrawFloorFlat)
-PENDING_FN(int, Gfx_ConvertTexture8,
-           (uint8_t * sourceBase, uint16_t unit, int32_t sourceWidth, int32_t sourceHeight, int32_t destWidth,
-            int32_t destHeight, int32_t widthShift, int32_t heightShift))
-PENDING_FN(void, Gfx_DrawGlyph, (const uint8_t* texels, const ScreenCorner* corners, uint32_t colour))
 
 }  // namespace arena

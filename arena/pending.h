@@ -25,6 +25,9 @@
 #include "arena/display/geometry.h"
 #include "arena/display/palette.h"
 #include "arena/display/raster.h"
+#include "arena/display/chars.h"
+#include "arena/display/gfx2d.h"
+#include "arena/display/sprites.h"
 #include "arena/display/scl.h"
 #include "arena/display/text_cells.h"
 // Built since (keyboard, joysticks and pads; the option overlays).
@@ -185,56 +188,5 @@ void Opt_ResetDefaults();
 // The 15 RankRecords of the save record from the default ranking table.
 void Rank_ResetRecords();
 
-// --- Draw task, sprites, characters ---------------------------------------------------------
-void Spr_BuildSizeTables();
-void Chr_LoadTextureTable();
-// A player's characters (after a change of the model set as well).
-void Chr_SetupPlayer1();
-void Chr_SetupPlayer2();
-// The sprite bridge: begin the sprite frame when one is pending; end the frame
-// (vertical-blank work, overlays, the frame-yield flag); draw one SpriteCommand.
-void Spr_BeginIfPending();
-void Spr_EndFrame();
-void Spr_DrawSpriteCommand(uint8_t* command);
-// The companion of the character table: per character the power-of-two texture
-// size (width class low half, height class high half) and the routine flag (1:
-// the texture has texels 0, drawn keyed; 0: opaque).
-struct CharInfoRecord {
-  uint32_t size;
-  uint32_t routineFlag;
-};
-extern CharInfoRecord CharInfoEntry[1000];
-// The texture size classes by a width or height of 0-255 pixels: the full class
-// (largest power of two not above the size, 4 to 128) and its shift, the half
-// class (half of that, at least 4) and its shift.
-struct SizeClassTablesRecord {
-  uint16_t fullSize[256];
-  uint16_t fullShift[256];
-  uint16_t halfSize[256];
-  uint16_t halfShift[256];
-};
-extern SizeClassTablesRecord SizeClassTables;
-
-// --- 2D cell and sprite layer -----------------------------------------------------------------
-// The face drawing state that the draw task fills before every face entry call:
-// the face parameters and the address of the draw record's four corners.
-extern RasterParams FaceParams;
-extern const ScreenCorner* FaceCorners;
-// One face of list A or B (textured) or of either list (flat), from FaceParams
-// and FaceCorners.
-void Gfx_DrawTexturedFaceA();
-void Gfx_DrawTexturedFaceB();
-void Gfx_DrawFlatFace();
-// Draw and empty the FloorList: textured tiles, or flat colours with the stage
-// number in the low byte of r4.
-void Gfx_DrawFloorTextured();
-void Gfx_DrawFloorFlat();
-// 16-bit texels at sourceBase + 8 x unit into an 8-bit polygon texture; 1 when a
-// resulting texel is 0.
-int Gfx_ConvertTexture8(uint8_t* sourceBase, uint16_t unit, int32_t sourceWidth, int32_t sourceHeight,
-                        int32_t destWidth, int32_t destHeight, int32_t widthShift, int32_t heightShift);
-// A 32 x 32 one-colour glyph (1 ink, 0 clear) over the four corners given for a
-// 640 x 480 screen (half size in 320 x 240); colour bits 0-7.
-void Gfx_DrawGlyph(const uint8_t* texels, const ScreenCorner* corners, uint32_t colour);
 
 }  // namespace arena

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "arena/display/scl.h"
+#include "arena/display/sprites.h"
 #include "arena/machine/cpu.h"
 #include "arena/machine/memory.h"
 #include "arena/machine/vblank.h"
@@ -386,6 +387,7 @@ void Scl_PresetPlanesB() {
 void Scl_ResetCaptionFlags() {
   for (uint32_t& w : g_PcModeCaptionFlags) w = 0;
   for (uint32_t& w : g_PcMatchCaptionWords) w = 0;
+  g_HiresHudRequest = 0;  // the sprite bridge's fight-HUD request goes with them
 }
 
 }  // namespace arena

@@ -2,10 +2,14 @@
 // the same run: one pass of the main loop over the 25-row task list with every
 // task a no-op, and the fixed-point multiply, divide and sine.
 #include <benchmark/benchmark.h>
+#include <stdlib.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <random>
 #include <vector>
 
@@ -13,6 +17,7 @@
 #include "arena/machine/fixmath.h"
 #include "arena/machine/mainloop.h"
 #include "arena/machine/memory.h"
+#include "content/arena/writers.h"
 #include "platform/win/pending.h"
 
 namespace {
@@ -30,8 +35,28 @@ void endFrame() { g_FrameYield = 1; }
 TaskCreationTableRecord g_table;
 Routine g_modes[kMainModeCount];
 
+// The start-up pass loads the texture table from the current folder: a folder
+// of our own with a table of one character, removed at exit.
+struct TextureTableFolder {
+  TextureTableFolder() {
+    path = std::filesystem::temp_directory_path().string() + "/arena-bench-XXXXXX";
+    if (!mkdtemp(path.data()) || chdir(path.c_str()) != 0) return;
+    std::ofstream("TEXTURE.BIN", std::ios::binary).write(std::string(128, '\x11').data(), 128);
+    const content::arena::Bytes table = content::arena::writeSpriteTable({{5, 16, 16, 0x20000}});
+    std::ofstream("TEX_TABL.BIN", std::ios::binary)
+        .write(reinterpret_cast<const char*>(table.data()), static_cast<std::streamsize>(table.size()));
+  }
+  ~TextureTableFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+  }
+  std::string path;
+};
+void useTextureTableFolder() { static TextureTableFolder folder; }
+
 // The real layout: 25 rows, all started, row 1 (the draw task) ends the frame.
 void setUpPass() {
+  useTextureTableFolder();
   plat::pending::setHook(ignorePending);
   Cpu_ResetForTests();
   Main_ResetForTests();

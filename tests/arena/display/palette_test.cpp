@@ -19,6 +19,7 @@
 #include "arena/pending.h"
 #include "arena/shell/app.h"
 #include "arena/shell/settings.h"
+#include "arena/shell/texels.h"
 #include "platform/ddraw/ddraw.h"
 #include "platform/ddraw/testing.h"
 #include "platform/win/kernel.h"
@@ -28,20 +29,6 @@
 #include "tests/arena/support/arena_testing.h"
 
 namespace arena {
-
-// The polygon-texture conversion of the 2D layer is not built yet: this stand-in
-// records its arguments.
-struct ConvertCall {
-  uint8_t* base;
-  uint16_t unit;
-  int32_t sw, sh, dw, dh, kw, kh;
-};
-std::vector<ConvertCall> g_ConvertCalls;
-int Gfx_ConvertTexture8(uint8_t* sourceBase, uint16_t unit, int32_t sourceWidth, int32_t sourceHeight,
-                        int32_t destWidth, int32_t destHeight, int32_t widthShift, int32_t heightShift) {
-  g_ConvertCalls.push_back({sourceBase, unit, sourceWidth, sourceHeight, destWidth, destHeight, widthShift, heightShift});
-  return 1;
-}
 
 namespace {
 
@@ -454,21 +441,8 @@ class FighterImageTest : public PaletteTest {
  protected:
   void SetUp() override {
     PaletteTest::SetUp();
-    g_ConvertCalls.clear();
-    std::memset(&SizeClassTables, 0, sizeof SizeClassTables);
-    // The size classes of the sizes used here.
-    SizeClassTables.fullSize[3] = 4;
-    SizeClassTables.fullShift[3] = 2;
-    SizeClassTables.halfSize[3] = 4;
-    SizeClassTables.halfShift[3] = 2;
-    SizeClassTables.fullSize[30] = 16;
-    SizeClassTables.fullShift[30] = 4;
-    SizeClassTables.halfSize[30] = 8;
-    SizeClassTables.halfShift[30] = 3;
-    SizeClassTables.fullSize[20] = 16;
-    SizeClassTables.fullShift[20] = 4;
-    SizeClassTables.halfSize[20] = 8;
-    SizeClassTables.halfShift[20] = 3;
+    Spr_BuildSizeTables();  // the size classes and the conversion routines
+    std::memset(TexelMemory, 0xEE, 0x100000);
   }
   // A 24-bit image, rows bottom-up, whose first byte per pixel is the index.
   static std::vector<uint8_t> image(int w, int h, const std::vector<uint8_t>& indicesTopDown) {
@@ -495,29 +469,31 @@ TEST_F(FighterImageTest, UploadConvertsIntoSpriteMemoryAndRegisters) {
   std::vector<uint8_t> top(30 * 20, 0);
   top[0] = 5;
   top[30 * 20 - 1] = 63;
+  // The texels that the last row and column of the textures sample: row 15 of 16
+  // takes source row 18; column 7 of 8 source column 26, column 15 of 16 column 28.
+  top[18 * 30 + 26] = 40;
+  top[18 * 30 + 28] = 44;
   const auto pixels = image(30, 20, top);
-  g_CharacterDetail = 1;  // [Detail] Character Normal: half the width's class
+  uint8_t* texture = TexelMemory + 16 * (0x30000 / 8);
+  g_CharacterDetail = 1;  // [Detail] Character Normal: half the width's class, 8 x 16
   EXPECT_EQ(Img_UploadFighterImage(0x30000, 30, 20, pixels.data(), 7, 99, 182), 1);
   EXPECT_EQ(Rd16(WorkRam + 0x4000 + 0x30000), 5 + 182);
   EXPECT_EQ(Rd16(WorkRam + 0x4000 + 0x30000 + 2), 0);
   EXPECT_EQ(Rd16(WorkRam + 0x4000 + 0x30000 + 2 * (30 * 20 - 1)), 63 + 182);
-  ASSERT_EQ(g_ConvertCalls.size(), 1u);
-  const ConvertCall& c = g_ConvertCalls[0];
-  EXPECT_EQ(c.base, WorkRam + 0x4000);
-  EXPECT_EQ(c.unit, 0x30000 / 8);
-  EXPECT_EQ(c.sw, 30);
-  EXPECT_EQ(c.sh, 20);
-  EXPECT_EQ(c.dw, 8);
-  EXPECT_EQ(c.kw, 3);
-  EXPECT_EQ(c.dh, 16);
-  EXPECT_EQ(c.kh, 4);
-  // [Detail] Character Hireso: the width's full class.
+  EXPECT_EQ(texture[0], 5 + 182);
+  EXPECT_EQ(texture[1], 0);
+  EXPECT_EQ(texture[15 * 8 + 7], 40 + 182);
+  EXPECT_EQ(texture[8 * 16], 0xEE);  // nothing past the 8 x 16 texels
+  // [Detail] Character Hireso: the width's full class, 16 x 16.
   g_CharacterDetail = 2;
-  Img_UploadFighterImage(0x30000, 30, 20, pixels.data(), 0, 0, 118);
-  ASSERT_EQ(g_ConvertCalls.size(), 2u);
-  EXPECT_EQ(g_ConvertCalls[1].dw, 16);
-  EXPECT_EQ(g_ConvertCalls[1].kw, 4);
+  EXPECT_EQ(Img_UploadFighterImage(0x30000, 30, 20, pixels.data(), 0, 0, 118), 1);
   EXPECT_EQ(Rd16(WorkRam + 0x4000 + 0x30000), 5 + 118);
+  EXPECT_EQ(texture[0], 5 + 118);
+  EXPECT_EQ(texture[15 * 16 + 15], 44 + 118);
+  EXPECT_EQ(texture[16 * 16], 0xEE);
+  // Without a texel 0 the result is 0 (the opaque routine).
+  const auto full = image(3, 3, {1, 2, 3, 4, 5, 6, 7, 8, 9});
+  EXPECT_EQ(Img_UploadFighterImage(0x30000, 3, 3, full.data(), 0, 0, 118), 0);
 }
 
 TEST_F(FighterImageTest, ImagesThatDoNotFitTheSpriteMemoryAreRefused) {
@@ -529,10 +505,12 @@ TEST_F(FighterImageTest, ImagesThatDoNotFitTheSpriteMemoryAreRefused) {
   EXPECT_EQ(WorkRam[0x83FFF], before);
   EXPECT_EQ(Img_UploadFighterImage(0x30000, 0, 3, pixels.data(), 0, 0, 118), 0);
   EXPECT_EQ(Img_UploadFighterImage(0x30000, 300, 300, pixels.data(), 0, 0, 118), 0);
-  EXPECT_TRUE(g_ConvertCalls.empty());
+  for (uint32_t unit : {0x7FFF0u / 8, 0x30000u / 8}) EXPECT_EQ(TexelMemory[16 * unit], 0xEE);  // nothing converted
   EXPECT_EQ(log.of("fighter-image").size(), 2u);
-  // One that ends exactly at the end fits.
-  EXPECT_EQ(Img_UploadFighterImage(0x80000 - 18, 3, 3, pixels.data(), 0, 0, 118), 1);
+  // One that ends exactly at the end fits (and, without a texel 0, gives 0).
+  const auto square = image(4, 4, std::vector<uint8_t>(16, 1));
+  EXPECT_EQ(Img_UploadFighterImage(0x80000 - 32, 4, 4, square.data(), 0, 0, 118), 0);
+  EXPECT_EQ(TexelMemory[16 * ((0x80000 - 32) / 8)], 1 + 118);
 }
 
 }  // namespace

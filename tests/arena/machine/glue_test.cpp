@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "arena/display/chars.h"
 #include "arena/machine/cpu.h"
 #include "arena/machine/glue.h"
 #include "arena/machine/memory.h"
@@ -30,6 +31,7 @@ using Names = std::vector<std::string>;
 class GlueTest : public ::testing::Test {
  protected:
   void SetUp() override { testing::resetArena(); }
+  testing::TextureTableFolder textures_;  // the system start loads the texture table
   PendingRecorder rec_;
 };
 
@@ -132,7 +134,9 @@ TEST_F(GlueTest, VoiceSetChoice) {
 TEST_F(GlueTest, SystemStartAndCd) {
   ConsolePadWords.port[1].pad = 0xF7FF;
   Glue_SystemInit();
-  EXPECT_EQ(rec_.sequence(), (Names{"Chr_LoadTextureTable"}));
+  // The texture table is loaded (its hook is reached) and registered.
+  EXPECT_EQ(rec_.sequence(), (Names{"Pcov_CharsLoadedHook"}));
+  EXPECT_EQ(CharTableEntry(testing::TextureTableFolder::kChar), testing::TextureTableFolder::kEntry);
   EXPECT_EQ(PadState[1].current, 0xF7FFu);  // and the pads refreshed
   // The display start-up ran before them: the 704-dot display word and the
   // start-up sprite command list.

@@ -87,11 +87,14 @@ constexpr uint32_t kRecA = 0x90000, kRecYield = 0x90010, kRecB = 0x90020, kRecOf
 const std::vector<std::string> kRoutine = {"Cd_PollStatus", "Rpl_ReloadAfterReplay", "Pad_Update"};
 
 // What the display start-up leaves: the 704-dot display word in the register
-// shadow and the start-up sprite command list (a clip window first) at the
-// sprite-command area.
-bool displayStartedUp() {
-  return Rd16(SclShadow + kSclDisplayMode) == 0x8003 && Ram16(0x4000) == 9 && Ram16(0x4000 + 20) == 703;
-}
+// shadow. (Its start-up sprite command list at the sprite-command area, 0x4000,
+// does not survive the pass: the texture table's conversion, later in the same
+// start-up, decodes its characters there.)
+bool displayStartedUp() { return Rd16(SclShadow + kSclDisplayMode) == 0x8003; }
+
+// The texture table that the start-up path and the full soft reset load.
+constexpr uint32_t kTableChar = testing::TextureTableFolder::kChar;
+constexpr uint32_t kTableCharEntry = testing::TextureTableFolder::kEntry;
 
 class MainLoopTest : public ::testing::Test {
  protected:
@@ -120,7 +123,7 @@ class MainLoopTest : public ::testing::Test {
     g_log.clear();
     return out;
   }
-
+  testing::TextureTableFolder textures_;
   PendingRecorder pending_;
 };
 
@@ -172,7 +175,10 @@ TEST_F(MainLoopTest, FirstPassRunsTheStartUpAndModeZero) {
   pass();
   EXPECT_EQ(GameExitCode, 3u);
   EXPECT_EQ(log(), (Names{"mode0", "A", "Yield"}));
-  EXPECT_EQ(pending_.sequence(), (Names{"Spr_BuildSizeTables", "Chr_LoadTextureTable"}));
+  // Draw_Init2D loaded the texture table (its hook is reached).
+  EXPECT_EQ(pending_.sequence(), (Names{"Pcov_CharsLoadedHook"}));
+  EXPECT_EQ(SizeClassTables.fullSize[255], 128u);  // Main_Enter's one-time part built the size tables
+  EXPECT_EQ(CharTableEntry(kTableChar), kTableCharEntry);
   // The start-up path ends with a pad refresh (Pad_UpdateAlias).
   EXPECT_EQ(PadState[0].current, 0xFBFFu);
   EXPECT_EQ(Ram32(0x85000), 0u);
@@ -193,6 +199,7 @@ TEST_F(MainLoopTest, FirstPassRunsTheStartUpAndModeZero) {
 
 TEST_F(MainLoopTest, LaterPassesResumeAfterTheTaskThatEndedTheFrame) {
   pass();
+  std::memset(&SizeClassTables, 0, sizeof SizeClassTables);
   log();
   pending_.clear();
   SetRam32(wram::kSubStateTimer, 10);
@@ -215,8 +222,8 @@ TEST_F(MainLoopTest, LaterPassesResumeAfterTheTaskThatEndedTheFrame) {
   log();
   pass();
   EXPECT_EQ(log(), (Names{"Off", "mode0", "A", "Yield"}));
-  // The Main_Enter start-up ran once.
-  EXPECT_EQ(pending_.count("Spr_BuildSizeTables"), 0);
+  // The Main_Enter start-up ran once: the size tables were not built again.
+  EXPECT_EQ(SizeClassTables.fullSize[255], 0u);
 }
 
 TEST_F(MainLoopTest, APassWithoutAYieldWalksTheListAgain) {
@@ -237,7 +244,8 @@ TEST_F(MainLoopTest, RecoveryCodes) {
       {kExitFileError, 99, 11, {}},
       {kExitSaveError, 999, 11, {}},
       {kExitSoftReset, 3, 29, {"Screen_LoadBasePalettes"}},
-      {kExitSoftResetFull, 3, 29, {"Screen_LoadBasePalettes", "Chr_LoadTextureTable"}},
+      // The texture table's characters are registered (their hook is reached).
+      {kExitSoftResetFull, 3, 29, {"Screen_LoadBasePalettes", "Pcov_CharsLoadedHook"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code);
@@ -247,6 +255,7 @@ TEST_F(MainLoopTest, RecoveryCodes) {
     SetRam32(wram::kSelectScreenWord, 7);
     SetRam8(wram::kScreen2D, 1);
     std::memset(ColorRam, 0x55, 64);
+    SetRam32(kCharTable + 4 * kTableChar, 0);  // loaded by the start-up path; only the full reset loads it again
     pass();
     log();
     pending_.clear();
@@ -267,6 +276,7 @@ TEST_F(MainLoopTest, RecoveryCodes) {
     EXPECT_EQ(Ram8(wram::kScreen2D), full ? 0 : 1);
     EXPECT_EQ(ColorRam[31], full ? 0 : 0x55);
     EXPECT_EQ(ColorRam[32], 0x55);
+    EXPECT_EQ(CharTableEntry(kTableChar), full ? kTableCharEntry : 0u);
     // The full reset applies the default plane preset: plane 4 at 7, sprite
     // field 0 at 6, plane 8 at 4.
     EXPECT_EQ(SclShadow[kSclPlanePriority], full ? 7 : 1);
@@ -306,7 +316,7 @@ TEST_F(MainLoopTest, SaveErrorRebuildsTheTaskRecords) {
   EXPECT_EQ(log(), (Names{"mode0", "A", "Yield"}));
   Names withoutRoutine = kRoutine;
   withoutRoutine.insert(withoutRoutine.end(), testing::builtAlongside().begin(), testing::builtAlongside().end());
-  EXPECT_EQ(pending_.namesWithout(withoutRoutine), (Names{"Chr_LoadTextureTable"}));
+  EXPECT_EQ(pending_.namesWithout(withoutRoutine), (Names{"Pcov_CharsLoadedHook"}));
   EXPECT_TRUE(displayStartedUp());
   EXPECT_EQ(Ram32(kRecA + 12), 0u);
   EXPECT_EQ(Ram32(kRecOff + kTaskActive), 0u);
@@ -362,7 +372,7 @@ TEST_F(MainLoopTest, SoftResetChordByMode) {
       // Effects and CD music are stopped (Snd_StopEffects, Cd_Stop): the music is forgotten.
       EXPECT_EQ(g_CdMusic, 0);
       Names expect = {"Match_ClearTaskList", "Screen_SceneChange", "Screen_LoadBasePalettes"};
-      if (c.full) expect.insert(expect.end(), {"Chr_LoadTextureTable"});
+      if (c.full) expect.insert(expect.end(), {"Pcov_CharsLoadedHook"});
       EXPECT_EQ(pending_.namesWithout(kRoutine), expect);
       EXPECT_EQ(RamS8(wram::kSoftResetLockout), 5);
       EXPECT_EQ(Ram32(wram::kPauseFlags), 0x4u);

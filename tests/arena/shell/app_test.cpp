@@ -83,6 +83,7 @@ class ShellTest : public ::testing::Test {
     rec_.clear();
   }
 
+  testing::TextureTableFolder textures_;  // the game side's start-up loads the texture table
   PendingRecorder rec_;
   plat::testing::LogCapture log_;
 };
@@ -245,9 +246,13 @@ TEST_F(ShellTest, FrameStepOrder) {
   KeyboardPadWords[0] = 0xFBFF;  // A held on KeyBoard1, player 1's device
   log_.clear();
   App_FrameStep();
-  EXPECT_EQ(rec_.sequence(), (Names{"Spr_BuildSizeTables", "Pcov_DrawBackdrop",
-                                 // the pass: Main_Enter's one-time part and the start-up path
-                                    "Spr_BuildSizeTables", "Chr_LoadTextureTable"}));
+  // The scene change builds the sprite size tables (Spr_BuildSizeTables) before
+  // the backdrop; the pass's first entry builds them again, and its start-up
+  // path loads the texture table (whose hook is reached).
+  EXPECT_EQ(rec_.sequence(), (Names{"Pcov_DrawBackdrop",
+                                 // the pass: the start-up path
+                                    "Pcov_CharsLoadedHook"}));
+  EXPECT_EQ(SizeClassTables.fullSize[100], 64u);
   // The start-up path configured the display (704 dots, 224 lines).
   EXPECT_EQ(Rd16(SclShadow + kSclDisplayMode), 0x8003);
   EXPECT_TRUE(opened("st3_huge.bmp"));  // the stage backdrop of index 3

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "arena/display/chars.h"
 #include "arena/machine/memory.h"
 #include "arena/machine/workram_map.h"
 #include "arena/shell/app.h"
@@ -178,18 +179,22 @@ class ModelSetTest : public CommandsTest {
 };
 
 TEST_F(ModelSetTest, SwitchingReloadsEverythingInOrder) {
-  uint32_t reloadsAtCharacters = 0;
-  pending_.on("Chr_SetupPlayer1", [&] { reloadsAtCharacters = g_ReloadCount; });
   App_SetModelSet(kCmdModelOriginal);
   EXPECT_EQ(g_ModelSet, 1u);
-  EXPECT_EQ(pending_.sequence(),
-            (Names{"Chr_SetupPlayer1", "Chr_SetupPlayer2", "Chain_ReinitBoth", "Fgt_SelectModelPartsBoth"}));
+  // The players' characters are set up again (Chr_SetupPlayer1 and 2, built)
+  // before the chains and the model parts.
+  EXPECT_EQ(pending_.sequence(), (Names{"Chain_ReinitBoth", "Fgt_SelectModelPartsBoth"}));
   // Models, F files, then textures, of the "Original" set; all of them before
-  // the characters are set up again.
+  // the characters are set up again: the set-ups took the new packs (and
+  // cleared their flags), whose first images are 32 x 16.
   g_ModelSet = 1;
   EXPECT_EQ(opened(), (Names{Ld_ModelName(2), Ld_ModelName(14), Ld_FDataName(2), Ld_FDataName(14),
                              Ld_TextureName(2), Ld_TextureName(14)}));
-  EXPECT_EQ(reloadsAtCharacters, 3u);
+  EXPECT_EQ(g_FighterTexLoaded[0], 0u);
+  EXPECT_EQ(g_FighterTexLoaded[1], 0u);
+  const uint32_t firstImage = ((((32u / 8) << 8) | 16u) << 16) | (0x30000u / 8);
+  EXPECT_EQ(CharTableEntry(200), firstImage);
+  EXPECT_EQ(CharTableEntry(600), firstImage);
   EXPECT_EQ(g_ReloadCount, 3u);
   log_.clear();
   App_SetModelSet(kCmdModelPravo);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/arena/support/arena_testing.h"
 #include "tests/support/process.h"
 
 namespace {
@@ -20,6 +21,8 @@ class OverlayRun : public ::testing::Test {
   void SetUp() override {
     game_ = std::make_unique<TempDir>("arenaovl");
     registry_ = std::make_unique<TempDir>("arenaovlreg");
+    // The game side's start-up loads the texture table from the current folder.
+    arena::testing::TextureTableFolder::writeFiles(game_->path());
   }
   // Runs the double headless for `frames` idle turns with the input script.
   RunResult play(const std::string& script, int frames = 60) {

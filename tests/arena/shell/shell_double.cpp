@@ -20,6 +20,7 @@
 #include "arena/machine/cpu.h"
 #include "arena/machine/mainloop.h"
 #include "arena/machine/memory.h"
+#include "arena/display/sprites.h"
 #include "arena/shell/app.h"
 #include "platform/win/pending.h"
 #include "tests/arena/support/arena_testing.h"
@@ -79,6 +80,8 @@ int WinMain(plat::win::HINSTANCE instance, plat::win::HINSTANCE previous, char* 
   g_TaskTable = &kTable;
   int result = App_WinMain(instance, previous, commandLine, show);
   for (const auto& [name, n] : g_reached) plat::logf("double-count", "name=%s n=%d", name.c_str(), n);
+  // The sprite size tables, built by the first entry of the main loop.
+  plat::logf("double-sizes", "class100=%u", arena::SizeClassTables.fullSize[100]);
   plat::logf("double", "passes=%d starts=%d", g_pass, g_starts);
   return result;
 }

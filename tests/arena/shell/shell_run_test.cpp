@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "content/arena/media.h"
+#include "tests/arena/support/arena_testing.h"
 #include "tests/support/process.h"
 
 namespace {
@@ -22,6 +23,8 @@ class ShellRun : public ::testing::Test {
     game_ = std::make_unique<TempDir>("arena");
     registry_ = std::make_unique<TempDir>("arenareg");
     options_.cwd = game_->path();
+    // The game side's start-up loads the texture table from the current folder.
+    arena::testing::TextureTableFolder::writeFiles(game_->path());
     options_.timeoutSeconds = 60;
     options_.env = {{"PLAT_BACKEND", "headless"}, {"PLAT_REGISTRY", registry_->path()}};
     options_.unsetEnv = {"PLAT_FRAMES", "PLAT_INPUT", "PLAT_FAIL", "PLAT_LOG", "ARENA_DOUBLE_EXIT", "ARENA_DOUBLE_HALT"};
@@ -161,10 +164,9 @@ TEST_F(ShellRun, ASaveErrorRestartsTheGameSide) {
   EXPECT_TRUE(lines("msgbox").empty());
   // The pass after the exit runs the start-up path again; frames go on.
   EXPECT_TRUE(contains(lines("double")[0], "passes=10 starts=2"));
-  // The one-time part of the first entry ran once.
-  bool once = false;
-  for (const auto& l : lines("double-count")) once = once || contains(l, "name=Spr_BuildSizeTables n=");
-  EXPECT_TRUE(once);
+  // The one-time part of the first entry ran: it built the sprite size tables.
+  ASSERT_EQ(lines("double-sizes").size(), 1u);
+  EXPECT_TRUE(contains(lines("double-sizes")[0], "class100=64"));
 }
 
 TEST_F(ShellRun, DisplayFailures) {

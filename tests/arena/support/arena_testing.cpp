@@ -1,10 +1,19 @@
 #include "tests/arena/support/arena_testing.h"
 
+#include <stdlib.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <climits>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 
 #include "arena/display/backdrop.h"
+#include "arena/display/chars.h"
 #include "arena/display/display.h"
+#include "arena/display/gfx2d.h"
+#include "arena/display/sprites.h"
 #include "arena/display/overlay.h"
 #include "arena/machine/cpu.h"
 #include "arena/machine/fixmath.h"
@@ -19,6 +28,7 @@
 #include "arena/shell/input.h"
 #include "arena/shell/settings.h"
 #include "arena/shell/sound.h"
+#include "content/arena/writers.h"
 #include "content/arena/glyphs.h"
 #include "platform/ddraw/ddraw.h"
 #include "platform/gdi/gdi.h"
@@ -78,6 +88,9 @@ void resetArena() {
   Cfg_ResetForTests();
   Disp_ResetForTests();
   App_ResetForTests();
+  Spr_ResetForTests();
+  Gfx_ResetForTests();
+  Chr_ResetForTests();
   Input_ResetForTests();
   Commands_ResetForTests();
   Ovl_ResetForTests();
@@ -129,7 +142,7 @@ const std::vector<std::string>& builtAlongside() {
   static const std::vector<std::string> names = {
       "Pal_ApplyGamePalette",    "Pal_ApplyPicturePalette", "Pal_ApplyPictureHalfPalette", "Pal_ApplyPicturePalette2",
       "Pal_ApplySelectPalette",  "Pal_ApplyLogoFadePalette", "Pal_InitFromSystem",          "Ras_LockBackBuffer",
-      "Ras_UnlockBackBuffer",    "Ld_InitFiles",
+      "Ras_UnlockBackBuffer",    "Ld_InitFiles",             "Spr_BuildSizeTables",         "Chr_LoadTextureTable",
       // the keyboard and pad layer, the option overlays
       "Key_PollDevices", "Key_ClearReset", "Key_KeyDown", "Key_KeyUp", "Joy_Detect", "Pad_Refresh", "Pad_Update",
       "Pad_UpdateAlias",
@@ -137,6 +150,31 @@ const std::vector<std::string>& builtAlongside() {
       "Ovl_AdjustKey", "Ovl_ToggleKeyControls", "Ovl_ToggleConfig", "Ovl_ToggleAdjust", "Ovl_ToggleRestart",
       "Ovl_ApplyConfig"};
   return names;
+}
+
+TextureTableFolder::TextureTableFolder() {
+  char cwd[PATH_MAX];
+  previous_ = getcwd(cwd, sizeof cwd) ? cwd : "/";
+  std::string pattern = std::filesystem::temp_directory_path().string() + "/arena-textures-XXXXXX";
+  if (!mkdtemp(pattern.data())) std::abort();
+  path_ = pattern;
+  writeFiles(path_);
+  if (chdir(path_.c_str()) != 0) std::abort();
+}
+
+TextureTableFolder::~TextureTableFolder() {
+  if (chdir(previous_.c_str()) != 0) std::abort();
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
+void TextureTableFolder::writeFiles(const std::string& folder) {
+  auto write = [&](const char* name, const content::arena::Bytes& bytes) {
+    std::ofstream f(folder + "/" + name, std::ios::binary | std::ios::trunc);
+    f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  };
+  write("TEXTURE.BIN", content::arena::Bytes(128, 0x11));
+  write("TEX_TABL.BIN", content::arena::writeSpriteTable({{int(kChar), 16, 16, 0x20000}}));
 }
 
 std::vector<std::string> PendingRecorder::sequence() const { return namesWithout(builtAlongside()); }

@@ -52,9 +52,32 @@ class PendingRecorder {
 };
 
 // Routines whose layers are being built while these tests are written (the
-// palettes and back buffer, the file layer): once built they are no longer
+// palettes and back buffer, the file layer, the sprite size tables and the
+// texture-table characters): once built they are no longer
 // recorded, so call sequences leave them out and hold either way.
 const std::vector<std::string>& builtAlongside();
+
+// For tests whose code loads the texture table (Chr_LoadTextureTable, reached
+// from the game side's start-up and the full soft reset): while it lives, a
+// private temporary folder is the current folder and holds TEXTURE.BIN and
+// TEX_TABL.BIN with one 16 x 16 character, number kChar, at sprite-memory
+// address 0x20000 (character table entry kEntry).
+class TextureTableFolder {
+ public:
+  static constexpr uint32_t kChar = 5;
+  static constexpr uint32_t kEntry = ((((16u / 8) << 8) | 16u) << 16) | (0x20000u / 8);
+  TextureTableFolder();
+  ~TextureTableFolder();
+  TextureTableFolder(const TextureTableFolder&) = delete;
+  TextureTableFolder& operator=(const TextureTableFolder&) = delete;
+  const std::string& path() const { return path_; }
+  // The two files into a folder (for programs run in a folder of their own).
+  static void writeFiles(const std::string& folder);
+
+ private:
+  std::string path_;
+  std::string previous_;
+};
 
 // Stand-ins for two display-layer routines that are not built yet, so that the
 // display and the frame loop can run in tests: the start-up palette (a palette of

@@ -2,13 +2,16 @@
 
 #include <algorithm>
 
+#include "lorvantis/front/cellmap.h"
 #include "lorvantis/front/loop.h"
 #include "lorvantis/front/matrix.h"
 #include "lorvantis/front/p3d.h"
 #include "lorvantis/front/peripheral.h"
 #include "lorvantis/front/rotation.h"
+#include "lorvantis/front/tscroll.h"
 #include "lorvantis/front/vreg.h"
 #include "platform/win/pending.h"
+#include "platform/win/runtime.h"
 
 namespace lorvtest {
 
@@ -19,9 +22,15 @@ PendingRecorder* g_active = nullptr;
 PendingRecorder::PendingRecorder() {
   g_active = this;
   plat::pending::setHook(&PendingRecorder::hook);
+  logListener_ = plat::addLogListener([this](const std::string& line) {
+    for (const auto& [text, name] : logRules_) {
+      if (line.find(text) != std::string::npos) calls_.push_back(name);
+    }
+  });
 }
 
 PendingRecorder::~PendingRecorder() {
+  plat::removeLogListener(logListener_);
   plat::pending::setHook(nullptr);
   g_active = nullptr;
 }
@@ -59,6 +68,9 @@ void resetFrontEnd() {
   g_SightRequests[0] = g_SightRequests[1] = SightRequest{};
   g_StepCount = 0;
   g_GunContexts[0] = g_GunContexts[1] = GunContext{};
+  Tcell_ClearMap();
+  Xfer_Reset();
+  g_ScrollOffsets = ScrollOffsetTable{};
 }
 
 }  // namespace lorvtest

@@ -125,7 +125,9 @@ void SetupPlayer(int player) {
     SetRam32(record, (flag << 31) + address);
     SetRam32(record + 4, (uint32_t(height) << 16) + uint32_t(width));
     RegisterPlayerChar(player, n, address, width, height, flag);
-    address += (uint32_t(width) * uint32_t(height) + 7u) & ~7u;
+    // (Within the pack's room an image has fewer than 65528 texels, so the 16-bit
+    // mask never cuts the advance.)
+    address += (uint32_t(width) * uint32_t(height) + 7u) & 0xFFF8u;
     at += kBmpHeader + static_cast<uint32_t>(pixelBytes);
     for (int skip = 0; skip < 2 && at < limit && WorkRam[at] != 'B'; ++skip) ++at;
   }

@@ -10,17 +10,10 @@
 
 namespace lorv {
 
-// --- Cell map and transfer queue -----------------------------------------------------------
-PENDING(Xfer_Reset)
-PENDING(Xfer_RunQueue)
 
 // --- Display start-up and stage background ------------------------------------------------------
 PENDING(Bgp_InitDisplay)
 PENDING(Bgp_ToggleFlashScroll)
-
-// --- Screen pictures and display blank -------------------------------------------------------------
-PENDING(Dd_Blank)
-PENDING(Dd_DisplayOn)
 
 // --- Netplay ---------------------------------------------------------------------------------------
 PENDING(Net_NotifyFileLoad)
@@ -50,44 +43,6 @@ PENDING_FN(int32_t, Avi_Close, (plat::win::HWND window))
 PENDING(Avi_Stop)
 PENDING_FN(int32_t, Avi_Play, (plat::win::HWND window, int16_t wait))
 int32_t g_MovieSize = 8;
-
-// --- Software back end -----------------------------------------------------------------------------
-TextureEntry g_TextureTable[kTextureEntries];
-uint16_t Colour16Table[65536];
-PENDING_FN(void, Soft_InitRasterizer, (int32_t width, int32_t height, int32_t bitsPerPixel))
-PENDING_FN(void, Soft_SetTarget, (uint8_t * target, int32_t pitch))
-PENDING_FN(void, Soft_ClearTarget, (uint8_t * target, int32_t pitch, uint32_t colour))
-PENDING_FN(int32_t, Soft_RunCommandList,
-           (DrawCommand * list, const TextureEntry* textures, uint8_t* target, int32_t pitch))
-
-// --- Screen pictures, filters and overlay texts -------------------------------------------------------
-int32_t g_DisplayOn = 0;
-uint16_t g_PictureSelect = 0;
-PictureState g_PictureStates[2];
-PENDING_FN(void, Dd_LoadPictureA, (const uint8_t* image, uint32_t first, uint32_t count))
-PENDING_FN(void, Dd_LoadPictureB, (const uint8_t* image, uint32_t first, uint32_t count))
-PENDING_FN(void, Soft_DrawPictureFaded, (plat::ddraw::IDirectDrawSurface * target, const uint8_t* image))
-PENDING_FN(void, Soft_DarkenScreen16, (uint8_t * target, int32_t pitch))
-PENDING_FN(void, Soft_RedTintScreen16, (uint8_t * target, int32_t pitch))
-PENDING_FN(void, Soft_OverlayDraw, (plat::win::HDC dc))
-PENDING(Soft_OverlayClear)
-PENDING_FN(void, Soft_OverlayText, (int32_t x, int32_t y, const char* text, int32_t colour))
-PENDING_FN(void, Soft_OverlayBox, (int32_t x1, int32_t y1, int32_t x2, int32_t y2))
-PENDING(Soft_ConvertStageCells16)
-PENDING(Soft_ConvertSky16)
-PENDING(Soft_ConvertTextures16)
-
-// --- Text-cell layer and sights ---------------------------------------------------------------------
-PENDING_FN(void, Tcell_DrawLayer8, (uint8_t * target, int32_t pitch))
-PENDING_FN(void, Tcell_DrawLayer8Low, (uint8_t * target, int32_t pitch))
-PENDING_FN(void, Tcell_DrawLayer16, (uint8_t * target, int32_t pitch))
-PENDING_FN(void, Tcell_DrawLayer16Low, (uint8_t * target, int32_t pitch))
-PENDING_FN(void, Soft_ResetSightTrail, (int16_t x, int16_t y, int32_t player))
-PENDING_FN(void, Soft_PushSightTrail, (int16_t x, int16_t y, int32_t player))
-PENDING_FN(void, Soft_DrawSight8, (uint8_t * target, int32_t pitch, int32_t player))
-PENDING_FN(void, Soft_DrawSight8Low, (uint8_t * target, int32_t pitch, int32_t player))
-PENDING_FN(void, Soft_DrawSight16, (uint8_t * target, int32_t pitch, int32_t player))
-PENDING_FN(void, Soft_DrawSight16Low, (uint8_t * target, int32_t pitch, int32_t player))
 
 // --- Background renderers, colour RAM and palette banks ---------------------------------------------
 PENDING_FN(void, Bgp_DrawBackground, (uint8_t * destination, int32_t pitch))
@@ -165,6 +120,7 @@ uint8_t g_MirrorOption = 0;
 int32_t g_TextureSetIndex = 0;
 int32_t g_ScrollSetIndex = 0;
 int32_t g_SkySetIndex = 0;
+uint8_t g_FixDataBuffer[328960];
 
 // Storage only: the record's fields are the game's.
 struct PlayerStats {

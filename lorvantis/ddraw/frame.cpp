@@ -4,10 +4,14 @@
 #include <cstring>
 
 #include "lorvantis/ddraw/host.h"
+#include "lorvantis/ddraw/picture.h"
 #include "lorvantis/ddraw/screen.h"
+#include "lorvantis/ddraw/soft.h"
+#include "lorvantis/ddraw/tcell.h"
 #include "lorvantis/front/game.h"
 #include "lorvantis/front/loop.h"
 #include "lorvantis/front/p3d.h"
+#include "lorvantis/front/textures.h"
 #include "lorvantis/front/vreg.h"
 #include "lorvantis/pending.h"
 #include "platform/gdi/gdi.h"

@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "lorvantis/ddraw/host.h"
+#include "lorvantis/ddraw/picture.h"
+#include "lorvantis/ddraw/soft.h"
 #include "lorvantis/ddraw/texts.h"
 #include "lorvantis/front/game.h"
 #include "lorvantis/front/loop.h"

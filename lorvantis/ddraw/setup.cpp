@@ -2,6 +2,7 @@
 
 #include "lorvantis/ddraw/frame.h"
 #include "lorvantis/ddraw/host.h"
+#include "lorvantis/ddraw/picture.h"
 #include "lorvantis/ddraw/screen.h"
 #include "lorvantis/front/loop.h"
 #include "lorvantis/pending.h"

@@ -39,6 +39,9 @@ struct GunContext;
 void Plr_PauseStep();
 // The fixed files and the data sets' loaders.
 void Ldr_FixData();
+// The buffer Ldr_FixData reads FIXDATA.BIN into: 315,520 bytes of character
+// patterns, then 13,440 bytes of block cells.
+extern uint8_t g_FixDataBuffer[328960];
 void Ldr_ErrorScreen();
 void Ldr_CameraData();
 void Ldr_ScrollSet();

@@ -1,8 +1,11 @@
 #include "lorvantis/front/loop.h"
 
+#include "lorvantis/front/cellmap.h"
+#include "lorvantis/front/display.h"
 #include "lorvantis/front/game.h"
 #include "lorvantis/front/p3d.h"
 #include "lorvantis/front/peripheral.h"
+#include "lorvantis/front/textures.h"
 #include "lorvantis/front/vreg.h"
 #include "lorvantis/pending.h"
 

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "lorvantis/front/cellmap.h"
 #include "lorvantis/front/game.h"
 #include "lorvantis/front/loop.h"
 #include "lorvantis/front/p3d.h"

@@ -87,11 +87,13 @@ TEST_F(Frames, WithoutCatchUpEveryFrameIsComposed) {
 
 TEST_F(Frames, DuringTheMovieTheStepRunsButNothingIsComposed) {
   g_DisplayState = kDisplayMovie;
+  g_DisplayOn = 1;
+  g_CommandWalk = CommandWalk{};
   uint64_t f = flips();
   Frm_Run();
   EXPECT_EQ(steps_, 1);
   EXPECT_EQ(flips(), f);
-  EXPECT_EQ(pending_.count("Soft_RunCommandList"), 0);
+  EXPECT_EQ(g_CommandWalk.list, nullptr) << "no command list was walked";
 }
 
 TEST_F(Frames, SettingsScreensReadKeysInsteadOfTheStep) {
@@ -100,8 +102,13 @@ TEST_F(Frames, SettingsScreensReadKeysInsteadOfTheStep) {
   g_DisplayOn = 1;
   Frm_Run();
   EXPECT_EQ(steps_, 0);
-  EXPECT_EQ(pending_.count("Soft_OverlayClear"), 1) << "the information page was drawn";
-  EXPECT_EQ(pending_.count("Soft_OverlayDraw"), 1);
+  EXPECT_GT(g_OverlayList.count, 0) << "the information page made its overlay";
+  // Its texts were drawn over the frame in the text colours of entries 248-254.
+  plat::ddraw::testing::Shown shown;
+  ASSERT_TRUE(plat::ddraw::testing::shown(&shown));
+  int texts = 0;
+  for (uint8_t index : shown.bytes) texts += index >= 248 && index <= 254;
+  EXPECT_GT(texts, 20);
 }
 
 TEST_F(Frames, MovieAbortByMouseOrStart) {
@@ -123,49 +130,133 @@ TEST_F(Frames, SightTrailsResetWhenTheSightReappears) {
   int step = 0;
   pending_.on("Sys_Dispatch", [&] {
     ++step;
-    g_SightRequests[0] = SightRequest{step != 3, 10, 20};  // hidden in step 3
+    g_SightRequests[0] = SightRequest{step != 3, int16_t(step * 10), 20};  // hidden in step 3
   });
-  for (int i = 0; i < 5; ++i) Frm_Run();
-  EXPECT_EQ(pending_.only({"Soft_ResetSightTrail", "Soft_PushSightTrail"}),
-            (std::vector<std::string>{"Soft_ResetSightTrail", "Soft_PushSightTrail", "Soft_ResetSightTrail",
-                                      "Soft_PushSightTrail"}));
+  // After each frame: player 1's newest and oldest trail positions (x).
+  const int16_t newest[5] = {10, 20, 20, 40, 50}, oldest[5] = {10, 10, 10, 40, 40};
+  for (int i = 0; i < 5; ++i) {
+    Frm_Run();
+    EXPECT_EQ(g_SightTrails[0].position[0].x, newest[i]) << "frame " << i + 1;
+    EXPECT_EQ(g_SightTrails[0].position[1].x, oldest[i]) << "frame " << i + 1;
+    EXPECT_EQ(g_SightTrails[0].position[9].x, oldest[i]) << "frame " << i + 1;
+  }
 }
 
-TEST_F(Frames, LayersInOrderAndSightRequestsCleared) {
+// The target the composition hands to the rasterizer, so that the background's
+// stand-in can draw there.
+uint8_t* g_seenTarget = nullptr;
+int32_t g_seenPitch = 0;
+plat::dize::TargetRoutine g_realTarget = nullptr;
+void recordTarget(uint8_t* target, int32_t pitch) {
+  g_seenTarget = target;
+  g_seenPitch = pitch;
+  g_realTarget(target, pitch);
+}
+void watchTarget() {
+  g_realTarget = g_RasterTable.target;
+  g_RasterTable.target = recordTarget;
+}
+
+uint16_t pixel16(const plat::ddraw::testing::Shown& s, int x, int y) {
+  uint16_t v;
+  std::memcpy(&v, &s.bytes[(size_t(y) * s.width + x) * 2], 2);
+  return v;
+}
+
+TEST_F(Frames, LayersDrawInOrderAndSightRequestsAreCleared) {
+  watchTarget();
+  // The background stand-in fills the output with bytes of 3.
+  pending_.on("Bgp_DrawBackground", [] {
+    const uint32_t bytes = g_DisplayOutput.width * (g_ColorDepth / 8);
+    for (uint32_t y = 0; y < g_DisplayOutput.height; ++y) std::memset(g_seenTarget + y * g_seenPitch, 3, bytes);
+  });
+  // A red polygon over the logical area 16..166 x 0..150.
+  DrawCommand* list = P3d_ListStart();
+  list[0].control = kCommandHead;
+  list[0].link = P3d_LinkOf(&list[2]);
+  list[2] = DrawCommand{};
+  list[2].control = 0x1004;
+  list[2].link = P3d_LinkOf(&list[1]);
+  list[2].colour = 0x001F;
+  list[2].ax = 16, list[2].ay = 0, list[2].bx = 166, list[2].by = 0;
+  list[2].cx = 166, list[2].cy = 150, list[2].dx = 16, list[2].dy = 150;
+  list[1].control = kCommandEnd;
+  g_BasePalette[5] = PaletteColour{248, 0, 0, 0};
+  // Character 1 (every pixel 1, palette 1: index 160) in the first visible cell.
+  std::memcpy(g_TextColourMap, kTextColourMapInitial, sizeof g_TextColourMap);
+  std::memset(g_TextPatterns + 128, 0x11, 128);
+  g_CellMap[2] = 1 | (1u << 16);
+  // Player 1's sight: an 8 x 8 image with one pixel, at the output's top-left.
+  SightImage& sight = g_SightImages[0];
+  sight.width = sight.height = 8;
+  std::memset(sight.image8, 0, sizeof sight.image8);
+  std::memset(sight.mask8, 0, sizeof sight.mask8);
+  sight.image8[0] = 158;
+  Soft_ResetSightTrail(16, 0, 1);
+  Soft_ResetSightTrail(300, 200, 2);
   g_DisplayOn = 1;
   g_DisplayRegisters.planeEnable = kPlaneRotation | kPlaneCell2;
   g_DisplayRegisters.rotationPriority = 4;
   g_DisplayRegisters.plane[1].priority = 3;
-  g_SightRequests[0] = SightRequest{1, 10, 10};
-  g_SightRequests[1] = SightRequest{1, 20, 20};
-  Frm_Compose();
-  EXPECT_EQ(pending_.only({"Soft_SetTarget", "Bgp_DrawBackground", "Soft_ClearTarget", "Soft_RunCommandList",
-                           "Tcell_DrawLayer8", "Soft_DrawSight8"}),
-            (std::vector<std::string>{"Soft_SetTarget", "Bgp_DrawBackground", "Soft_RunCommandList", "Tcell_DrawLayer8",
-                                      "Soft_DrawSight8", "Soft_DrawSight8"}));
-  EXPECT_EQ(g_SightRequests[0].show, 0);
-  EXPECT_EQ(g_SightRequests[1].show, 0);
+  plat::ddraw::testing::Shown shown;
+  for (int i = 0; i < 3; ++i) {  // every buffer of the flip chain
+    g_SightRequests[0] = SightRequest{1, 10, 10};
+    g_SightRequests[1] = SightRequest{1, 20, 20};
+    Frm_Compose();
+    EXPECT_EQ(g_SightRequests[0].show, 0);
+    EXPECT_EQ(g_SightRequests[1].show, 0);
+  }
+  ASSERT_TRUE(plat::ddraw::testing::shown(&shown));
+  EXPECT_EQ(shown.index(1, 1), 158) << "the sight over the text";
+  EXPECT_EQ(shown.index(5, 5), 160) << "the text over the commands";
+  EXPECT_EQ(shown.index(100, 100), 5) << "the commands over the background";
+  EXPECT_EQ(shown.index(400, 20), 3) << "the background";
+  EXPECT_EQ(pending_.count("Bgp_DrawBackground"), 3);
   // The rotation plane below plane 1: no background; no picture plane: the target is cleared.
   g_DisplayRegisters.rotationPriority = 2;
   pending_.clear();
   Frm_Compose();
   EXPECT_EQ(pending_.count("Bgp_DrawBackground"), 0);
-  EXPECT_EQ(pending_.count("Soft_ClearTarget"), 1);
-  // 16 bits at 320 x 240 with a red-tint filter: the work surface and the low forms.
+  ASSERT_TRUE(plat::ddraw::testing::shown(&shown));
+  EXPECT_EQ(shown.index(400, 20), 0);
+  EXPECT_EQ(shown.index(100, 100), 5);
+  // 16 bits at 320 x 240 on the 640 x 480 screen with a red-tint filter: the work
+  // surface at 160, 120, the filter between the commands and the text, the low forms.
   g_ColorDepth = 16;
   g_RenderHiRes = 0;
   g_ScreenFilter = 2;
+  g_DisplayRegisters.rotationPriority = 4;
   ASSERT_EQ(Dd_SetMode(), 0);
-  g_SightRequests[1] = SightRequest{1, 20, 20};
-  pending_.clear();
+  watchTarget();
+  const uint16_t sightPixel = sight.image16[0];
+  const uint16_t text = Colour16Table[0x001F];  // entry 160 is red 248
+  list[2].colour = 0x7FFF;  // white: the red tint shows on it
+  const uint16_t white = Colour16Table[0x7FFF];
+  ASSERT_NE(sightPixel, 0);
+  ASSERT_NE(RedTintTable16[white], text);
+  g_SightRequests[0] = SightRequest{1, 10, 10};
   Frm_Compose();
-  EXPECT_EQ(pending_.only({"Soft_RedTintScreen16", "Soft_DarkenScreen16", "Tcell_DrawLayer16Low", "Soft_DrawSight16Low"}),
-            (std::vector<std::string>{"Soft_RedTintScreen16", "Tcell_DrawLayer16Low", "Soft_DrawSight16Low"}));
+  ASSERT_TRUE(plat::ddraw::testing::shown(&shown));
+  EXPECT_EQ(pixel16(shown, 160, 120), sightPixel);
+  EXPECT_EQ(pixel16(shown, 161, 120), text) << "the sight is not doubled at 320 x 240";
+  EXPECT_EQ(pixel16(shown, 167, 127), text) << "the low cell is 8 x 8";
+  EXPECT_EQ(pixel16(shown, 168, 120), RedTintTable16[white]);
+  EXPECT_EQ(pixel16(shown, 260, 220), RedTintTable16[white]);
+  EXPECT_EQ(pixel16(shown, 360, 140), RedTintTable16[0x0303]);
+  EXPECT_EQ(pixel16(shown, 159, 119), 0) << "outside the output area";
+  // Darkening, and a settings screen: the whole target darkened twice more.
   g_ScreenFilter = 1;
   g_SettingsScreenOpen = 1;
-  pending_.clear();
+  g_SightRequests[0] = SightRequest{1, 10, 10};
   Frm_Compose();
-  EXPECT_EQ(pending_.count("Soft_DarkenScreen16"), 3) << "the filter, then twice for the settings screen";
+  ASSERT_TRUE(plat::ddraw::testing::shown(&shown));
+  auto dark = [](uint16_t p, int times) {
+    while (times--) p = DarkenTable16[p];
+    return p;
+  };
+  EXPECT_EQ(pixel16(shown, 160, 120), dark(sightPixel, 2));
+  EXPECT_EQ(pixel16(shown, 164, 124), dark(text, 2));
+  EXPECT_EQ(pixel16(shown, 260, 220), dark(white, 3));
 }
 
 // The picture of a surface filled with `index`, as the composition copies it.

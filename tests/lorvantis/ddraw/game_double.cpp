@@ -10,6 +10,7 @@
 #include <string>
 
 #include "lorvantis/ddraw/host.h"
+#include "lorvantis/ddraw/picture.h"
 #include "lorvantis/front/game.h"
 #include "lorvantis/front/loop.h"
 #include "lorvantis/front/p3d.h"
@@ -92,6 +93,8 @@ void Sav_RestoreAfterNetplay() {}
 void Avi_StopOpening() { plat::logf("double", "movie stopped"); }
 void Ldr_ReadDataFile(const char* fileName, void*) { plat::logf("double", "read %s", fileName); }
 void Ldr_ReadFileAt(const char* fullPath, void*) { plat::logf("double", "read at %s", fullPath); }
+uint8_t g_FixDataBuffer[328960];
+void Ldr_FixData() { plat::logf("double", "fixed data"); }
 
 }  // namespace lorv
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ddraw/testing.h"
 #include "tests/support/process.h"
 
 using namespace testsupport;
@@ -54,10 +55,20 @@ class SettingsRun : public ::testing::Test {
 };
 
 TEST_F(SettingsRun, TheGameStepWaitsWhileAScreenIsOpen) {
+  TempDir captures{"capture"};
+  options_.env["PLAT_CAPTURE"] = captures.path() + ":33";
   RunResult r = launch("f20 key VK_F5\nf40 key VK_ESCAPE\n");
   ASSERT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_TRUE(reached("Soft_OverlayClear")) << "the device screen drew its overlay";
-  EXPECT_TRUE(reached("Soft_OverlayDraw"));
+  // A frame while the device screen is open shows its texts in the screen-text colours.
+  int w = 0, h = 0;
+  std::vector<uint32_t> rgb;
+  ASSERT_TRUE(plat::ddraw::testing::readPng(captures.file("flip-000033.png"), &w, &h, &rgb));
+  int texts = 0;
+  for (uint32_t c : rgb) {
+    texts += c == 0x00FFFF || c == 0xC8C8C8 || c == 0x00FF00 || c == 0xFFFF00 || c == 0x808080 || c == 0x00A0A0 ||
+             c == 0x00A000;
+  }
+  EXPECT_GT(texts, 100) << "the device screen drew its overlay";
   long steps = stepsSaved();
   EXPECT_GE(steps, 77);
   EXPECT_LE(steps, 83);

@@ -1,11 +1,14 @@
 // The DirectDraw screen layer: the four modes, the flip chain and its fallbacks,
 // every failing step with its box, the palette and sight set-up, and the rebuilds of
 // Setup_ApplyDisplayMode.
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "content/lorvantis/pictures.h"
 #include "lorvantis/front/p3d.h"
+#include "lorvantis/front/vreg.h"
 #include "tests/lorvantis/ddraw/shell_fixture.h"
 
 using namespace lorv;
@@ -48,11 +51,13 @@ TEST_F(Screen, InitMakesEverySurfaceOfTheMode) {
   EXPECT_NE(g_Screen.pen, nullptr);
   EXPECT_EQ(backBuffers(), 2);
   EXPECT_EQ(logOf("display").back().find("mode w=640 h=480 bpp=8") != std::string::npos, true);
-  EXPECT_EQ(pending_.only({"Soft_InitRasterizer", "Soft_SetTarget", "Soft_ClearTarget", "Wave_Init"}),
-            (std::vector<std::string>{"Soft_InitRasterizer", "Soft_SetTarget", "Soft_ClearTarget", "Soft_SetTarget",
-                                      "Soft_ClearTarget", "Soft_SetTarget", "Soft_ClearTarget", "Soft_InitRasterizer",
-                                      "Wave_Init"}));
+  EXPECT_EQ(pending_.only({"Wave_Init"}), (std::vector<std::string>{"Wave_Init"}));
   EXPECT_EQ(plat::ddraw::testing::flipCount(), 3u) << "the three cleared buffers of the flip chain";
+  plat::ddraw::testing::Shown shown;
+  ASSERT_TRUE(plat::ddraw::testing::shown(&shown));
+  EXPECT_EQ(std::count(shown.bytes.begin(), shown.bytes.end(), 0), 640 * 480) << "the flip chain starts black";
+  EXPECT_EQ(g_DisplayOutput.width, 640u) << "the rasterizer is set up for the render size";
+  EXPECT_EQ(g_DisplayOutput.clip, g_RasterTable.clip);
   EXPECT_EQ(std::vector<int32_t>(g_AvailableModes, g_AvailableModes + 4), (std::vector<int32_t>{1, 1, 1, 1}));
   EXPECT_TRUE(boxes().empty());
 }
@@ -195,15 +200,29 @@ TEST_F(Screen, ApplyDisplayModeLeavesUnchangedSettingsAlone) {
 
 TEST_F(Screen, ApplyDisplayModeClampsTheAimAt320) {
   ASSERT_EQ(Dd_Init(), 0);
-  static const uint8_t picture[16] = {};
-  g_PictureStates[0] = PictureState{{}, 208, 40, picture};
+  static const std::string picture =
+      content::lorvantis::writeBmp8(640, 480, {}, std::vector<uint8_t>(640 * 480, 5));
+  g_PictureStates[0] = PictureState{{}, 208, 40, reinterpret_cast<const uint8_t*>(picture.data())};
   g_MousePosition = (400u << 16) | 500u;
   g_RenderHiRes = 0;
   pending_.clear();
   Setup_ApplyDisplayMode(1, 1, 8);
   EXPECT_EQ(g_MousePosition, (239u << 16) | 319u);
-  EXPECT_EQ(pending_.only({"Dd_LoadPictureA", "Dd_LoadPictureB", "Bgp_RebuildPlaneTextures"}),
-            std::vector<std::string>{"Dd_LoadPictureA"}) << "only a surface that held a picture is redrawn";
+  // Only a surface that held a picture is redrawn (into the 320 x 240 output area).
+  auto pixelOf = [](plat::ddraw::IDirectDrawSurface* s, int x, int y) {
+    plat::ddraw::DDSURFACEDESC d;
+    std::memset(&d, 0, sizeof d);
+    d.dwSize = sizeof d;
+    EXPECT_EQ(s->Lock(nullptr, &d, plat::ddraw::DDLOCK_WAIT, nullptr), plat::ddraw::DD_OK);
+    uint8_t v = static_cast<uint8_t*>(d.lpSurface)[y * d.lPitch + x];
+    s->Unlock(nullptr);
+    return v;
+  };
+  EXPECT_EQ(pixelOf(g_Screen.pictureA, 319, 239), 5);
+  EXPECT_EQ(pixelOf(g_Screen.pictureA, 320, 240), 0);
+  EXPECT_EQ(pixelOf(g_Screen.pictureB, 0, 0), 0);
+  EXPECT_EQ(g_PictureStates[0].first, 208u);
+  EXPECT_EQ(pending_.count("Bgp_RebuildPlaneTextures"), 0);
   g_MousePosition = (400u << 16) | 500u;
   g_RenderHiRes = 1;
   Setup_ApplyDisplayMode(1, 0, 8);
@@ -212,11 +231,21 @@ TEST_F(Screen, ApplyDisplayModeClampsTheAimAt320) {
 
 TEST_F(Screen, ADepthChangeReloadsTheBackgroundForTheNewDepth) {
   ASSERT_EQ(Dd_Init(), 0);
-  static uint8_t buffers[4][16];
-  g_TextureBuffers[0] = buffers[0];
-  g_TextureBuffers[1] = buffers[1];
-  g_StageScrollArea = buffers[2];
-  g_SkyArea = buffers[3];
+  // The areas the 16-bit data is converted in, each value 1 (console red 1).
+  static std::vector<uint16_t> textures(kTextureTexels16), scroll(kStageCells16), sky((kSkyMapBytes / 2) + kSkyTexels16);
+  std::fill(textures.begin(), textures.end(), 1);
+  std::fill(scroll.begin(), scroll.end(), 1);
+  std::fill(sky.begin(), sky.end(), 1);
+  g_TextureBuffers[0] = reinterpret_cast<uint8_t*>(textures.data());
+  g_TextureBuffers[1] = reinterpret_cast<uint8_t*>(textures.data() + 1000);
+  g_StageScrollArea = reinterpret_cast<uint8_t*>(scroll.data());
+  g_SkyArea = reinterpret_cast<uint8_t*>(sky.data());
+  // At each read: which of the texture, scroll and sky data were converted by then.
+  std::vector<std::string> convertedAtRead;
+  auto converted = [&] {
+    return std::string(textures.back() != 1 ? "T" : "") + (scroll.back() != 1 ? "C" : "") + (sky.back() != 1 ? "S" : "");
+  };
+  pending_.on("Ldr_ReadDataFile", [&] { convertedAtRead.push_back(converted()); });
   g_InstallFromCd = 0;
   g_TextureSetIndex = 6;
   g_ScrollSetIndex = 2;
@@ -225,13 +254,21 @@ TEST_F(Screen, ADepthChangeReloadsTheBackgroundForTheNewDepth) {
   g_ColorDepth = 16;
   pending_.clear();
   Setup_ApplyDisplayMode(1, 1, 8);
-  std::vector<std::string> expected = {"Bgp_RebuildPlaneTextures", "Ldr_ReadDataFile", "Ldr_ReadDataFile",
-                                       "Soft_ConvertTextures16",  "Ldr_ReadDataFile", "Soft_ConvertStageCells16",
-                                       "Ldr_ReadDataFile",        "Soft_ConvertSky16", "Bgp_CopyColorTable",
-                                       "Bgp_CopyColorTable",      "Bgp_CopyColorTable"};
-  EXPECT_EQ(pending_.only({"Bgp_RebuildPlaneTextures", "Ldr_ReadDataFile", "Ldr_ReadFileAt", "Soft_ConvertTextures16",
-                           "Soft_ConvertStageCells16", "Soft_ConvertSky16", "Bgp_CopyColorTable"}),
+  std::vector<std::string> expected = {"Bgp_RebuildPlaneTextures", "Ldr_ReadDataFile",   "Ldr_ReadDataFile",
+                                       "Ldr_ReadDataFile",         "Ldr_ReadDataFile",   "Bgp_CopyColorTable",
+                                       "Bgp_CopyColorTable",       "Bgp_CopyColorTable"};
+  EXPECT_EQ(pending_.only({"Bgp_RebuildPlaneTextures", "Ldr_ReadDataFile", "Ldr_ReadFileAt", "Bgp_CopyColorTable"}),
             expected);
+  EXPECT_EQ(convertedAtRead, (std::vector<std::string>{"", "", "T", "TC"}))
+      << "each file's data is converted right after it is read";
+  EXPECT_EQ(converted(), "TCS");
+  EXPECT_EQ(textures[0], Colour16Table[1]);
+  EXPECT_EQ(scroll[kStageCells16 - 1], Colour16Table[1]);
+  EXPECT_EQ(sky[0], 1) << "the sky's pattern map is not converted";
+  EXPECT_EQ(sky[kSkyMapBytes / 2], Colour16Table[1]);
+  std::fill(textures.begin(), textures.end(), 1);
+  std::fill(scroll.begin(), scroll.end(), 1);
+  std::fill(sky.begin(), sky.end(), 1);
   // Back to 8 bits, from a CD that is not there: nothing can be read, nothing converted.
   g_InstallFromCd = 1;
   g_TextureSetIndex = 0;
@@ -240,9 +277,10 @@ TEST_F(Screen, ADepthChangeReloadsTheBackgroundForTheNewDepth) {
   g_ColorDepth = 8;
   pending_.clear();
   Setup_ApplyDisplayMode(1, 1, 16);
-  EXPECT_EQ(pending_.only({"Bgp_RebuildPlaneTextures", "Ldr_ReadDataFile", "Ldr_ReadFileAt", "Soft_ConvertTextures16",
-                           "Soft_ConvertStageCells16", "Soft_ConvertSky16", "Bgp_CopyColorTable"}),
+  EXPECT_EQ(pending_.only({"Bgp_RebuildPlaneTextures", "Ldr_ReadDataFile", "Ldr_ReadFileAt", "Bgp_CopyColorTable"}),
             (std::vector<std::string>{"Bgp_RebuildPlaneTextures", "Bgp_CopyColorTable", "Bgp_CopyColorTable"}));
+  EXPECT_EQ(converted(), "") << "nothing converted at 8 bits";
+  g_TextureBuffers[0] = g_TextureBuffers[1] = g_StageScrollArea = g_SkyArea = nullptr;
 }
 
 TEST(ScreenFiles, DepthReloadNames) {

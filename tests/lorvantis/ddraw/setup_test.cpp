@@ -57,11 +57,11 @@ class Screens : public lorvtest::ShellTest {
   }
   void frame() { Setup_ReadKeys(); }
   int32_t colourAt(int32_t x, int32_t y) const {
-    const OverlayItem* i = g_doubles.textAt(x, y);
+    const lorvtest::OverlayItem* i = g_doubles.textAt(x, y);
     return i ? i->colour : -1;
   }
   std::string textAt(int32_t x, int32_t y) const {
-    const OverlayItem* i = g_doubles.textAt(x, y);
+    const lorvtest::OverlayItem* i = g_doubles.textAt(x, y);
     return i ? i->text : "";
   }
 };
@@ -121,10 +121,10 @@ TEST_F(Screens, InformationPageLayout) {
   }
   EXPECT_EQ(textAt(10, 11), slotText(17));
   EXPECT_EQ(colourAt(10, 11), kColourNote);
-  EXPECT_EQ(g_doubles.overlay.size(), 16u);
+  EXPECT_EQ(g_doubles.overlay().size(), 16u);
   // Every drawing starts from an empty list.
   frame();
-  EXPECT_EQ(g_doubles.overlay.size(), 16u);
+  EXPECT_EQ(g_doubles.overlay().size(), 16u);
   tap(VK_ESCAPE);
   EXPECT_EQ(g_SettingsScreenOpen, 0);
 }

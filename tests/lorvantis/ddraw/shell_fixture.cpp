@@ -53,6 +53,10 @@ void resetShell() {
   g_LogoPictureFlag = 0;
   g_DeviceSettings.mouseSpeed = 1;
   for (int i = 0; i < 65536; ++i) Colour16Table[i] = static_cast<uint16_t>(i & 0x7FFF);
+  g_RasterTable = plat::dize::RasterTable{};
+  g_CommandWalk = CommandWalk{};
+  g_OverlayList.count = 0;
+  std::memset(g_SightTrails, 0, sizeof g_SightTrails);
 }
 
 void ShellTest::SetUp() {

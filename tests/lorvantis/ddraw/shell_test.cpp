@@ -473,22 +473,22 @@ TEST_F(WindowProcedure, AppActivationNeedsTheDisplay) {
   EXPECT_EQ(g_AppActive, 0);
   EXPECT_EQ(pending_.calls(), std::vector<std::string>{"SendDirectPlayWaitMessage"});
   pending_.clear();
-  auto* primary = g_Screen.primary;
+  size_t modesSet = log_.of("display").size();
   send(WM_ACTIVATEAPP, TRUE);
   EXPECT_EQ(g_AppActive, 1);
   EXPECT_NE(g_Screen.primary, nullptr);
-  EXPECT_EQ(pending_.count("Soft_InitRasterizer"), 2) << "the surfaces were made again";
-  (void)primary;
+  EXPECT_GT(log_.of("display").size(), modesSet) << "the display mode and surfaces were made again";
   // During the movie: deactivation stops it, activation plays it on.
   g_DisplayState = kDisplayMovie;
   pending_.clear();
   send(WM_ACTIVATEAPP, FALSE);
   EXPECT_EQ(g_MovieStopped, 1);
   send(WM_ACTIVATEAPP, FALSE);  // already stopped: not stopped again
+  modesSet = log_.of("display").size();
   send(WM_ACTIVATEAPP, TRUE);
   EXPECT_EQ(g_MovieStopped, 0);
-  EXPECT_EQ(pending_.only({"Avi_Stop", "Avi_Play", "Soft_InitRasterizer"}),
-            (std::vector<std::string>{"Avi_Stop", "Avi_Play"}));
+  EXPECT_EQ(pending_.only({"Avi_Stop", "Avi_Play"}), (std::vector<std::string>{"Avi_Stop", "Avi_Play"}));
+  EXPECT_EQ(log_.of("display").size(), modesSet) << "the movie keeps its display";
 }
 
 TEST_F(WindowProcedure, DestroyingSavesReleasesAndQuits) {

@@ -12,6 +12,7 @@
 #include "lorvantis/front/loop.h"
 #include "lorvantis/front/matrix.h"
 #include "lorvantis/front/p3d.h"
+#include "lorvantis/front/textures.h"
 #include "lorvantis/front/weapon.h"
 #include "lorvantis/pending.h"
 #include "platform/mm/testing.h"

@@ -5,7 +5,9 @@
 
 #include "lorvantis/ddraw/device.h"
 #include "lorvantis/ddraw/host.h"
+#include "lorvantis/ddraw/picture.h"
 #include "lorvantis/ddraw/setup.h"
+#include "lorvantis/front/cellmap.h"
 #include "lorvantis/front/game.h"
 #include "lorvantis/front/gun.h"
 #include "lorvantis/front/loop.h"
@@ -30,15 +32,32 @@ std::vector<std::string> InputDoubles::starting(const std::string& prefix) const
   return out;
 }
 
+std::vector<OverlayItem> InputDoubles::overlay() const {
+  std::vector<OverlayItem> out;
+  for (int n = 0; n < lorv::g_OverlayList.count; ++n) {
+    const lorv::OverlayItem& i = lorv::g_OverlayList.item[n];
+    int32_t colour = -1;
+    for (int c = 0; c < 8; ++c) {
+      if (i.isText && lorv::kOverlayColours[c] == i.colour) colour = c;
+    }
+    out.push_back(OverlayItem{!i.isText, i.x, i.y, i.x2, i.y2, i.isText ? i.text : "", i.isText ? colour : 0});
+  }
+  return out;
+}
+
 const OverlayItem* InputDoubles::textAt(int32_t x, int32_t y) const {
-  for (const OverlayItem& i : overlay) {
-    if (!i.box && i.x == x && i.y == y) return &i;
+  static OverlayItem found;
+  for (const OverlayItem& i : overlay()) {
+    if (!i.box && i.x == x && i.y == y) {
+      found = i;
+      return &found;
+    }
   }
   return nullptr;
 }
 
 bool InputDoubles::hasBox(int32_t x1, int32_t y1, int32_t x2, int32_t y2) const {
-  for (const OverlayItem& i : overlay) {
+  for (const OverlayItem& i : overlay()) {
     if (i.box && i.x == x1 && i.y == y1 && i.x2 == x2 && i.y2 == y2) return true;
   }
   return false;
@@ -62,6 +81,8 @@ void recordBullets(const char* name, const lorv::GunContext* c) {
 
 void resetInput() {
   using namespace lorv;
+  g_OverlayList.count = 0;
+  Xfer_Reset();
   std::memset(g_PeripheralSlots, 0, sizeof g_PeripheralSlots);
   std::memset(g_GunContexts, 0, sizeof g_GunContexts);
   g_DeviceSettings = kDefaultDeviceSettings;
@@ -122,7 +143,6 @@ WEAK void Osd_AmmoGauge2(GunContext* c) { lorvtest::recordBullets("Osd_AmmoGauge
 WEAK void Osd_AmmoGauge3(GunContext* c) { lorvtest::recordBullets("Osd_AmmoGauge3", c); }
 WEAK void Osd_AmmoGauge4(GunContext* c) { lorvtest::recordBullets("Osd_AmmoGauge4", c); }
 WEAK void Osd_AmmoGauge5(GunContext* c) { lorvtest::recordBullets("Osd_AmmoGauge5", c); }
-WEAK void Xfer_Reset() { g_doubles.calls.push_back("Xfer_Reset"); }
 WEAK void Bgp_ToggleFlashScroll() { g_doubles.calls.push_back("Bgp_ToggleFlashScroll"); }
 
 WEAK int32_t SWDataSendReceive(PeripheralSlot* slot0, PeripheralSlot* slot15) {
@@ -133,15 +153,5 @@ WEAK int32_t SWDataSendReceive(PeripheralSlot* slot0, PeripheralSlot* slot15) {
 WEAK void Net_End() { g_doubles.calls.push_back("Net_End"); }
 WEAK void Net_PeerQuit() { g_doubles.calls.push_back("Net_PeerQuit"); }
 
-WEAK void Soft_OverlayClear() {
-  g_doubles.overlay.clear();
-  g_doubles.calls.push_back("Soft_OverlayClear");
-}
-WEAK void Soft_OverlayText(int32_t x, int32_t y, const char* text, int32_t colour) {
-  g_doubles.overlay.push_back(lorvtest::OverlayItem{false, x, y, 0, 0, text ? text : "", colour});
-}
-WEAK void Soft_OverlayBox(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
-  g_doubles.overlay.push_back(lorvtest::OverlayItem{true, x1, y1, x2, y2, "", 0});
-}
 
 }  // namespace lorv

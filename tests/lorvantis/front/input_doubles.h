@@ -28,7 +28,8 @@ struct InputDoubles {
   // or "Name <player> <argument>".
   std::vector<std::string> calls;
   std::vector<uint32_t> sounds;   // the Wave_Request words in order
-  std::vector<OverlayItem> overlay;
+  // The settings screens' overlay list as it stands (the back end's own list).
+  std::vector<OverlayItem> overlay() const;
   // The exchange with the netplay partner: its result, and what the partner's side
   // does to the two records.
   int32_t exchangeResult = 1;

@@ -4,11 +4,14 @@
 #include <cstddef>
 #include <cstring>
 
+#include "lorvantis/ddraw/picture.h"
+#include "lorvantis/front/cellmap.h"
 #include "lorvantis/front/game.h"
 #include "lorvantis/front/loop.h"
 #include "lorvantis/front/matrix.h"
 #include "lorvantis/front/p3d.h"
 #include "lorvantis/front/peripheral.h"
+#include "lorvantis/front/textures.h"
 #include "lorvantis/front/vreg.h"
 #include "lorvantis/pending.h"
 #include "tests/lorvantis/support/pending_recorder.h"
@@ -32,18 +35,35 @@ class GameStep : public ::testing::Test {
 };
 
 TEST_F(GameStep, StartUpRunsItsStepsInOrder) {
-  uint16_t modeAtDisplayOn = 0;
+  // The transfer queue is reset after the file reader starts; the display is blanked
+  // before the players are reset and turned on last of all.
+  static const uint8_t byte = 1;
+  static uint8_t copied = 0;
+  Xfer_QueueCopy(&byte, &copied, 1);
+  g_DisplayOn = 1;
+  int queuedAtLdrInit = -1, queuedAtReset = -1;
+  int32_t displayAtReset = -1, displayAtSaveLoad = -1;
   uint16_t nearModeAtBlank = 0;
-  pending_.on("Dd_DisplayOn", [&] { modeAtDisplayOn = g_SystemMode; });
-  pending_.on("Dd_Blank", [&] { nearModeAtBlank = g_Projection.nearMode; });
+  pending_.on("Ldr_Init", [&] { queuedAtLdrInit = g_TransferQueue.count; });
+  pending_.on("Plr_ResetGameRecord", [&] {
+    queuedAtReset = g_TransferQueue.count;
+    displayAtReset = g_DisplayOn;
+    nearModeAtBlank = g_Projection.nearMode;
+  });
+  pending_.on("Sav_LoadAtBoot", [&] { displayAtSaveLoad = g_DisplayOn; });
   Loop_Startup();
-  std::vector<std::string> expected = {"Ldr_Init",        "Xfer_Reset",     "Dd_Blank",    "Plr_ResetGameRecord",
-                                       "Bgp_InitDisplay", "Sav_LoadAtBoot", "Dd_DisplayOn"};
+  std::vector<std::string> expected = {"Ldr_Init", "Plr_ResetGameRecord", "Bgp_InitDisplay", "Sav_LoadAtBoot"};
   EXPECT_EQ(pending_.calls(), expected);
+  EXPECT_EQ(queuedAtLdrInit, 1);
+  EXPECT_EQ(queuedAtReset, 0);
+  EXPECT_EQ(displayAtReset, 0) << "blanked";
+  EXPECT_EQ(displayAtSaveLoad, 0);
+  EXPECT_EQ(g_DisplayOn, 1) << "the display on at the end";
   // The peripherals and the gun contexts were set up.
   EXPECT_EQ(g_LightGunCounter, 512);
   EXPECT_EQ(g_GunContexts[0].player, 1);
   EXPECT_EQ(g_GunContexts[1].player, 2);
+  const uint16_t modeAtDisplayOn = g_SystemMode;
   EXPECT_EQ(g_SystemMode, 1);
   EXPECT_EQ(modeAtDisplayOn, 1);
   EXPECT_EQ(g_GameMode, 0);
@@ -61,28 +81,44 @@ TEST_F(GameStep, StartUpRunsItsStepsInOrder) {
 }
 
 TEST_F(GameStep, StepReadsInputDispatchesAndClosesTheList) {
+  // What was queued before the step is dropped at its start; what the step queues
+  // runs in the frame callback, before the light-gun poll.
+  static const uint8_t before = 1, during = 2;
+  static uint8_t target = 0;
   uint32_t stepAtDispatch = 0;
   AffineMatrix viewAtDispatch{};
   const PeripheralSlot* decodedAtDispatch = nullptr;
+  int queuedAtDispatch = -1;
   pending_.on("Sys_Dispatch", [&] {
     stepAtDispatch = g_StepCount;
+    queuedAtDispatch = g_TransferQueue.count;
     decodedAtDispatch = g_GunContexts[0].peripheral;
     Mst_Get(&viewAtDispatch);
     SpritePosition p{0, 0, 100, 1};
     PolygonAttribute a{0, 0, 0, 0};
     P3d_DrawSprite(&p, &a, 0);
+    Xfer_QueueCopy(&during, &target, 1);
   });
+  Xfer_QueueCopy(&before, &target, 1);
   uint32_t stepAtCallback = 0;
-  pending_.on("Xfer_RunQueue", [&] { stepAtCallback = g_StepCount; });
+  uint8_t copiedAtPoll = 0;
+  pending_.on("Bgp_ToggleFlashScroll", [&] {
+    stepAtCallback = g_StepCount;
+    copiedAtPoll = target;
+  });
   P3d_ResetList();
   P3d_SetFrameCallback(Loop_FrameCallback);
   AffineMatrix scratch = {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}};
   Mst_Load(&scratch);
   Loop_GameStep();
-  // The light-gun poll of the frame callback ends in the stage's flash step.
-  std::vector<std::string> expected = {"Xfer_Reset", "Sys_Dispatch", "Xfer_RunQueue", "Bgp_ToggleFlashScroll"};
+  // The light-gun poll of the frame callback ends in the stage's flash step, after
+  // the queued transfers ran.
+  std::vector<std::string> expected = {"Sys_Dispatch", "Bgp_ToggleFlashScroll"};
   EXPECT_EQ(pending_.calls(), expected);
   EXPECT_EQ(decodedAtDispatch, &g_PeripheralSlots[kPlayer1Slot]) << "the peripherals are read before the dispatch";
+  EXPECT_EQ(queuedAtDispatch, 0) << "the queue is reset at the start of the step";
+  EXPECT_EQ(copiedAtPoll, 2);
+  EXPECT_EQ(g_TransferQueue.count, 0) << "the queue is empty again after it ran";
   EXPECT_EQ(stepAtDispatch, 55u);
   EXPECT_EQ(stepAtCallback, 56u);
   EXPECT_EQ(g_StepCount, 56u);

@@ -5,10 +5,12 @@
 #include <cstring>
 #include <vector>
 
+#include "lorvantis/front/cellmap.h"
 #include "lorvantis/front/game.h"
 #include "lorvantis/front/gun.h"
 #include "lorvantis/front/loop.h"
 #include "lorvantis/front/p3d.h"
+#include "lorvantis/front/textures.h"
 #include "lorvantis/front/weapon.h"
 #include "lorvantis/pending.h"
 #include "platform/win/testing.h"
@@ -90,14 +92,18 @@ TEST_F(Weapons, SelectSetsUpEachKind) {
     g.reloadPrompt = 9;
     g.cooldown = 3;
     g.gaugeState = 0;
+    static const uint8_t queued = 1;
+    static uint8_t into = 0;
+    Xfer_QueueCopy(&queued, &into, 1);
     Gun_SelectWeapon(&g);
+    EXPECT_EQ(g_TransferQueue.count, 0) << "what was queued before is dropped";
     EXPECT_EQ(g.bullets, c.bullets) << c.kind;
     EXPECT_EQ(g.fireSound, c.sound) << c.kind;
     EXPECT_EQ(g.weaponHandler, c.handler) << c.kind;
     EXPECT_EQ(g.shotTolerance, c.tolerance) << c.kind;
     EXPECT_EQ(g.gaugeState, 5);
     EXPECT_EQ(g.reloadPrompt + g.cooldown, 0);
-    std::vector<std::string> hud = {"Osd_ReloadPrompt off 1", "Osd_ClearWeaponGauges 1", "Xfer_Reset"};
+    std::vector<std::string> hud = {"Osd_ReloadPrompt off 1", "Osd_ClearWeaponGauges 1"};
     if (c.kind != 0) hud.push_back("Osd_WeaponIcon 1");
     EXPECT_EQ(g_doubles.calls, hud) << c.kind;
     for (int t = 0; t < 2; ++t) {

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 
+#include "lorvantis/front/cellmap.h"
 #include "lorvantis/front/loop.h"
 #include "lorvantis/front/matrix.h"
 #include "lorvantis/front/p3d.h"
 #include "lorvantis/front/peripheral.h"
 #include "lorvantis/front/rotation.h"
+#include "lorvantis/front/tscroll.h"
 #include "lorvantis/front/vreg.h"
 #include "platform/win/pending.h"
 
@@ -59,6 +61,9 @@ void resetFrontEnd() {
   g_SightRequests[0] = g_SightRequests[1] = SightRequest{};
   g_StepCount = 0;
   g_GunContexts[0] = g_GunContexts[1] = GunContext{};
+  Tcell_ClearMap();
+  Xfer_Reset();
+  g_ScrollOffsets = ScrollOffsetTable{};
 }
 
 }  // namespace lorvtest

@@ -31,7 +31,8 @@ class PendingRecorder {
 };
 
 // Puts the front end's records back to their program-start state: display registers,
-// output, matrix stack, command list, projection, rotation sets, players, sights.
+// output, matrix stack, command list, projection, rotation sets, players, sights, the
+// cell map, the transfer queue and the texture-scroll offsets.
 void resetFrontEnd();
 
 }  // namespace lorvtest

@@ -1,0 +1,7 @@
+#include "lorvantis/front/textures.h"
+
+namespace lorv {
+
+TextureEntry g_TextureTable[kTextureEntries];
+
+}  // namespace lorv

@@ -56,8 +56,8 @@
 // The polyline of a quad is the four lines A-B, B-C, C-D and D-A.
 //
 // The special flat quad (slot 22) fills the quad like slot 20 with its second
-// pixel value (the caller passes the pixels of red and white); the first value is
-// not used.
+// pixel value (`patrol` passes the pixels of its colours 0x7C00 and 0x7FFF, blue and
+// white, for textures marked flat); the first value is not used.
 //
 // The unused slots (6, 7, 10, 18, 19) hold a routine that does nothing.
 //

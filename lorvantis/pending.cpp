@@ -10,32 +10,15 @@
 
 namespace lorv {
 
-
 // --- Display start-up and stage background ------------------------------------------------------
 PENDING(Bgp_InitDisplay)
 PENDING(Bgp_ToggleFlashScroll)
-
-// --- Netplay ---------------------------------------------------------------------------------------
-PENDING(Net_NotifyFileLoad)
-PENDING(Net_ToggleNetplay)
-PENDING(Net_ShowWaitPage)
-PENDING_FN(void, DestroyDirectPlay, (plat::win::HWND window))
-PENDING_FN(void, SendDirectPlayWaitMessage, (int32_t code))
-int32_t g_NetplayActive = 0;
-uint16_t g_NetPauseRequest = 0;
-int32_t g_NetplayRole = 0;
-int32_t g_WaitShown = 0;
-PENDING_FN(int32_t, SWDataSendReceive, (PeripheralSlot * slot0, PeripheralSlot* slot15))
-PENDING(Net_End)
-PENDING(Net_PeerQuit)
 
 // --- Help --------------------------------------------------------------------------------------------
 PENDING_FN(plat::win::BOOL, WinHelpA,
            (plat::win::HWND window, const char* helpFile, plat::win::UINT command, plat::win::DWORD data))
 
 // --- Sound effects, CD music and movie ----------------------------------------------------------------
-PENDING_FN(int32_t, Wave_Init, (plat::win::HWND window))
-PENDING(Wave_Shutdown)
 PENDING_FN(int32_t, Music_Close, ())
 PENDING_FN(int32_t, Music_Pause, ())
 PENDING(Music_Replay)

@@ -11,6 +11,10 @@
 
 #include <cstdint>
 
+// Built since (netplay, sound effects); their callers still reach them through this
+// header.
+#include "lorvantis/ddraw/netplay.h"
+#include "lorvantis/ddraw/sound.h"
 #include "lorvantis/front/p3d.h"
 #include "platform/win/types.h"
 
@@ -33,33 +37,10 @@ struct PaletteColour {
   uint8_t red, green, blue, flags;
 };
 
-
 // --- Display start-up and stage background ------------------------------------------------
 void Bgp_InitDisplay();
 // The stage's light-gun flash step (the console light-gun poll of the frame callback).
 void Bgp_ToggleFlashScroll();
-
-// --- Netplay ------------------------------------------------------------------------------
-void Net_NotifyFileLoad();
-extern int32_t g_NetplayActive;
-extern uint16_t g_NetPauseRequest;
-extern int32_t g_NetplayRole;  // 1 host, anything else guest
-extern int32_t g_WaitShown;    // the "Please Wait ..." page was drawn
-// The per-step exchange of both peripheral records: 5 the partner left, 0 the
-// connection failed, anything else exchanged.
-int32_t SWDataSendReceive(PeripheralSlot* slot0, PeripheralSlot* slot15);
-// The end of netplay (the connection destroyed, settings restored, soft reset) and the
-// partner's leaving reported.
-void Net_End();
-void Net_PeerQuit();
-// F9: starts or ends a netplay session (where the game's state allows it).
-void Net_ToggleNetplay();
-// Command 50001 during netplay: the "Please Wait ..." page, once per wait.
-void Net_ShowWaitPage();
-// The netplay library's calls made by the shell.
-void DestroyDirectPlay(plat::win::HWND window);
-void SendDirectPlayWaitMessage(int32_t code);
-constexpr int32_t kNetWaitBusy = 50001;
 
 // --- Help ----------------------------------------------------------------------------------
 constexpr plat::win::UINT HELP_FINDER = 0x000B;
@@ -67,8 +48,6 @@ plat::win::BOOL WinHelpA(plat::win::HWND window, const char* helpFile, plat::win
                          plat::win::DWORD data);
 
 // --- Sound effects, CD music and movie ----------------------------------------------------
-int32_t Wave_Init(plat::win::HWND window);
-void Wave_Shutdown();
 int32_t Music_Close();
 int32_t Music_Pause();
 void Music_Replay();

@@ -1,6 +1,10 @@
 #include "tests/lorvantis/ddraw/shell_fixture.h"
 
+#include <cstdlib>
 #include <cstring>
+
+#include "platform/dpctrl/testing.h"
+#include "platform/dsound/testing.h"
 
 namespace lorvtest {
 
@@ -42,7 +46,9 @@ void resetShell() {
   g_FrameCatchUp = 1;
   g_ScreenHiRes = 1;
   g_NetplayActive = 0;
+  g_NetplayRole = 0;
   g_NetPauseRequest = 0;
+  g_WaitShown = 0;
   g_DisplayOn = 0;
   g_PictureSelect = 0;
   std::memset(g_PictureStates, 0, sizeof g_PictureStates);
@@ -62,6 +68,20 @@ void resetShell() {
 void ShellTest::SetUp() {
   plat::testing::resetPlatform();
   plat::ddraw::testing::reset();
+  plat::dsound::testing::reset();
+  lorv::g_WaveAvailable = 0;
+  lorv::g_DirectSound = nullptr;
+  lorv::g_PrimarySoundBuffer = nullptr;
+  std::memset(lorv::g_WaveSlots, 0, sizeof lorv::g_WaveSlots);
+  plat::dpctrl::testing::reset();
+  unsetenv("PLAT_NET_HOST");
+  unsetenv("PLAT_NET_JOIN");
+  // The built routines that used to be placeholders, traced by what they log.
+  pending_.recordLog(" netplay wait code=50001", "SendDirectPlayWaitMessage");
+  pending_.recordLog(" netplay destroy", "DestroyDirectPlay");
+  pending_.recordLog(" netplay init", "InitialDirectPlay");
+  pending_.recordLog(" sound create buffer=1 primary=1", "Wave_Init");
+  pending_.recordLog(" sound close", "Wave_Shutdown");
   plat::settings().registryFolder = registry_.path();
   plat::win::SetCurrentDirectoryA(plat::win::WindowsPath(dir_.path()).c_str());
   resetFrontEnd();
@@ -70,6 +90,9 @@ void ShellTest::SetUp() {
 
 void ShellTest::TearDown() {
   if (g_Screen.directDraw) Dd_Shutdown();
+  Wave_Shutdown();
+  plat::dpctrl::testing::reset();
+  plat::dsound::testing::reset();
   plat::ddraw::testing::reset();
   plat::testing::resetPlatform();
 }

@@ -74,7 +74,9 @@ TEST_F(PatrolRun, ThreeHundredFramesPacedTo33MsAndAnOrderlyEnd) {
   EXPECT_GE(last - first, 299 * 33 - 5);
   EXPECT_LE(last - first, 299 * 33 + 30);
   EXPECT_EQ(lines("display").front().find("mode w=640 h=480 bpp=8") != std::string::npos, true);
-  EXPECT_FALSE(doubleLines("reached=Wave_Shutdown").empty()) << "the window's end released the sound";
+  std::vector<std::string> sound = lines("sound");
+  ASSERT_FALSE(sound.empty());
+  EXPECT_NE(sound.back().find("close"), std::string::npos) << "the window's end released the sound";
   EXPECT_FALSE(lines("exit").empty());
 }
 

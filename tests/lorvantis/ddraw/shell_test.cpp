@@ -308,13 +308,15 @@ TEST_F(WindowProcedure, CommandsWaitForTheFirstFrame) {
   EXPECT_EQ(g_SettingsScreenOpen, 0);
   EXPECT_TRUE(IsWindow(g_GameWindow));
   // Command 50001 is not gated.
+  writeDataSet();
+  ASSERT_EQ(Dd_Init(), 0);
   g_NetplayActive = 1;
   command(kCmdNetplayWait);
-  EXPECT_EQ(pending_.calls(), std::vector<std::string>{"Net_ShowWaitPage"});
+  EXPECT_EQ(g_WaitShown, 1) << "the wait page was drawn";
   g_NetplayActive = 0;
-  pending_.clear();
+  g_WaitShown = 0;
   command(kCmdNetplayWait);
-  EXPECT_TRUE(pending_.calls().empty()) << "without netplay the wait page is not drawn";
+  EXPECT_EQ(g_WaitShown, 0) << "without netplay the wait page is not drawn";
 }
 
 TEST_F(WindowProcedure, CommandsAfterTheFirstFrame) {
@@ -416,7 +418,13 @@ TEST_F(WindowProcedure, AcceleratorTableAndTheF9Key) {
   EXPECT_TRUE(pending_.calls().empty());
   EXPECT_TRUE(IsWindow(g_GameWindow));
   EXPECT_EQ(send(WM_KEYDOWN, VK_F9), 0);
-  EXPECT_EQ(pending_.calls(), std::vector<std::string>{"Net_ToggleNetplay"});
+  EXPECT_TRUE(pending_.calls().empty()) << "F9 where the game does not allow netplay does nothing";
+  g_SystemMode = 8;
+  EXPECT_EQ(send(WM_KEYDOWN, VK_F9), 0);
+  EXPECT_EQ(pending_.only({"InitialDirectPlay", "Sys_SoftReset"}),
+            (std::vector<std::string>{"InitialDirectPlay", "Sys_SoftReset"}))
+      << "F9 in the attract looks for a partner (there is none) and resets";
+  EXPECT_EQ(g_NetplayActive, 0);
 }
 
 TEST_F(WindowProcedure, TimerOneLoopsTheCdTrack) {

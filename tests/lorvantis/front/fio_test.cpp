@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "lorvantis/front/fio.h"
@@ -22,9 +23,19 @@ class Fio : public ::testing::Test {
   void SetUp() override {
     plat::testing::resetPlatform();
     plat::win::SetCurrentDirectoryA(plat::win::WindowsPath(dir_.path()).c_str());
+    // The notice to the netplay peer: "reading a file" (wait code 50002).
+    listener_ = plat::addLogListener([this](const std::string& line) {
+      if (line.find(" netplay wait code=50002") == std::string::npos) return;
+      ++notices_;
+      if (onNotice_) onNotice_();
+    });
   }
+  void TearDown() override { plat::removeLogListener(listener_); }
   TempDir dir_{"fio"};
   lorvtest::PendingRecorder pending_;
+  int listener_ = 0;
+  int notices_ = 0;
+  std::function<void()> onNotice_;
 };
 
 TEST_F(Fio, ReadsTheWholeFileAndTellsThePeerFirst) {
@@ -33,13 +44,14 @@ TEST_F(Fio, ReadsTheWholeFileAndTellsThePeerFirst) {
   std::memset(buffer, '#', sizeof buffer);
   uint32_t count = 0;
   bool readBeforeNotice = false;
-  pending_.on("Net_NotifyFileLoad", [&] { readBeforeNotice = buffer[0] != '#'; });
+  onNotice_ = [&] { readBeforeNotice = buffer[0] != '#'; };
   EXPECT_EQ(Fio_ReadWhole(".\\menus.txt", buffer, sizeof buffer, &count), 0);
   EXPECT_EQ(count, 5u);
   EXPECT_EQ(std::string(buffer, 5), "hello");
   EXPECT_EQ(buffer[5], '#');
-  EXPECT_EQ(pending_.count("Net_NotifyFileLoad"), 1);
+  EXPECT_EQ(notices_, 1);
   EXPECT_FALSE(readBeforeNotice);
+  onNotice_ = nullptr;
   EXPECT_EQ(Fio_ReadWhole("MENUS.TXT", buffer, 5, nullptr), 0) << "a file of exactly the limit";
 }
 
@@ -62,7 +74,7 @@ TEST_F(Fio, FailuresReadNothing) {
     plat::clearInjectedFailures();
   }
   EXPECT_EQ(buffer[0], '#');
-  EXPECT_EQ(pending_.count("Net_NotifyFileLoad"), 1) << "only the read that got past the size test notifies";
+  EXPECT_EQ(notices_, 1) << "only the read that got past the size test notifies";
 }
 
 TEST_F(Fio, WritesCreateOrTruncate) {

@@ -4,6 +4,9 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "lorvantis/ddraw/device.h"
@@ -15,10 +18,13 @@
 #include "lorvantis/front/textures.h"
 #include "lorvantis/front/weapon.h"
 #include "lorvantis/pending.h"
+#include "platform/dpctrl/dpctrl.h"
+#include "platform/dpctrl/testing.h"
 #include "platform/mm/testing.h"
 #include "platform/win/testing.h"
 #include "tests/lorvantis/front/input_doubles.h"
 #include "tests/lorvantis/support/pending_recorder.h"
+#include "tests/platform/dpctrl/raw_peer.h"
 
 using namespace lorv;
 using lorvtest::g_doubles;
@@ -241,51 +247,117 @@ TEST_F(Guns, BothTriggersFireInConsecutiveSteps) {
   EXPECT_EQ(shotStep[1], std::vector<int>{1});
 }
 
+// A netplay session of the netplay library with a partner made of a bare socket: the
+// partner shakes hands as `partnerRole` (1 host, 2 guest) and then runs `script` in
+// its own thread.
+class RawPartner {
+ public:
+  RawPartner(int partnerRole, std::function<void(dpctrltest::RawPeer&)> script) {
+    using namespace dpctrltest;
+    const int port = freePort();
+    unsetenv("PLAT_NET_HOST");
+    unsetenv("PLAT_NET_JOIN");
+    setenv("PLAT_NET_WAIT", "5000", 1);
+    if (partnerRole == 1) {
+      EXPECT_TRUE(peer_.listen(port));
+      setenv("PLAT_NET_JOIN", loopback(port).c_str(), 1);
+    } else {
+      setenv("PLAT_NET_HOST", loopback(port).c_str(), 1);
+    }
+    thread_ = std::thread([this, partnerRole, port, script] {
+      uint8_t type = 0;
+      std::string payload;
+      if (partnerRole == 1) {
+        ASSERT_TRUE(peer_.accept(5));
+        ASSERT_TRUE(peer_.read(&type, &payload, 5));
+        ASSERT_TRUE(peer_.sendMessage(kHello, helloPayload(1, 24)));
+      } else {
+        ASSERT_TRUE(peer_.connect(port, 5));
+        ASSERT_TRUE(peer_.sendMessage(kHello, helloPayload(2, 24)));
+        ASSERT_TRUE(peer_.read(&type, &payload, 5));
+      }
+      script(peer_);
+    });
+    int role = 0;
+    EXPECT_EQ(plat::dpctrl::InitialDirectPlay(nullptr, nullptr, 24, &role), 1);
+    g_NetplayRole = role;
+    g_NetplayActive = 1;
+  }
+  ~RawPartner() {
+    if (thread_.joinable()) thread_.join();
+    plat::dpctrl::testing::reset();
+    unsetenv("PLAT_NET_HOST");
+    unsetenv("PLAT_NET_JOIN");
+    unsetenv("PLAT_NET_WAIT");
+  }
+  void finish() {
+    if (thread_.joinable()) thread_.join();
+  }
+
+ private:
+  dpctrltest::RawPeer peer_;
+  std::thread thread_;
+};
+
+std::string stepOf(uint32_t step, uint8_t kind, uint16_t held, uint16_t pressed, uint16_t x, uint16_t y) {
+  PeripheralSlot s{};
+  setSlot(s, kind, held, pressed, x, y);
+  return dpctrltest::message(dpctrltest::kStep,
+                             dpctrltest::stepPayload(step, std::string(reinterpret_cast<const char*>(&s), sizeof s)));
+}
+
 TEST_F(Guns, NetplayExchangeResults) {
-  g_NetplayActive = 1;
+  plat::testing::LogCapture log;
   struct Case {
-    int32_t result;
-    std::vector<std::string> calls;
-    int32_t waitShown;
+    const char* what;
+    std::string partnerSends;
+    bool exchanged, partnerQuit;
   } cases[] = {
-      {1, {"SWDataSendReceive"}, 0},
-      {7, {"SWDataSendReceive"}, 0},
-      {0, {"SWDataSendReceive", "Net_End"}, 1},
-      {5, {"SWDataSendReceive", "Net_PeerQuit", "Net_End"}, 1},
+      {"the partner's record", stepOf(0, kKindMouse, 0, 0, 100, 100), true, false},
+      {"a record of a wrong size", dpctrltest::message(dpctrltest::kStep, "short"), false, false},
+      {"the partner leaves", dpctrltest::message(dpctrltest::kBye, ""), false, true},
   };
   for (const Case& c : cases) {
-    g_doubles.calls.clear();
-    g_doubles.exchangeResult = c.result;
+    const std::string bytes = c.partnerSends;
+    RawPartner partner(1, [bytes](dpctrltest::RawPeer& host) {
+      uint8_t type = 0;
+      std::string payload;
+      ASSERT_TRUE(host.read(&type, &payload, 5));  // this side's record
+      host.send(bytes);
+    });
+    log.clear();
+    pending_.clear();
     g_WaitShown = 1;
     Gun_ReadPeripherals();
-    std::vector<std::string> net;
-    for (const std::string& s : g_doubles.calls) {
-      if (s.rfind("SW", 0) == 0 || s.rfind("Net_", 0) == 0) net.push_back(s);
-    }
-    EXPECT_EQ(net, c.calls) << c.result;
-    EXPECT_EQ(g_WaitShown, c.waitShown) << c.result;
+    partner.finish();
+    EXPECT_EQ(g_NetplayActive, c.exchanged ? 1 : 0) << c.what;
+    EXPECT_EQ(g_WaitShown, c.exchanged ? 0 : 1) << c.what;
+    EXPECT_EQ(log.of("msgbox").size(), c.partnerQuit ? 1u : 0u) << c.what << ": the partner-quit box";
+    EXPECT_EQ(pending_.count("Sys_SoftReset"), c.exchanged ? 0 : 1) << c.what << ": the end of netplay";
   }
   g_NetplayActive = 0;
-  g_doubles.calls.clear();
+  log.clear();
   Gun_ReadPeripherals();
-  EXPECT_EQ(g_doubles.count("SWDataSendReceive"), 0);
+  EXPECT_TRUE(log.of("netplay").empty()) << "no exchange without netplay";
 }
 
 TEST_F(Guns, ThePartnersRecordIsCheckedBeforeItSteersAGun) {
-  g_NetplayActive = 1;
-  g_NetplayRole = 1;  // host: the partner drives player 2
+  // This side hosts: the partner drives player 2.
+  RawPartner partner(2, [](dpctrltest::RawPeer& guest) {
+    uint8_t type = 0;
+    std::string payload;
+    ASSERT_TRUE(guest.read(&type, &payload, 5));
+    guest.send(stepOf(0, kKindLightGun, kButtonA, kButtonA, 60000, 60000));
+    ASSERT_TRUE(guest.read(&type, &payload, 5));
+    guest.send(stepOf(1, kKindMouse, kButtonA, kButtonA, 3, 200));
+  });
+  ASSERT_EQ(g_NetplayRole, 1);
   setSlot(slot1(), kKindMouse, 0, 0, 100, 100);
-  g_doubles.exchange = [](PeripheralSlot*, PeripheralSlot* partner) {
-    setSlot(*partner, kKindLightGun, kButtonA, kButtonA, 60000, 60000);
-  };
   Gun_ReadPeripherals();
   EXPECT_EQ(slot2().kind, kKindNone) << "a kind this build never sends reads as no device";
   EXPECT_EQ(slot2().x, 336);
   EXPECT_EQ(slot2().y, 240);
   EXPECT_EQ(p2().aimHandler, Gun_AimNone);
-  g_doubles.exchange = [](PeripheralSlot*, PeripheralSlot* partner) {
-    setSlot(*partner, kKindMouse, kButtonA, kButtonA, 3, 200);
-  };
   Gun_ReadPeripherals();
   EXPECT_EQ(slot2().kind, kKindMouse);
   EXPECT_EQ(p2().screenX, 16);
@@ -293,6 +365,8 @@ TEST_F(Guns, ThePartnersRecordIsCheckedBeforeItSteersAGun) {
   EXPECT_EQ(p2().pressed & kButtonA, kButtonA);
   // The local record is as the poll left it.
   EXPECT_EQ(p1().screenX, 100);
+  partner.finish();
+  g_NetplayActive = 0;
 }
 
 TEST_F(Guns, ResetPutsTheAimAtTheCentreWithTheHandgun) {

@@ -145,13 +145,4 @@ WEAK void Osd_AmmoGauge4(GunContext* c) { lorvtest::recordBullets("Osd_AmmoGauge
 WEAK void Osd_AmmoGauge5(GunContext* c) { lorvtest::recordBullets("Osd_AmmoGauge5", c); }
 WEAK void Bgp_ToggleFlashScroll() { g_doubles.calls.push_back("Bgp_ToggleFlashScroll"); }
 
-WEAK int32_t SWDataSendReceive(PeripheralSlot* slot0, PeripheralSlot* slot15) {
-  g_doubles.calls.push_back("SWDataSendReceive");
-  if (g_doubles.exchange) g_doubles.exchange(slot0, slot15);
-  return g_doubles.exchangeResult;
-}
-WEAK void Net_End() { g_doubles.calls.push_back("Net_End"); }
-WEAK void Net_PeerQuit() { g_doubles.calls.push_back("Net_PeerQuit"); }
-
-
 }  // namespace lorv

@@ -30,10 +30,6 @@ struct InputDoubles {
   std::vector<uint32_t> sounds;   // the Wave_Request words in order
   // The settings screens' overlay list as it stands (the back end's own list).
   std::vector<OverlayItem> overlay() const;
-  // The exchange with the netplay partner: its result, and what the partner's side
-  // does to the two records.
-  int32_t exchangeResult = 1;
-  std::function<void(lorv::PeripheralSlot* slot0, lorv::PeripheralSlot* slot15)> exchange;
 
   int count(const std::string& call) const;
   // The calls whose text starts with `prefix`.

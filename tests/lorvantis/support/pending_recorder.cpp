@@ -11,6 +11,7 @@
 #include "lorvantis/front/tscroll.h"
 #include "lorvantis/front/vreg.h"
 #include "platform/win/pending.h"
+#include "platform/win/runtime.h"
 
 namespace lorvtest {
 
@@ -21,9 +22,15 @@ PendingRecorder* g_active = nullptr;
 PendingRecorder::PendingRecorder() {
   g_active = this;
   plat::pending::setHook(&PendingRecorder::hook);
+  logListener_ = plat::addLogListener([this](const std::string& line) {
+    for (const auto& [text, name] : logRules_) {
+      if (line.find(text) != std::string::npos) calls_.push_back(name);
+    }
+  });
 }
 
 PendingRecorder::~PendingRecorder() {
+  plat::removeLogListener(logListener_);
   plat::pending::setHook(nullptr);
   g_active = nullptr;
 }

@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace lorvtest {
@@ -23,11 +24,16 @@ class PendingRecorder {
   void on(const std::string& name, std::function<void()> action) { actions_[name] = std::move(action); }
   // The recorded calls whose name is one of `names`, in order.
   std::vector<std::string> only(const std::vector<std::string>& names) const;
+  // Records `name` in the same list whenever a platform log line holds `text`: the
+  // trace of a routine that is built (and no longer a placeholder) by what it does.
+  void recordLog(const std::string& text, const std::string& name) { logRules_.emplace_back(text, name); }
 
  private:
   static void hook(const char* name);
   std::vector<std::string> calls_;
   std::map<std::string, std::function<void()>> actions_;
+  std::vector<std::pair<std::string, std::string>> logRules_;
+  int logListener_ = 0;
 };
 
 // Puts the front end's records back to their program-start state: display registers,

@@ -1,6 +1,7 @@
 // datagen_lorvantis <folder>: writes this build's free Lorvantis data set into the
 // folder (made when missing): the start-up files the shell reads from its current
-// folder (LORV.INI, MENUS.TXT, S1P.BMP, S2P.BMP).
+// folder (LORV.INI, MENUS.TXT, S1P.BMP, S2P.BMP) and the sound effects of the wave
+// lists.
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -9,6 +10,8 @@
 #include <string>
 
 #include "content/lorvantis/shell_files.h"
+#include "content/lorvantis/wave.h"
+#include "lorvantis/ddraw/wave_lists.h"
 
 namespace {
 
@@ -48,6 +51,12 @@ int main(int argc, char** argv) {
   };
   for (const auto& f : files) {
     if (!writeFile(folder + "/" + f.name, f.bytes)) return 1;
+  }
+  for (const lorv::WaveListEntry* list : {lorv::kWaveListCommon, lorv::kWaveListStages[0], lorv::kWaveListStages[1],
+                                          lorv::kWaveListStages[2], lorv::kWaveListStages[3]}) {
+    for (const lorv::WaveListEntry* e = list; (e->word & 0xFF) < 80; ++e) {
+      if (!writeFile(folder + "/" + e->fileName, cl::defaultEffect(e->fileName))) return 1;
+    }
   }
   return 0;
 }

@@ -1,0 +1,57 @@
+// Netplay of `patrol`: two computers run the same game in lockstep and exchange both
+// players' peripheral records every game step through the netplay library
+// (platform/dpctrl; the exchange itself is made by Gun_ReadPeripherals, which calls
+// Net_PeerQuit and Net_End on its results). F9 starts and ends a session; the host sends its random seed once
+// in the start packet; a partner that leaves is reported and the game soft-resets.
+// While a session runs the saved settings are put aside and both players use the
+// mouse: the host's drives player 1 (slot 0), the guest's player 2 (slot 15).
+#pragma once
+
+#include <cstdint>
+
+#include "lorvantis/front/peripheral.h"
+#include "platform/dpctrl/dpctrl.h"
+
+namespace lorv {
+
+// The library's calls, as the program makes them.
+using plat::dpctrl::DestroyDirectPlay;
+using plat::dpctrl::InitialDirectPlay;
+using plat::dpctrl::ReceiveDirectPlay;
+using plat::dpctrl::SendDirectPlay;
+using plat::dpctrl::SendDirectPlayWaitMessage;
+using plat::dpctrl::SWDataSendReceive;
+
+constexpr int32_t kNetWaitBusy = 50001;  // deactivated, or a settings screen opened
+constexpr int32_t kNetWaitFile = 50002;  // reading a file
+constexpr int32_t kNetRoleHost = 1;
+constexpr uint32_t kNetStartWaitMs = 5000;  // the guest's wait for the start packet
+constexpr uint8_t kNetStartPacketType = 0x20;
+
+// The 8-byte start packet, sent once by the host: the type, three zero bytes and the
+// game's random seed (little-endian).
+struct StartPacket {
+  uint8_t type;
+  uint8_t reserved[3];
+  uint32_t seed;
+};
+static_assert(sizeof(StartPacket) == 8, "the start packet is 8 bytes");
+
+extern int32_t g_NetplayActive;    // 1 while a session runs
+extern int32_t g_NetplayRole;      // from InitialDirectPlay: 1 host, anything else guest
+extern uint16_t g_NetPauseRequest; // F3 during netplay: Start in the local player's record
+extern int32_t g_WaitShown;        // the "Please Wait ..." page is up (until the next exchange)
+
+// F9: ends the session that runs, or starts one where the game allows it (the start
+// screen's first step, attract, game, training; never during the movie).
+void Net_ToggleNetplay();
+// Tells the partner that this side is reading a file (before every file read).
+void Net_NotifyFileLoad();
+// Ends the session: the connection, the saved settings and devices back, soft reset.
+void Net_End();
+// "Your challenger has stopped playing Netplay." in 640 x 480 x 8, then the display
+// as it was.
+void Net_PeerQuit();
+// Command 50001 during netplay: the "Please Wait ..." page, drawn once per wait.
+void Net_ShowWaitPage();
+}  // namespace lorv

@@ -137,39 +137,4 @@ PENDING(Opt_ResetDefaults)
 PENDING(Rank_ResetRecords)
 
 
-// Sound effects and requests.
-PENDING_FN(int, Se_Command, (int command))
-PENDING(Snd_StopEffects)
-PENDING(Snd_Init)
-PENDING(Snd_Shutdown)
-PENDING_FN(void, Snd_LoadVoiceSetP1, (int set))
-PENDING_FN(void, Snd_LoadVoiceSetP2, (int set))
-PENDING_FN(void, Snd_Trace, (const char* text))
-PENDING(Sreq_EmptyHookB)
-PENDING(Sreq_EmptyHookF)
-PENDING_FN(void, Sreq_EmptyHookG, (int state))
-PENDING(Sreq_VoiceTaskInit)
-PENDING(Snd_SetWaveVolume)
-
-// CD audio.
-PENDING(Cd_ReadToc)
-PENDING_FN(void, Cd_PlayMusic, (int music, int musicAgain, int repeat))
-PENDING_FN(int, Cd_Stop, ())
-PENDING(Cd_Close)
-PENDING(Cd_Replay)
-PENDING(Cd_PollStatus)
-
-// Backdrops and pictures.
-PENDING_FN(int, Bmp_LoadStageBackdrop, (int index))
-PENDING_FN(int, Bmp_LoadTitlePicture, ())
-PENDING_FN(int, Bmp_LoadRequestedPicture, ())
-PENDING_FN(int, Bmp_LoadSelectPictures, ())
-PENDING_FN(int, Bmp_LoadDanScreen, ())
-PENDING_FN(int, Bmp_LoadMakerLogo, ())
-PENDING_FN(int, Bmp_LoadStudioLogo, ())
-PENDING_FN(int, Bmp_LoadTeamBattlePicture, ())
-PENDING(Bmp_CaptureScreen)
-PENDING_FN(int, Bmp_LoadBackgroundChoice, (int command))
-PENDING(Bkd_ClearBothBuffers)
-
 }  // namespace arena

@@ -34,6 +34,10 @@
 #include "arena/display/keyctl.h"
 #include "arena/display/overlay.h"
 #include "arena/shell/input.h"
+// Built since (sound, CD music, backdrops and pictures).
+#include "arena/display/backdrop.h"
+#include "arena/shell/cdaudio.h"
+#include "arena/shell/sound.h"
 
 namespace plat::ddraw {
 class IDirectDraw;
@@ -184,42 +188,5 @@ void Opt_ResetDefaults();
 // The 15 RankRecords of the save record from the default ranking table.
 void Rank_ResetRecords();
 
-
-// --- Sound effects and requests ------------------------------------------------------------
-int Se_Command(int command);
-void Snd_StopEffects();
-void Snd_Init();
-void Snd_Shutdown();
-void Snd_LoadVoiceSetP1(int set);
-void Snd_LoadVoiceSetP2(int set);
-void Snd_Trace(const char* text);
-void Sreq_EmptyHookB();
-void Sreq_EmptyHookF();
-void Sreq_EmptyHookG(int state);
-void Sreq_VoiceTaskInit();  // row 10
-// The system wave-out volume from the saved volume and SE VOLUME (g_AdjustValues[6]).
-void Snd_SetWaveVolume();
-
-// --- CD audio --------------------------------------------------------------------------------
-void Cd_ReadToc();
-void Cd_PlayMusic(int music, int musicAgain, int repeat);
-int Cd_Stop();
-void Cd_Close();
-void Cd_Replay();
-void Cd_PollStatus();  // r0 := 0
-
-// --- Backdrops and pictures ------------------------------------------------------------------
-int Bmp_LoadStageBackdrop(int index);
-int Bmp_LoadTitlePicture();
-int Bmp_LoadRequestedPicture();
-int Bmp_LoadSelectPictures();
-int Bmp_LoadDanScreen();
-int Bmp_LoadMakerLogo();
-int Bmp_LoadStudioLogo();
-int Bmp_LoadTeamBattlePicture();
-void Bmp_CaptureScreen();
-// Command 40006 + k: the panorama of stage index k for the current resolution.
-int Bmp_LoadBackgroundChoice(int command);
-void Bkd_ClearBothBuffers();
 
 }  // namespace arena

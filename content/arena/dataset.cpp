@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <fstream>
 
+#include "content/arena/media.h"
+
 namespace content::arena {
 
 namespace {
@@ -222,6 +224,10 @@ std::vector<DataFile> makeDataSet() {
       if (!have(fdataName(set, slot))) add(fdataName(set, slot), makeFData(set, slot));
     }
   }
+
+  // Sound banks, stage panoramas, pictures and logos.
+  for (MediaFile& f : makeSoundBanks()) add(f.name, std::move(f.bytes));
+  for (MediaFile& f : makePictures()) add(f.name, std::move(f.bytes));
   return files;
 }
 

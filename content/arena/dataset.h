@@ -1,7 +1,8 @@
 // The free data set of arena: every data file its loaders read, made from this
 // build's own content (simple box models, patterned textures and stage tiles,
-// constant-pose motions laid out by the built-in layout lists), consistent with
-// the built-in tables of tables.h.
+// constant-pose motions laid out by the built-in layout lists, tones for the
+// sound banks, patterned pictures and landscape panoramas), consistent with the
+// built-in tables of tables.h.
 #pragma once
 
 #include <string>

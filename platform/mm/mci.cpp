@@ -6,9 +6,11 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/mm/mci_internal.h"
@@ -78,6 +80,8 @@ void setUp() {
   plat::mixer::testing::setResetHook(closeAllSilently);
 }
 
+// The command's name (its failure-injection name), and in the log its lower-case
+// word after "MCI_".
 const char* commandName(UINT command) {
   switch (command) {
     case MCI_OPEN: return "MCI_OPEN";
@@ -90,6 +94,12 @@ const char* commandName(UINT command) {
     case MCI_WINDOW: return "MCI_WINDOW";
     default: return nullptr;
   }
+}
+
+std::string logWord(const char* name) {
+  std::string w = name + 4;
+  for (char& c : w) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return w;
 }
 
 HWND callbackWindow(DWORD_PTR param) {
@@ -240,7 +250,10 @@ MCIERROR mciSendCommandA(MCIDEVICEID device, UINT command, DWORD_PTR flags32, DW
   mci::setUp();
   const DWORD flags = static_cast<DWORD>(flags32);
   const char* name = mci::commandName(command);
-  if (!name) return MCIERR_UNRECOGNIZED_COMMAND;
+  if (!name) {
+    plat::logf("mci", "command=0x%x device=%u error=%u", command, device, MCIERR_UNRECOGNIZED_COMMAND);
+    return MCIERR_UNRECOGNIZED_COMMAND;
+  }
   if (command == MCI_OPEN) {
     MCIERROR r = mci::open(flags, param);
     if (r) {
@@ -255,14 +268,19 @@ MCIERROR mciSendCommandA(MCIDEVICEID device, UINT command, DWORD_PTR flags32, DW
   }
 
   Device* d = mci::find(device);
-  if (!d) return MCIERR_INVALID_DEVICE_ID;
+  if (!d) {
+    plat::logf("mci", "%s device=%u error=%u", mci::logWord(name).c_str(), device, MCIERR_INVALID_DEVICE_ID);
+    return MCIERR_INVALID_DEVICE_ID;
+  }
   // Whatever ended since the last look ends first (and notifies first).
   d->update(plat::clock::peekUs());
   bool needsRecord = command == MCI_SET || command == MCI_STATUS || command == MCI_WINDOW;
-  if (needsRecord && !param) return MCIERR_NULL_PARAMETER_BLOCK;
-  if ((flags & MCI_NOTIFY) && !param) return MCIERR_NULL_PARAMETER_BLOCK;
+  if ((needsRecord || (flags & MCI_NOTIFY)) && !param) {
+    plat::logf("mci", "%s device=%u error=%u", mci::logWord(name).c_str(), device, MCIERR_NULL_PARAMETER_BLOCK);
+    return MCIERR_NULL_PARAMETER_BLOCK;
+  }
   if (plat::shouldFail(name)) {
-    plat::logf("mci", "%s device=%u error=%u", name + 4, d->id, MCIERR_HARDWARE);
+    plat::logf("mci", "%s device=%u error=%u", mci::logWord(name).c_str(), d->id, MCIERR_HARDWARE);
     return MCIERR_HARDWARE;
   }
 
@@ -288,7 +306,7 @@ MCIERROR mciSendCommandA(MCIDEVICEID device, UINT command, DWORD_PTR flags32, DW
     default: break;
   }
   if (r) {
-    plat::logf("mci", "%s device=%u error=%u", name + 4, d->id, r);
+    plat::logf("mci", "%s device=%u error=%u", mci::logWord(name).c_str(), d->id, r);
     return r;
   }
   if (command == MCI_PLAY && (flags & MCI_WAIT)) mci::waitForEnd(d);

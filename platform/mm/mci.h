@@ -34,8 +34,9 @@
 // The ends of plays are noticed whenever the program looks at its message queue
 // and at every MCI call.
 //
-// Every command goes to the platform log ("mci <command> device=<id> ..."), and
-// every notification ("mci notify device=<id> result=successful|superseded|aborted").
+// Every command goes to the platform log ("mci <command> device=<id> ...", with
+// "error=<code>" when it fails), and every notification ("mci notify device=<id>
+// result=successful|superseded|aborted").
 //
 // Failures for tests (plat::shouldFail names): "MCI_OPEN", "MCI_SET", "MCI_STATUS",
 // "MCI_PLAY", "MCI_PAUSE", "MCI_STOP", "MCI_CLOSE", "MCI_WINDOW": the command does

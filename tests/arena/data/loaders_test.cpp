@@ -10,8 +10,11 @@
 #include "arena/machine/workram_map.h"
 #include "arena/shell/files.h"
 #include "arena/shell/settings.h"
+#include "arena/shell/sound.h"
 #include "arena/shell/texels.h"
 #include "content/arena/dataset.h"
+#include "content/arena/media.h"
+#include "platform/dsound/testing.h"
 #include "tests/arena/data/data_fixture.h"
 
 namespace arenadata {
@@ -441,6 +444,10 @@ TEST_F(LoadersTest, ReplaySetByBossState) {
 
 TEST_F(LoadersTest, FDataSetReadsAheadAndFinishesIntoThePlayersBuffer) {
   arena::testing::PendingRecorder pending;
+  // DirectSound and HOL's voices, so that the voice set can be loaded.
+  Se_Command(0);
+  std::vector<content::arena::SoundSample> voices(5, content::arena::toneSound(300, 50));
+  write("v_hol.bin", content::arena::writeSoundBank(voices, 7));
   writeTagged("F_HOL1.BIN", 0xC000);
   Ld_SetFighterSlots(0, 0, 2, -1);
   plat::testing::LogCapture log;
@@ -450,14 +457,17 @@ TEST_F(LoadersTest, FDataSetReadsAheadAndFinishesIntoThePlayersBuffer) {
   EXPECT_NE(tagAt(FDataBuffer(1)), "F_HOL1.BIN");
   ASSERT_EQ(recoveryCode([] { Ld_FinishFData(1); }), 0);
   EXPECT_EQ(tagAt(FDataBuffer(1)), "F_HOL1.BIN");
-  EXPECT_EQ(fileNames(log, "fileclose"), std::vector<std::string>{"F_HOL1.BIN"});
   EXPECT_EQ(g_SoundState, 2);
-  // The voice set of player 2's character (HOL, 2) for player 2.
-  ASSERT_EQ(pending.count("Snd_LoadVoiceSetP2"), 1);
-  EXPECT_EQ(pending.count("Snd_LoadVoiceSetP1"), 0);
+  // The voice set of player 2's character (HOL, 2) for player 2: its bank is
+  // read and its voices take player 2's slots.
+  EXPECT_EQ(fileNames(log, "fileclose"), (std::vector<std::string>{"v_hol.bin", "F_HOL1.BIN"}));
+  EXPECT_EQ(EffectSlotTable[63], &VoiceRecordsP2[0]);
+  EXPECT_NE(VoiceRecordsP2[0].buffer, nullptr);
+  EXPECT_EQ(EffectSlotTable[62], nullptr);
   // The read is bounded by its reading area.
   writeTagged("F_HOL1.BIN", 0xC004);
   EXPECT_EQ(recoveryCode([] { Ld_OpenFData(1); }), 99);
+  plat::dsound::testing::reset();
 }
 
 }  // namespace

@@ -214,9 +214,10 @@ TEST_F(DisplayTest, RebuildReloadsThePictureOfTheScreen) {
   ASSERT_NE(g_BackSurface, nullptr);
   ASSERT_NE(g_WorkSurface, nullptr);
   for (uint32_t p : g_PicturePending) EXPECT_EQ(p, 0u);
-  if (pending_.count("Bmp_LoadStageBackdrop") > 0) {
-    EXPECT_EQ(pending_.count("Bmp_LoadStageBackdrop"), 1);
-  }
+  // The stage backdrop of index 6 was asked for (the file is not here).
+  bool panorama = false;
+  for (const std::string& l : log_.of("fileopen")) panorama = panorama || l.find("\"st6_huge.bmp\"") != std::string::npos;
+  EXPECT_TRUE(panorama);
 }
 
 TEST_F(DisplayTest, RebuildFailures) {

@@ -22,9 +22,12 @@
 #include "arena/shell/input.h"
 #include "arena/shell/loaders.h"
 #include "arena/shell/settings.h"
+#include "arena/shell/sound.h"
 #include "content/arena/dataset.h"
 #include "content/arena/glyphs.h"
 #include "platform/ddraw/testing.h"
+#include "platform/mm/mm.h"
+#include "platform/win/testing.h"
 #include "platform/win/types.h"
 #include "tests/arena/display/overlay_fixture.h"
 
@@ -401,6 +404,7 @@ TEST_F(OverlayTest, BackgroundIsCarriedOutEvenWhenUnchanged) {
     SCOPED_TRACE(c.choice);
     if (c.choice == 2) writeFile(Ld_StageTextureName(3), content::arena::makeStageTexture(3));
     pending_.clear();
+    plat::testing::LogCapture log;
     g_PanoramaHold = g_BackdropRedraw = 0;
     Ovl_ConfigKey(c.key);
     EXPECT_EQ(g_BackgroundChoice, c.choice);
@@ -410,8 +414,12 @@ TEST_F(OverlayTest, BackgroundIsCarriedOutEvenWhenUnchanged) {
     for (int i = 0; i < 4; ++i) {
       EXPECT_EQ(RamS32(wram::kLightRecord + 4 * i), LightTable[stage][i]) << i;  // the stage's light
     }
-    EXPECT_EQ(pending_.sequence(), (Names{"Cam_CopyViewWords", "Bmp_LoadBackgroundChoice"}));
-    EXPECT_EQ(pending_.of("Bmp_LoadBackgroundChoice")[0].r[4], static_cast<uint32_t>(40007 + c.choice));
+    EXPECT_EQ(pending_.sequence(), (Names{"Cam_CopyViewWords"}));
+    // The panorama of the choice (command 40007 + choice: stage index choice + 1).
+    bool panorama = false;
+    const std::string file = "st" + std::to_string(stage) + (g_LowResolution ? "_big.bmp" : "_huge.bmp");
+    for (const std::string& l : log.of("fileopen")) panorama = panorama || l.find(file) != std::string::npos;
+    EXPECT_TRUE(panorama) << file;
     EXPECT_EQ(g_PanoramaHold, 1u);
     EXPECT_EQ(g_BackdropRedraw, 1u);
     EXPECT_EQ(g_AppliedBackground, c.choice);
@@ -555,20 +563,26 @@ TEST_F(OverlayTest, AdjustRowsAndValues) {
     int key;
     int32_t after;
     Names calls;
-  } cases[] = {{4, 50, VK_RIGHT, 51, {"Cam_ReapplyFromOverlay"}},
-               {5, 50, VK_LEFT, 49, {"Cam_ReapplyFromOverlay"}},
-               {5, 0, VK_LEFT, 0, {}},
-               {6, 50, VK_LEFT, 49, {"Snd_SetWaveVolume"}},
-               {6, 100, VK_RIGHT, 100, {"Snd_SetWaveVolume"}},
-               {3, 50, VK_RIGHT, 51, {}}};
+    uint32_t waveVolume;  // the wave-out volume afterwards (SE VOLUME from a saved 0x4000 a channel)
+  } cases[] = {{4, 50, VK_RIGHT, 51, {"Cam_ReapplyFromOverlay"}, 0x12341234},
+               {5, 50, VK_LEFT, 49, {"Cam_ReapplyFromOverlay"}, 0x12341234},
+               {5, 0, VK_LEFT, 0, {}, 0x12341234},
+               {6, 50, VK_LEFT, 49, {}, 0x3D1E3D1E},     // 16384 x 10^(-1/50), truncated
+               {6, 100, VK_RIGHT, 100, {}, 0xFFFFFFFF},  // x 10, capped
+               {3, 50, VK_RIGHT, 51, {}, 0x12341234}};
+  g_SavedWaveVolume = 0x40004000;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.row);
     g_AdjustRow = c.row;
     g_AdjustValues[c.row] = c.value;
+    plat::mm::waveOutSetVolume(nullptr, 0x12341234);
     pending_.clear();
     key(c.key);
     EXPECT_EQ(g_AdjustValues[c.row], c.after);
     EXPECT_EQ(pending_.sequence(), c.calls);
+    plat::mm::DWORD volume = 0;
+    plat::mm::waveOutGetVolume(nullptr, &volume);
+    EXPECT_EQ(volume, c.waveVolume);
   }
   EXPECT_EQ(g_AdjustValues[7], 50);  // Debug7 has no row
 }

@@ -20,6 +20,7 @@
 #include "arena/machine/video_memory.h"
 #include "arena/machine/workram_map.h"
 #include "arena/pending.h"
+#include "arena/shell/cdaudio.h"
 #include "arena/shell/input.h"
 #include "arena/shell/settings.h"
 #include "tests/arena/support/arena_testing.h"
@@ -206,7 +207,7 @@ TEST_F(MainLoopTest, LaterPassesResumeAfterTheTaskThatEndedTheFrame) {
   ConsolePadWords.port[1].pad = 0xFDFF;
   pass();
   EXPECT_EQ(log(), (Names{"B", "mode0", "A", "Yield"}));
-  EXPECT_EQ(pending_.names(), (Names{"Rpl_ReloadAfterReplay", "Cd_PollStatus"}));
+  EXPECT_EQ(pending_.names(), (Names{"Rpl_ReloadAfterReplay"}));
   EXPECT_EQ(PadState[1].current, 0xFDFFu);  // the frame count refreshed the pads
   EXPECT_EQ(SclRotation.pending, 1u);
   g_RotationOn = 0;
@@ -360,6 +361,7 @@ TEST_F(MainLoopTest, SoftResetChordByMode) {
     log();
     pending_.clear();
     holdChord(c.player, c.fresh);
+    g_CdMusic = 6;
     // A reset request waiting as well.
     GameSettings.ResetRequest = 1;
     const uint16_t pad1 = ConsolePadWords.port[0].pad;
@@ -367,8 +369,9 @@ TEST_F(MainLoopTest, SoftResetChordByMode) {
     if (c.resets) {
       EXPECT_EQ(mode(), 29u);
       EXPECT_EQ(log(), (Names{"B"}));  // the pass ends in the reset
-      Names expect = {"Snd_StopEffects", "Cd_Stop", "Match_ClearTaskList", "Screen_SceneChange",
-                      "Screen_LoadBasePalettes"};
+      // Effects and CD music are stopped (Snd_StopEffects, Cd_Stop): the music is forgotten.
+      EXPECT_EQ(g_CdMusic, 0);
+      Names expect = {"Match_ClearTaskList", "Screen_SceneChange", "Screen_LoadBasePalettes"};
       if (c.full) expect.insert(expect.end(), {"Pcov_CharsLoadedHook"});
       EXPECT_EQ(pending_.namesWithout(kRoutine), expect);
       EXPECT_EQ(RamS8(wram::kSoftResetLockout), 5);
@@ -378,6 +381,7 @@ TEST_F(MainLoopTest, SoftResetChordByMode) {
       EXPECT_EQ(GameSettings.ResetRequest, 0);
     } else {
       EXPECT_EQ(mode(), c.mode);
+      EXPECT_EQ(g_CdMusic, 6);
       EXPECT_EQ(pending_.namesWithout(kRoutine), Names{});
       EXPECT_EQ(Ram32(wram::kPauseFlags), 0x7u);
       EXPECT_EQ(ConsolePadWords.port[0].pad, pad1);

@@ -2,6 +2,8 @@
 // the frame step and the present step with its error latch and lost surfaces.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <string>
 #include <vector>
 
@@ -14,14 +16,19 @@
 #include "arena/pending.h"
 #include "arena/machine/pads.h"
 #include "arena/shell/app.h"
+#include "arena/shell/cdaudio.h"
 #include "arena/shell/input.h"
 #include "arena/shell/settings.h"
+#include "arena/shell/sound.h"
+#include "content/arena/media.h"
 #include "platform/ddraw/testing.h"
+#include "platform/dsound/testing.h"
 #include "platform/mm/testing.h"
 #include "platform/win/runtime.h"
 #include "platform/win/testing.h"
 #include "platform/win/user.h"
 #include "tests/arena/support/arena_testing.h"
+#include "tests/support/process.h"
 
 namespace arena {
 namespace {
@@ -60,6 +67,15 @@ class ShellTest : public ::testing::Test {
     Disp_Release();
     plat::clearInjectedFailures();
     plat::ddraw::testing::reset();
+    plat::dsound::testing::reset();
+    plat::mm::testing::resetMci();
+  }
+  // Whether a file of that name was opened (or tried) since the log was cleared.
+  bool opened(const std::string& name) {
+    for (const std::string& l : log_.of("fileopen")) {
+      if (l.find("name=\"" + name + "\"") != std::string::npos) return true;
+    }
+    return false;
   }
   // The window and display as App_Init leaves them.
   void start() {
@@ -99,7 +115,9 @@ TEST_F(ShellTest, InitOpensTheWindowAndTheDisplay) {
   EXPECT_EQ(static_cast<DWORD>(GetWindowLongA(g_MainWindow, GWL_STYLE)) & WS_POPUP, WS_POPUP);
   EXPECT_EQ(g_AppActive, 1u);  // shown and activated
   EXPECT_EQ(g_DisplayReady, 1u);
-  EXPECT_EQ(rec_.count("Se_Command"), 1);
+  // The effect driver started DirectSound (command 0).
+  EXPECT_NE(g_DirectSound, nullptr);
+  EXPECT_EQ(log_.of("sound").size(), 2u);  // the sound object and its primary buffer
   EXPECT_EQ(JoystickState[0].present, 1u);  // the joysticks detected
   // The palette shadow holds the system palette: its static colours.
   EXPECT_EQ(PaletteShadow[255].peRed, 255);
@@ -122,13 +140,14 @@ TEST_F(ShellTest, WindowProcedureRouting) {
     uint32_t capture;
     Names calls;
   } cases[] = {
-      // The keys and the overlays (built) are followed by their effects in the
-      // overlay tests; here the calls of the routines still to come.
+      // The keys, the overlays, the capture and the CD replay (built) are
+      // followed by their effects in their own tests; here the calls of the
+      // routines still to come.
       {WM_KEYDOWN, VK_RETURN, 0, {}},
       {WM_KEYDOWN, VK_F12, 0, {}},
-      {WM_KEYDOWN, VK_F12, 1, {"Bmp_CaptureScreen"}},
+      {WM_KEYDOWN, VK_F12, 1, {}},
       {WM_KEYUP, 'A', 0, {}},
-      {MM_MCINOTIFY, 1, 0, {"Cd_Replay"}},
+      {MM_MCINOTIFY, 1, 0, {}},
       {MM_MCINOTIFY, 4, 0, {}},
       {WM_TIMER, 1, 0, {}},
       {WM_DISPLAYCHANGE, 0, 0, {}},
@@ -141,6 +160,48 @@ TEST_F(ShellTest, WindowProcedureRouting) {
     App_WndProc(w, c.message, c.wParam, 0);
     EXPECT_EQ(rec_.sequence(), c.calls);
   }
+}
+
+TEST_F(ShellTest, F12CapturesTheScreenWhenTheSettingAllowsIt) {
+  start();
+  testsupport::TempDir dir("capture");
+  char old[1024];
+  ASSERT_NE(getcwd(old, sizeof old), nullptr);
+  ASSERT_EQ(chdir(dir.path().c_str()), 0);
+  g_CaptureKey = 0;
+  App_WndProc(g_MainWindow, WM_KEYDOWN, VK_F12, 0);
+  EXPECT_FALSE(testsupport::fileExists(dir.file("kvpcr.bmp")));
+  g_CaptureKey = 1;
+  App_WndProc(g_MainWindow, WM_KEYDOWN, VK_F12, 0);
+  EXPECT_EQ(testsupport::readFile(dir.file("kvpcr.bmp")).size(), 640u * 480u + 1078u);
+  ASSERT_EQ(chdir(old), 0);
+}
+
+TEST_F(ShellTest, ASuccessfulCdNotificationPlaysTheTrackAgain) {
+  start();
+  testsupport::TempDir cd("cd");
+  content::arena::Bytes wav = content::arena::writeWav(content::arena::toneSound(200, 3000));
+  testsupport::writeFile(cd.file("track02.wav"), std::string(wav.begin(), wav.end()));
+  plat::settings().cdFolder = cd.path();
+  GameSettings.CDAudio = 1;
+  Cd_ReadToc();
+  ASSERT_EQ(g_CdOpen, 1);
+  g_CdTrack = 2;
+  auto plays = [&] {
+    size_t n = 0;
+    for (const std::string& l : log_.of("mci")) n += l.find(" play ") != std::string::npos;
+    return n;
+  };
+  log_.clear();
+  App_WndProc(g_MainWindow, MM_MCINOTIFY, 4, 1);  // aborted: nothing
+  EXPECT_EQ(plays(), 0u);
+  App_WndProc(g_MainWindow, MM_MCINOTIFY, 1, 1);
+  ASSERT_EQ(plays(), 1u);
+  bool fromTrack2 = false;
+  for (const std::string& l : log_.of("mci")) {
+    fromTrack2 = fromTrack2 || l.find("play device=1 from=2:00:00:00") != std::string::npos;
+  }
+  EXPECT_TRUE(fromTrack2);
 }
 
 TEST_F(ShellTest, WindowProcedureState) {
@@ -160,12 +221,12 @@ TEST_F(ShellTest, WindowProcedureState) {
   log_.clear();
   App_WndProc(w, WM_PAINT, 0, 0);
   EXPECT_GE(log_.of("display").size(), 1u);  // the mode set again
-  EXPECT_EQ(rec_.count("Bmp_LoadStageBackdrop"), 1);
+  EXPECT_TRUE(opened("st1_huge.bmp"));  // the stage backdrop of the screen loaded again
   // Not while inactive.
   App_WndProc(w, WM_ACTIVATEAPP, 0, 0);
-  rec_.clear();
+  log_.clear();
   App_WndProc(w, WM_PAINT, 0, 0);
-  EXPECT_EQ(rec_.count("Bmp_LoadStageBackdrop"), 0);
+  EXPECT_FALSE(opened("st1_huge.bmp"));
   // WM_DESTROY stops the frames and posts the quit.
   g_RunFrames = 1;
   EXPECT_EQ(App_WndProc(w, WM_DESTROY, 0, 0), 0);
@@ -183,20 +244,21 @@ TEST_F(ShellTest, FrameStepOrder) {
   GameSettings.Character = 1;
   GameSettings.DisplayFPS = 1;
   KeyboardPadWords[0] = 0xFBFF;  // A held on KeyBoard1, player 1's device
+  log_.clear();
   App_FrameStep();
   // The scene change builds the sprite size tables (Spr_BuildSizeTables) before
   // the backdrop; the pass's first entry builds them again, and its start-up
   // path loads the texture table (whose hook is reached).
-  EXPECT_EQ(rec_.sequence(), (Names{"Bmp_LoadStageBackdrop", "Pcov_DrawBackdrop",
+  EXPECT_EQ(rec_.sequence(), (Names{"Pcov_DrawBackdrop",
                                  // the pass: the start-up path
                                     "Pcov_CharsLoadedHook"}));
   EXPECT_EQ(SizeClassTables.fullSize[100], 64u);
   // The start-up path configured the display (704 dots, 224 lines).
   EXPECT_EQ(Rd16(SclShadow + kSclDisplayMode), 0x8003);
+  EXPECT_TRUE(opened("st3_huge.bmp"));  // the stage backdrop of index 3
   // The devices were polled before the pass, whose start-up path refreshed the pads.
   EXPECT_EQ(ConsolePadWords.port[0].pad, 0xFBFF);
   EXPECT_EQ(PadState[0].current, 0xFBFFu);
-  EXPECT_EQ(rec_.of("Bmp_LoadStageBackdrop")[0].r[4], 3u);
   EXPECT_EQ(g_StageBackdropIndex, 3u);
   EXPECT_EQ(g_SceneChangeRequest, 0u);
   EXPECT_EQ(g_CharacterDetail, 2u);
@@ -214,15 +276,20 @@ TEST_F(ShellTest, FrameStepOrder) {
     int32_t stage;
     bool loads;
     uint32_t index;
-  } cases[] = {{2, 11, 13, true, 0}, {1, 8, 5, false, 3}, {1, 9, 5, false, 3}, {1, 12, -7, true, uint32_t(-7)}};
+  } cases[] = {{2, 11, 13, true, 0}, {1, 8, 5, false, 3}, {1, 9, 5, false, 3},
+               {1, 12, -7, false, uint32_t(-7)}};  // an index outside 0-9 names no panorama
   for (const Case& c : cases) {
     rec_.clear();
+    log_.clear();
     g_StageBackdropIndex = 3;
     g_SceneChangeRequest = c.request;
     SetRam32(wram::kMainMode, c.mode);
     SetRam32(wram::kStageIndex, static_cast<uint32_t>(c.stage));
     App_FrameStep();
-    EXPECT_EQ(rec_.count("Bmp_LoadStageBackdrop"), c.loads ? 1 : 0) << c.mode;
+    EXPECT_EQ(!log_.of("fileopen").empty(), c.loads) << c.mode;
+    if (c.loads) {
+      EXPECT_TRUE(opened("st1_huge.bmp")) << c.mode;
+    }
     EXPECT_EQ(g_StageBackdropIndex, c.index) << c.mode;
     EXPECT_EQ(g_SceneChangeRequest, 0u);
   }
@@ -272,9 +339,9 @@ TEST_F(ShellTest, PaletteAndPanoramaByMode) {
   g_PcSubMode = 0;
   // Main mode 2 loads the title picture every frame.
   SetRam32(wram::kMainMode, 2);
-  rec_.clear();
+  log_.clear();
   App_FrameStep();
-  EXPECT_EQ(rec_.count("Bmp_LoadTitlePicture"), 1);
+  EXPECT_TRUE(opened("title_eg.bmp"));
 }
 
 TEST_F(ShellTest, AFrameWhoseBackBufferCannotBeLockedRunsNoPass) {
@@ -295,12 +362,11 @@ TEST_F(ShellTest, RedrawFlagClearsBothBuffers) {
   g_BackdropRedraw = 1;
   g_PanoramaHold = 1;
   App_FrameStep();
-  EXPECT_EQ(rec_.count("Bkd_ClearBothBuffers"), 1);
+  EXPECT_EQ(plat::ddraw::testing::flipCount(), 1u);  // both buffers cleared: fill, flip, fill
   EXPECT_EQ(g_BackdropRedraw, 0u);
   EXPECT_EQ(g_PanoramaHold, 0u);
-  rec_.clear();
   App_FrameStep();
-  EXPECT_EQ(rec_.count("Bkd_ClearBothBuffers"), 0);
+  EXPECT_EQ(plat::ddraw::testing::flipCount(), 1u);
 }
 
 TEST_F(ShellTest, PresentFlipsOnlyDrawnFramesWhilePresenting) {

@@ -101,9 +101,13 @@ TEST_F(OverlayRun, RestartYesResetsTheGame) {
   auto modes = lines("double-mode");
   ASSERT_EQ(modes.size(), 1u);
   EXPECT_TRUE(contains(modes[0], "mode=29")) << modes[0];
-  // The soft reset's own work (placeholders in this double).
+  // The soft reset's own work: effects and CD music stopped, in the run (before
+  // the frame limit ends it), not only at its end.
   bool stopped = false;
-  for (const std::string& l : lines("double-pending")) stopped = stopped || contains(l, "name=Snd_StopEffects");
+  for (const std::string& l : lines("")) {
+    if (contains(l, " frames ")) break;
+    stopped = stopped || contains(l, " mci stop ");
+  }
   EXPECT_TRUE(stopped);
 }
 

@@ -7,7 +7,9 @@
 
 #include "arena/machine/memory.h"
 #include "arena/machine/workram_map.h"
+#include "arena/shell/cdaudio.h"
 #include "arena/shell/settings.h"
+#include "arena/shell/sound.h"
 #include "platform/win/kernel.h"
 #include "platform/win/testing.h"
 #include "platform/win/user.h"
@@ -381,8 +383,19 @@ TEST_F(SettingsTest, PadModesTravelWithTheSaveFile) {
 TEST_F(SettingsTest, LoadAllStartsTheCdAndSoundAndClearsTheRequests) {
   GameSettings.ResetRequest = 1;
   GameSettings.StartRequest = 2;
+  plat::testing::LogCapture log;
   Cfg_LoadAll();
-  EXPECT_EQ(pending_.names(), (std::vector<std::string>{"Cd_ReadToc", "Snd_Init"}));
+  // The CD's table of contents first (no CD here: the open fails), then the sound
+  // start, which saves the system volumes and sets the wave volume.
+  std::vector<std::string> events;
+  for (const std::string& l : log.lines()) {
+    if (l.find(" mci open") != std::string::npos) events.push_back("cd");
+    if (l.find(" volume wave") != std::string::npos) events.push_back("sound");
+  }
+  EXPECT_EQ(events, (std::vector<std::string>{"cd", "sound"}));
+  EXPECT_EQ(g_CdOpen, 0);
+  EXPECT_EQ(g_SavedWaveVolume, 0xFFFFFFFFu);
+  EXPECT_TRUE(pending_.names().empty());
   EXPECT_EQ(GameSettings.ResetRequest, 0);
   EXPECT_EQ(GameSettings.StartRequest, 0);
   testsupport::writeFile(path_, "[Window]\nScreenMode=Default\n");

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "content/arena/media.h"
 #include "tests/arena/support/arena_testing.h"
 #include "tests/support/process.h"
 
@@ -27,6 +28,11 @@ class ShellRun : public ::testing::Test {
     options_.timeoutSeconds = 60;
     options_.env = {{"PLAT_BACKEND", "headless"}, {"PLAT_REGISTRY", registry_->path()}};
     options_.unsetEnv = {"PLAT_FRAMES", "PLAT_INPUT", "PLAT_FAIL", "PLAT_LOG", "ARENA_DOUBLE_EXIT", "ARENA_DOUBLE_HALT"};
+    // The sound banks the sound start-up reads (without them every effect
+    // reports its missing buffer in a box).
+    for (const auto& f : content::arena::makeSoundBanks()) {
+      writeFile(game_->file(f.name), std::string(f.bytes.begin(), f.bytes.end()));
+    }
   }
   // The program copied into the game folder.
   std::string install(const std::string& built, const std::string& name) {

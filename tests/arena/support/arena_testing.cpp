@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "arena/display/backdrop.h"
 #include "arena/display/chars.h"
 #include "arena/display/display.h"
 #include "arena/display/gfx2d.h"
@@ -22,9 +23,11 @@
 #include "arena/machine/vblank.h"
 #include "arena/machine/video_memory.h"
 #include "arena/shell/app.h"
+#include "arena/shell/cdaudio.h"
 #include "arena/shell/commands.h"
 #include "arena/shell/input.h"
 #include "arena/shell/settings.h"
+#include "arena/shell/sound.h"
 #include "content/arena/writers.h"
 #include "content/arena/glyphs.h"
 #include "platform/ddraw/ddraw.h"
@@ -92,6 +95,9 @@ void resetArena() {
   Commands_ResetForTests();
   Ovl_ResetForTests();
   content::arena::restoreBuiltinGlyphs();
+  Snd_ResetForTests();
+  Cd_ResetForTests();
+  Bkd_ResetForTests();
   g_RandomSeed = 0;
   g_PaletteStandInResult = 1;
   Cpu.r[15] = Addr(WorkRam + kMainStackTop);

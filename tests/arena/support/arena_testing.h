@@ -11,9 +11,9 @@
 namespace arena::testing {
 
 // Registers, images, pad records, display hardware images, vertical-blank,
-// glue, main-loop, settings, display, shell, input and overlay state as at
-// program start, with the built-in glyph sheet. The emulated stack pointers are
-// set to their tops.
+// glue, main-loop, settings, display, shell, input, overlay, sound, CD and
+// backdrop state as at program start, with the built-in glyph sheet. The
+// emulated stack pointers are set to their tops.
 void resetArena();
 
 // One call of a placeholder: its name and r0-r15 as they were at the call.

@@ -1,0 +1,281 @@
+#include "content/arena/media.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace content::arena {
+
+namespace {
+
+void le16(Bytes& b, uint32_t v) {
+  b.push_back(static_cast<uint8_t>(v));
+  b.push_back(static_cast<uint8_t>(v >> 8));
+}
+void le32(Bytes& b, uint32_t v) {
+  for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+uint32_t get16(const Bytes& b, size_t at) { return b[at] | b[at + 1] << 8; }
+uint32_t get32(const Bytes& b, size_t at) { return get16(b, at) | get16(b, at + 2) << 16; }
+
+}  // namespace
+
+// --- Sound banks ---------------------------------------------------------------------------
+
+Bytes soundBankRow(const SoundSample& s) {
+  Bytes b;
+  const uint32_t align = static_cast<uint32_t>(s.channels) * s.bits / 8;
+  le32(b, static_cast<uint32_t>(s.samples.size()));
+  if (s.samples.empty()) {
+    b.resize(20, 0);
+    return b;
+  }
+  le16(b, 1);  // PCM
+  le16(b, s.channels);
+  le32(b, s.rate);
+  le32(b, s.rate * align);
+  le16(b, align);
+  le16(b, s.bits);
+  return b;
+}
+
+Bytes writeSoundHeader(const std::vector<SoundSample>& sounds, int rows) {
+  Bytes b;
+  for (int i = 0; i < rows; ++i) {
+    Bytes row = soundBankRow(i < static_cast<int>(sounds.size()) ? sounds[i] : SoundSample{});
+    b.insert(b.end(), row.begin(), row.end());
+  }
+  return b;
+}
+
+Bytes writeSoundSamples(const std::vector<SoundSample>& sounds) {
+  Bytes b;
+  for (const SoundSample& s : sounds) b.insert(b.end(), s.samples.begin(), s.samples.end());
+  return b;
+}
+
+Bytes writeSoundBank(const std::vector<SoundSample>& sounds, int rows) {
+  Bytes b = writeSoundHeader(sounds, rows);
+  Bytes samples = writeSoundSamples(sounds);
+  b.insert(b.end(), samples.begin(), samples.end());
+  return b;
+}
+
+Bytes writeWav(const SoundSample& s) {
+  Bytes b;
+  const uint32_t align = static_cast<uint32_t>(s.channels) * s.bits / 8;
+  const uint32_t data = static_cast<uint32_t>(s.samples.size());
+  b.insert(b.end(), {'R', 'I', 'F', 'F'});
+  le32(b, 36 + data + (data & 1));
+  b.insert(b.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+  le32(b, 16);
+  le16(b, 1);
+  le16(b, s.channels);
+  le32(b, s.rate);
+  le32(b, s.rate * align);
+  le16(b, align);
+  le16(b, s.bits);
+  b.insert(b.end(), {'d', 'a', 't', 'a'});
+  le32(b, data);
+  b.insert(b.end(), s.samples.begin(), s.samples.end());
+  if (data & 1) b.push_back(0);
+  return b;
+}
+
+SoundSample toneSound(double hz, int ms, double level, uint32_t rate, uint16_t bits) {
+  SoundSample s;
+  s.rate = rate;
+  s.bits = bits;
+  const int frames = static_cast<int>(int64_t(rate) * ms / 1000);
+  for (int i = 0; i < frames; ++i) {
+    double t = double(i) / rate;
+    double fade = 1.0 - double(i) / frames;
+    double v = level * fade * std::sin(2.0 * M_PI * hz * t);
+    if (bits == 8) {
+      s.samples.push_back(static_cast<uint8_t>(std::lrint(128.0 + 127.0 * v)));
+    } else {
+      int16_t x = static_cast<int16_t>(std::lrint(32767.0 * v));
+      s.samples.push_back(static_cast<uint8_t>(x));
+      s.samples.push_back(static_cast<uint8_t>(static_cast<uint16_t>(x) >> 8));
+    }
+  }
+  return s;
+}
+
+// --- Pictures ----------------------------------------------------------------------------------
+
+Bytes writeBmp8(const IndexPicture& p, const ColourTable& colours, int usedColours) {
+  const int tableEntries = usedColours > 0 ? usedColours : 256;
+  const uint32_t rowBytes = (static_cast<uint32_t>(p.width) + 3) & ~3u;
+  const uint32_t imageBytes = rowBytes * static_cast<uint32_t>(p.height);
+  const uint32_t offset = 14 + 40 + 4 * static_cast<uint32_t>(tableEntries);
+  Bytes b;
+  b.push_back('B');
+  b.push_back('M');
+  le32(b, offset + imageBytes);
+  le32(b, 0);
+  le32(b, offset);
+  le32(b, 40);
+  le32(b, static_cast<uint32_t>(p.width));
+  le32(b, static_cast<uint32_t>(p.height));  // rows bottom-up
+  le16(b, 1);
+  le16(b, 8);
+  le32(b, 0);  // no compression
+  le32(b, imageBytes);
+  le32(b, 2835);
+  le32(b, 2835);
+  le32(b, static_cast<uint32_t>(usedColours));
+  le32(b, 0);
+  for (int i = 0; i < tableEntries; ++i) {
+    uint32_t c = colours[static_cast<size_t>(i)];
+    b.push_back(static_cast<uint8_t>(c));
+    b.push_back(static_cast<uint8_t>(c >> 8));
+    b.push_back(static_cast<uint8_t>(c >> 16));
+    b.push_back(0);
+  }
+  for (int y = p.height - 1; y >= 0; --y) {
+    const uint8_t* row = p.pixels.data() + static_cast<size_t>(y) * p.width;
+    b.insert(b.end(), row, row + p.width);
+    for (uint32_t pad = static_cast<uint32_t>(p.width); pad < rowBytes; ++pad) b.push_back(0);
+  }
+  return b;
+}
+
+bool readBmp8(const Bytes& f, IndexPicture* p, ColourTable* colours) {
+  if (f.size() < 54 || f[0] != 'B' || f[1] != 'M' || get32(f, 14) != 40) return false;
+  const int32_t width = static_cast<int32_t>(get32(f, 18));
+  const int32_t height = static_cast<int32_t>(get32(f, 22));
+  if (get16(f, 28) != 8 || get32(f, 30) != 0 || width <= 0 || height == 0) return false;
+  uint32_t used = get32(f, 46);
+  if (used == 0 || used > 256) used = 256;
+  const uint32_t offset = get32(f, 10);
+  const int rows = height < 0 ? -height : height;
+  const uint32_t rowBytes = (static_cast<uint32_t>(width) + 3) & ~3u;
+  if (54 + 4 * used > f.size() || offset + uint64_t(rowBytes) * rows > f.size()) return false;
+  colours->fill(0);
+  for (uint32_t i = 0; i < used; ++i) {
+    size_t at = 54 + 4 * i;
+    (*colours)[i] = static_cast<uint32_t>(f[at + 2]) << 16 | static_cast<uint32_t>(f[at + 1]) << 8 | f[at];
+  }
+  p->width = width;
+  p->height = rows;
+  p->pixels.assign(static_cast<size_t>(width) * rows, 0);
+  for (int r = 0; r < rows; ++r) {
+    int y = height > 0 ? rows - 1 - r : r;
+    std::memcpy(&p->at(0, y), f.data() + offset + static_cast<size_t>(r) * rowBytes, static_cast<size_t>(width));
+  }
+  return true;
+}
+
+// --- This build's sounds ---------------------------------------------------------------------------
+
+std::vector<MediaFile> makeSoundBanks() {
+  std::vector<MediaFile> out;
+  // Effects: a short tone each, higher for later numbers; rows 11 (effect 11
+  // plays row 10) and 72-75 (no effect) stay absent.
+  std::vector<SoundSample> effects(79);
+  for (int n = 0; n < 78; ++n) {
+    if (n == 11 || (n >= 72 && n <= 75)) continue;
+    bool voice = n >= 49 && n <= 71;
+    effects[static_cast<size_t>(n)] = toneSound(voice ? 180.0 + 7 * n : 300.0 + 23 * n, voice ? 260 : 140 + (n % 5) * 30);
+  }
+  out.push_back({"snd_map.bin", writeSoundHeader(effects, 79)});
+  out.push_back({"snd_kv.bin", writeSoundSamples(effects)});
+  std::vector<SoundSample> dbuf;
+  for (int i = 0; i < 15; ++i) dbuf.push_back(toneSound(440.0 + 40 * i, 300, 0.5, 22050, 16));
+  out.push_back({"snd_dbuf.bin", writeSoundBank(dbuf, 15)});
+  static const char* const kCodes[8] = {"rnk", "sro", "hol", "tav", "dnr", "lnn", "osk", "vun"};
+  static const int kCounts[8] = {6, 7, 5, 5, 4, 5, 5, 5};
+  for (int set = 0; set < 8; ++set) {
+    std::vector<SoundSample> voices;
+    for (int v = 0; v < kCounts[set]; ++v) voices.push_back(toneSound(150.0 + 20 * set + 35 * v, 400, 0.6));
+    out.push_back({std::string("v_") + kCodes[set] + ".bin", writeSoundBank(voices, 7)});
+  }
+  return out;
+}
+
+// --- This build's pictures --------------------------------------------------------------------------
+
+namespace {
+
+uint32_t rgb(int r, int g, int b) {
+  auto c = [](int v) { return static_cast<uint32_t>(v < 0 ? 0 : v > 255 ? 255 : v); };
+  return c(r) << 16 | c(g) << 8 | c(b);
+}
+
+// A full-screen picture of `w` x `h` in palette entries 10-245: a diagonal
+// pattern of bands in the picture's own hue, framed.
+Bytes screenPicture(int seed, int w = 320, int h = 240) {
+  IndexPicture p{w, h, std::vector<uint8_t>(static_cast<size_t>(w) * h)};
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      bool frame = x < 8 || y < 8 || x >= w - 8 || y >= h - 8;
+      int band = ((x + y * 2 + seed * 37) / 12) % 200;
+      p.at(x, y) = static_cast<uint8_t>(frame ? 245 : 10 + band);
+    }
+  }
+  ColourTable t{};
+  for (int i = 10; i <= 245; ++i) {
+    int v = (i - 10) * 255 / 235;
+    t[static_cast<size_t>(i)] = rgb((v + seed * 40) % 256, (v / 2 + seed * 25) % 256, 255 - v);
+  }
+  t[245] = rgb(240, 240, 240);
+  return writeBmp8(p, t);
+}
+
+}  // namespace
+
+Bytes makePanorama(int stage, bool high) {
+  const int w = high ? 2560 : 1280;
+  const int h = high ? 416 : 208;
+  IndexPicture p{w, h, std::vector<uint8_t>(static_cast<size_t>(w) * h)};
+  // Sky 54-69 in bands from the top, hills 70-85, ground 86-101 (the floor
+  // colour is the bottom-left pixel, the sky colour the top-right one).
+  const double horizon = h * 0.62;
+  for (int x = 0; x < w; ++x) {
+    double a = 2.0 * M_PI * x / w;
+    double hill = horizon - h * (0.10 + 0.06 * std::sin(a * (2 + stage % 3)) + 0.04 * std::sin(a * 7 + stage));
+    for (int y = 0; y < h; ++y) {
+      uint8_t c;
+      if (y < hill) {
+        c = static_cast<uint8_t>(54 + std::min(15, y * 16 / static_cast<int>(horizon)));
+      } else if (y < horizon) {
+        c = static_cast<uint8_t>(70 + ((x / (w / 64)) + y) % 16);
+      } else {
+        c = static_cast<uint8_t>(86 + std::min(15, (y - static_cast<int>(horizon)) * 16 / (h - static_cast<int>(horizon))));
+      }
+      p.at(x, y) = c;
+    }
+  }
+  ColourTable t{};
+  for (int i = 0; i < 16; ++i) {
+    t[static_cast<size_t>(54 + i)] = rgb(40 + i * 8 + stage * 10, 90 + i * 6, 200 - stage * 12 + i * 3);
+    t[static_cast<size_t>(70 + i)] = rgb(60 + stage * 15 + i * 4, 110 + i * 5, 70 + i * 3);
+    t[static_cast<size_t>(86 + i)] = rgb(120 + i * 6, 90 + stage * 8 + i * 4, 50 + i * 2);
+  }
+  return writeBmp8(p, t);
+}
+
+std::vector<MediaFile> makePictures() {
+  std::vector<MediaFile> out;
+  for (int s = 1; s <= 8; ++s) {
+    out.push_back({"st" + std::to_string(s) + "_huge.bmp", makePanorama(s, true)});
+    out.push_back({"st" + std::to_string(s) + "_big.bmp", makePanorama(s, false)});
+  }
+  static const char* const kBackdrops[9] = {"renko_bk.bmp", "vun_bk.bmp",  "osk_bk.bmp",   "tavo_bk.bmp", "holg_bk.bmp",
+                                            "siro_bk.bmp",  "linn_bk.bmp", "dorin_bk.bmp", "zekr_bk.bmp"};
+  for (int i = 0; i < 9; ++i) out.push_back({kBackdrops[i], screenPicture(10 + i)});
+  out.push_back({"title_eg.bmp", screenPicture(1)});
+  out.push_back({"daniscr.bmp", screenPicture(2)});
+  out.push_back({"zelk.bmp", screenPicture(3)});
+  out.push_back({"kr7.bmp", screenPicture(4)});
+  out.push_back({"bankin.bmp", screenPicture(5)});
+  out.push_back({"bankin_t.bmp", screenPicture(6)});
+  out.push_back({"backsky.bmp", makePanorama(3, false)});
+  out.push_back({"backsky2.bmp", makePanorama(3, true)});
+  // The team-battle colours: only the colour table is read.
+  out.push_back({"t_b_col.bmp", screenPicture(7, 16, 16)});
+  return out;
+}
+
+}  // namespace content::arena

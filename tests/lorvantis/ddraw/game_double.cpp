@@ -1,10 +1,15 @@
 // `patrol` with the game side replaced by a test double, for the shell's end-to-end
 // tests. The game's routines and words are defined here: each game step draws one
-// sprite and one model through the front end and raises player 1's sight request, and
-// the routines that start and end the run write a line to the platform log. The
+// sprite and one model through the front end and raises player 1's sight request (and,
+// during netplay, logs the seed and both peripheral records), the first step moves on
+// to the attract, and the routines that start and end the run write a line to the
+// platform log. The
 // placeholders of the parts of the display system not built yet stay in place, with
 // the platform's hook recording them (their first call is logged as
 // "double reached=<name>") instead of ending the program.
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstring>
 #include <set>
 #include <string>
@@ -14,6 +19,7 @@
 #include "lorvantis/front/game.h"
 #include "lorvantis/front/loop.h"
 #include "lorvantis/front/p3d.h"
+#include "lorvantis/front/peripheral.h"
 #include "lorvantis/front/vreg.h"
 #include "lorvantis/pending.h"
 #include "platform/win/pending.h"
@@ -69,9 +75,26 @@ uint32_t g_softResets = 0;
 void Sys_Dispatch() {
   if (g_steps == 0) {
     // What the game's first screens would do: the display on (the flag that the
-    // display blank routines keep) with the text-cell layer enabled.
+    // display blank routines keep) with the text-cell layer enabled, then on to the
+    // attract (where netplay may start).
     g_DisplayOn = 1;
     Vreg_SetPlaneEnable(0x00170004);
+    g_SystemMode = 8;
+  }
+  if (g_NetplayActive) {
+    // What both sides of a netplay session must agree on in every step.
+    auto hex = [](const PeripheralSlot& slot) {
+      std::string out;
+      const auto* b = reinterpret_cast<const uint8_t*>(&slot);
+      char two[3];
+      for (size_t i = 0; i < sizeof slot; ++i) {
+        std::snprintf(two, sizeof two, "%02x", b[i]);
+        out += two;
+      }
+      return out;
+    };
+    plat::logf("double", "net seed=%08x slot0=%s slot15=%s", g_RandomSeed, hex(g_PeripheralSlots[kPlayer1Slot]).c_str(),
+               hex(g_PeripheralSlots[kPlayer2Slot]).c_str());
   }
   ++g_steps;
   ++g_PlayFrames;
@@ -85,7 +108,11 @@ void Sys_SoftReset() {
   plat::logf("double", "soft reset n=%u", g_softResets);
 }
 void Plr_ResetGameRecord() {}
-void Ldr_Init() { plat::logf("double", "ldr init"); }
+void Ldr_Init() {
+  // A seed of this process's own, so that a netplay guest is seen to take the host's.
+  g_RandomSeed = 0x5EED0000u ^ static_cast<uint32_t>(getpid());
+  plat::logf("double", "ldr init");
+}
 void Sav_LoadAtBoot() { plat::logf("double", "save loaded"); }
 void Sav_Write() { plat::logf("double", "save written steps=%u", g_steps); }
 void Sav_KeepForNetplay() {}

@@ -21,18 +21,18 @@
 
 // Built since (the back buffer and the palettes); their callers still reach them
 // through this header.
-#include "arena/display/draw_task.h"
-#include "arena/display/geometry.h"
+#include "arena/display/geom/draw_task.h"
+#include "arena/display/geom/geometry.h"
 #include "arena/display/palette.h"
-#include "arena/display/raster.h"
-#include "arena/display/chars.h"
-#include "arena/display/gfx2d.h"
-#include "arena/display/sprites.h"
-#include "arena/display/scl.h"
-#include "arena/display/text_cells.h"
+#include "arena/display/raster/raster.h"
+#include "arena/display/sprites/chars.h"
+#include "arena/display/sprites/gfx2d.h"
+#include "arena/display/sprites/sprites.h"
+#include "arena/display/planes/scl.h"
+#include "arena/display/planes/text_cells.h"
 // Built since (keyboard, joysticks and pads; the option overlays).
-#include "arena/display/keyctl.h"
-#include "arena/display/overlay.h"
+#include "arena/display/overlay/keyctl.h"
+#include "arena/display/overlay/overlay.h"
 #include "arena/shell/input.h"
 // Built since (sound, CD music, backdrops and pictures).
 #include "arena/display/backdrop.h"

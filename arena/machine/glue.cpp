@@ -5,7 +5,7 @@
 #include "arena/machine/cpu.h"
 #include "arena/machine/vblank.h"
 #include "arena/pending.h"
-#include "arena/shell/files.h"
+#include "arena/data/files.h"
 
 namespace arena {
 

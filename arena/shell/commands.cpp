@@ -4,7 +4,7 @@
 #include "arena/machine/workram_map.h"
 #include "arena/pending.h"
 #include "arena/shell/app.h"
-#include "arena/shell/fdata.h"
+#include "arena/data/fdata.h"
 #include "arena/shell/input.h"
 #include "arena/shell/settings.h"
 

@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "arena/machine/mainloop.h"
-#include "arena/shell/fdata.h"
-#include "arena/shell/files.h"
-#include "arena/shell/loaders.h"
+#include "arena/data/fdata.h"
+#include "arena/data/files.h"
+#include "arena/data/loaders.h"
 #include "content/arena/dataset.h"
 #include "platform/win/pending.h"
 #include "platform/win/testing.h"

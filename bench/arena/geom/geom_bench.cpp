@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "arena/display/display.h"
-#include "arena/display/draw_task.h"
-#include "arena/display/geometry.h"
-#include "arena/display/matrix.h"
+#include "arena/display/geom/draw_task.h"
+#include "arena/display/geom/geometry.h"
+#include "arena/display/geom/matrix.h"
 #include "arena/machine/cpu.h"
 #include "arena/machine/memory.h"
 #include "content/arena/writers.h"

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "arena/display/display.h"
-#include "arena/display/raster.h"
+#include "arena/display/raster/raster.h"
 #include "arena/shell/app.h"
 
 namespace {

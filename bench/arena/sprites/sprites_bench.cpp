@@ -16,13 +16,13 @@
 #include <vector>
 
 #include "arena/display/display.h"
-#include "arena/display/gfx2d.h"
-#include "arena/display/raster.h"
-#include "arena/display/sprites.h"
+#include "arena/display/sprites/gfx2d.h"
+#include "arena/display/raster/raster.h"
+#include "arena/display/sprites/sprites.h"
 #include "arena/machine/memory.h"
 #include "arena/machine/video_memory.h"
 #include "arena/shell/app.h"
-#include "arena/shell/texels.h"
+#include "arena/data/texels.h"
 
 namespace {
 

@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "arena/machine/mainloop.h"
-#include "arena/shell/decomp.h"
-#include "arena/shell/fdata.h"
-#include "arena/shell/loaders.h"
-#include "arena/shell/save.h"
+#include "arena/data/decomp.h"
+#include "arena/data/fdata.h"
+#include "arena/data/loaders.h"
+#include "arena/data/save.h"
 #include "content/arena/tables.h"
 #include "content/arena/writers.h"
 #include "platform/win/runtime.h"

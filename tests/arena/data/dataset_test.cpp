@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "arena/machine/cpu.h"
-#include "arena/shell/files.h"
+#include "arena/data/files.h"
 #include "arena/shell/settings.h"
 #include "content/arena/dataset.h"
 #include "tests/arena/data/data_fixture.h"

@@ -5,8 +5,8 @@
 
 #include "arena/machine/cpu.h"
 #include "arena/machine/video_memory.h"
-#include "arena/shell/texels.h"
-#include "arena/shell/files.h"
+#include "arena/data/texels.h"
+#include "arena/data/files.h"
 #include "tests/arena/data/data_fixture.h"
 
 namespace arenadata {

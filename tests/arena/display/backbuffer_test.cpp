@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "arena/display/display.h"
-#include "arena/display/raster.h"
+#include "arena/display/raster/raster.h"
 #include "arena/shell/app.h"
 #include "platform/ddraw/ddraw.h"
 #include "platform/ddraw/testing.h"

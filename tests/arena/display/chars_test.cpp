@@ -12,18 +12,18 @@
 #include <string>
 #include <vector>
 
-#include "arena/display/chars.h"
+#include "arena/display/sprites/chars.h"
 #include "arena/display/palette.h"
-#include "arena/display/sprites.h"
+#include "arena/display/sprites/sprites.h"
 #include "arena/machine/cpu.h"
 #include "arena/machine/memory.h"
 #include "arena/machine/video_memory.h"
 #include "arena/machine/workram_map.h"
 #include "arena/shell/app.h"
-#include "arena/shell/fdata.h"
-#include "arena/shell/loaders.h"
+#include "arena/data/fdata.h"
+#include "arena/data/loaders.h"
 #include "arena/shell/settings.h"
-#include "arena/shell/texels.h"
+#include "arena/data/texels.h"
 #include "content/arena/sprite_content.h"
 #include "content/arena/writers.h"
 #include "platform/win/testing.h"

@@ -6,12 +6,12 @@
 #include <cstring>
 #include <vector>
 
-#include "arena/display/chars.h"
-#include "arena/display/sprites.h"
+#include "arena/display/sprites/chars.h"
+#include "arena/display/sprites/sprites.h"
 #include "arena/machine/cpu.h"
 #include "arena/machine/memory.h"
 #include "arena/shell/app.h"
-#include "arena/shell/texels.h"
+#include "arena/data/texels.h"
 #include "content/arena/dataset.h"
 #include "tests/arena/display/raster_fixture.h"
 

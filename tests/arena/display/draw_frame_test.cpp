@@ -7,14 +7,14 @@
 #include <vector>
 
 #include "arena/display/display.h"
-#include "arena/display/draw_task.h"
-#include "arena/display/geometry.h"
-#include "arena/display/gfx2d.h"
+#include "arena/display/geom/draw_task.h"
+#include "arena/display/geom/geometry.h"
+#include "arena/display/sprites/gfx2d.h"
 #include "arena/machine/mainloop.h"
 #include "arena/machine/memory.h"
 #include "arena/machine/workram_map.h"
 #include "arena/shell/app.h"
-#include "arena/shell/loaders.h"
+#include "arena/data/loaders.h"
 #include "arena/shell/settings.h"
 #include "tests/arena/display/geom_fixture.h"
 

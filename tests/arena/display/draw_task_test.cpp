@@ -8,16 +8,16 @@
 #include <string>
 #include <vector>
 
-#include "arena/display/draw_task.h"
-#include "arena/display/geometry.h"
-#include "arena/display/scl.h"
+#include "arena/display/geom/draw_task.h"
+#include "arena/display/geom/geometry.h"
+#include "arena/display/planes/scl.h"
 #include "arena/machine/cpu.h"
 #include "arena/machine/memory.h"
 #include "arena/machine/workram_map.h"
 #include "arena/pending.h"
-#include "arena/shell/loaders.h"
+#include "arena/data/loaders.h"
 #include "arena/shell/settings.h"
-#include "arena/shell/texels.h"
+#include "arena/data/texels.h"
 #include "tests/arena/display/geom_fixture.h"
 
 namespace arena {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "arena/display/display.h"
-#include "arena/display/raster.h"
+#include "arena/display/raster/raster.h"
 #include "tests/arena/display/raster_fixture.h"
 
 namespace arena::testing {

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <vector>
 
-#include "arena/display/geometry.h"
-#include "arena/display/geometry_common.h"
+#include "arena/display/geom/geometry.h"
+#include "arena/display/geom/geometry_common.h"
 #include "arena/machine/memory.h"
 #include "tests/arena/display/geom_fixture.h"
 

@@ -7,8 +7,8 @@
 #include <cstring>
 #include <vector>
 
-#include "arena/display/geometry.h"
-#include "arena/display/geometry_common.h"
+#include "arena/display/geom/geometry.h"
+#include "arena/display/geom/geometry_common.h"
 #include "arena/machine/cpu.h"
 #include "arena/machine/memory.h"
 #include "arena/machine/workram_map.h"

@@ -7,14 +7,14 @@
 #include <vector>
 
 #include "arena/display/display.h"
-#include "arena/display/gfx2d.h"
-#include "arena/display/sprites.h"
+#include "arena/display/sprites/gfx2d.h"
+#include "arena/display/sprites/sprites.h"
 #include "arena/machine/cpu.h"
 #include "arena/machine/memory.h"
 #include "arena/machine/video_memory.h"
 #include "arena/machine/workram_map.h"
 #include "arena/shell/settings.h"
-#include "arena/shell/texels.h"
+#include "arena/data/texels.h"
 #include "platform/win/testing.h"
 #include "tests/arena/display/raster_fixture.h"
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "arena/display/keyctl.h"
-#include "arena/display/overlay.h"
+#include "arena/display/overlay/keyctl.h"
+#include "arena/display/overlay/overlay.h"
 #include "arena/display/palette.h"
 #include "arena/machine/pads.h"
 #include "arena/shell/app.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "arena/display/matrix.h"
+#include "arena/display/geom/matrix.h"
 #include "arena/machine/cpu.h"
 #include "arena/machine/fixmath.h"
 #include "arena/machine/memory.h"

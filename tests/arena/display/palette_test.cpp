@@ -19,7 +19,7 @@
 #include "arena/pending.h"
 #include "arena/shell/app.h"
 #include "arena/shell/settings.h"
-#include "arena/shell/texels.h"
+#include "arena/data/texels.h"
 #include "platform/ddraw/ddraw.h"
 #include "platform/ddraw/testing.h"
 #include "platform/win/kernel.h"

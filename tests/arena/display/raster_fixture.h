@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "arena/display/display.h"
-#include "arena/display/raster.h"
+#include "arena/display/raster/raster.h"
 
 namespace arena::testing {
 

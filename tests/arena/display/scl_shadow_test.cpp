@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "arena/display/scl.h"
+#include "arena/display/planes/scl.h"
 #include "arena/machine/memory.h"
 #include "tests/arena/support/arena_testing.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "arena/display/raster.h"
+#include "arena/display/raster/raster.h"
 #include "tests/arena/display/raster_fixture.h"
 
 namespace arena::testing {

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "arena/display/text_cells.h"
+#include "arena/display/planes/text_cells.h"
 #include "arena/machine/cpu.h"
 #include "arena/machine/memory.h"
 #include "arena/machine/video_memory.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "arena/display/chars.h"
+#include "arena/display/sprites/chars.h"
 #include "arena/machine/cpu.h"
 #include "arena/machine/glue.h"
 #include "arena/machine/memory.h"

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "arena/display/scl.h"
+#include "arena/display/planes/scl.h"
 #include "arena/machine/cpu.h"
 #include "arena/machine/glue.h"
 #include "arena/machine/mainloop.h"

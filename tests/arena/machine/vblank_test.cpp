@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "arena/display/scl.h"
+#include "arena/display/planes/scl.h"
 #include "arena/machine/cpu.h"
 #include "arena/machine/memory.h"
 #include "arena/machine/pads.h"

@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "arena/display/chars.h"
+#include "arena/display/sprites/chars.h"
 #include "arena/machine/memory.h"
 #include "arena/machine/workram_map.h"
 #include "arena/shell/app.h"
 #include "arena/shell/commands.h"
-#include "arena/shell/fdata.h"
+#include "arena/data/fdata.h"
 #include "arena/shell/input.h"
-#include "arena/shell/loaders.h"
+#include "arena/data/loaders.h"
 #include "arena/shell/settings.h"
 #include "content/arena/dataset.h"
 #include "platform/win/runtime.h"

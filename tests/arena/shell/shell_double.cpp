@@ -20,7 +20,7 @@
 #include "arena/machine/cpu.h"
 #include "arena/machine/mainloop.h"
 #include "arena/machine/memory.h"
-#include "arena/display/sprites.h"
+#include "arena/display/sprites/sprites.h"
 #include "arena/shell/app.h"
 #include "platform/win/pending.h"
 #include "tests/arena/support/arena_testing.h"

@@ -9,7 +9,7 @@
 #include "arena/machine/memory.h"
 #include "arena/machine/workram_map.h"
 #include "arena/shell/cdaudio.h"
-#include "arena/shell/fdata.h"
+#include "arena/data/fdata.h"
 #include "arena/shell/settings.h"
 #include "tests/arena/shell/sound_fixture.h"
 

@@ -10,11 +10,11 @@
 #include <fstream>
 
 #include "arena/display/backdrop.h"
-#include "arena/display/chars.h"
+#include "arena/display/sprites/chars.h"
 #include "arena/display/display.h"
-#include "arena/display/gfx2d.h"
-#include "arena/display/sprites.h"
-#include "arena/display/overlay.h"
+#include "arena/display/sprites/gfx2d.h"
+#include "arena/display/sprites/sprites.h"
+#include "arena/display/overlay/overlay.h"
 #include "arena/machine/cpu.h"
 #include "arena/machine/fixmath.h"
 #include "arena/machine/glue.h"

@@ -1,0 +1,237 @@
+// Axis-aligned images: scaled 16-bit sprites, unscaled copies at full, half and
+// double size, one-colour stencils and rectangles filled row by row.
+//
+// Unless said otherwise a row is drawn only when 0 <= y < height and a pixel only
+// when 0 <= x < width; skipped rows and pixels still advance the texel position.
+// A texel (or index byte) of 0 leaves its pixel unchanged.
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "arena/display/raster/raster.h"
+#include "arena/display/raster/raster_common.h"
+
+namespace arena {
+
+namespace {
+
+using raster::RoundF;
+
+struct Target {
+  uint8_t* surface;
+  int32_t clipHeight;
+  int32_t width;
+};
+
+Target MakeTarget(uint8_t* surface) { return Target{surface, raster::ClipHeight(), raster::ClipWidth()}; }
+
+// The columns k = 0..count-1 of a run starting at column x0 and going in
+// direction dir (+1 or -1) that lie on the screen: [*first, *last], empty when
+// *first > *last.
+void VisibleRun(int32_t x0, int32_t dir, int32_t count, int32_t width, int32_t* first, int32_t* last) {
+  int64_t lo, hi;
+  if (dir > 0) {
+    lo = std::max<int64_t>(0, -int64_t(x0));
+    hi = std::min<int64_t>(count - 1, int64_t(width) - 1 - x0);
+  } else {
+    lo = std::max<int64_t>(0, int64_t(x0) - (width - 1));
+    hi = std::min<int64_t>(count - 1, x0);
+  }
+  *first = static_cast<int32_t>(lo);
+  *last = static_cast<int32_t>(hi);
+}
+
+// Copies texels (column step 2 for the half size) with the value rule of the
+// caller: 0 keeps the pixel, anything else writes `stencil` when it is not
+// negative, the texel otherwise.
+void CopyRows(const Target& t, const RasterParams& p, int32_t x0, int32_t y0, int32_t dir, int texelStep,
+              int stencil) {
+  const int32_t w = static_cast<int32_t>(RasterWidth(p));
+  const int32_t h = static_cast<int32_t>(RasterHeight(p));
+  const uint8_t* texels = static_cast<const uint8_t*>(p.texels);
+  const int32_t rows = (h + texelStep - 1) / texelStep;
+  const int32_t cols = (w + texelStep - 1) / texelStep;
+  int32_t first, last;
+  VisibleRun(x0, dir, cols, t.width, &first, &last);
+  if (first > last) return;
+  for (int32_t i = 0; i < rows; ++i) {
+    const int32_t y = y0 + i;
+    if (y >= t.clipHeight && y >= 0) return;
+    if (!raster::RowVisible(y, t.clipHeight)) continue;
+    uint8_t* row = raster::RowStart(t.surface, y);
+    const uint8_t* src = texels + size_t(i) * texelStep * w;
+    for (int32_t k = first; k <= last; ++k) {
+      const uint8_t v = src[size_t(k) * texelStep];
+      if (v != 0) row[x0 + dir * k] = stencil >= 0 ? static_cast<uint8_t>(stencil) : v;
+    }
+  }
+}
+
+bool Mirrored(const ScreenCorner* corners) {
+  return CornerX(raster::LoadCorner(corners, 0)) > CornerX(raster::LoadCorner(corners, 1));
+}
+
+// One row of a row fill: n pixels from x in the colour word, clipped to the
+// screen's columns. Pixels at 4-byte-aligned addresses of whole words take the
+// word's bytes in address order; the unaligned pixels at either end of the drawn
+// run take its lowest byte.
+void FillRow(uint8_t* row, int32_t x, int64_t n, int32_t width, uint32_t word) {
+  int64_t lo = std::max<int64_t>(x, 0);
+  int64_t hi = std::min<int64_t>(int64_t(x) + n - 1, int64_t(width) - 1);
+  if (hi < lo) return;
+  uint8_t* p = row + lo;
+  size_t count = static_cast<size_t>(hi - lo + 1);
+  const uint8_t low = static_cast<uint8_t>(word & 255);
+  while (count > 0 && (reinterpret_cast<uintptr_t>(p) & 3) != 0) {
+    *p++ = low;
+    --count;
+  }
+  while (count >= 4) {
+    std::memcpy(p, &word, 4);
+    p += 4;
+    count -= 4;
+  }
+  while (count > 0) {
+    *p++ = low;
+    --count;
+  }
+}
+
+void FillRowsCommon(const Target& t, const ScreenCorner* corners, const RasterParams& p, bool half) {
+  const ScreenCorner p0 = raster::LoadCorner(corners, 0), p1 = raster::LoadCorner(corners, 1);
+  const int32_t xa = CornerX(p0), xb = CornerX(p1);
+  if (xa == xb) return;
+  const ScreenCorner start = xa < xb ? p0 : p1;
+  int32_t xs = CornerX(start), ys = CornerY(start);
+  // The span is the 16-bit difference of the two x values; the right corner's
+  // column itself is not filled.
+  int64_t n = static_cast<uint16_t>(std::max(xa, xb) - std::min(xa, xb));
+  int32_t h = static_cast<int32_t>(RasterHeight(p));
+  int colourStep = 1;
+  if (half) {
+    xs >>= 1;
+    ys >>= 1;
+    n = (n + 1) / 2;
+    h = (h + 1) / 2;
+    colourStep = 2;
+  }
+  const uint8_t* colours = static_cast<const uint8_t*>(p.texels);
+  // The callers keep their rectangles on the screen; rows and columns outside it
+  // are not written all the same.
+  for (int32_t r = 0; r < h; ++r) {
+    const int32_t y = ys + r;
+    if (y >= t.clipHeight && y >= 0) return;
+    if (!raster::RowVisible(y, t.clipHeight)) continue;
+    uint32_t word;
+    std::memcpy(&word, colours + size_t(r) * colourStep * 4, 4);
+    FillRow(raster::RowStart(t.surface, y), xs, n, t.width, word);
+  }
+}
+
+}  // namespace
+
+void Ras_ScaleImage16(uint8_t* surface, int32_t, const ScreenCorner* corners, const RasterParams* params) {
+  const Target t = MakeTarget(surface);
+  const RasterParams& p = *params;
+  const ScreenCorner p0 = raster::LoadCorner(corners, 0);
+  const int32_t x0 = CornerX(p0), y0 = CornerY(p0);
+  const int32_t x1 = CornerX(raster::LoadCorner(corners, 1));
+  const int32_t y3 = CornerY(raster::LoadCorner(corners, 3));
+  const int32_t w = static_cast<int32_t>(RasterWidth(p));
+  const int32_t h = static_cast<int32_t>(RasterHeight(p));
+  const int32_t n = std::abs(x1 - x0) + 1;
+  const int32_t m = y3 - y0 + 1;
+  if (m <= 0 || w == 0 || h == 0) return;
+  const bool mirrored = x1 < x0;
+  const int32_t left = mirrored ? x1 : x0;
+  // 16.16 texels per pixel across and down. Mirrored, texels are counted back
+  // from one past the row's end, starting one 1/65536 step below it.
+  const int64_t u0 = mirrored ? -1 : 0;
+  const int64_t du = RoundF((mirrored ? -static_cast<float>(w) : static_cast<float>(w)) * raster::Recip16(n));
+  const int64_t dv = RoundF(static_cast<float>(h) * raster::Recip16(m));
+  int32_t first, last;
+  VisibleRun(left, 1, n, t.width, &first, &last);
+  if (first > last) return;
+  const uint8_t* texels = static_cast<const uint8_t*>(p.texels);
+  for (int32_t r = 0; r < m; ++r) {
+    const int32_t y = y0 + r;
+    if (y >= t.clipHeight && y >= 0) return;
+    if (!raster::RowVisible(y, t.clipHeight)) continue;
+    // Rounding of the steps can reach one texel past the image's last row or
+    // column when it is stretched far; such samples take the edge texel instead
+    // of memory outside the image.
+    const int64_t texRow = std::min<int64_t>((r * dv) >> 16, h - 1);
+    const uint8_t* rowStart = texels + size_t(texRow) * w * 2;
+    uint8_t* row = raster::RowStart(t.surface, y);
+    for (int32_t k = first; k <= last; ++k) {
+      int64_t i = (u0 + k * du) >> 16;
+      if (mirrored) {
+        i = std::clamp<int64_t>(i + w, 0, w - 1);
+      } else {
+        i = std::min<int64_t>(i, w - 1);
+      }
+      const uint8_t v = rowStart[size_t(i) * 2];
+      if (v != 0) row[left + k] = v;
+    }
+  }
+}
+
+void Ras_CopyImage(uint8_t* surface, int32_t, const ScreenCorner* corners, const RasterParams* params) {
+  const ScreenCorner p0 = raster::LoadCorner(corners, 0);
+  CopyRows(MakeTarget(surface), *params, CornerX(p0), CornerY(p0), Mirrored(corners) ? -1 : 1, 1, -1);
+}
+
+void Ras_CopyImageHalf(uint8_t* surface, int32_t, const ScreenCorner* corners, const RasterParams* params) {
+  const ScreenCorner p0 = raster::LoadCorner(corners, 0);
+  CopyRows(MakeTarget(surface), *params, CornerX(p0) >> 1, CornerY(p0) >> 1, Mirrored(corners) ? -1 : 1, 2, -1);
+}
+
+void Ras_CopyImageDouble(uint8_t* surface, int32_t, const ScreenCorner* corners, const RasterParams* params) {
+  const Target t = MakeTarget(surface);
+  const RasterParams& p = *params;
+  const ScreenCorner p0 = raster::LoadCorner(corners, 0);
+  const int32_t x0 = CornerX(p0), y0 = CornerY(p0);
+  const int32_t dir = Mirrored(corners) ? -1 : 1;
+  const int32_t w = static_cast<int32_t>(RasterWidth(p));
+  const int32_t h = static_cast<int32_t>(RasterHeight(p));
+  const uint8_t* texels = static_cast<const uint8_t*>(p.texels);
+  for (int32_t i = 0; i < h; ++i) {
+    for (int32_t half = 0; half < 2; ++half) {
+      const int32_t y = y0 + 2 * i + half;
+      if (y >= t.clipHeight && y >= 0) return;
+      if (!raster::RowVisible(y, t.clipHeight)) continue;
+      uint8_t* row = raster::RowStart(t.surface, y);
+      const uint8_t* src = texels + size_t(i) * w;
+      for (int32_t j = 0; j < w; ++j) {
+        const uint8_t v = src[j];
+        if (v == 0) continue;
+        // The block's columns x0 + 2j and x0 + 2j + 1 (mirrored x0 - 2j and
+        // x0 - 2j + 1), each written only when it is on the screen.
+        const int32_t x = x0 + dir * 2 * j;
+        if (static_cast<uint32_t>(x) < static_cast<uint32_t>(t.width)) row[x] = v;
+        if (static_cast<uint32_t>(x + 1) < static_cast<uint32_t>(t.width)) row[x + 1] = v;
+      }
+    }
+  }
+}
+
+void Ras_CopyStencil(uint8_t* surface, int32_t, const ScreenCorner* corners, const RasterParams* params) {
+  const ScreenCorner p0 = raster::LoadCorner(corners, 0);
+  CopyRows(MakeTarget(surface), *params, CornerX(p0), CornerY(p0), 1, 1, static_cast<int>(params->colour & 255));
+}
+
+void Ras_CopyStencilHalf(uint8_t* surface, int32_t, const ScreenCorner* corners, const RasterParams* params) {
+  const ScreenCorner p0 = raster::LoadCorner(corners, 0);
+  CopyRows(MakeTarget(surface), *params, CornerX(p0) >> 1, CornerY(p0) >> 1, 1, 2,
+           static_cast<int>(params->colour & 255));
+}
+
+void Ras_FillRows(uint8_t* surface, int32_t, const ScreenCorner* corners, const RasterParams* params) {
+  FillRowsCommon(MakeTarget(surface), corners, *params, false);
+}
+
+void Ras_FillRowsHalf(uint8_t* surface, int32_t, const ScreenCorner* corners, const RasterParams* params) {
+  FillRowsCommon(MakeTarget(surface), corners, *params, true);
+}
+
+}  // namespace arena

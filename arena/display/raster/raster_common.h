@@ -1,0 +1,132 @@
+// Helpers shared by the rasterizer routines (not for other callers).
+#pragma once
+
+#include <xmmintrin.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+#include "arena/display/display.h"
+#include "arena/display/raster/raster.h"
+#include "arena/shell/app.h"
+
+namespace arena::raster {
+
+// Float to integer, to nearest with ties to even (the processor's default mode);
+// NaN and values outside the 32-bit range give 0x80000000.
+inline int32_t RoundF(float v) { return _mm_cvtss_si32(_mm_set_ss(v)); }
+
+// 1/n and 65536/n. The tables hold 2048 entries; longer edges and spans (only
+// possible with corners far outside the screen) take the same quotient computed
+// directly, so the value never depends on where the table ends.
+inline float Recip(uint32_t n) { return n < kRecipTableSize ? RecipTable[n] : 1.0f / static_cast<float>(n); }
+inline float Recip16(uint32_t n) { return n < kRecipTableSize ? RecipTable16[n] : 65536.0f / static_cast<float>(n); }
+
+// The rows that can be drawn: the clip height, never more than the 480 row offsets.
+inline int32_t ClipHeight() { return static_cast<int32_t>(std::min<uint32_t>(BackBuffer.height, 480)); }
+inline int32_t ClipWidth() { return static_cast<int32_t>(std::min<uint32_t>(BackBuffer.width, 0x7FFFFFFF)); }
+inline bool RowVisible(int32_t y, int32_t clipHeight) { return static_cast<uint32_t>(y) < static_cast<uint32_t>(clipHeight); }
+// Only for rows that RowVisible accepted.
+inline uint8_t* RowStart(uint8_t* surface, int32_t y) { return surface + BackBuffer.rowOffsets[y]; }
+
+// The x change per row of an edge from P to Q (P.y <= Q.y): the reciprocal table
+// while the height is below the clip height, a float division otherwise. A
+// zero-height edge gets the whole x difference (table entry 0 is 1.0).
+inline float EdgeSlope(int32_t px, int32_t py, int32_t qx, int32_t qy) {
+  const int32_t dy = qy - py;
+  const float dx = static_cast<float>(qx) - static_cast<float>(px);
+  if (static_cast<uint32_t>(dy) < BackBuffer.height && dy < kRecipTableSize) return dx * RecipTable[dy];
+  return dx / (static_cast<float>(qy) - static_cast<float>(py));
+}
+
+inline bool CornerAbove(ScreenCorner a, ScreenCorner b) { return static_cast<int32_t>(a) > static_cast<int32_t>(b); }
+
+// The four compare-and-swap steps that bring a convex quad's top corner first while
+// keeping the cyclic order. Afterwards a is the top corner, b and d its neighbours
+// (b <= d) and c the opposite one. Returns the sort code: step 1 bit 3, step 2
+// bit 2, step 3 bit 1, step 4 bit 0.
+inline int SortQuad(ScreenCorner& a, ScreenCorner& b, ScreenCorner& c, ScreenCorner& d) {
+  int code = 0;
+  if (CornerAbove(a, b)) {
+    std::swap(a, b);
+    std::swap(c, d);
+    code |= 8;
+  }
+  if (CornerAbove(a, c)) {
+    std::swap(a, c);
+    code |= 4;
+  }
+  if (CornerAbove(a, d)) {
+    std::swap(a, d);
+    std::swap(b, c);
+    code |= 2;
+  }
+  if (CornerAbove(b, d)) {
+    std::swap(b, d);
+    code |= 1;
+  }
+  return code;
+}
+
+inline ScreenCorner LoadCorner(const ScreenCorner* corners, int i) {
+  ScreenCorner c;
+  std::memcpy(&c, corners + i, sizeof c);
+  return c;
+}
+
+struct Chain {
+  float x;
+  float slope;
+};
+
+// Walks the rows of a sorted convex quad in three parts (a..b-1, b..ylo-1,
+// ylo..yhi) with chain B along a-b-c and chain D along a-d-c. The visitor gets
+//   void part(int part, int32_t firstRow)   before the first row of each part that has rows
+//   bool row(int32_t y, float xb, float xd)  for each row; false ends the walk
+// and the chains step once per row after it. A part without rows is skipped and
+// the chain positions carry over from one part to the next.
+template <typename Visitor>
+void WalkQuad(ScreenCorner a, ScreenCorner b, ScreenCorner c, ScreenCorner d, Visitor& v) {
+  const int32_t ax = CornerX(a), ay = CornerY(a), bx = CornerX(b), by = CornerY(b);
+  const int32_t cx = CornerX(c), cy = CornerY(c), dx = CornerX(d), dy = CornerY(d);
+  Chain B{static_cast<float>(ax), EdgeSlope(ax, ay, bx, by)};
+  Chain D{static_cast<float>(ax), EdgeSlope(ax, ay, dx, dy)};
+  const int32_t ylo = std::min(cy, dy);
+  const int32_t yhi = std::max(cy, dy);
+  if (by > ay) {
+    v.part(1, ay);
+    for (int32_t y = ay; y < by; ++y) {
+      if (!v.row(y, B.x, D.x)) return;
+      B.x += B.slope;
+      D.x += D.slope;
+    }
+  }
+  const bool middle = ylo > by;
+  if (middle) {
+    B.x = static_cast<float>(bx);
+    B.slope = EdgeSlope(bx, by, cx, cy);
+    v.part(2, by);
+    for (int32_t y = by; y < ylo; ++y) {
+      if (!v.row(y, B.x, D.x)) return;
+      B.x += B.slope;
+      D.x += D.slope;
+    }
+  }
+  if (cy <= dy) {
+    B.x = static_cast<float>(cx);
+    B.slope = EdgeSlope(cx, cy, dx, dy);
+  } else {
+    D.x = static_cast<float>(dx);
+    D.slope = EdgeSlope(dx, dy, cx, cy);
+    if (!middle) B.slope = EdgeSlope(bx, by, cx, cy);
+  }
+  v.part(3, ylo);
+  for (int32_t y = ylo; y <= yhi; ++y) {
+    if (!v.row(y, B.x, D.x)) return;
+    B.x += B.slope;
+    D.x += D.slope;
+  }
+}
+
+}  // namespace arena::raster

@@ -12,12 +12,15 @@
 #include "arena/machine/cpu.h"
 #include "arena/machine/mainloop.h"
 #include "arena/pending.h"
-#include "arena/shell/app.h"
-#include "arena/shell/commands.h"
+#include "arena/shell/state.h"
+#include "arena/app/commands.h"
 #include "arena/data/loaders.h"
 #include "arena/shell/settings.h"
 #include "content/arena/glyphs.h"
 #include "platform/win/types.h"
+#include "arena/display/backdrop.h"
+#include "arena/display/sprites/gfx2d.h"
+#include "arena/shell/sound.h"
 
 namespace arena {
 

@@ -16,7 +16,8 @@
 
 #include "arena/display/display.h"
 #include "arena/display/raster/raster.h"
-#include "arena/shell/app.h"
+#include "arena/app/app.h"
+#include "arena/display/raster/tables.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ constexpr int kW = 640, kH = 480;
 // A 640 x 480 back buffer of our own, set as BackBuffer's target.
 struct Screen {
   Screen() : pixels(size_t(kW) * kH + 16) {
-    App_BuildTables();
+    Ras_BuildTables();
     uint8_t* p = pixels.data() + ((16 - (reinterpret_cast<uintptr_t>(pixels.data()) & 15)) & 15);
     BackBuffer.surface = p;
     BackBuffer.pitch = kW;

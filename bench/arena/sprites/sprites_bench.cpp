@@ -21,8 +21,9 @@
 #include "arena/display/sprites/sprites.h"
 #include "arena/machine/memory.h"
 #include "arena/machine/video_memory.h"
-#include "arena/shell/app.h"
+#include "arena/app/app.h"
 #include "arena/data/texels.h"
+#include "arena/display/raster/tables.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ using namespace arena;
 
 struct Setup {
   Setup() {
-    App_BuildTables();
+    Ras_BuildTables();
     Spr_BuildSizeTables();
     // 16-bit source texels (index in the low byte) at unit 0x6000 of the sprite
     // memory, 4-bit characters at unit 0x4000.

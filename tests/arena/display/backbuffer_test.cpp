@@ -7,7 +7,7 @@
 
 #include "arena/display/display.h"
 #include "arena/display/raster/raster.h"
-#include "arena/shell/app.h"
+#include "arena/app/app.h"
 #include "platform/ddraw/ddraw.h"
 #include "platform/ddraw/testing.h"
 #include "platform/win/runtime.h"

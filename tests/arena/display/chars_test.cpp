@@ -19,7 +19,7 @@
 #include "arena/machine/memory.h"
 #include "arena/machine/video_memory.h"
 #include "arena/machine/workram_map.h"
-#include "arena/shell/app.h"
+#include "arena/app/app.h"
 #include "arena/data/fdata.h"
 #include "arena/data/loaders.h"
 #include "arena/shell/settings.h"

@@ -10,7 +10,7 @@
 #include "arena/display/sprites/sprites.h"
 #include "arena/machine/cpu.h"
 #include "arena/machine/memory.h"
-#include "arena/shell/app.h"
+#include "arena/app/app.h"
 #include "arena/data/texels.h"
 #include "content/arena/dataset.h"
 #include "tests/arena/display/raster_fixture.h"

@@ -13,10 +13,11 @@
 #include "arena/machine/mainloop.h"
 #include "arena/machine/memory.h"
 #include "arena/machine/workram_map.h"
-#include "arena/shell/app.h"
+#include "arena/app/app.h"
 #include "arena/data/loaders.h"
 #include "arena/shell/settings.h"
 #include "tests/arena/display/geom_fixture.h"
+#include "arena/display/raster/tables.h"
 
 namespace arena {
 namespace {
@@ -31,7 +32,7 @@ class DrawFrameTest : public testing::GeomFixture {
  protected:
   void SetUp() override {
     GeomFixture::SetUp();
-    App_BuildTables();
+    Ras_BuildTables();
     pixels_.assign(size_t(kW) * kH, kBlank);
     BackBuffer.surface = pixels_.data();
     BackBuffer.pitch = kW;

@@ -19,6 +19,10 @@
 #include "arena/shell/settings.h"
 #include "arena/data/texels.h"
 #include "tests/arena/display/geom_fixture.h"
+#include "arena/display/sprites/chars.h"
+#include "arena/display/sprites/gfx2d.h"
+#include "arena/display/sprites/sprites.h"
+#include "arena/shell/input.h"
 
 namespace arena {
 namespace {
@@ -370,19 +374,19 @@ TEST_F(DrawTaskTest, SmallRoutinesKeepTheirRegisters) {
 }
 
 TEST_F(DrawTaskTest, TheRealRoutineTable) {
-  EXPECT_EQ(kDrawTaskCalls.beginIfPending, &Spr_BeginIfPending);
-  EXPECT_EQ(kDrawTaskCalls.selectSprites, &Sel_DrawFrame);
-  EXPECT_EQ(kDrawTaskCalls.flatFace, &Gfx_DrawFlatFace);
-  EXPECT_EQ(kDrawTaskCalls.texturedFaceA, &Gfx_DrawTexturedFaceA);
-  EXPECT_EQ(kDrawTaskCalls.texturedFaceB, &Gfx_DrawTexturedFaceB);
-  EXPECT_EQ(kDrawTaskCalls.floorTextured, &Gfx_DrawFloorTextured);
-  EXPECT_EQ(kDrawTaskCalls.floorFlat, &Gfx_DrawFloorFlat);
-  EXPECT_EQ(kDrawTaskCalls.spriteCommand, &Spr_DrawSpriteCommand);
-  EXPECT_EQ(kDrawTaskCalls.hudList, &Hud_DrawList);
-  EXPECT_EQ(kDrawTaskCalls.endFrame, &Spr_EndFrame);
-  EXPECT_EQ(kDrawTaskCalls.padUpdate, &Pad_Update);
+  EXPECT_EQ(DrawTaskCallTable.beginIfPending, &Spr_BeginIfPending);
+  EXPECT_EQ(DrawTaskCallTable.selectSprites, &Sel_DrawFrame);
+  EXPECT_EQ(DrawTaskCallTable.flatFace, &Gfx_DrawFlatFace);
+  EXPECT_EQ(DrawTaskCallTable.texturedFaceA, &Gfx_DrawTexturedFaceA);
+  EXPECT_EQ(DrawTaskCallTable.texturedFaceB, &Gfx_DrawTexturedFaceB);
+  EXPECT_EQ(DrawTaskCallTable.floorTextured, &Gfx_DrawFloorTextured);
+  EXPECT_EQ(DrawTaskCallTable.floorFlat, &Gfx_DrawFloorFlat);
+  EXPECT_EQ(DrawTaskCallTable.spriteCommand, &Spr_DrawSpriteCommand);
+  EXPECT_EQ(DrawTaskCallTable.hudList, &Hud_DrawList);
+  EXPECT_EQ(DrawTaskCallTable.endFrame, &Spr_EndFrame);
+  EXPECT_EQ(DrawTaskCallTable.padUpdate, &Pad_Update);
   Draw_ResetForTests();
-  EXPECT_EQ(g_DrawTaskCalls, &kDrawTaskCalls);
+  EXPECT_EQ(g_DrawTaskCalls, &DrawTaskCallTable);
 }
 
 }  // namespace

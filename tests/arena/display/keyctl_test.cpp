@@ -10,7 +10,7 @@
 #include "arena/display/overlay/overlay.h"
 #include "arena/display/palette.h"
 #include "arena/machine/pads.h"
-#include "arena/shell/app.h"
+#include "arena/app/app.h"
 #include "arena/shell/input.h"
 #include "arena/shell/settings.h"
 #include "platform/mm/testing.h"

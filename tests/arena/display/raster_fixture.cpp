@@ -4,15 +4,16 @@
 
 #include "arena/display/display.h"
 #include "arena/display/palette.h"
-#include "arena/shell/app.h"
+#include "arena/app/app.h"
 #include "tests/arena/support/arena_testing.h"
+#include "arena/display/raster/tables.h"
 
 namespace arena::testing {
 
 void RasterFixture::SetUp() {
   resetArena();
   Pal_ResetForTests();
-  App_BuildTables();
+  Ras_BuildTables();
   useSurface(16, 8);
 }
 

@@ -9,7 +9,7 @@
 
 #include "arena/display/sprites/chars.h"
 #include "arena/machine/cpu.h"
-#include "arena/machine/glue.h"
+#include "arena/shell/glue.h"
 #include "arena/machine/memory.h"
 #include "arena/machine/pads.h"
 #include "arena/machine/vblank.h"
@@ -21,6 +21,8 @@
 #include "platform/win/runtime.h"
 #include "platform/win/testing.h"
 #include "tests/arena/support/arena_testing.h"
+#include "arena/app/startup.h"
+#include "arena/data/files.h"
 
 namespace arena {
 namespace {

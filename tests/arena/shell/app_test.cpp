@@ -15,7 +15,7 @@
 #include "arena/machine/workram_map.h"
 #include "arena/pending.h"
 #include "arena/machine/pads.h"
-#include "arena/shell/app.h"
+#include "arena/app/app.h"
 #include "arena/shell/cdaudio.h"
 #include "arena/shell/input.h"
 #include "arena/shell/settings.h"
@@ -29,6 +29,9 @@
 #include "platform/win/user.h"
 #include "tests/arena/support/arena_testing.h"
 #include "tests/support/process.h"
+#include "arena/display/palette.h"
+#include "arena/display/raster/tables.h"
+#include "arena/display/sprites/sprites.h"
 
 namespace arena {
 namespace {
@@ -89,7 +92,7 @@ class ShellTest : public ::testing::Test {
 };
 
 TEST_F(ShellTest, RasterizerTables) {
-  App_BuildTables();
+  Ras_BuildTables();
   EXPECT_EQ(RecipTable[0], 1.0f);
   EXPECT_EQ(RecipTable16[0], 65536.0f);
   for (int n : {1, 2, 3, 7, 255, 2047}) {

@@ -12,7 +12,7 @@
 #include "arena/machine/mainloop.h"
 #include "arena/machine/memory.h"
 #include "arena/machine/workram_map.h"
-#include "arena/shell/app.h"
+#include "arena/app/app.h"
 #include "platform/win/pending.h"
 #include "platform/win/runtime.h"
 #include "tests/arena/support/arena_testing.h"

@@ -21,7 +21,7 @@
 #include "arena/machine/mainloop.h"
 #include "arena/machine/memory.h"
 #include "arena/display/sprites/sprites.h"
-#include "arena/shell/app.h"
+#include "arena/app/app.h"
 #include "platform/win/pending.h"
 #include "tests/arena/support/arena_testing.h"
 #include "platform/win/runtime.h"

@@ -36,17 +36,11 @@ void Glue_EmptyHookC();
 void Glue_EmptyHookD();
 void Glue_EmptyHookE();
 
-// The game side's system start, run by the main loop's start-up path: the file
-// layer, the blank work, display request 0x80000003, the start-up display and
-// sprite screen, the 2D draw state, the pads.
-void Glue_SystemInit();
 void Glue_CdPlay(int32_t music, int32_t musicAgain, int32_t repeat);
 void Glue_CdStop();
 // The drive-status poll: r4 := its 16-byte status buffer, then the CD layer's
 // poll (which reports nothing); returns the low 5 bits of the buffer's first byte.
 uint32_t Glue_CdStatus();
-// The path hook of the file and save layers: names are used unchanged.
-const char* Glue_DataPath(const char* name);
 
 // Test support: the state as at program start.
 void Glue_ResetForTests();

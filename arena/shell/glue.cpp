@@ -1,11 +1,11 @@
-#include "arena/machine/glue.h"
+#include "arena/shell/glue.h"
 
 #include <cstdio>
 
 #include "arena/machine/cpu.h"
-#include "arena/machine/vblank.h"
-#include "arena/pending.h"
-#include "arena/data/files.h"
+#include "arena/shell/cdaudio.h"
+#include "arena/shell/input.h"
+#include "arena/shell/sound.h"
 
 namespace arena {
 
@@ -66,16 +66,6 @@ void Glue_EmptyHookC() {}
 void Glue_EmptyHookD() {}
 void Glue_EmptyHookE() {}
 
-void Glue_SystemInit() {
-  Ld_InitFiles();
-  Vbl_Init();
-  g_DisplayRequest.bits = kReqScreenOff | kReqBlank18000 | kReqBlank10000;
-  Scl_InitDisplay();
-  Scl_InitSpriteScreen();
-  Draw_Init2D();
-  Pad_UpdateAlias();
-}
-
 void Glue_CdPlay(int32_t music, int32_t musicAgain, int32_t repeat) {
   Cpu.r[4] = static_cast<uint32_t>(music);
   Cpu.r[5] = static_cast<uint32_t>(musicAgain);
@@ -90,8 +80,6 @@ uint32_t Glue_CdStatus() {
   Cd_PollStatus();
   return g_cdStatusBuffer[0] & 0x1F;
 }
-
-const char* Glue_DataPath(const char* name) { return name; }
 
 void Glue_ResetForTests() {
   g_SoundState = 0;

@@ -1,12 +1,13 @@
-#include "arena/shell/commands.h"
+#include "arena/app/commands.h"
 
 #include "arena/machine/memory.h"
 #include "arena/machine/workram_map.h"
 #include "arena/pending.h"
-#include "arena/shell/app.h"
+#include "arena/shell/state.h"
 #include "arena/data/fdata.h"
 #include "arena/shell/input.h"
 #include "arena/shell/settings.h"
+#include "arena/display/sprites/chars.h"
 
 namespace arena {
 

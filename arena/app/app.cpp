@@ -1,4 +1,4 @@
-#include "arena/shell/app.h"
+#include "arena/app/app.h"
 
 #include <cstring>
 
@@ -12,52 +12,28 @@
 #include "arena/shell/settings.h"
 #include "platform/gdi/gdi.h"
 #include "platform/win/user.h"
+#include "arena/app/startup.h"
+#include "arena/display/backdrop.h"
+#include "arena/display/overlay/keyctl.h"
+#include "arena/display/overlay/overlay.h"
+#include "arena/display/palette.h"
+#include "arena/display/raster/raster.h"
+#include "arena/display/raster/tables.h"
+#include "arena/display/sprites/sprites.h"
+#include "arena/shell/cdaudio.h"
+#include "arena/shell/input.h"
+#include "arena/shell/sound.h"
 
 namespace arena {
 
 using namespace plat::win;
 
-HINSTANCE g_Instance = nullptr;
-HWND g_MainWindow = nullptr;
-HACCEL g_Accelerators = nullptr;
-uint32_t g_AppActive = 0;
-uint16_t g_RunFrames = 0;
-uint32_t g_PresentEnabled = 0;
-uint32_t g_SceneChangeRequest = 0;
-uint32_t g_StageBackdropIndex = 0;
-uint32_t g_BackdropRedraw = 0;
-uint32_t g_PcovOverlayState[2] = {};
-uint32_t g_CharacterDetail = 0;
-uint32_t g_DisplayFpsWord = 0;
-uint16_t KeyboardPadWords[2] = {0xFFFF, 0xFFFF};
-
-float RecipTable[kRecipTableSize];
-float RecipTable16[kRecipTableSize];
-
 namespace {
-
-int32_t g_productStore[kProductRows * 256];
 
 // A play notification that ended normally.
 constexpr WPARAM kMciNotifySuccessful = 1;
 
 }  // namespace
-
-int32_t* const ProductTable = g_productStore + 255 * 256;
-
-// --- Tables ----------------------------------------------------------------------------------
-
-void App_BuildTables() {
-  RecipTable[0] = 1.0f;
-  RecipTable16[0] = 65536.0f;
-  for (int n = 1; n < kRecipTableSize; ++n) {
-    RecipTable[n] = 1.0f / static_cast<float>(n);
-    RecipTable16[n] = 65536.0f / static_cast<float>(n);
-  }
-  for (int i = -255; i <= 255; ++i) {
-    for (int j = 0; j < 256; ++j) ProductTable[i * 256 + j] = j < 128 ? i * j : 0;
-  }
-}
 
 // --- Entry ------------------------------------------------------------------------------------
 
@@ -102,11 +78,12 @@ int App_Init(HINSTANCE instance, HINSTANCE, int show, char*) {
     plat::gdi::GetSystemPaletteEntries(screen, 0, 256, PaletteShadow);
   }
   plat::gdi::ReleaseDC(nullptr, screen);
-  App_BuildTables();
+  Ras_BuildTables();
   return 1;
 }
 
 int App_WinMain(HINSTANCE instance, HINSTANCE previous, char* commandLine, int show) {
+  App_RegisterTables();
   int titled = 0;
   EnumWindows(App_CountTitledWindows, reinterpret_cast<LPARAM>(&titled));
   if (titled > 0) return 0;
@@ -360,26 +337,6 @@ void App_Shutdown(HWND hwnd) {
   Cfg_SaveAll();
 }
 
-void App_WaitCursor() { SetCursor(LoadCursorA(nullptr, IDC_WAIT)); }
-
-void App_ArrowCursor() { SetCursor(LoadCursorA(nullptr, IDC_ARROW)); }
-
-void App_DebugPrint(const char*) {}
-
-void App_ResetForTests() {
-  g_Instance = nullptr;
-  g_MainWindow = nullptr;
-  g_Accelerators = nullptr;
-  g_AppActive = 0;
-  g_RunFrames = 0;
-  g_PresentEnabled = 0;
-  g_SceneChangeRequest = 0;
-  g_StageBackdropIndex = 0;
-  g_BackdropRedraw = 0;
-  g_PcovOverlayState[0] = g_PcovOverlayState[1] = 0;
-  g_CharacterDetail = 0;
-  g_DisplayFpsWord = 0;
-  KeyboardPadWords[0] = KeyboardPadWords[1] = 0xFFFF;
-}
+void App_ResetForTests() { Shell_ResetStateForTests(); }
 
 }  // namespace arena

@@ -1,21 +1,15 @@
 // The shell routines that the option overlays and the keyboard layer call: the
 // game hold and release around an open overlay, the stage-texture, model-set and
-// dither commands, the F3 start request and the help hook. The window has no
-// menu, so nothing else reaches them.
+// dither commands, the F3 start request and the help hook (declared with their
+// command identifiers in shell/hooks.h, where the callers reach them). The window
+// has no menu, so nothing else reaches them.
 #pragma once
 
 #include <cstdint>
 
-namespace arena {
+#include "arena/shell/hooks.h"  // the commands the lower layers call
 
-// Command identifiers of the setting commands; any other identifier changes
-// nothing.
-constexpr int kCmdStageTextureOff = 40015;  // floor in flat colours
-constexpr int kCmdStageTextureOn = 40016;
-constexpr int kCmdModelPravo = 40017;       // textured models
-constexpr int kCmdModelOriginal = 40020;    // flat-shaded models
-constexpr int kCmdDitherOff = 40022;        // dither value 0x20
-constexpr int kCmdDitherOn = 40023;         // dither value 0x21
+namespace arena {
 
 constexpr uint32_t kDitherOff = 0x20;
 constexpr uint32_t kDitherOn = 0x21;
@@ -26,26 +20,8 @@ extern uint32_t g_RememberedDither;
 // g_PauseFlags as it was when the hold was granted.
 extern uint32_t g_SavedPauseWord;
 
-// Granted (1) only in main modes 7, 11 (with SUB_MODE above 2), 13 and 33;
-// otherwise 0 and nothing changes.
-// Hold: g_OverlayHold flips, the pause word is saved and its bit 0 set.
-int App_OverlayHold();
-// Release: g_OverlayHold flips back, the pause word is restored, both keyboard
-// pad words := 0xFFFF.
-int App_OverlayRelease();
 // True in the main modes and sub-modes in which an overlay may hold the game.
 bool App_OverlayModeAllowed();
-
-void App_SetStageTexture(int command);
-// The model set, the dither mode that goes with it, and both players' models,
-// F files, textures, characters, chains and part lists reloaded for it.
-void App_SetModelSet(int command);
-void App_SetDither(int command);
-// F3 during a match (MAIN_MODE 11, SUB_MODE 7): StartRequest := the player who
-// paused the match, or the player on the game flow's side + 1 when nobody has.
-void App_StartRequestF3();
-// F1: nothing.
-void App_HelpHook(int argument);
 
 // Test support: the state of these commands as at program start.
 void Commands_ResetForTests();

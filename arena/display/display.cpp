@@ -5,7 +5,6 @@
 #include "arena/machine/mainloop.h"
 #include "arena/machine/memory.h"
 #include "arena/machine/workram_map.h"
-#include "arena/pending.h"
 #include "arena/shell/state.h"
 #include "arena/shell/settings.h"
 #include "platform/mm/mm.h"

@@ -6,7 +6,6 @@
 #include "arena/display/display.h"
 #include "arena/machine/memory.h"
 #include "arena/machine/workram_map.h"
-#include "arena/pending.h"
 #include "arena/shell/state.h"
 #include "arena/shell/settings.h"
 #include "platform/win/kernel.h"

@@ -6,7 +6,7 @@
 #include "arena/machine/pads.h"
 #include "arena/machine/workram_map.h"
 #include "arena/shell/state.h"
-#include "arena/app/commands.h"
+#include "arena/shell/hooks.h"
 #include "arena/shell/settings.h"
 
 namespace arena {

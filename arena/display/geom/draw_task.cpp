@@ -9,7 +9,6 @@
 #include "arena/machine/cpu.h"
 #include "arena/machine/memory.h"
 #include "arena/machine/workram_map.h"
-#include "arena/pending.h"
 #include "arena/shell/state.h"
 #include "arena/data/loaders.h"
 #include "arena/shell/settings.h"

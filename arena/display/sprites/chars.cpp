@@ -7,7 +7,7 @@
 #include "arena/machine/cpu.h"
 #include "arena/machine/video_memory.h"
 #include "arena/machine/workram_map.h"
-#include "arena/pending.h"
+#include "arena/display/hooks.h"
 #include "arena/shell/state.h"
 #include "arena/data/fdata.h"
 #include "arena/data/loaders.h"

@@ -9,12 +9,10 @@
 #include "arena/machine/memory.h"
 #include "arena/machine/vblank.h"
 #include "arena/machine/workram_map.h"
-#include "arena/pending.h"
+#include "arena/display/hooks.h"
 #include "arena/shell/state.h"
 #include "arena/data/texels.h"
 #include "content/arena/sprite_content.h"
-#include "arena/display/overlay/keyctl.h"
-#include "arena/display/overlay/overlay.h"
 
 namespace arena {
 

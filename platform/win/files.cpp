@@ -371,6 +371,27 @@ BOOL CloseHandle(HANDLE handle) {
   return TRUE;
 }
 
+DWORD GetFileAttributesA(LPCSTR name) {
+  if (!name) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return INVALID_FILE_ATTRIBUTES;
+  }
+  struct stat st;
+  if (::stat(HostPath(name).c_str(), &st) != 0) {
+    SetLastError(errnoToError(errno));
+    return INVALID_FILE_ATTRIBUTES;
+  }
+  return S_ISDIR(st.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL;
+}
+
+bool IsStartableFile(LPCSTR name) {
+  if (!name) return false;
+  std::string host = HostPath(name);
+  struct stat st;
+  if (::stat(host.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  return ::access(host.c_str(), X_OK) == 0;
+}
+
 BOOL DeleteFileA(LPCSTR name) {
   if (!name) return FALSE;
   std::string host = HostPath(name);

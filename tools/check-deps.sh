@@ -8,6 +8,7 @@
 #               <- display/overlay <- fighters <- judge <- flow <- app
 #   lorvantis:  front <- game <- ddraw, nv1      (ddraw and nv1 never include each other)
 #   platform:   win <- gdi, mm, dize, dpctrl, help, nv1 <- ddraw, dsound <- backend/sdl, backend/headless
+#   content:    formats <- arena, lorvantis
 #
 # A folder includes only folders before it; two folders of the same rank never
 # include each other. The placeholder headers at the top of a game's folder
@@ -48,8 +49,9 @@ platform platform/ddraw 3
 platform platform/dsound 3
 platform platform/backend/sdl 4
 platform platform/backend/headless 4
-content content/arena 1
-content content/lorvantis 1
+content content/formats 1
+content content/arena 2
+content content/lorvantis 2
 arena arena hub
 arena arena/machine 1
 arena arena/data 2

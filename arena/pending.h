@@ -91,13 +91,11 @@ void Mode_CreditWait41();    // 41
 
 // --- Game flow: task entry routines (r14 = the task record) ---------------------------
 void Scene_StageTaskEntry();    // row 3
-void Cam_TaskInit();            // row 5
 void Scene_FighterTaskStart();  // row 6
 void Rpl_TaskEntry();           // row 9
 void Rank_TaskEntry();          // row 11
 void Sel_P1TaskStart();         // row 12
 void Sel_P2TaskStart();         // row 13
-void Hud_TaskInit();            // row 24
 
 // --- Game flow: PC sub-mode hooks and screen work -------------------------------------
 // Called before the mode handler; non-zero = the hook did this pass's mode work.
@@ -128,14 +126,14 @@ void Pcov_DecideRedraw();
 void Pcov_FrameOverlay();
 void Pcov_DrawFightHud();
 void Pcov_CharsLoadedHook();
-void Hud_DrawList();
-void Hud_UpdateVoiceFlag();
 void Sel_DrawFrame();
-void Cam_Frame();
-void Cam_CopyViewWords();
-void Cam_ReapplyFromOverlay();
 void Rpl_SyncFighter();
 void Rpl_RecordFrame();
+// Block transfers and cell blocks of the screen utilities (translated).
+void Screen_RunTransferEntry();      // r4 row
+void Screen_TransferToEntry();       // r4 destination row, r5 source row
+void Screen_TransferAndDrawBlock();  // r4 cell address, r5 row, r6 frame
+void Screen_BlankCellBlock();        // r4 cell address, r5 block shape row
 
 // --- Fight judge and computer opponent ---------------------------------------------------
 void Judge_TaskInit();  // row 4
@@ -178,6 +176,14 @@ void Fgt_PlayLandingSound();
 // lists of the fighters whose head piece is off.
 void Chain_ReinitBoth();
 void Fgt_SelectModelPartsBoth();
+// One player's hair and cloth chains: cleared, built, stepped (r14 = that
+// player's chain record).
+void Chain_ClearP1();
+void Chain_ClearP2();
+void Chain_InitP1();
+void Chain_InitP2();
+void Chain_StepP1();
+void Chain_StepP2();
 
 // --- Game flow: save record --------------------------------------------------------------------
 // The save-error path: MAIN_MODE := 0, g_BupRestarted := 1, Bup_Recreate, then
@@ -188,5 +194,14 @@ void Opt_ResetDefaults();
 // The 15 RankRecords of the save record from the default ranking table.
 void Rank_ResetRecords();
 
+// --- Built in arena/flow ------------------------------------------------------------------------
+// The lower layers' tables and end-of-frame work call these through the
+// declarations here until they take them by registration at start-up.
+void Cam_TaskInit();     // task row 5
+void Hud_TaskInit();     // task row 24
+void Cam_Frame();
+void Cam_CopyViewWords();
+void Cam_ReapplyFromOverlay();
+void Hud_DrawList();
 
 }  // namespace arena

@@ -38,8 +38,8 @@ uint32_t FloatBits(float f) {
 // The maximum lives the camera weighs the fighters by: g_MaxLife, or in a team
 // match that carries lives, a side's carried life when it is set and differs.
 void MaxLives(int32_t& m1, int32_t& m2) {
-  m1 = RamS32(wram::kMaxLife);
-  m2 = RamS32(wram::kMaxLife + 4);
+  m1 = RamS32(vw::kMaxLife);
+  m2 = RamS32(vw::kMaxLife + 4);
   if (g_PcSubMode == 3 && g_TeamCarryLife == 1) {
     if (TeamMatch.carriedLife[0] != 0 && TeamMatch.carriedLife[0] != m1) m1 = TeamMatch.carriedLife[0];
     if (TeamMatch.carriedLife[1] != 0 && TeamMatch.carriedLife[1] != m2) m2 = TeamMatch.carriedLife[1];
@@ -111,7 +111,7 @@ void UpdateYaw(uint8_t* c, int32_t x1, int32_t z1, int32_t x2, int32_t z2, bool 
   const int32_t l1 = fighter::Field(p1, fighter::kLife), l2 = fighter::Field(p2, fighter::kLife);
   int32_t m1, m2;
   MaxLives(m1, m2);
-  const int32_t ratio12 = RamS32(wram::kMaxLifeRatio), ratio21 = RamS32(wram::kMaxLifeRatio + 4);
+  const int32_t ratio12 = RamS32(vw::kMaxLifeRatio), ratio21 = RamS32(vw::kMaxLifeRatio + 4);
   int32_t bias;
   if (fighter::Field(p1, fighter::kStatus) & fighter::kStatusMirrored) {
     bias = IntDiv(Sub(Wrap(static_cast<int64_t>(l2) << 16), Wrap(static_cast<int64_t>(l1) * ratio21)), m2);
@@ -240,18 +240,18 @@ void Compose(uint8_t* c) {
   Mtx_RotateYFine1();
   Cpu.r[4] = static_cast<uint32_t>(roll);
   Mtx_RotateZFine1();
-  SetRam32(wram::kCameraMirror + 0, static_cast<uint32_t>(pitch));
-  SetRam32(wram::kCameraMirror + 4, static_cast<uint32_t>(yaw));
-  SetRam32(wram::kCameraMirror + 8, static_cast<uint32_t>(roll));
+  SetRam32(vw::kCameraMirror + 0, static_cast<uint32_t>(pitch));
+  SetRam32(vw::kCameraMirror + 4, static_cast<uint32_t>(yaw));
+  SetRam32(vw::kCameraMirror + 8, static_cast<uint32_t>(roll));
 
   const int32_t x = Get(c, cam::kPosX), y = Get(c, cam::kPosY), z = Get(c, cam::kPosZ);
   Cpu.r[4] = static_cast<uint32_t>(Sub(0, Fx_Mul(x, kStretch)));
   Cpu.r[5] = static_cast<uint32_t>(Sub(0, y));
   Cpu.r[6] = static_cast<uint32_t>(Sub(0, Fx_Mul(z, kStretch)));
   Mtx_Translate1();
-  SetRam32(wram::kCameraMirror + 12, static_cast<uint32_t>(x));
-  SetRam32(wram::kCameraMirror + 16, static_cast<uint32_t>(y));
-  SetRam32(wram::kCameraMirror + 20, static_cast<uint32_t>(z));
+  SetRam32(vw::kCameraMirror + 12, static_cast<uint32_t>(x));
+  SetRam32(vw::kCameraMirror + 16, static_cast<uint32_t>(y));
+  SetRam32(vw::kCameraMirror + 20, static_cast<uint32_t>(z));
 
   const int32_t shake = Get(c, cam::kShake);
   if (shake != 0) {
@@ -269,13 +269,13 @@ void Compose(uint8_t* c) {
 
   int32_t view[12];
   Cam_FloatsToInts(view, &MatrixStack1.current->r[0][0], 12);
-  for (int i = 0; i < 12; ++i) SetRam32(wram::kViewMatrix + 4 * i, static_cast<uint32_t>(view[i]));
+  for (int i = 0; i < 12; ++i) SetRam32(vw::kViewMatrix + 4 * i, static_cast<uint32_t>(view[i]));
 
   Cpu.r[1] = static_cast<uint32_t>(x);
   Cpu.r[2] = static_cast<uint32_t>(y);
   Cpu.r[3] = static_cast<uint32_t>(z);
   Ring_EdgeBits();
-  SetRam32(wram::kCameraEdgeBits, Cpu.r[0]);
+  SetRam32(vw::kCameraEdgeBits, Cpu.r[0]);
   Cam_CopyViewWords();
 }
 
@@ -304,11 +304,11 @@ void Cam_TaskInit() {
 
   int32_t m1, m2;
   MaxLives(m1, m2);
-  SetRam32(wram::kMaxLifeRatio, static_cast<uint32_t>(Fx_Div(Wrap(static_cast<int64_t>(m1) << 16),
+  SetRam32(vw::kMaxLifeRatio, static_cast<uint32_t>(Fx_Div(Wrap(static_cast<int64_t>(m1) << 16),
                                                               Wrap(static_cast<int64_t>(m2) << 16))));
-  SetRam32(wram::kMaxLifeRatio + 4, static_cast<uint32_t>(Fx_Div(Wrap(static_cast<int64_t>(m2) << 16),
+  SetRam32(vw::kMaxLifeRatio + 4, static_cast<uint32_t>(Fx_Div(Wrap(static_cast<int64_t>(m2) << 16),
                                                                   Wrap(static_cast<int64_t>(m1) << 16))));
-  SetRam32(wram::kCameraWinnerWord, 0);
+  SetRam32(vw::kCameraWinnerWord, 0);
 
   Set(c, cam::kPosX, 0);
   Set(c, cam::kPosY, kStartY);
@@ -317,9 +317,9 @@ void Cam_TaskInit() {
   Set(c, cam::kYaw, 0);
   Set(c, cam::kRoll, 0);
   const int32_t mirror[6] = {0, 0, 0, 0, kStartY, kStartZ};
-  for (int i = 0; i < 6; ++i) SetRam32(wram::kCameraMirror + 4 * i, static_cast<uint32_t>(mirror[i]));
+  for (int i = 0; i < 6; ++i) SetRam32(vw::kCameraMirror + 4 * i, static_cast<uint32_t>(mirror[i]));
   const uint32_t previous[6] = {0, 0xE665, 0, 0, 0, 0x250000};
-  for (int i = 0; i < 6; ++i) SetRam32(wram::kBgScrollPrevView + 4 * i, previous[i]);
+  for (int i = 0; i < 6; ++i) SetRam32(vw::kBgScrollPrevView + 4 * i, previous[i]);
 
   std::memset(c + cam::kClearFrom, 0, cam::kClearBytes);
   Set(c, cam::kWidthFactor, 0xD999);
@@ -359,11 +359,11 @@ void Cam_Frame() {
   } else if (mode == 11 && sub <= 3) {
     g_CamDistance = g_CamDirection = 50;
     g_AutoStarted = 0;
-    const uint8_t index = Ram8(wram::kIntroKeyIndex) & 7;
+    const uint32_t index = Ram32(vw::kIntroKeyIndex) & 7;
     Cam_KeyframeStep(IntroCameraKeys[index], IntroCameraKeys[kIntroKeys]);
   } else if (mode == 7 && sub == 4) {
     Cam_EndingKeyframes();
-  } else if (Ram8(wram::kCameraWinner) != 0 || mode == 14 || mode == 15) {
+  } else if (Ram8(vw::kCameraWinner) != 0 || mode == 14 || mode == 15) {
     Cam_WinnerCloseUp();
   } else if (g_CameraAuto != 0) {
     Cam_AutoOrbit();

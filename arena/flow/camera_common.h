@@ -7,7 +7,7 @@
 
 #include "arena/flow/camera.h"
 #include "arena/flow/fighter_view.h"
-#include "arena/flow/flow_words.h"
+#include "arena/flow/view_words.h"
 #include "arena/machine/cpu.h"
 #include "arena/machine/fixmath.h"
 #include "arena/machine/memory.h"

@@ -65,7 +65,7 @@ constexpr uint32_t kPos[3] = {cam::kPosX, cam::kPosY, cam::kPosZ};
 constexpr uint32_t kTarget[3] = {cam::kTargetX, cam::kTargetY, cam::kTargetZ};
 
 bool InMatch() { return Ram32(wram::kMainMode) == 11; }
-bool MatchDecided() { return (Ram32(wram::kGameState) & wram::kStateDecided) != 0; }
+bool MatchDecided() { return (Ram32(vw::kGameState) & vw::kStateDecided) != 0; }
 
 int32_t Distance3(const uint8_t* c, uint32_t from, uint32_t to) {
   int32_t sum = 0;
@@ -205,7 +205,7 @@ void Cam_KeyframeStep(const CameraKey& k, const CameraKey& n) {
 
 void Cam_EndingKeyframes() {
   uint8_t* c = Rec();
-  const int32_t t = RamS32(wram::kRoundTimer);
+  const int32_t t = RamS32(vw::kRoundTimer);
   for (int k = 0; k < kEndingKeys; ++k) {
     if (EndingCameraKeys[k].frame > t) break;
     if (EndingCameraKeys[k].frame == t) {
@@ -224,12 +224,12 @@ void Cam_EndingKeyframes() {
 
 void Cam_ReplaySetup() {
   uint8_t* c = Rec();
-  const uint8_t roundWinner = Ram8(wram::kRoundWinner);
+  const uint8_t roundWinner = Ram8(vw::kRoundWinner);
   if (roundWinner == 3) {
     Wr8(c + cam::kSubject, cam::kSubjectHeld);
     return;
   }
-  const uint8_t w = MatchDecided() ? Ram8(wram::kDecisionWinner) : roundWinner;
+  const uint8_t w = MatchDecided() ? Ram8(vw::kDecisionWinner) : roundWinner;
   const uint8_t subject = static_cast<uint8_t>(w - 1);
   Wr8(c + cam::kSubject, subject);
   Wr8(c + cam::kOther, subject == 0 ? 1 : 0);
@@ -238,8 +238,8 @@ void Cam_ReplaySetup() {
 
   int32_t choice = (Random() & 3) + 1;
   if (choice == 1) choice = 2;
-  if (Ram8(wram::kRoundEndKind) == 2) choice = 2;
-  SetRam32(wram::kReplayChoice, static_cast<uint32_t>(choice));
+  if (Ram8(vw::kRoundEndKind) == 2) choice = 2;
+  SetRam32(vw::kReplayChoice, static_cast<uint32_t>(choice));
   const int32_t offset = Sext16(choice * 0x2000);
   Wr16(c + cam::kOrbitOffset, static_cast<uint16_t>(offset));
 
@@ -259,7 +259,7 @@ void Cam_ReplaySetup() {
   Set(c, cam::kPosY, y);
 
   if (Flags(c) & cam::kFlagAlternative) {
-    if (Ram8(wram::kRoundEndKind) == 2 && fighter::Field(s, fighter::kOuterGround) != 0 &&
+    if (Ram8(vw::kRoundEndKind) == 2 && fighter::Field(s, fighter::kOuterGround) != 0 &&
         fighter::Field(o, fighter::kRingFloor) == 0) {
       Wr16(c + cam::kOrbitOffset, 0x4800);
       Set(c, cam::kPosY, 0x2DAF);
@@ -308,11 +308,11 @@ void Cam_ReplayOrbit() {
 
 void Cam_WinnerSetup() {
   uint8_t* c = Rec();
-  SetRam32(wram::kWinnerSettle, static_cast<uint32_t>(-5));
-  const uint8_t result = Ram8(wram::kRoundResult);
+  SetRam32(vw::kWinnerSettle, static_cast<uint32_t>(-5));
+  const uint8_t result = Ram8(vw::kRoundResult);
   const int w = static_cast<int>(result) - 1;
   const uint8_t* s = fighter::Record(w == 0 ? 0 : 1);
-  if (w != 2) SetRam8(wram::kHiddenFighter, w == 0 ? 2 : 1);
+  if (w != 2) SetRam8(vw::kHiddenFighter, w == 0 ? 2 : 1);
 
   const int32_t* row;
   if (!MatchDecided()) {
@@ -320,7 +320,7 @@ void Cam_WinnerSetup() {
       Wr8(c + cam::kSubject, cam::kSubjectHeld);
       return;
     }
-    row = WinnerOffsets[Ram8(wram::kRoundNumber) & 3];
+    row = WinnerOffsets[Ram8(vw::kRoundNumber) & 3];
   } else {
     row = RdS16(s + fighter::kCharacter) == 0 ? WinnerOffsets[4] : WinnerOffsets[0];
     const uint32_t state = static_cast<uint32_t>(fighter::Field(s, fighter::kMoveState));
@@ -368,11 +368,11 @@ void Cam_WinnerCloseUp() {
   }
   // The approach waits while the winner's word +88 holds the round-end move
   // 470, as the translated step reads it.
-  if (decided && RamS32(wram::kWinnerSettle) <= 0 && fighter::Field(s, fighter::kWinnerWord) != 470) {
+  if (decided && RamS32(vw::kWinnerSettle) <= 0 && fighter::Field(s, fighter::kWinnerWord) != 470) {
     auto step = [&](uint32_t field, int32_t goal, int32_t factor) {
       const int32_t d = Fx_Mul(Sub(goal, Get(c, field)), factor);
       Add(c, field, d);
-      if (d == 0) SetRam32(wram::kWinnerSettle, Ram32(wram::kWinnerSettle) + 1);
+      if (d == 0) SetRam32(vw::kWinnerSettle, Ram32(vw::kWinnerSettle) + 1);
     };
     step(cam::kPosZ, q[2], 0x3332);
     step(cam::kPosX, q[0], 0x3332);

@@ -6,7 +6,7 @@
 #include "arena/display/planes/text_cells.h"
 #include "arena/flow/captions.h"
 #include "arena/flow/fighter_view.h"
-#include "arena/flow/flow_words.h"
+#include "arena/flow/view_words.h"
 #include "arena/flow/play_clock.h"
 #include "arena/machine/cpu.h"
 #include "arena/machine/memory.h"
@@ -59,12 +59,12 @@ namespace {
 constexpr uint32_t kLifeReadout[2] = {kTxtDebugMap + 3 * 256 + 4 * 4, kTxtDebugMap + 3 * 256 + 32 * 4};
 constexpr int kMarkerWidth = 12;
 
-uint32_t Flags() { return Ram32(wram::kHudFlags); }
-void SetFlags(uint32_t f) { SetRam32(wram::kHudFlags, f); }
+uint32_t Flags() { return Ram32(vw::kHudFlags); }
+void SetFlags(uint32_t f) { SetRam32(vw::kHudFlags, f); }
 
 // The second choice while the title alternation byte is positive, else the
 // first (the rule of the screen utilities' choice).
-uint32_t PickByAlt(uint32_t first, uint32_t second) { return RamS8(wram::kTitleAlternate) > 0 ? second : first; }
+uint32_t PickByAlt(uint32_t first, uint32_t second) { return RamS8(vw::kTitleAlternate) > 0 ? second : first; }
 
 void SetChar(int record, int32_t character) {
   Cpu.r[4] = Addr(&HudSprites[record]);
@@ -84,16 +84,16 @@ void ShowPair(int pair) {
 // alternate; with the second, the pair's second block is taken every other 32
 // frames and the number raised by 2. Records the message.
 uint32_t RecordMessage(const uint32_t* pair, int n, uint32_t base) {
-  const uint8_t f = Ram8(wram::kHudFrame);
+  const uint8_t f = Ram8(vw::kHudFrame);
   uint32_t block = pair[0];
-  if (RamS8(wram::kTitleAlternate) <= 0) {
+  if (RamS8(vw::kTitleAlternate) <= 0) {
     n -= 2;
   } else if (f & 0x20) {
     block = pair[1];
     n += 2;
   }
-  SetRam8(wram::kHudMessageKind, static_cast<uint8_t>(n));
-  SetRam32(wram::kHudMessageBlock, base + block);
+  SetRam8(vw::kHudMessageKind, static_cast<uint8_t>(n));
+  SetRam32(vw::kHudMessageBlock, base + block);
   return base + block;
 }
 
@@ -137,8 +137,8 @@ void Hud_ShowMarkers6() {
 }
 
 void Hud_UpdateVoiceFlag() {
-  const bool streak = (Ram8(wram::kWinStreakCount) & 3) == 3;
-  const bool on = Ram8(wram::kControlPlayers) == 3 && RamS8(wram::kTitleAlternate) <= 0 &&
+  const bool streak = (Ram8(vw::kWinStreakCount) & 3) == 3;
+  const bool on = Ram8(vw::kControlPlayers) == 3 && RamS8(vw::kTitleAlternate) <= 0 &&
                   (streak || RamS32(wram::kStageIndex) == 4);
   SetRam8(kVoiceQueueHudFlag, on ? 1 : 0);
 }
@@ -152,7 +152,7 @@ void Hud_ResetMarkers() {
   // entries 7-9; a larger count is taken as they are).
   static constexpr Routine kChain[7] = {nullptr,           &Hud_ShowMarkers1, &Hud_ShowMarkers2, &Hud_ShowMarkers3,
                                         &Hud_ShowMarkers4, &Hud_ShowMarkers5, &Hud_ShowMarkers6};
-  const uint8_t n = Ram8(wram::kWinsNeeded);
+  const uint8_t n = Ram8(vw::kWinsNeeded);
   if (n >= 7) {
     Hud_ShowMarkers5();
   } else if (n != 0) {
@@ -169,10 +169,10 @@ void Hud_SetTimeDisplay() {
 
 void Hud_TaskInit() {
   uint8_t* record = Ptr(Cpu.r[14]);
-  SetRam8(wram::kHudBlink, 0);
-  SetRam8(wram::kHudFrame, 0);
-  SetRam8(wram::kHudMessageKind, 0);
-  SetRam32(wram::kHudMessageBlock, 0);
+  SetRam8(vw::kHudBlink, 0);
+  SetRam8(vw::kHudFrame, 0);
+  SetRam8(vw::kHudMessageKind, 0);
+  SetRam32(vw::kHudMessageBlock, 0);
   g_HiresHudRequest = 1;
 
   for (int p = 0; p < 2; ++p) {
@@ -185,21 +185,21 @@ void Hud_TaskInit() {
     }
   }
   for (int p = 0; p < 2; ++p) {
-    const uint8_t w = Ram8(wram::kWinCounts + static_cast<uint32_t>(p));
+    const uint8_t w = Ram8(vw::kWinCounts + static_cast<uint32_t>(p));
     if (w == 0) continue;
     const uint8_t* list = HudMarkerLists[p];
     SetChar(list[6], kHudCharEmptyMarker);
     for (int m = 5; m >= 1; --m) SetChar(list[m], m <= w ? kHudCharWonMarker : kHudCharEmptyMarker);
   }
   for (int p = 0; p < 2; ++p) {
-    SetRam32(wram::kLifeShown + 4u * static_cast<uint32_t>(p), 0x81);
-    SetRam8(wram::kNewWinMarker + static_cast<uint32_t>(p), 0);
+    SetRam32(vw::kLifeShown + 4u * static_cast<uint32_t>(p), 0x81);
+    SetRam8(vw::kNewWinMarker + static_cast<uint32_t>(p), 0);
   }
 
-  const uint8_t kind = Ram8(wram::kGameKind);
+  const uint8_t kind = Ram8(vw::kGameKind);
   uint32_t flags = kHudDrawList;
   if (kind != 2) flags |= kHudNotPlaying;
-  const bool clock = Ram8(wram::kControlPlayers) != 3 && (Ram8(wram::kStageNumber) != 9 || kind == 2);
+  const bool clock = Ram8(vw::kControlPlayers) != 3 && (Ram8(vw::kStageNumber) != 9 || kind == 2);
   if (clock) flags |= kHudClock;
   SetFlags(flags);
   Cpu.r[4] = clock ? 0x15u : static_cast<uint32_t>(-1);
@@ -211,14 +211,14 @@ void Hud_TaskInit() {
   Screen_RunTransferEntry();
 
   // The win-streak caption of the last versus match's winner.
-  const uint8_t side = Ram8(wram::kWinStreakSide);
-  const uint8_t streak = Ram8(wram::kWinStreakCount);
+  const uint8_t side = Ram8(vw::kWinStreakSide);
+  const uint8_t streak = Ram8(vw::kWinStreakCount);
   if (side != 0) {
     MatchCaption(kCaptionSide) = side == 2 ? 4 : 3;
     if (streak == 0) {
       MatchCaption(kCaptionSide) = 0;
     } else {
-      if (Ram8(wram::kControlPlayers) != 3) MatchCaption(kCaptionSide) = 0;
+      if (Ram8(vw::kControlPlayers) != 3) MatchCaption(kCaptionSide) = 0;
       MatchCaption(kCaptionStreak) = streak;
     }
   }
@@ -232,27 +232,27 @@ void Hud_Frame() {
   uint32_t flags = Flags();
 
   if (flags & kHudBlinkNewest) {
-    const uint8_t blink = static_cast<uint8_t>(Ram8(wram::kHudBlink) + 1);
-    SetRam8(wram::kHudBlink, blink);
+    const uint8_t blink = static_cast<uint8_t>(Ram8(vw::kHudBlink) + 1);
+    SetRam8(vw::kHudBlink, blink);
     const uint16_t c = (blink & 8) ? kHudCharEmptyMarker : kHudCharWonMarker;
     for (int p = 0; p < 2; ++p) {
-      const uint8_t m = Ram8(wram::kNewWinMarker + static_cast<uint32_t>(p));
+      const uint8_t m = Ram8(vw::kNewWinMarker + static_cast<uint32_t>(p));
       if (m != 0 && m <= 10) SetChar(HudMarkerLists[p][m], c);
     }
   }
-  SetRam8(wram::kHudFrame, static_cast<uint8_t>(Ram8(wram::kHudFrame) + 1));
+  SetRam8(vw::kHudFrame, static_cast<uint8_t>(Ram8(vw::kHudFrame) + 1));
 
   // The message: recorded for Hud_ClearMessage; only the side caption reaches
   // the screen.
-  const uint32_t* list = HudAfterMatchBlocks[RamS8(wram::kTitleAlternate) > 0 ? 1 : 0];
+  const uint32_t* list = HudAfterMatchBlocks[RamS8(vw::kTitleAlternate) > 0 ? 1 : 0];
   int n = 5;
   bool record = true;
   if (flags & kHudAfterMatch) {
-    if (Ram8(wram::kDecisionWinner) != 2) list += 2;
+    if (Ram8(vw::kDecisionWinner) != 2) list += 2;
   } else {
     list = HudNotPlayingBlocks;
     n = 6;
-    const uint8_t players = Ram8(wram::kControlPlayers);
+    const uint8_t players = Ram8(vw::kControlPlayers);
     if ((flags & kHudNotPlaying) == 0 || players == 3) {
       record = false;
     } else {
@@ -265,21 +265,21 @@ void Hud_Frame() {
   }
   if (record) {
     RecordMessage(list, n, Addr(PlaneMemory));
-    if ((Ram8(wram::kHudFrame) & 15) == 15) MatchCaption(kCaptionSide) = 0;
+    if ((Ram8(vw::kHudFrame) & 15) == 15) MatchCaption(kCaptionSide) = 0;
   }
 
   // The round timer.
   if (flags & kHudTimerRunning) {
-    SetRam32(wram::kRoundTimer, Ram32(wram::kRoundTimer) - 1);
+    SetRam32(vw::kRoundTimer, Ram32(vw::kRoundTimer) - 1);
     Hud_TickPlayTime();
   }
-  const int32_t t = RamS32(wram::kRoundTimer);
+  const int32_t t = RamS32(vw::kRoundTimer);
   int32_t shown;
   if (t <= 0) {
-    SetRam32(wram::kRoundTimer, 0);
+    SetRam32(vw::kRoundTimer, 0);
     flags = Flags() & ~kHudTimerRunning;
     SetFlags(flags);
-    SetRam32(wram::kGameState, Ram32(wram::kGameState) | wram::kStateTimeOut);
+    SetRam32(vw::kGameState, Ram32(vw::kGameState) | vw::kStateTimeOut);
     shown = 0;
   } else if (t >= 3000) {
     shown = 9999;
@@ -314,13 +314,13 @@ void Hud_Frame() {
       life = 0;
       Wr32(f + fighter::kLife, 0);
     }
-    if (Ram32(wram::kGameState) & wram::kStateTimeOut) continue;
+    if (Ram32(vw::kGameState) & vw::kStateTimeOut) continue;
     Cpu.r[4] = Addr(PlaneMemory + kLifeReadout[p]);
     Cpu.r[5] = static_cast<uint32_t>(life);
     Cpu.r[6] = 4;
     Txt_DbgPrintDecimalN();
-    const uint32_t at = wram::kLifeShown + 4u * static_cast<uint32_t>(p);
-    Cpu_DivSet32(RamS32(wram::kMaxLife + 4u * static_cast<uint32_t>(p)), static_cast<int32_t>(static_cast<uint32_t>(life) << 7));
+    const uint32_t at = vw::kLifeShown + 4u * static_cast<uint32_t>(p);
+    Cpu_DivSet32(RamS32(vw::kMaxLife + 4u * static_cast<uint32_t>(p)), static_cast<int32_t>(static_cast<uint32_t>(life) << 7));
     const int32_t target = Cpu_DivQuotient();
     int32_t d = RamS32(at) - target;
     if (d != 0 && d != 1) d >>= 1;
@@ -331,8 +331,8 @@ void Hud_Frame() {
 
 void Hud_ClearMessage() {
   if (Cpu.t == 0) MatchCaption(kCaptionSide) = 0;
-  const uint8_t kind = Ram8(wram::kHudMessageKind);
-  if (kind > 0) BlankBlock(Ram32(wram::kHudMessageBlock), kind);
+  const uint8_t kind = Ram8(vw::kHudMessageKind);
+  if (kind > 0) BlankBlock(Ram32(vw::kHudMessageBlock), kind);
 }
 
 void Hud_DrawList() {
@@ -345,9 +345,9 @@ void Hud_DrawList() {
 
 void Hud_SelectJoinMessage() {
   std::memcpy(g_MessageRowCopy, PlaneMemory + 0x10100, 256);
-  SetRam8(wram::kHudFrame, static_cast<uint8_t>(Ram8(wram::kHudFrame) + 1));
+  SetRam8(vw::kHudFrame, static_cast<uint8_t>(Ram8(vw::kHudFrame) + 1));
   const uint32_t base = Addr(g_MessageRowCopy);
-  const uint8_t joined = Ram8(wram::kJoinedPlayers);
+  const uint32_t joined = Ram32(vw::kJoinedPlayers);
   auto blankBoth = [&] {
     BlankBlock(base + 0x20, 3);
     BlankBlock(base + 0x160, 3);
@@ -359,14 +359,14 @@ void Hud_SelectJoinMessage() {
     blankBoth();
     return;
   }
-  const uint32_t decided = Ram32(wram::kSelectJoinWord);
+  const uint32_t decided = Ram32(vw::kSelectJoinWord);
   if (decided == 3 || decided == joined) {
     blankBoth();
     return;
   }
   const uint32_t block = RecordMessage(pair, 5, base);
-  const uint8_t kind = Ram8(wram::kHudMessageKind);
-  if ((Ram8(wram::kHudFrame) & 15) == 15) {
+  const uint8_t kind = Ram8(vw::kHudMessageKind);
+  if ((Ram8(vw::kHudFrame) & 15) == 15) {
     BlankBlock(block, kind);
   } else {
     Cpu.r[4] = block;

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "arena/flow/flow_words.h"
+#include "arena/flow/view_words.h"
 #include "arena/machine/cpu.h"
 #include "arena/machine/memory.h"
 
@@ -16,7 +16,7 @@ char* const TimeTextPtr = TimeText;
 void Hud_TickPlayTime() {
   if (g_PlayTimePhase == 0) g_PlayTimePhase = 3;
   --g_PlayTimePhase;
-  SetRam32(wram::kPlayTime, Ram32(wram::kPlayTime) + PlayTimeSteps[g_PlayTimePhase]);
+  SetRam32(vw::kPlayTime, Ram32(vw::kPlayTime) + PlayTimeSteps[g_PlayTimePhase]);
 }
 
 void Clock_Format(uint32_t t) {
@@ -35,7 +35,7 @@ void Clock_Format(uint32_t t) {
   }
 }
 
-void Hud_FormatPlayTime() { Clock_Format(Ram32(wram::kPlayTime)); }
+void Hud_FormatPlayTime() { Clock_Format(Ram32(vw::kPlayTime)); }
 
 void Hud_FormatTime() { Clock_Format(Cpu.r[6]); }
 

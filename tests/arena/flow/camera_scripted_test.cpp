@@ -79,7 +79,7 @@ TEST_F(ScriptedCameraTest, EveryRoundIntroEasesInToTheCommonEndKey) {
   const CameraKey& end = IntroCameraKeys[kIntroKeys];
   for (uint8_t index = 0; index < kIntroKeys; ++index) {
     SCOPED_TRACE(static_cast<int>(index));
-    SetRam8(wram::kIntroKeyIndex, index);
+    SetRam32(vw::kIntroKeyIndex, index);
     startCamera();  // the round start clears the segment flag
     g_CamDirection = 30;
     cameraFrame();
@@ -119,7 +119,7 @@ TEST_F(ScriptedCameraTest, TheEndingWalksItsKeysByTheFrameCounter) {
                                     {194, 5},  {195, 6},  {500, 15}, {501, 16}, {721, 24}, {879, 24},
                                     {880, 25}, {930, 25}};
   for (int t = 1; t <= 930; ++t) {
-    SetRam32(wram::kRoundTimer, static_cast<uint32_t>(t));
+    SetRam32(vw::kRoundTimer, static_cast<uint32_t>(t));
     cameraFrame();
     auto it = keyAt.find(t);
     if (it != keyAt.end()) {
@@ -137,7 +137,7 @@ TEST_F(ScriptedCameraTest, TheEndingWalksItsKeysByTheFrameCounter) {
   startCamera();
   Wr8(camera() + cam::kKeyIndex, 9);
   for (int t = 271; t <= 301; ++t) {
-    SetRam32(wram::kRoundTimer, static_cast<uint32_t>(t));
+    SetRam32(vw::kRoundTimer, static_cast<uint32_t>(t));
     cameraFrame();
   }
   const double x10 = EndingCameraKeys[10].position[0] / kUnit, x11 = EndingCameraKeys[11].position[0] / kUnit;
@@ -148,7 +148,7 @@ TEST_F(ScriptedCameraTest, TheEndingWalksItsKeysByTheFrameCounter) {
 // seed the choices follow the generator's numbers ((n & 3) + 1, 1 as 2).
 TEST_F(ScriptedCameraTest, TheReplaySetUpUnderAFixedSeed) {
   mode(23, 0);
-  SetRam8(wram::kRoundWinner, 1);
+  SetRam8(vw::kRoundWinner, 1);
   std::map<int32_t, int> counts;
   g_RandomSeed = 0;
   uint16_t seed = 0;
@@ -158,7 +158,7 @@ TEST_F(ScriptedCameraTest, TheReplaySetUpUnderAFixedSeed) {
     if (expected == 1) expected = 2;
     startCamera();
     cameraFrame();
-    ASSERT_EQ(RamS32(wram::kReplayChoice), expected) << n;
+    ASSERT_EQ(RamS32(vw::kReplayChoice), expected) << n;
     EXPECT_EQ(RdS16(camera() + cam::kOrbitOffset), static_cast<int16_t>(expected * 0x2000));
     ++counts[expected];
   }
@@ -166,13 +166,13 @@ TEST_F(ScriptedCameraTest, TheReplaySetUpUnderAFixedSeed) {
   EXPECT_GT(counts[3], 0);
   EXPECT_GT(counts[4], 0);
   // A ring out always takes choice 2; the draw holds the view.
-  SetRam8(wram::kRoundEndKind, 2);
+  SetRam8(vw::kRoundEndKind, 2);
   for (int n = 0; n < 8; ++n) {
     startCamera();
     cameraFrame();
-    EXPECT_EQ(RamS32(wram::kReplayChoice), 2);
+    EXPECT_EQ(RamS32(vw::kReplayChoice), 2);
   }
-  SetRam8(wram::kRoundWinner, 3);
+  SetRam8(vw::kRoundWinner, 3);
   startCamera();
   setPosition(kOne, 2 * kOne, 3 * kOne);
   const uint16_t before = g_RandomSeed;
@@ -180,7 +180,7 @@ TEST_F(ScriptedCameraTest, TheReplaySetUpUnderAFixedSeed) {
   EXPECT_EQ(Rd8(camera() + cam::kSubject), cam::kSubjectHeld);
   EXPECT_EQ(g_RandomSeed, before);  // nothing drawn
   EXPECT_EQ(cameraField(cam::kPosX), kOne);
-  EXPECT_EQ(Ram8(wram::kHiddenFighter), 0);
+  EXPECT_EQ(Ram8(vw::kHiddenFighter), 0);
 }
 
 // A seed whose next number has (n & 3) == low2 (the replay's choice draw).
@@ -192,7 +192,7 @@ uint16_t seedFor(uint32_t low2) {
 
 TEST_F(ScriptedCameraTest, ReplayOrbitRadiusAndAim) {
   mode(11, 11);
-  SetRam8(wram::kRoundWinner, 2);
+  SetRam8(vw::kRoundWinner, 2);
   // Player 2 won; player 1 stands 3.0 away.
   stand(0, -2 * kOne, 0);
   stand(1, kOne, 0);
@@ -246,16 +246,16 @@ TEST_F(ScriptedCameraTest, TheWinnerCloseUpHidesTheLoser) {
   } cases[] = {{1, false, 2, 0}, {2, false, 1, 1}, {3, false, 0, cam::kSubjectHeld}, {2, true, 1, 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.result));
-    SetRam8(wram::kHiddenFighter, 0);
-    SetRam8(wram::kRoundResult, c.result);
-    SetRam8(wram::kCameraWinner, c.result);
-    SetRam8(wram::kRoundNumber, 2);
-    SetRam32(wram::kGameState, c.decided ? wram::kStateDecided : 0);
+    SetRam8(vw::kHiddenFighter, 0);
+    SetRam8(vw::kRoundResult, c.result);
+    SetRam8(vw::kCameraWinner, c.result);
+    SetRam8(vw::kRoundNumber, 2);
+    SetRam32(vw::kGameState, c.decided ? vw::kStateDecided : 0);
     startCamera();
-    SetRam8(wram::kCameraWinner, c.result);
+    SetRam8(vw::kCameraWinner, c.result);
     setPosition(5 * kOne, 5 * kOne, 5 * kOne);
     cameraFrame();
-    EXPECT_EQ(Ram8(wram::kHiddenFighter), c.hidden);
+    EXPECT_EQ(Ram8(vw::kHiddenFighter), c.hidden);
     EXPECT_EQ(Rd8(camera() + cam::kSubject), c.subject);
     if (c.subject == cam::kSubjectHeld) {
       EXPECT_EQ(cameraField(cam::kPosX), 5 * kOne);  // held where it was
@@ -268,18 +268,18 @@ TEST_F(ScriptedCameraTest, TheWinnerCloseUpHidesTheLoser) {
     const double jx = c.subject == 0 ? -1.0 : 1.0;
     EXPECT_NEAR(cameraField(cam::kPosX) / kUnit, jx + row[0] / kUnit, 0.02);
     EXPECT_NEAR(cameraField(cam::kPosZ) / kUnit, row[2] / kUnit, 0.2);
-    EXPECT_EQ(RamS32(wram::kWinnerSettle) <= 0 || c.decided, true);
+    EXPECT_EQ(RamS32(vw::kWinnerSettle) <= 0 || c.decided, true);
   }
 }
 
 TEST_F(ScriptedCameraTest, AWinnerDownOnTheFloorIsSeenFromAbove) {
   mode(11, 12);
-  SetRam8(wram::kRoundResult, 1);
-  SetRam32(wram::kGameState, wram::kStateDecided);
+  SetRam8(vw::kRoundResult, 1);
+  SetRam32(vw::kGameState, vw::kStateDecided);
   setField(0, fighter::kMoveState, 0x8000);
   setField(0, fighter::kBodyFacing, 0x1000);
   startCamera();
-  SetRam8(wram::kCameraWinner, 1);
+  SetRam8(vw::kCameraWinner, 1);
   cameraFrame();
   EXPECT_EQ(Rd8(camera() + cam::kSubject), cam::kSubjectHeld);
   EXPECT_EQ(cameraField(cam::kPosY), 0x70000);
@@ -290,7 +290,7 @@ TEST_F(ScriptedCameraTest, AWinnerDownOnTheFloorIsSeenFromAbove) {
   cameraFrame();
   EXPECT_EQ(cameraField(cam::kYaw), 0x1000);
   // Name entry uses the same camera.
-  SetRam8(wram::kCameraWinner, 0);
+  SetRam8(vw::kCameraWinner, 0);
   mode(15, 0);
   cameraFrame();
   EXPECT_EQ(cameraField(cam::kPitch), 0x3F00);

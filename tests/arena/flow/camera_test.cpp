@@ -31,9 +31,9 @@ struct Vec {
 Vec cameraSpace(double x, double y, double z) {
   // Rotation rows are words 0-2, 3-5, 6-8; the translation words 9-11.
   auto row = [&](int i) {
-    const uint32_t base = wram::kViewMatrix + 12 * i;
+    const uint32_t base = vw::kViewMatrix + 12 * i;
     return (RamS32(base) * x + RamS32(base + 4) * y + RamS32(base + 8) * z) / kUnit +
-           RamS32(wram::kViewMatrix + 36 + 4 * i) / kUnit;
+           RamS32(vw::kViewMatrix + 36 + 4 * i) / kUnit;
   };
   return {row(0), row(1), row(2)};
 }
@@ -51,10 +51,10 @@ class CameraTest : public FlowFixture {
 
 TEST_F(CameraTest, TaskStartPlacesTheCameraBehindTheRing) {
   // Unequal lives give the two ratios; the keyframe index survives the start.
-  SetRam32(wram::kMaxLife, 200);
-  SetRam32(wram::kMaxLife + 4, 100);
+  SetRam32(vw::kMaxLife, 200);
+  SetRam32(vw::kMaxLife + 4, 100);
   std::memset(camera() + 56, 0xAB, cam::kSize - 56);
-  SetRam32(wram::kCameraWinnerWord, 0x01020304);
+  SetRam32(vw::kCameraWinnerWord, 0x01020304);
   startCamera();
   EXPECT_EQ(cameraField(cam::kPosX), 0);
   EXPECT_EQ(cameraField(cam::kPosY), 0xE665);
@@ -62,10 +62,10 @@ TEST_F(CameraTest, TaskStartPlacesTheCameraBehindTheRing) {
   const int32_t mirrorWords[6] = {0, 0, 0, 0, 0xE665, kStartZ};
   for (int i = 0; i < 6; ++i) EXPECT_EQ(mirror(i), mirrorWords[i]) << i;
   const uint32_t previous[6] = {0, 0xE665, 0, 0, 0, 0x250000};
-  for (int i = 0; i < 6; ++i) EXPECT_EQ(Ram32(wram::kBgScrollPrevView + 4 * i), previous[i]) << i;
-  EXPECT_EQ(Ram32(wram::kCameraWinnerWord), 0u);
-  EXPECT_EQ(RamS32(wram::kMaxLifeRatio), 2 * kOne);
-  EXPECT_EQ(RamS32(wram::kMaxLifeRatio + 4), kOne / 2);
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(Ram32(vw::kBgScrollPrevView + 4 * i), previous[i]) << i;
+  EXPECT_EQ(Ram32(vw::kCameraWinnerWord), 0u);
+  EXPECT_EQ(RamS32(vw::kMaxLifeRatio), 2 * kOne);
+  EXPECT_EQ(RamS32(vw::kMaxLifeRatio + 4), kOne / 2);
   for (uint32_t at = 56; at < 412; at += 4) {
     if (at == cam::kBaseView) at += 48;
     if (at == cam::kWidthFactor) at += 12;
@@ -103,7 +103,7 @@ TEST_F(CameraTest, ATeamMatchWeighsTheCarriedLives) {
     g_TeamCarryLife = c.carry;
     TeamMatch.carriedLife[0] = c.carried1;
     startCamera();
-    EXPECT_EQ(RamS32(wram::kMaxLifeRatio), c.ratio);
+    EXPECT_EQ(RamS32(vw::kMaxLifeRatio), c.ratio);
   }
   g_PcSubMode = 0;
 }
@@ -123,7 +123,7 @@ TEST_F(CameraTest, FollowFramesBothFightersAcrossTheirLine) {
       {"along z", 0, -1, 0, 1, -0x4000, {-9.48077, 0.89999, 0}, 0},
       {"near the back edge", -1, -3.5, 1, -3.5, 0, {0, 0.83848, -12.33285}, 16},
   };
-  SetRam32(wram::kRingHalfSize, 10 * kOne);
+  SetRam32(vw::kRingHalfSize, 10 * kOne);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     startCamera();
@@ -134,7 +134,7 @@ TEST_F(CameraTest, FollowFramesBothFightersAcrossTheirLine) {
     EXPECT_NEAR(pos(0), c.position.x, 0.002);
     EXPECT_NEAR(pos(1), c.position.y, 0.002);
     EXPECT_NEAR(pos(2), c.position.z, 0.002);
-    EXPECT_EQ(Ram32(wram::kCameraEdgeBits), c.edgeBits);
+    EXPECT_EQ(Ram32(vw::kCameraEdgeBits), c.edgeBits);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(mirror(3 + i), cameraField(cam::kPosX + 4 * i));
     EXPECT_EQ(mirror(1), c.yaw);
     // Through the view: the world is stretched by 1.1 in x and z; both fighters

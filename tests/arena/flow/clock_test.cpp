@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "arena/flow/flow_words.h"
+#include "arena/flow/view_words.h"
 #include "arena/flow/play_clock.h"
 #include "arena/machine/cpu.h"
 #include "arena/machine/memory.h"
@@ -18,21 +18,21 @@ class ClockTest : public ::testing::Test {
 };
 
 TEST_F(ClockTest, FramesAddFourThreeThreeHundredths) {
-  SetRam32(wram::kPlayTime, 0);
+  SetRam32(vw::kPlayTime, 0);
   const uint32_t steps[] = {4, 3, 3, 4, 3, 3, 4};
   uint32_t total = 0;
   for (uint32_t s : steps) {
     Hud_TickPlayTime();
     total += s;
-    EXPECT_EQ(Ram32(wram::kPlayTime), total);
+    EXPECT_EQ(Ram32(vw::kPlayTime), total);
   }
   // Thirty frames are one second, and the phase runs on across a reset of the
   // time (the round start does not reset it).
-  SetRam32(wram::kPlayTime, 0);
+  SetRam32(vw::kPlayTime, 0);
   for (int f = 0; f < 30; ++f) Hud_TickPlayTime();
-  EXPECT_EQ(Ram32(wram::kPlayTime), 100u);
+  EXPECT_EQ(Ram32(vw::kPlayTime), 100u);
   Hud_TickPlayTime();
-  EXPECT_EQ(Ram32(wram::kPlayTime), 103u);
+  EXPECT_EQ(Ram32(vw::kPlayTime), 103u);
 }
 
 TEST_F(ClockTest, TimeStrings) {
@@ -48,7 +48,7 @@ TEST_F(ClockTest, TimeStrings) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.hundredths);
-    SetRam32(wram::kPlayTime, c.hundredths);
+    SetRam32(vw::kPlayTime, c.hundredths);
     Hud_FormatPlayTime();
     EXPECT_EQ(std::string(TimeTextPtr), c.text);
     Clock_ResetForTests();

@@ -19,15 +19,15 @@ void FlowFixture::SetUp() {
   SetRam32(fighter::kHandleP2, Addr(RamPtr(kRecordP2)));
   SetRam32(cam::kHandle, Addr(camera()));
   SetRam32(kHudHandle, Addr(RamPtr(kHudRecord)));
-  SetRam32(wram::kMaxLife, 200);
-  SetRam32(wram::kMaxLife + 4, 200);
+  SetRam32(vw::kMaxLife, 200);
+  SetRam32(vw::kMaxLife + 4, 200);
   setField(0, fighter::kLife, 200);
   setField(1, fighter::kLife, 200);
-  SetRam32(wram::kRingHalfSize, static_cast<uint32_t>(ringHalfSize_));
+  SetRam32(vw::kRingHalfSize, static_cast<uint32_t>(ringHalfSize_));
   // The judge's ring-edge bits of the point (r1, r2, r3) against the ring.
   pending_.on("Ring_EdgeBits", [this] {
     const int32_t x = static_cast<int32_t>(Cpu.r[1]), z = static_cast<int32_t>(Cpu.r[3]);
-    const int32_t h = RamS32(wram::kRingHalfSize);
+    const int32_t h = RamS32(vw::kRingHalfSize);
     uint32_t bits = 0;
     if (x >= h) bits |= 2;
     if (x <= -h) bits |= 4;

@@ -10,7 +10,7 @@
 
 #include "arena/flow/camera.h"
 #include "arena/flow/fighter_view.h"
-#include "arena/flow/flow_words.h"
+#include "arena/flow/view_words.h"
 #include "arena/machine/cpu.h"
 #include "arena/machine/memory.h"
 #include "tests/arena/support/arena_testing.h"
@@ -44,8 +44,8 @@ class FlowFixture : public ::testing::Test {
   static void cameraFrame();
 
   // The published words.
-  static int32_t viewMatrix(int i) { return RamS32(wram::kViewMatrix + 4 * i); }
-  static int32_t mirror(int i) { return RamS32(wram::kCameraMirror + 4 * i); }
+  static int32_t viewMatrix(int i) { return RamS32(vw::kViewMatrix + 4 * i); }
+  static int32_t mirror(int i) { return RamS32(vw::kCameraMirror + 4 * i); }
 
   int32_t ringHalfSize_ = 4 * kOne;
   PendingRecorder pending_;

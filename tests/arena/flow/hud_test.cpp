@@ -30,10 +30,10 @@ class HudTest : public FlowFixture {
     FlowFixture::SetUp();
     mode(11, 7);
     Hud_ResetSprites();
-    SetRam32(wram::kRoundTimer, 1800);
-    SetRam8(wram::kGameKind, 1);
-    SetRam8(wram::kControlPlayers, 1);
-    SetRam8(wram::kStageNumber, 1);
+    SetRam32(vw::kRoundTimer, 1800);
+    SetRam8(vw::kGameKind, 1);
+    SetRam8(vw::kControlPlayers, 1);
+    SetRam8(vw::kStageNumber, 1);
   }
   static void startHud() {
     Wr32(RamPtr(kHudRecord), 1);
@@ -66,7 +66,7 @@ TEST_F(HudTest, RoundMarkersForTheRoundsNeeded) {
   const int pairs[] = {0, 1, 2, 3, 4, 5, 6, 5, 5, 5};
   for (int n = 0; n <= 9; ++n) {
     SCOPED_TRACE(n);
-    SetRam8(wram::kWinsNeeded, static_cast<uint8_t>(n));
+    SetRam8(vw::kWinsNeeded, static_cast<uint8_t>(n));
     Hud_ResetMarkers();
     for (int r = 0; r < 12; ++r) {
       EXPECT_EQ(width(r), r / 2 < pairs[n] ? 12 : -1) << r;
@@ -88,9 +88,9 @@ TEST_F(HudTest, TheVoiceVariantFlag) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.streak));
-    SetRam8(wram::kControlPlayers, c.players);
-    SetRam8(wram::kTitleAlternate, static_cast<uint8_t>(c.alternate));
-    SetRam8(wram::kWinStreakCount, c.streak);
+    SetRam8(vw::kControlPlayers, c.players);
+    SetRam8(vw::kTitleAlternate, static_cast<uint8_t>(c.alternate));
+    SetRam8(vw::kWinStreakCount, c.streak);
     SetRam32(wram::kStageIndex, static_cast<uint32_t>(c.stageIndex));
     SetRam8(kVoiceQueueHudFlag, 7);
     Hud_ResetMarkers();
@@ -99,14 +99,14 @@ TEST_F(HudTest, TheVoiceVariantFlag) {
 }
 
 TEST_F(HudTest, TheRoundStartSetsUpTheHud) {
-  SetRam8(wram::kWinsNeeded, 3);
+  SetRam8(vw::kWinsNeeded, 3);
   Hud_ResetMarkers();
   Wr16(fighterRecord(0) + fighter::kCharacter, 3);
   Wr16(fighterRecord(1) + fighter::kCharacter, 8);
-  SetRam8(wram::kWinCounts, 2);
-  SetRam8(wram::kWinCounts + 1, 0);
-  SetRam8(wram::kNewWinMarker, 2);
-  SetRam8(wram::kTitleAlternate, 1);
+  SetRam8(vw::kWinCounts, 2);
+  SetRam8(vw::kWinCounts + 1, 0);
+  SetRam8(vw::kNewWinMarker, 2);
+  SetRam8(vw::kTitleAlternate, 1);
   startHud();
   // Name plates of both characters into their slots, then the HUD graphics (row 6
   // on the second title variant, then 8).
@@ -128,8 +128,8 @@ TEST_F(HudTest, TheRoundStartSetsUpTheHud) {
   EXPECT_EQ(character(2), kHudCharWonMarker);
   EXPECT_EQ(character(4), kHudCharEmptyMarker);
   EXPECT_EQ(character(1), kHudCharEmptyMarker);
-  EXPECT_EQ(Ram8(wram::kNewWinMarker), 0);
-  EXPECT_EQ(RamS32(wram::kLifeShown) > 0 && RamS32(wram::kLifeShown) <= 0x81, true);
+  EXPECT_EQ(Ram8(vw::kNewWinMarker), 0);
+  EXPECT_EQ(RamS32(vw::kLifeShown) > 0 && RamS32(vw::kLifeShown) <= 0x81, true);
   EXPECT_EQ(Rd32(RamPtr(kHudRecord) + 4), RoutineWord(&Hud_Frame));
 }
 
@@ -146,11 +146,11 @@ TEST_F(HudTest, FlagsAndTheClockByGame) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.kind) * 100 + c.players * 10 + c.stage);
-    SetRam8(wram::kGameKind, c.kind);
-    SetRam8(wram::kControlPlayers, c.players);
-    SetRam8(wram::kStageNumber, c.stage);
+    SetRam8(vw::kGameKind, c.kind);
+    SetRam8(vw::kControlPlayers, c.players);
+    SetRam8(vw::kStageNumber, c.stage);
     startHud();
-    EXPECT_EQ(Ram32(wram::kHudFlags), c.flags);
+    EXPECT_EQ(Ram32(vw::kHudFlags), c.flags);
     EXPECT_EQ(g_HudTimeShown, c.timeShown);
     for (int r : {15, 16, 17, 19}) EXPECT_EQ(width(r), c.timeShown ? 0x15 : -1) << r;
   }
@@ -175,27 +175,27 @@ TEST_F(HudTest, TheRoundTimerShowsHundredthsAndTimesOut) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.timer);
     startHud();
-    SetRam32(wram::kGameState, 0);
-    SetRam32(wram::kRoundTimer, static_cast<uint32_t>(c.timer));
-    SetRam32(wram::kHudFlags, c.running ? kHudTimerRunning : 0);
+    SetRam32(vw::kGameState, 0);
+    SetRam32(vw::kRoundTimer, static_cast<uint32_t>(c.timer));
+    SetRam32(vw::kHudFlags, c.running ? kHudTimerRunning : 0);
     frame();
     for (int i = 0; i < 4; ++i) EXPECT_EQ(g_HudTimeDigits[i], c.digits[i]) << i;
-    EXPECT_EQ(RamS32(wram::kRoundTimer), c.after);
-    EXPECT_EQ((Ram32(wram::kGameState) & wram::kStateTimeOut) != 0, c.timeOut);
+    EXPECT_EQ(RamS32(vw::kRoundTimer), c.after);
+    EXPECT_EQ((Ram32(vw::kGameState) & vw::kStateTimeOut) != 0, c.timeOut);
     if (c.timeOut) {
-      EXPECT_EQ(Ram32(wram::kHudFlags) & kHudTimerRunning, 0u);
+      EXPECT_EQ(Ram32(vw::kHudFlags) & kHudTimerRunning, 0u);
     }
   }
   // The play time counts only while the timer runs.
   Clock_ResetForTests();
-  SetRam32(wram::kPlayTime, 0);
-  SetRam32(wram::kRoundTimer, 100);
-  SetRam32(wram::kHudFlags, kHudTimerRunning);
+  SetRam32(vw::kPlayTime, 0);
+  SetRam32(vw::kRoundTimer, 100);
+  SetRam32(vw::kHudFlags, kHudTimerRunning);
   frame();
   frame();
-  SetRam32(wram::kHudFlags, 0);
+  SetRam32(vw::kHudFlags, 0);
   frame();
-  EXPECT_EQ(Ram32(wram::kPlayTime), 7u);
+  EXPECT_EQ(Ram32(vw::kPlayTime), 7u);
 }
 
 TEST_F(HudTest, TheClockRecordsShowThePlayTime) {
@@ -211,8 +211,8 @@ TEST_F(HudTest, TheClockRecordsShowThePlayTime) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.hundredths);
-    SetRam32(wram::kPlayTime, c.hundredths);
-    SetRam32(wram::kHudFlags, kHudClock | kHudDrawList);
+    SetRam32(vw::kPlayTime, c.hundredths);
+    SetRam32(vw::kHudFlags, kHudClock | kHudDrawList);
     frame();
     for (int r = 12; r < 20; ++r) EXPECT_EQ(width(r), c.widths[r - 12]) << r;
     for (int r = 12; r < 18; ++r) EXPECT_EQ(static_cast<int16_t>(character(r)), c.chars[r - 12]) << r;
@@ -221,7 +221,7 @@ TEST_F(HudTest, TheClockRecordsShowThePlayTime) {
 
 TEST_F(HudTest, LifeBarsCloseHalfTheGapAndFreezeAtATimeOut) {
   startHud();
-  SetRam32(wram::kHudFlags, 0);
+  SetRam32(vw::kHudFlags, 0);
   setField(0, fighter::kLife, 100);
   setField(1, fighter::kLife, -7);
   // From the full bar of the round start's first frame (128).
@@ -229,28 +229,28 @@ TEST_F(HudTest, LifeBarsCloseHalfTheGapAndFreezeAtATimeOut) {
   const int32_t bar2[] = {64, 32, 16, 8, 4, 2, 1, 0, 0};
   for (int f = 0; f < 9; ++f) {
     frame();
-    EXPECT_EQ(RamS32(wram::kLifeShown), bar1[f]) << f;
-    EXPECT_EQ(RamS32(wram::kLifeShown + 4), bar2[f]) << f;
+    EXPECT_EQ(RamS32(vw::kLifeShown), bar1[f]) << f;
+    EXPECT_EQ(RamS32(vw::kLifeShown + 4), bar2[f]) << f;
     EXPECT_EQ(g_HudLifeShown[0], bar1[f]);
   }
   EXPECT_EQ(fighter::Field(fighterRecord(1), fighter::kLife), 0);  // a negative life written back as 0
   // A time-out freezes the bars.
   setField(0, fighter::kLife, 200);
-  SetRam32(wram::kGameState, wram::kStateTimeOut);
+  SetRam32(vw::kGameState, vw::kStateTimeOut);
   frame();
-  EXPECT_EQ(RamS32(wram::kLifeShown), 64);
+  EXPECT_EQ(RamS32(vw::kLifeShown), 64);
   // Rising again: the gap closes upward the same way.
-  SetRam32(wram::kGameState, 0);
+  SetRam32(vw::kGameState, 0);
   frame();
-  EXPECT_EQ(RamS32(wram::kLifeShown), 96);
+  EXPECT_EQ(RamS32(vw::kLifeShown), 96);
 }
 
 TEST_F(HudTest, TheNewestMarkerBlinksEverySixteenFrames) {
-  SetRam8(wram::kWinsNeeded, 3);
+  SetRam8(vw::kWinsNeeded, 3);
   Hud_ResetMarkers();
   startHud();
-  SetRam32(wram::kHudFlags, kHudBlinkNewest);
-  SetRam8(wram::kNewWinMarker + 1, 3);  // player 2's third marker: record 5
+  SetRam32(vw::kHudFlags, kHudBlinkNewest);
+  SetRam8(vw::kNewWinMarker + 1, 3);  // player 2's third marker: record 5
   std::vector<uint16_t> seen;
   for (int f = 0; f < 32; ++f) {
     frame();
@@ -285,21 +285,21 @@ TEST_F(HudTest, MessagesAndTheSideCaption) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     startHud();
-    SetRam8(wram::kControlPlayers, c.players);
-    SetRam8(wram::kTitleAlternate, static_cast<uint8_t>(c.alternate));
-    SetRam8(wram::kDecisionWinner, c.decision);
-    SetRam32(wram::kHudFlags, c.flags);
-    SetRam8(wram::kHudFrame, 0);
-    SetRam8(wram::kHudMessageKind, 0);
-    SetRam32(wram::kHudMessageBlock, 0);
+    SetRam8(vw::kControlPlayers, c.players);
+    SetRam8(vw::kTitleAlternate, static_cast<uint8_t>(c.alternate));
+    SetRam8(vw::kDecisionWinner, c.decision);
+    SetRam32(vw::kHudFlags, c.flags);
+    SetRam8(vw::kHudFrame, 0);
+    SetRam8(vw::kHudMessageKind, 0);
+    SetRam32(vw::kHudMessageBlock, 0);
     MatchCaption(kCaptionSide) = 0;
     for (int f = 1; f <= 33; ++f) {
       frame();
-      const uint32_t block = Ram32(wram::kHudMessageBlock);
+      const uint32_t block = Ram32(vw::kHudMessageBlock);
       const uint32_t at = block ? block - Addr(PlaneMemory) : 0;
       if (f == 1) {
         EXPECT_EQ(at, c.block0);
-        EXPECT_EQ(Ram8(wram::kHudMessageKind), c.kind0);
+        EXPECT_EQ(Ram8(vw::kHudMessageKind), c.kind0);
       }
       if (f == 33) {
         EXPECT_EQ(at, c.block32);
@@ -310,8 +310,8 @@ TEST_F(HudTest, MessagesAndTheSideCaption) {
   }
   // The recorded message is blanked by the clear; the caption request goes
   // when the caller leaves T clear.
-  SetRam8(wram::kControlPlayers, 1);
-  SetRam32(wram::kHudFlags, kHudNotPlaying);
+  SetRam8(vw::kControlPlayers, 1);
+  SetRam32(vw::kHudFlags, kHudNotPlaying);
   frame();
   ASSERT_EQ(MatchCaption(kCaptionSide), 1u);
   pending_.clear();
@@ -323,8 +323,8 @@ TEST_F(HudTest, MessagesAndTheSideCaption) {
   EXPECT_EQ(MatchCaption(kCaptionSide), 0u);
   auto blanks = pending_.of("Screen_BlankCellBlock");
   ASSERT_EQ(blanks.size(), 2u);
-  EXPECT_EQ(blanks[0].r[4], Ram32(wram::kHudMessageBlock));
-  EXPECT_EQ(blanks[0].r[5], Ram8(wram::kHudMessageKind));
+  EXPECT_EQ(blanks[0].r[4], Ram32(vw::kHudMessageBlock));
+  EXPECT_EQ(blanks[0].r[5], Ram8(vw::kHudMessageKind));
 }
 
 TEST_F(HudTest, TheWinStreakCaption) {
@@ -336,10 +336,10 @@ TEST_F(HudTest, TheWinStreakCaption) {
     SCOPED_TRACE(c.streak);
     MatchCaption(kCaptionSide) = 0;
     MatchCaption(kCaptionStreak) = 0;
-    SetRam8(wram::kWinStreakSide, c.side);
-    SetRam8(wram::kWinStreakCount, c.streak);
-    SetRam8(wram::kControlPlayers, c.players);
-    SetRam8(wram::kGameKind, 2);  // no not-playing message over it
+    SetRam8(vw::kWinStreakSide, c.side);
+    SetRam8(vw::kWinStreakCount, c.streak);
+    SetRam8(vw::kControlPlayers, c.players);
+    SetRam8(vw::kGameKind, 2);  // no not-playing message over it
     Wr32(RamPtr(kHudRecord), 1);
     Cpu.r[14] = Addr(RamPtr(kHudRecord));
     Hud_TaskInit();
@@ -359,7 +359,7 @@ TEST_F(HudTest, DrawListNeedsTheActiveTaskAndItsFlag) {
   } cases[] = {{1, kHudDrawList, true}, {0, kHudDrawList, false}, {1, 0, false}};
   for (const Case& c : cases) {
     Wr32(RamPtr(kHudRecord), c.active);
-    SetRam32(wram::kHudFlags, c.flags);
+    SetRam32(vw::kHudFlags, c.flags);
     g_SpriteFramePending = 1;
     Hud_DrawList();
     EXPECT_EQ(g_SpriteFramePending == 0, c.draws);
@@ -377,9 +377,9 @@ TEST_F(HudTest, TheSelectScreenJoinMessage) {
                {2, 3, true, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.joined * 10 + c.decided);
-    SetRam8(wram::kJoinedPlayers, c.joined);
-    SetRam32(wram::kSelectJoinWord, c.decided);
-    SetRam8(wram::kHudFrame, 0);
+    SetRam32(vw::kJoinedPlayers, c.joined);
+    SetRam32(vw::kSelectJoinWord, c.decided);
+    SetRam8(vw::kHudFrame, 0);
     pending_.clear();
     Hud_SelectJoinMessage();
     EXPECT_EQ(Rd32(g_MessageRowCopy + 4 * 5), 0x1005u);  // the row copied
@@ -397,9 +397,9 @@ TEST_F(HudTest, TheSelectScreenJoinMessage) {
     }
   }
   // Every sixteenth frame the message is blanked instead.
-  SetRam8(wram::kJoinedPlayers, 1);
-  SetRam32(wram::kSelectJoinWord, 0);
-  SetRam8(wram::kHudFrame, 14);
+  SetRam32(vw::kJoinedPlayers, 1);
+  SetRam32(vw::kSelectJoinWord, 0);
+  SetRam8(vw::kHudFrame, 14);
   pending_.clear();
   Hud_SelectJoinMessage();
   EXPECT_EQ(pending_.count("Screen_BlankCellBlock"), 1);

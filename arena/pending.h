@@ -94,18 +94,12 @@ void Pcs_WatchSelectInput();
 void Team_SelectInput();
 void Team_FrameBackdrop();
 void Pcov_DrawBackdrop(int32_t heading, int32_t pitch);
-void Screen_LoadBasePalettes();
-void Screen_SceneChange();
-void Screen_BlankPlaneMem10000();
-void Screen_BlankPlaneMem18000();
-void Screen_BlankPlaneMem20000();
 void Match_ClearTaskList();
 void Rpl_ReloadAfterReplay();
 // Services of the game flow that the other layers call (translated routines:
 // arguments in r4-r7).
 void Match_RestartRoundTasks();
 void Game_CopyBlock();  // r4 destination, r5 source, r6 bytes
-void Game_ClearSceneTables();
 void Match_StepStageCycle();
 void Match_ResetStageCycle();
 void ps_sd_skip_voice();
@@ -116,11 +110,6 @@ void Pcov_CharsLoadedHook();
 void Sel_DrawFrame();
 void Rpl_SyncFighter();
 void Rpl_RecordFrame();
-// Block transfers and cell blocks of the screen utilities (translated).
-void Screen_RunTransferEntry();      // r4 row
-void Screen_TransferToEntry();       // r4 destination row, r5 source row
-void Screen_TransferAndDrawBlock();  // r4 cell address, r5 row, r6 frame
-void Screen_BlankCellBlock();        // r4 cell address, r5 block shape row
 
 // --- Fight judge and computer opponent ---------------------------------------------------
 void Judge_TaskInit();  // row 4

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "arena/display/planes/text_cells.h"
+#include "arena/flow/blocks.h"
 #include "arena/flow/captions.h"
 #include "arena/flow/fighter_view.h"
 #include "arena/flow/view_words.h"
@@ -100,7 +101,7 @@ uint32_t RecordMessage(const uint32_t* pair, int n, uint32_t base) {
 void BlankBlock(uint32_t address, uint32_t shape) {
   Cpu.r[4] = address;
   Cpu.r[5] = shape;
-  Screen_BlankCellBlock();
+  Screen_EraseBlock();
 }
 
 }  // namespace
@@ -181,7 +182,7 @@ void Hud_TaskInit() {
     if (id < 9) {
       Cpu.r[4] = p == 0 ? kNamePlateRowP1 : kNamePlateRowP2;
       Cpu.r[5] = NamePlatePatterns[id];
-      Screen_TransferToEntry();
+      Screen_RunTransferInto();
     }
   }
   for (int p = 0; p < 2; ++p) {

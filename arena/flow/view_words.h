@@ -3,48 +3,50 @@
 // write. Offsets are WorkRam image offsets (memory.h): a byte or 16-bit item is
 // read at the offset given, without mapping.
 //
-// The match flow's words stand where the match flow keeps them (its names, where
-// they differ, in brackets). Words the lower layers name (MAIN_MODE, SUB_MODE, the
-// pause word, the stage word, the draw-list words) are in their headers.
+// The match flow's words are named here by the names the cameras and the HUD
+// use for them, at the places the match flow keeps them (flow_words.h,
+// workram_map.h). Words the lower layers name (MAIN_MODE, SUB_MODE, the pause
+// word, the stage word, the draw-list words) are in their headers.
 #pragma once
 
 #include <cstdint>
 
+#include "arena/flow/flow_words.h"
 #include "arena/machine/workram_map.h"
 
 namespace arena::vw {
 
 // --- The match flow's words ------------------------------------------------------------------------
-constexpr uint32_t kGameState = 0x9EA10;       // 32-bit game-state bits
-constexpr uint32_t kRoundTimer = 0x9EA2C;      // signed 32: round time left in frames
-constexpr uint32_t kRingHalfSize = 0x9EA3C;    // signed 16.16
-constexpr uint32_t kControlPlayers = 0x9EA90;  // byte: 1 player 1, 2 player 2, 3 both [g_PlayKind]
-constexpr uint32_t kStageNumber = 0x9EA91;     // byte 1-9 (9 the bonus stage)
-constexpr uint32_t kMaxLife = 0x9ED8C;         // two signed 32: player 1, player 2
-constexpr uint32_t kRoundResult = 0x9E0E8;     // byte: side the round-end motions treat as winner
-constexpr uint32_t kHiddenFighter = 0x9D900;   // byte: 0 both drawn, 1 player 1 hidden, 2 player 2
-constexpr uint32_t kRoundNumber = 0x9E208;     // byte, 1 at the first round
-constexpr uint32_t kDecisionWinner = 0x9E209;  // byte: 1, 2, 3 while the match goes on [g_RoundWinner]
-constexpr uint32_t kRoundEndKind = 0x9E20A;    // byte: 1 knock-out, 2 ring out, 3 time-out
-constexpr uint32_t kRoundWinner = 0x9E20B;     // byte: winner of the last round, 3 draw [g_RoundOutcome]
-constexpr uint32_t kWinCounts = 0x9E20C;       // two bytes: rounds won by player 1, 2 [g_RoundWins]
-constexpr uint32_t kPlayTime = 0x9E210;        // 32-bit hundredths of a second
-constexpr uint32_t kLifeShown = 0x9E214;       // two signed 32: life bars 0-128 [g_LifeGauge]
-constexpr uint32_t kHudFlags = 0x9E21C;        // 32-bit HUD flag word
-constexpr uint32_t kGameKind = 0x9E240;        // byte: 1 arcade, 2 ranking, 3 versus [g_PlayMode]
-constexpr uint32_t kWinsNeeded = 0x9E242;      // byte [g_RoundsToWin]
-constexpr uint32_t kNewWinMarker = 0x9E244;    // two bytes: marker just won, 0 none [g_HudWins]
-constexpr uint32_t kWinStreakSide = 0x9E246;   // byte: side that won the last versus match [g_LastWinnerSide]
-constexpr uint32_t kWinStreakCount = 0x9E247;  // byte: its consecutive wins [g_WinStreak]
-constexpr uint32_t kIntroKeyIndex = 0x9E258;   // signed 32, 0-7 [g_CameraRoundCounter]
-constexpr uint32_t kTitleAlternate = 0x9E274;  // signed byte [g_AttractAlternation]
-constexpr uint32_t kJoinedPlayers = 0x9E2A4;   // 32-bit: 1, 2, 3 [g_SelJoined]
-constexpr uint32_t kSelectJoinWord = 0x9E2C4;  // 32-bit [g_SelDecidedBits]
+constexpr uint32_t kGameState = wram::kGameState;       // 32-bit game-state bits
+constexpr uint32_t kRoundTimer = wram::kRoundTimer;     // signed 32: round time left in frames
+constexpr uint32_t kRingHalfSize = wram::kRingHalfSize; // signed 16.16
+constexpr uint32_t kControlPlayers = wram::kPlayKind;   // byte: 1 player 1, 2 player 2, 3 both
+constexpr uint32_t kStageNumber = wram::kStageNumber;   // byte 1-9 (9 the bonus stage)
+constexpr uint32_t kMaxLife = wram::kMaxLife;           // two signed 32: player 1, player 2
+constexpr uint32_t kRoundResult = wram::kRoundResult;   // byte: side the round-end motions treat as winner
+constexpr uint32_t kHiddenFighter = 0x9D900;            // byte: 0 both drawn, 1 player 1 hidden, 2 player 2
+constexpr uint32_t kRoundNumber = wram::kRoundNumber;   // byte, 1 at the first round
+constexpr uint32_t kDecisionWinner = wram::kRoundWinner;  // byte: 1, 2, 3 while the match goes on
+constexpr uint32_t kRoundEndKind = wram::kRoundEndKind;   // byte: 1 knock-out, 2 ring out, 3 time-out
+constexpr uint32_t kRoundWinner = wram::kRoundOutcome;    // byte: winner of the last round, 3 draw
+constexpr uint32_t kWinCounts = wram::kRoundWins;       // two bytes: rounds won by player 1, 2
+constexpr uint32_t kPlayTime = wram::kPlayTime;         // 32-bit hundredths of a second
+constexpr uint32_t kLifeShown = wram::kLifeGauge;       // two signed 32: life bars 0-128
+constexpr uint32_t kHudFlags = wram::kHudFlags;         // 32-bit HUD flag word
+constexpr uint32_t kGameKind = flowram::kPlayMode;      // byte: 1 arcade, 2 ranking, 3 versus
+constexpr uint32_t kWinsNeeded = flowram::kRoundsToWin;    // byte
+constexpr uint32_t kNewWinMarker = flowram::kHudWins;      // two bytes: marker just won, 0 none
+constexpr uint32_t kWinStreakSide = flowram::kLastWinnerSide;  // byte: side that won the last versus match
+constexpr uint32_t kWinStreakCount = flowram::kWinStreak;      // byte: its consecutive wins
+constexpr uint32_t kIntroKeyIndex = flowram::kCameraRoundCounter;   // signed 32, 0-7
+constexpr uint32_t kTitleAlternate = flowram::kAttractAlternation;  // signed byte
+constexpr uint32_t kJoinedPlayers = flowram::kSelJoined;      // 32-bit: 1, 2, 3
+constexpr uint32_t kSelectJoinWord = flowram::kSelDecidedBits;  // 32-bit
 // The camera's round-end bytes (g_CameraWinner: 0 none, 1, 2 winner, 3 draw, and
-// the byte after it) [g_CameraRoundEnd]; the camera's start clears the whole
-// 32-bit word they lie in.
-constexpr uint32_t kCameraWinner = 0x9EA26;
-constexpr uint32_t kCameraWinnerWord = 0x9EA24;
+// the byte after it); the camera's start clears the whole 32-bit word they lie
+// in.
+constexpr uint32_t kCameraWinner = wram::kCameraRoundEnd;
+constexpr uint32_t kCameraWinnerWord = wram::kCameraRoundEnd & ~3u;
 
 // g_GameState bits.
 constexpr uint32_t kStateReplay = 0x8000;

@@ -9,17 +9,17 @@
 #include "arena/flow/camera_scripted.h"
 #include "arena/machine/fixmath.h"
 #include "arena/machine/workram_map.h"
-#include "tests/arena/flow/flow_fixture.h"
+#include "tests/arena/flow/view_fixture.h"
 
 namespace arena::testing {
 namespace {
 
 constexpr double kUnit = 65536.0;
 
-class ScriptedCameraTest : public FlowFixture {
+class ScriptedCameraTest : public ViewFixture {
  protected:
   void SetUp() override {
-    FlowFixture::SetUp();
+    ViewFixture::SetUp();
     startCamera();
     stand(0, -kOne, 0);
     stand(1, kOne, 0);

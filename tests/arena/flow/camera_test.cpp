@@ -16,7 +16,7 @@
 #include "arena/machine/mainloop.h"
 #include "arena/machine/workram_map.h"
 #include "arena/shell/settings.h"
-#include "tests/arena/flow/flow_fixture.h"
+#include "tests/arena/flow/view_fixture.h"
 
 namespace arena::testing {
 namespace {
@@ -38,10 +38,10 @@ Vec cameraSpace(double x, double y, double z) {
   return {row(0), row(1), row(2)};
 }
 
-class CameraTest : public FlowFixture {
+class CameraTest : public ViewFixture {
  protected:
   void SetUp() override {
-    FlowFixture::SetUp();
+    ViewFixture::SetUp();
     mode(11, 7);
     for (int32_t& v : g_AdjustValues) v = 50;
     startCamera();

@@ -8,7 +8,7 @@
 #include "arena/flow/camera.h"
 #include "arena/flow/camera_watch.h"
 #include "arena/machine/fixmath.h"
-#include "tests/arena/flow/flow_fixture.h"
+#include "tests/arena/flow/view_fixture.h"
 
 namespace arena::testing {
 namespace {
@@ -23,10 +23,10 @@ struct Generator {
   }
 };
 
-class WatchCameraTest : public FlowFixture {
+class WatchCameraTest : public ViewFixture {
  protected:
   void SetUp() override {
-    FlowFixture::SetUp();
+    ViewFixture::SetUp();
     mode(11, 7);
     startCamera();
     stand(0, -kOne, 0);

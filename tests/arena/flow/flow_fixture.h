@@ -1,54 +1,47 @@
-// Shared set-up of the camera, HUD and scene tests: the arena state at program
-// start, both fighter records and the camera and HUD task records in their
-// task-list places with their handle words, equal maximum lives, a 4.0 ring,
-// and the judge's ring-edge test stood in by its rule.
+// Shared fixture of the game-flow tests: a clean game side with this build's
+// common screen file and RAW_J.BIN in memory as the start-up mode loads them
+// (byte-swapped), and a recorder for the placeholders the flow reaches.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
+#include <string>
+#include <vector>
 
-#include "arena/flow/camera.h"
-#include "arena/flow/fighter_view.h"
-#include "arena/flow/view_words.h"
+#include "arena/flow/blocks.h"
+#include "arena/flow/flow_words.h"
 #include "arena/machine/cpu.h"
 #include "arena/machine/memory.h"
+#include "arena/machine/video_memory.h"
+#include "content/arena/screens.h"
+#include "content/arena/writers.h"
 #include "tests/arena/support/arena_testing.h"
 
-namespace arena::testing {
+namespace arenaflow {
 
-constexpr int32_t kOne = 0x10000;
+using Names = std::vector<std::string>;
+using content::arena::Bytes;
 
-class FlowFixture : public ::testing::Test {
+// The common screen file and RAW_J.BIN into plane memory 0x68000 and WorkRam
+// 0xD1000, swapped as the loaders swap them.
+inline void loadScreenFiles() {
+  std::string error;
+  const Bytes common = content::arena::swapWords(content::arena::makeCommonScreenFile(&error));
+  ASSERT_TRUE(error.empty()) << error;
+  std::copy(common.begin(), common.end(), arena::PlaneMemory + 0x68000);
+  const Bytes raw = content::arena::swapWords(content::arena::makeRawTableFile());
+  std::copy(raw.begin(), raw.end(), arena::WorkRam + 0xD1000);
+}
+
+class FlowTest : public ::testing::Test {
  protected:
-  void SetUp() override;
-  void TearDown() override;
-
-  static uint8_t* fighterRecord(int player) { return fighter::Record(player); }
-  static uint8_t* camera() { return RamPtr(cam::kRecord); }
-  // Places a fighter standing at (x, z) on the floor: position (x, 0, z), every
-  // joint at (x, 1.0, z).
-  static void stand(int player, int32_t x, int32_t z);
-  static void setJoint(int player, int joint, int32_t x, int32_t y, int32_t z);
-  static void setField(int player, uint32_t offset, int32_t value) {
-    Wr32(fighterRecord(player) + offset, static_cast<uint32_t>(value));
+  void SetUp() override {
+    arena::testing::resetArena();
+    arena::Blocks_ResetForTests();
+    content::arena::restoreBuiltinGlyphBlocks();
+    loadScreenFiles();
   }
-  static int32_t cameraField(uint32_t offset) { return RdS32(camera() + offset); }
-  static void setCameraField(uint32_t offset, int32_t v) { Wr32(camera() + offset, static_cast<uint32_t>(v)); }
-  static void mode(uint32_t main, uint32_t sub) {
-    SetRam32(wram::kMainMode, main);
-    SetRam32(wram::kSubMode, sub);
-  }
-  // The camera task's start and one camera frame, with r14 = its record.
-  static void startCamera();
-  static void cameraFrame();
-
-  // The published words.
-  static int32_t viewMatrix(int i) { return RamS32(vw::kViewMatrix + 4 * i); }
-  static int32_t mirror(int i) { return RamS32(vw::kCameraMirror + 4 * i); }
-
-  int32_t ringHalfSize_ = 4 * kOne;
-  PendingRecorder pending_;
+  arena::testing::PendingRecorder pending_;
 };
 
-}  // namespace arena::testing
+}  // namespace arenaflow

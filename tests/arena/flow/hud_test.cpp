@@ -4,17 +4,20 @@
 // join message.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "arena/display/sprites/sprites.h"
+#include "arena/flow/blocks.h"
 #include "arena/flow/captions.h"
 #include "arena/flow/hud.h"
 #include "arena/flow/play_clock.h"
 #include "arena/machine/video_memory.h"
 #include "arena/machine/workram_map.h"
 #include "arena/shell/sound.h"
-#include "tests/arena/flow/flow_fixture.h"
+#include "tests/arena/flow/view_fixture.h"
 
 namespace arena::testing {
 namespace {
@@ -24,10 +27,10 @@ constexpr uint32_t kHudRecord = 0x9685C;
 int16_t width(int r) { return RdS16(reinterpret_cast<uint8_t*>(&HudSprites[r]) + 16); }
 uint16_t character(int r) { return HudSprites[r].character; }
 
-class HudTest : public FlowFixture {
+class HudTest : public ViewFixture {
  protected:
   void SetUp() override {
-    FlowFixture::SetUp();
+    ViewFixture::SetUp();
     mode(11, 7);
     Hud_ResetSprites();
     SetRam32(vw::kRoundTimer, 1800);
@@ -107,19 +110,26 @@ TEST_F(HudTest, TheRoundStartSetsUpTheHud) {
   SetRam8(vw::kWinCounts + 1, 0);
   SetRam8(vw::kNewWinMarker, 2);
   SetRam8(vw::kTitleAlternate, 1);
+  std::vector<uint8_t> before(PlaneMemory, PlaneMemory + kPlaneMemorySize);
   startHud();
+  std::vector<uint8_t> after(PlaneMemory, PlaneMemory + kPlaneMemorySize);
   // Name plates of both characters into their slots, then the HUD graphics (row 6
-  // on the second title variant, then 8).
-  auto plates = pending_.of("Screen_TransferToEntry");
-  ASSERT_EQ(plates.size(), 2u);
-  EXPECT_EQ(plates[0].r[4], kNamePlateRowP1);
-  EXPECT_EQ(plates[0].r[5], NamePlatePatterns[3]);
-  EXPECT_EQ(plates[1].r[4], kNamePlateRowP2);
-  EXPECT_EQ(plates[1].r[5], NamePlatePatterns[8]);
-  auto rows = pending_.of("Screen_RunTransferEntry");
-  ASSERT_EQ(rows.size(), 2u);
-  EXPECT_EQ(rows[0].r[4], 6u);
-  EXPECT_EQ(rows[1].r[4], 8u);
+  // on the second title variant, then 8): the same plane memory as those
+  // transfers make from the state before.
+  auto transfersMatch = [&](const std::vector<std::pair<int, int>>& into) {
+    std::copy(before.begin(), before.end(), PlaneMemory);
+    for (auto [dst, src] : into) {
+      Cpu.r[4] = static_cast<uint32_t>(dst);
+      Cpu.r[5] = static_cast<uint32_t>(src);
+      Screen_RunTransferInto();
+    }
+    const bool same = std::equal(after.begin(), after.end(), PlaneMemory);
+    std::copy(after.begin(), after.end(), PlaneMemory);
+    return same;
+  };
+  EXPECT_TRUE(transfersMatch({{kNamePlateRowP1, NamePlatePatterns[3]}, {kNamePlateRowP2, NamePlatePatterns[8]}, {6, 6}, {8, 8}}));
+  EXPECT_FALSE(transfersMatch({{kNamePlateRowP1, NamePlatePatterns[4]}, {kNamePlateRowP2, NamePlatePatterns[8]}, {6, 6}, {8, 8}}));
+  EXPECT_FALSE(transfersMatch({{kNamePlateRowP1, NamePlatePatterns[3]}, {kNamePlateRowP2, NamePlatePatterns[8]}, {4, 4}, {8, 8}}));
   EXPECT_EQ(g_HudCharIds[0], 3);
   EXPECT_EQ(g_HudCharIds[1], 8);
   EXPECT_EQ(g_HiresHudRequest, 1u);
@@ -314,17 +324,18 @@ TEST_F(HudTest, MessagesAndTheSideCaption) {
   SetRam32(vw::kHudFlags, kHudNotPlaying);
   frame();
   ASSERT_EQ(MatchCaption(kCaptionSide), 1u);
-  pending_.clear();
+  uint8_t* block = Ptr(Ram32(vw::kHudMessageBlock));
+  const uint8_t kind = Ram8(vw::kHudMessageKind);
+  ASSERT_EQ(kind, 4);  // 16 x 1 cells
+  for (int i = 0; i < 17; ++i) Wr32(block + 4 * i, 0x1234);
   Cpu.t = 1;
   Hud_ClearMessage();
   EXPECT_EQ(MatchCaption(kCaptionSide), 1u);
   Cpu.t = 0;
   Hud_ClearMessage();
   EXPECT_EQ(MatchCaption(kCaptionSide), 0u);
-  auto blanks = pending_.of("Screen_BlankCellBlock");
-  ASSERT_EQ(blanks.size(), 2u);
-  EXPECT_EQ(blanks[0].r[4], Ram32(vw::kHudMessageBlock));
-  EXPECT_EQ(blanks[0].r[5], Ram8(vw::kHudMessageKind));
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(Rd32(block + 4 * i), 0x40u) << i;  // blank cells
+  EXPECT_EQ(Rd32(block + 4 * 16), 0x1234u);  // nothing past the block
 }
 
 TEST_F(HudTest, TheWinStreakCaption) {
@@ -368,11 +379,12 @@ TEST_F(HudTest, DrawListNeedsTheActiveTaskAndItsFlag) {
 
 TEST_F(HudTest, TheSelectScreenJoinMessage) {
   for (int i = 0; i < 64; ++i) Wr32(PlaneMemory + 0x10100 + 4 * i, 0x1000u + static_cast<uint32_t>(i));
+  auto cell = [](uint32_t offset) { return Rd32(g_MessageRowCopy + offset); };
   struct Case {
-    uint8_t joined;
+    uint32_t joined;
     uint32_t decided;
     bool blanksBoth;
-    uint32_t block;  // offset into the row copy at frame 1
+    uint32_t block;  // offset into the row copy of the drawn message at frame 1
   } cases[] = {{1, 0, false, 0x58}, {2, 0, false, 0x8}, {0, 1, false, 0x58}, {3, 0, true, 0}, {1, 1, true, 0},
                {2, 3, true, 0}};
   for (const Case& c : cases) {
@@ -380,30 +392,32 @@ TEST_F(HudTest, TheSelectScreenJoinMessage) {
     SetRam32(vw::kJoinedPlayers, c.joined);
     SetRam32(vw::kSelectJoinWord, c.decided);
     SetRam8(vw::kHudFrame, 0);
-    pending_.clear();
     Hud_SelectJoinMessage();
-    EXPECT_EQ(Rd32(g_MessageRowCopy + 4 * 5), 0x1005u);  // the row copied
-    auto blanks = pending_.of("Screen_BlankCellBlock");
-    auto draws = pending_.of("Screen_TransferAndDrawBlock");
     if (c.blanksBoth) {
-      ASSERT_EQ(blanks.size(), 2u);
-      EXPECT_EQ(blanks[0].r[4], Addr(g_MessageRowCopy) + 0x20);
-      EXPECT_EQ(blanks[1].r[4], Addr(g_MessageRowCopy) + 0x160);
-      EXPECT_TRUE(draws.empty());
+      // Both halves blank (row 3: 16 cells), the rest of the row as copied.
+      for (uint32_t i = 0; i < 16; ++i) {
+        EXPECT_EQ(cell(0x20 + 4 * i), 0x40u) << i;
+        EXPECT_EQ(cell(0x160 + 4 * i), 0x40u) << i;
+      }
+      EXPECT_EQ(cell(0x1C), 0x1007u);
     } else {
-      ASSERT_EQ(draws.size(), 1u);
-      EXPECT_EQ(draws[0].r[4], Addr(g_MessageRowCopy) + c.block);
-      EXPECT_EQ(draws[0].r[5], 3u);
+      // The message block drawn over the copy (pattern row 3's cells), the
+      // cell before it as copied.
+      const uint32_t first = cell(c.block);
+      EXPECT_NE(first, 0x1000u + c.block / 4);
+      EXPECT_NE(first, 0x40u);
+      if (c.block >= 4) {
+        EXPECT_EQ(cell(c.block - 4), 0x1000u + c.block / 4 - 1);
+      }
+      EXPECT_EQ(Ram8(vw::kHudMessageKind), 3);
     }
   }
   // Every sixteenth frame the message is blanked instead.
   SetRam32(vw::kJoinedPlayers, 1);
   SetRam32(vw::kSelectJoinWord, 0);
   SetRam8(vw::kHudFrame, 14);
-  pending_.clear();
   Hud_SelectJoinMessage();
-  EXPECT_EQ(pending_.count("Screen_BlankCellBlock"), 1);
-  EXPECT_EQ(pending_.count("Screen_TransferAndDrawBlock"), 0);
+  for (uint32_t i = 0; i < 16; ++i) EXPECT_EQ(cell(0x58 + 4 * i), 0x40u) << i;
 }
 
 }  // namespace

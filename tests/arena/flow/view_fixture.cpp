@@ -1,8 +1,11 @@
-#include "tests/arena/flow/flow_fixture.h"
+#include "tests/arena/flow/view_fixture.h"
 
 #include <cstring>
 
+#include "arena/flow/blocks.h"
 #include "arena/machine/workram_map.h"
+#include "content/arena/screens.h"
+#include "tests/arena/flow/flow_fixture.h"
 
 namespace arena::testing {
 
@@ -11,8 +14,11 @@ constexpr uint32_t kRecordP1 = 0x91B84, kRecordP2 = 0x93BE0, kFighterBytes = 828
 constexpr uint32_t kHudRecord = 0x9685C, kHudHandle = 0x9EE10;
 }  // namespace
 
-void FlowFixture::SetUp() {
+void ViewFixture::SetUp() {
   resetArena();
+  Blocks_ResetForTests();
+  content::arena::restoreBuiltinGlyphBlocks();
+  arenaflow::loadScreenFiles();
   std::memset(RamPtr(kRecordP1), 0, kFighterBytes);
   std::memset(RamPtr(kRecordP2), 0, kFighterBytes);
   SetRam32(fighter::kHandleP1, Addr(RamPtr(kRecordP1)));
@@ -37,28 +43,28 @@ void FlowFixture::SetUp() {
   });
 }
 
-void FlowFixture::TearDown() {}
+void ViewFixture::TearDown() {}
 
-void FlowFixture::setJoint(int player, int joint, int32_t x, int32_t y, int32_t z) {
+void ViewFixture::setJoint(int player, int joint, int32_t x, int32_t y, int32_t z) {
   uint8_t* f = fighterRecord(player) + fighter::kJoints + 12 * joint;
   Wr32(f, static_cast<uint32_t>(x));
   Wr32(f + 4, static_cast<uint32_t>(y));
   Wr32(f + 8, static_cast<uint32_t>(z));
 }
 
-void FlowFixture::stand(int player, int32_t x, int32_t z) {
+void ViewFixture::stand(int player, int32_t x, int32_t z) {
   setField(player, fighter::kPosX, x);
   setField(player, fighter::kPosY, 0);
   setField(player, fighter::kPosZ, z);
   for (int j = 0; j < fighter::kParts; ++j) setJoint(player, j, x, kOne, z);
 }
 
-void FlowFixture::startCamera() {
+void ViewFixture::startCamera() {
   Cpu.r[14] = Addr(camera());
   Cam_TaskInit();
 }
 
-void FlowFixture::cameraFrame() {
+void ViewFixture::cameraFrame() {
   Cpu.r[14] = Addr(camera());
   Cam_Frame();
 }

@@ -24,28 +24,21 @@ void restoreRegisters() {
 // the store holding it ends.
 struct Source {
   uint32_t at;
-  uint32_t left;  // bytes readable
+  uint32_t left;  // bytes readable; kNoLimit for a stream outside the stores
   bool more() const { return left != 0; }
   uint8_t next() {
     if (left == 0) return 0;
-    --left;
+    if (left != kNoLimit) --left;
     return ConRd8(Ptr(at++));
   }
 };
 
-// The room of a stream or an output: what is left of the store that holds it. An
-// address outside the five stores has no room: nothing is read from it or written
-// to it (the decoders are given console addresses, which always lie in a store).
-uint32_t roomFrom(uint32_t address, const char* what) {
+// A stream in a store ends with it; one outside the stores (a buffer of the
+// caller's own) is read up to its end marker.
+Source sourceAt(uint32_t address) {
   uint32_t room = Mem_RoomAt(address & ~3u);
-  if (room == 0) {
-    plat::logf("decomp", "%s at %08X outside the memory images: refused", what, address);
-    return 0;
-  }
-  return room - (address & 3u);
+  return {address, room ? room - (address & 3u) : kNoLimit};
 }
-
-Source sourceAt(uint32_t address) { return {address, roomFrom(address, "stream")}; }
 
 }  // namespace
 

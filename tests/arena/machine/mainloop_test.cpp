@@ -19,6 +19,8 @@
 #include "arena/machine/vblank.h"
 #include "arena/machine/video_memory.h"
 #include "arena/machine/workram_map.h"
+#include "arena/fighters/actions.h"
+#include "arena/fighters/update.h"
 #include "arena/pending.h"
 #include "arena/shell/cdaudio.h"
 #include "arena/shell/input.h"

@@ -76,6 +76,13 @@ void skyShades(const SkyLook& look, uint32_t out[kSkyShades]) {
   for (int i = 0; i < 4; ++i) out[12 + i] = mix(look.cloudDark, look.cloudLight, i / 3.0);
 }
 
+// The gradient of the sky sets: shade 0 (the horizon colour) at the bottom row 1023,
+// darkening upward to row 512 and brightening again above it, so the wrap is smooth.
+int skyShadeOfRow(int y) {
+  const int level = y >= 512 ? 1023 - y : y;
+  return clampShade(level * 12 / 512, 12);
+}
+
 struct BackgroundRow {
   Rgbx colour[128];
   explicit BackgroundRow(int look) {
@@ -130,14 +137,15 @@ struct SimpleContent {
   SimpleRowData row[kSimpleRows];
   SimpleBackground table;
 
-  // A sky row by height (index = Y / 8 mod 128): the gradient over 128 rows.
+  // A sky row by height (index = Y / 8 mod 128): the gradient of the sky sets, whose
+  // horizon lies at the bottom row of the 1024-row sky.
   void sky(int r, const SkyLook& look) {
     SimpleRowData& d = row[r];
     uint32_t shades[kSkyShades];
     skyShades(look, shades);
     for (int i = 0; i < 12; ++i) d.first[i] = rgbx(shades[i]);
     for (int i = 0; i < kSimpleListEntries; ++i) {
-      const int s = 11 - clampShade(i / 6, 12);
+      const int s = skyShadeOfRow(i * 8);
       d.plane8[i] = kPart1 + s;
       d.plane16[i] = consoleColour(shades[s]);
     }
@@ -229,11 +237,12 @@ int asphalt(int u, int v, int, int count) {
   return clampShade(1 + static_cast<int>(hash(u, v, 3) % 3), count);
 }
 
-// Water: wavy bands along the rows.
+// Water: soft swells along the rows with a few glints.
 int water(int u, int v, int, int count) {
-  const double wave = std::sin((u + 7.0 * std::sin(v * 0.2)) * 0.0982) * 0.5 + 0.5;
-  const int band = (v / 8 + static_cast<int>(wave * 3.0)) % count;
-  return clampShade(band, count);
+  const double kTurn = 6.283185307179586;
+  const double swell = std::sin(kTurn * (v / 16.0 + 0.15 * std::sin(kTurn * u / 64.0))) * 0.5 + 0.5;
+  if (hash(u / 2, v, 9) % 61 == 0) return 0;
+  return clampShade(2 + static_cast<int>(swell * 4.0), count);
 }
 
 // Planks of 8 texels with gaps and grain.
@@ -392,14 +401,9 @@ std::string writeSky(const std::vector<uint8_t>& shades, bool sixteen, const Rgb
 
 std::vector<uint8_t> stageSkyShades(int stage) {
   std::vector<uint8_t> shades(static_cast<size_t>(kSkySide) * kSkySide);
-  // The sky plane wraps every 1024 texels; the horizon lies at row 1023 and the sky
-  // darkens upward toward row 512, then brightens again so that the wrap is smooth.
   for (int y = 0; y < kSkySide; ++y) {
-    const int up = y >= 512 ? 1023 - y : y - 0;  // distance from the horizon rows
-    const int level = y >= 512 ? (1023 - y) : (y);
-    (void)up;
-    const int shade = clampShade(level * 12 / 512, 12);
-    for (int x = 0; x < kSkySide; ++x) shades[static_cast<size_t>(y) * kSkySide + x] = static_cast<uint8_t>(shade);
+    const uint8_t shade = static_cast<uint8_t>(skyShadeOfRow(y));
+    for (int x = 0; x < kSkySide; ++x) shades[static_cast<size_t>(y) * kSkySide + x] = shade;
   }
   // Clouds: soft blobs in a band above the horizon (or stars at night).
   if (stage == 2) {

@@ -11,33 +11,20 @@
 //
 // When you build one of them: define it in your own file with this signature,
 // delete its PENDING line from pending.cpp, and move its declaration from here
-// to your header (keep including that header where the routine is called).
+// to your header; include that header where the routine is called. This header
+// includes no owner's header: a caller includes the header of what it calls.
+//
+// A caller in a lower folder than the owner (see arena/README.md) does not include
+// the owner's header: the routines the lower layers call are also declared in
+// their own hooks headers (machine/hooks.h, data/hooks.h, shell/hooks.h,
+// display/hooks.h), and the tables that name higher routines are filled in at
+// start-up by app/startup.cpp.
 //
 // Routines without parameters are translated routines: they take their
 // arguments in the emulated registers r4-r7 and leave their result in r0.
 #pragma once
 
 #include <cstdint>
-
-// Built since (the back buffer and the palettes); their callers still reach them
-// through this header.
-#include "arena/display/geom/draw_task.h"
-#include "arena/display/geom/geometry.h"
-#include "arena/display/palette.h"
-#include "arena/display/raster/raster.h"
-#include "arena/display/sprites/chars.h"
-#include "arena/display/sprites/gfx2d.h"
-#include "arena/display/sprites/sprites.h"
-#include "arena/display/planes/scl.h"
-#include "arena/display/planes/text_cells.h"
-// Built since (keyboard, joysticks and pads; the option overlays).
-#include "arena/display/overlay/keyctl.h"
-#include "arena/display/overlay/overlay.h"
-#include "arena/shell/input.h"
-// Built since (sound, CD music, backdrops and pictures).
-#include "arena/display/backdrop.h"
-#include "arena/shell/cdaudio.h"
-#include "arena/shell/sound.h"
 
 namespace plat::ddraw {
 class IDirectDraw;

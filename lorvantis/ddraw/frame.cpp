@@ -19,6 +19,8 @@
 #include "platform/gdi/gdi.h"
 #include "platform/win/kernel.h"
 #include "platform/mm/mm.h"
+#include "lorvantis/ddraw/setup.h"
+#include "lorvantis/front/peripheral.h"
 
 namespace lorv {
 

@@ -13,6 +13,7 @@
 #include "lorvantis/front/stagebg.h"
 #include "platform/gdi/gdi.h"
 #include "platform/win/user.h"
+#include "lorvantis/ddraw/sound.h"
 
 namespace lorv {
 

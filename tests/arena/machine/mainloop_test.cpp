@@ -12,7 +12,7 @@
 
 #include "arena/display/planes/scl.h"
 #include "arena/machine/cpu.h"
-#include "arena/machine/glue.h"
+#include "arena/shell/glue.h"
 #include "arena/machine/mainloop.h"
 #include "arena/machine/memory.h"
 #include "arena/machine/pads.h"
@@ -24,6 +24,9 @@
 #include "arena/shell/input.h"
 #include "arena/shell/settings.h"
 #include "tests/arena/support/arena_testing.h"
+#include "arena/display/geom/draw_task.h"
+#include "arena/display/sprites/chars.h"
+#include "arena/display/sprites/sprites.h"
 
 namespace arena {
 namespace {

@@ -17,14 +17,15 @@
 #include "arena/display/overlay/overlay.h"
 #include "arena/machine/cpu.h"
 #include "arena/machine/fixmath.h"
-#include "arena/machine/glue.h"
+#include "arena/shell/glue.h"
 #include "arena/machine/mainloop.h"
 #include "arena/machine/pads.h"
 #include "arena/machine/vblank.h"
 #include "arena/machine/video_memory.h"
-#include "arena/shell/app.h"
+#include "arena/app/app.h"
+#include "arena/app/startup.h"
 #include "arena/shell/cdaudio.h"
-#include "arena/shell/commands.h"
+#include "arena/app/commands.h"
 #include "arena/shell/input.h"
 #include "arena/shell/settings.h"
 #include "arena/shell/sound.h"
@@ -33,6 +34,7 @@
 #include "platform/ddraw/ddraw.h"
 #include "platform/gdi/gdi.h"
 #include "platform/win/pending.h"
+#include "arena/display/planes/scl.h"
 
 namespace arena {
 
@@ -79,6 +81,7 @@ PendingRecorder* g_recorder = nullptr;
 }
 
 void resetArena() {
+  App_RegisterTables();
   Cpu_ResetForTests();
   Pads_ResetForTests();
   VideoMemory_ResetForTests();

@@ -25,6 +25,7 @@
 #include "lorvantis/pending.h"
 #include "platform/win/pending.h"
 #include "platform/win/runtime.h"
+#include "lorvantis/ddraw/netplay.h"
 
 namespace lorv {
 

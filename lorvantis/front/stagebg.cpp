@@ -382,7 +382,8 @@ void Bgp_ApplySceneBackground() {
 void Bgp_NextSceneRow() {
   const SceneBackgroundRow* row = currentRow();
   if (!row) return;
-  if (static_cast<uint16_t>(row->next) != coursePosition()) return;
+  // The signed next position against the unsigned course position: -1 never matches.
+  if (static_cast<int32_t>(row->next) != static_cast<int32_t>(coursePosition())) return;
   if (g_SceneBgRow + 1 >= kSceneBackgroundRowCount) return;
   ++g_SceneBgRow;
   Bgp_ApplySceneBackground();

@@ -78,13 +78,11 @@ void Mode_CreditWait41();    // 41
 
 // --- Game flow: task entry routines (r14 = the task record) ---------------------------
 void Scene_StageTaskEntry();    // row 3
-void Cam_TaskInit();            // row 5
 void Scene_FighterTaskStart();  // row 6
 void Rpl_TaskEntry();           // row 9
 void Rank_TaskEntry();          // row 11
 void Sel_P1TaskStart();         // row 12
 void Sel_P2TaskStart();         // row 13
-void Hud_TaskInit();            // row 24
 
 // --- Game flow: PC sub-mode hooks and screen work -------------------------------------
 // Called before the mode handler; non-zero = the hook did this pass's mode work.
@@ -96,18 +94,12 @@ void Pcs_WatchSelectInput();
 void Team_SelectInput();
 void Team_FrameBackdrop();
 void Pcov_DrawBackdrop(int32_t heading, int32_t pitch);
-void Screen_LoadBasePalettes();
-void Screen_SceneChange();
-void Screen_BlankPlaneMem10000();
-void Screen_BlankPlaneMem18000();
-void Screen_BlankPlaneMem20000();
 void Match_ClearTaskList();
 void Rpl_ReloadAfterReplay();
 // Services of the game flow that the other layers call (translated routines:
 // arguments in r4-r7).
 void Match_RestartRoundTasks();
 void Game_CopyBlock();  // r4 destination, r5 source, r6 bytes
-void Game_ClearSceneTables();
 void Match_StepStageCycle();
 void Match_ResetStageCycle();
 void ps_sd_skip_voice();
@@ -115,12 +107,7 @@ void Pcov_DecideRedraw();
 void Pcov_FrameOverlay();
 void Pcov_DrawFightHud();
 void Pcov_CharsLoadedHook();
-void Hud_DrawList();
-void Hud_UpdateVoiceFlag();
 void Sel_DrawFrame();
-void Cam_Frame();
-void Cam_CopyViewWords();
-void Cam_ReapplyFromOverlay();
 void Rpl_SyncFighter();
 void Rpl_RecordFrame();
 
@@ -165,6 +152,14 @@ void Fgt_PlayLandingSound();
 // lists of the fighters whose head piece is off.
 void Chain_ReinitBoth();
 void Fgt_SelectModelPartsBoth();
+// One player's hair and cloth chains: cleared, built, stepped (r14 = that
+// player's chain record).
+void Chain_ClearP1();
+void Chain_ClearP2();
+void Chain_InitP1();
+void Chain_InitP2();
+void Chain_StepP1();
+void Chain_StepP2();
 
 // --- Game flow: save record --------------------------------------------------------------------
 // The save-error path: MAIN_MODE := 0, g_BupRestarted := 1, Bup_Recreate, then
@@ -174,6 +169,5 @@ void _BUP_error();
 void Opt_ResetDefaults();
 // The 15 RankRecords of the save record from the default ranking table.
 void Rank_ResetRecords();
-
 
 }  // namespace arena

@@ -3,6 +3,8 @@
 #include "arena/data/files.h"
 #include "arena/display/geom/draw_task.h"
 #include "arena/display/planes/scl.h"
+#include "arena/flow/camera.h"
+#include "arena/flow/hud.h"
 #include "arena/machine/mainloop.h"
 #include "arena/machine/vblank.h"
 #include "arena/pending.h"

@@ -498,9 +498,12 @@ TEST_F(GeometryTest, Reset3D) {
   SetRam32(wram::kNextFreeA, 0x1234);
   SetRam32(wram::kNextFreeB, 0x5678);
   SetRam32(wram::kRowCountA, 3);
+  // The scene tables are cleared (Game_ClearSceneTables): the FloorList count.
+  SetRam16(wram::kFloorList, 6);
   pending_.clear();
   Geo_Reset3D();
-  EXPECT_EQ(pending_.names(), (std::vector<std::string>{"Game_ClearSceneTables"}));
+  EXPECT_EQ(pending_.names(), (std::vector<std::string>{}));
+  EXPECT_EQ(Ram16(wram::kFloorList), 0);
   for (MatrixStack* s : {&MatrixStack1, &MatrixStack2}) {
     EXPECT_EQ(s->current, &s->slots[0]);
     for (int i = 0; i < 3; ++i) {

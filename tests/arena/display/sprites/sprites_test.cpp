@@ -265,7 +265,7 @@ class EndFrameTest : public SpriteTest {
     g_FpsShown = 0;
     SpriteTest::TearDown();
   }
-  const Names kWatched = {"Pcov_DrawFightHud", "Screen_BlankPlaneMem10000", "Pcov_FrameOverlay", "Pcov_DecideRedraw"};
+  const Names kWatched = {"Pcov_DrawFightHud", "Pcov_FrameOverlay", "Pcov_DecideRedraw"};
   Names watched() {
     Names out;
     for (const std::string& n : pending_.names()) {
@@ -295,18 +295,28 @@ class EndFrameTest : public SpriteTest {
 TEST_F(EndFrameTest, AFrameEndsOnceWithItsOverlaysInOrder) {
   setMode(11);
   g_HiresHudRequest = 1;
+  // The text map is blanked by the vertical-blank work (the request of
+  // endFrame): after the fight HUD, before the frame overlay.
+  uint8_t* textCell = PlaneMemory + 0x10000;
+  Wr32(textCell, 0x1234);
+  uint32_t cellAtHud = 0, cellAtOverlay = 0;
+  pending_.on("Pcov_DrawFightHud", [&] { cellAtHud = Rd32(textCell); });
+  pending_.on("Pcov_FrameOverlay", [&] { cellAtOverlay = Rd32(textCell); });
   Spr_BeginIfPending();  // something was drawn
   g_FrameYield = 0;
   endFrame();
-  EXPECT_EQ(watched(), (Names{"Pcov_DrawFightHud", "Screen_BlankPlaneMem10000", "Pcov_FrameOverlay",
-                              "Pcov_DecideRedraw"}));
+  EXPECT_EQ(watched(), (Names{"Pcov_DrawFightHud", "Pcov_FrameOverlay", "Pcov_DecideRedraw"}));
+  EXPECT_EQ(cellAtHud, 0x1234u);
+  EXPECT_EQ(cellAtOverlay, 0x40u);
   EXPECT_TRUE(counterDrawn());  // the option overlays after the frame overlay
   EXPECT_EQ(g_FrameYield, 1u);
   EXPECT_EQ(g_SpriteFramePending, 1u);
   // A second end without a draw in between: the HUD and the redraw decision only.
+  // (Blanking the text map cleared the caption flags, the HUD request with them.)
   pending_.clear();
   fill(0);
   g_FrameYield = 0;
+  g_HiresHudRequest = 1;
   endFrame();
   EXPECT_EQ(watched(), (Names{"Pcov_DrawFightHud", "Pcov_DecideRedraw"}));
   EXPECT_FALSE(counterDrawn());
@@ -349,13 +359,13 @@ TEST_F(EndFrameTest, TheVerticalBlankWorkKeepsTheTranslatedRegisters) {
   for (int i = 0; i < 16; ++i) Cpu.r[i] = 0x1000u * uint32_t(i + 1);
   Cpu.r[15] = Addr(WorkRam + kMainStackTop);
   const uint32_t top = Cpu.r[15];
-  // The vertical-blank work leaves other values in the registers.
-  pending_.on("Screen_BlankPlaneMem10000", [] {
-    for (int i = 0; i < 15; ++i) Cpu.r[i] = 0xDEAD0000u + uint32_t(i);
-  });
+  // The vertical-blank work leaves other values in the registers: placing
+  // plane 4 at (0, 0) passes its arguments in r4-r6.
   Spr_BeginIfPending();
-  endFrame();
-  ASSERT_EQ(pending_.count("Screen_BlankPlaneMem10000"), 1);
+  g_DisplayRequest.bits = kReqBlank10000 | kReqPlane4Home;
+  Wr32(PlaneMemory + 0x10000, 0x1234);
+  Spr_EndFrame();
+  ASSERT_EQ(Rd32(PlaneMemory + 0x10000), 0x40u);  // the work ran
   for (int i = 0; i < 15; ++i) EXPECT_EQ(Cpu.r[i], 0x1000u * uint32_t(i + 1)) << i;
   EXPECT_EQ(Cpu.r[15], top);
   // The 15 words were kept on the emulated stack.

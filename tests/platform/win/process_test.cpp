@@ -12,6 +12,7 @@
 #include "platform/win/testing.h"
 #include "platform/win/user.h"
 #include "tests/support/process.h"
+#include "tests/support/xserver.h"
 
 using namespace plat::win;
 using namespace testsupport;
@@ -21,6 +22,7 @@ namespace {
 class ProcessTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    processRegistry_ = plat::settings().registryFolder;
     registry_ = std::make_unique<TempDir>("reg");
     plat::settings().registryFolder = registry_->path();
     plat::testing::resetPlatform();
@@ -28,9 +30,11 @@ class ProcessTest : public ::testing::Test {
     log_ = registry_->file("probe.log");
     options_.env = {{"PLAT_BACKEND", "headless"}, {"PLAT_REGISTRY", registry_->path()}, {"PLAT_LOG", log_}};
   }
-  void TearDown() override { plat::settings().registryFolder.clear(); }
+  // Back to the test process's own registry (an empty setting would be the user's).
+  void TearDown() override { plat::settings().registryFolder = processRegistry_; }
   bool probeReady() { return logLines(log_, "probe").size() > 0; }
 
+  std::string processRegistry_;
   std::unique_ptr<TempDir> registry_;
   std::string log_;
   RunOptions options_;
@@ -117,17 +121,9 @@ TEST_F(ProcessTest, BadInputScriptIsRefusedClearly) {
 
 // The sdl backend under a real X server: the window opens and gets key events.
 TEST_F(ProcessTest, SdlWindowUnderXvfbReceivesKeys) {
-  if (system("command -v Xvfb >/dev/null 2>&1") != 0 || system("command -v xdotool >/dev/null 2>&1") != 0) {
-    GTEST_SKIP() << "Xvfb or xdotool is not installed (tools/setup.sh installs them)";
-  }
-  int display = 90 + (getpid() % 50);
-  std::string disp = ":" + std::to_string(display);
-  RunOptions xo;
-  Child xvfb("/usr/bin/Xvfb", {"Xvfb", disp, "-screen", "0", "800x600x24", "-nolisten", "tcp"}, xo);
-  bool up = waitFor(10, [&] {
-    return system(("DISPLAY=" + disp + " xdotool getmouselocation >/dev/null 2>&1").c_str()) == 0;
-  });
-  if (!up) GTEST_SKIP() << "Xvfb did not start on " << disp;
+  XServer xserver("800x600x24", {"xdotool"});
+  if (!xserver.ready()) GTEST_SKIP() << xserver.why();
+  const std::string disp = xserver.display();
   options_.env["PLAT_BACKEND"] = "sdl";
   options_.env["DISPLAY"] = disp;
   options_.env["SDL_AUDIODRIVER"] = "dummy";
@@ -145,6 +141,7 @@ TEST_F(ProcessTest, SdlWindowUnderXvfbReceivesKeys) {
   EXPECT_TRUE(gotKey) << readFile(log_);
   system((x + "key Escape").c_str());
   EXPECT_EQ(probe.wait(10), 0);
+  EXPECT_TRUE(xserver.running()) << "the X server of this test ended while it ran";
 }
 
 }  // namespace

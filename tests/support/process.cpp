@@ -46,6 +46,13 @@ std::vector<std::string> buildEnv(const RunOptions& o) {
     if (eq == std::string::npos) continue;
     env[s.substr(0, eq)] = s.substr(eq + 1);
   }
+  // The sanitizer build reports the leaks of the test processes; a child program
+  // checks its own only when the test asks for it (ASAN_OPTIONS in its options).
+  auto asan = env.find("ASAN_OPTIONS");
+  if (asan != env.end()) {
+    size_t at = asan->second.find("detect_leaks=1");
+    if (at != std::string::npos) asan->second.replace(at, 14, "detect_leaks=0");
+  }
   for (const auto& u : o.unsetEnv) env.erase(u);
   for (const auto& [k, v] : o.env) env[k] = v;
   std::vector<std::string> out;

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/win/runtime.h"
+#include "platform/win/testing.h"
 #include "tests/support/process.h"
 
 namespace {
@@ -86,6 +87,9 @@ int main(int argc, char** argv) {
   auto* harness = new Harness(registry.path());
   ::testing::UnitTest::GetInstance()->listeners().Append(harness);  // owned by GoogleTest
   int result = RUN_ALL_TESTS();
+  // What the last test left in the platform's tables (windows, handles) is freed
+  // before the leak check at exit, which runs after the tables themselves are gone.
+  plat::testing::resetPlatform();
   const std::vector<std::string>& skipped = harness->skipped();
   if (skipped.empty()) return result;
   std::printf("%zu test(s) skipped:\n", skipped.size());

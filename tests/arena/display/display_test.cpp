@@ -41,7 +41,6 @@ class DisplayTest : public ::testing::Test {
     plat::testing::resetPlatform();
     plat::ddraw::testing::reset();
     testing::resetArena();
-    testing::g_PaletteStandInResult = 1;
     plat::win::WNDCLASSA wc{};
     wc.lpfnWndProc = plainProc;
     wc.lpszClassName = "DisplayTest";

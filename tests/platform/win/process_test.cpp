@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -117,6 +118,42 @@ TEST_F(ProcessTest, BadInputScriptIsRefusedClearly) {
   RunResult r = run(binPath("plat_probe"), {binPath("plat_probe")}, options_);
   EXPECT_EQ(r.exitCode, 2);
   EXPECT_NE(r.err.find("line 1"), std::string::npos);
+}
+
+// PLAT_FAIL: a known name fails its call (the probe ends with the code of the step
+// that failed); anything else ends the program before it starts, with a message
+// that names the setting and lists the names.
+TEST_F(ProcessTest, FailureSettingsAreCheckedAtStart) {
+  struct Case {
+    const char* setting;
+    int exitCode;
+    const char* says;  // in standard error ("" for a setting that is taken)
+    bool listsNames;   // the message lists the names that can fail
+  } cases[] = {
+      {"RegisterClassA", 3, "", false},
+      {"CreateWindowExA@1", 4, "", false},
+      {"CreateWindowExA@2", 0, "", false},  // only the second call would fail
+      {"RegisterClass", 2, "\"RegisterClass\" is no call that can fail", true},
+      {"registerclassa", 2, "\"registerclassa\" is no call", true},
+      {"CreateWindowExA,Nope", 2, "\"Nope\" is no call", true},
+      {"CreateWindowExA@0", 2, "a number from 1", false},
+      {"CreateWindowExA@x", 2, "a number from 1", false},
+      {"CreateWindowExA@", 2, "a number from 1", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.setting);
+    options_.env["PLAT_FAIL"] = c.setting;
+    options_.env["PLAT_FRAMES"] = "5";
+    std::remove(log_.c_str());
+    RunResult r = run(binPath("plat_probe"), {binPath("plat_probe"), "ProbeClass", "Probe"}, options_);
+    EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
+    if (*c.says) {
+      EXPECT_NE(r.err.find("PLAT_FAIL"), std::string::npos) << r.err;
+      EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+      if (c.listsNames) EXPECT_NE(r.err.find("RegisterClassA, CreateWindowExA"), std::string::npos) << r.err;
+      EXPECT_TRUE(logLines(log_, "probe").empty()) << "nothing ran";
+    }
+  }
 }
 
 // The sdl backend under a real X server: the window opens and gets key events.

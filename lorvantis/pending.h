@@ -26,6 +26,9 @@
 #include "lorvantis/front/peripheral.h"
 #include "lorvantis/front/weapon.h"
 
+// The game's routines and words of owners not built yet.
+#include "lorvantis/pending_game.h"
+
 namespace plat::ddraw {
 class IDirectDrawSurface;
 }
@@ -43,11 +46,6 @@ void Bgp_InitDisplay();
 // The stage's light-gun flash step (the console light-gun poll of the frame callback).
 void Bgp_ToggleFlashScroll();
 
-// --- Help ----------------------------------------------------------------------------------
-constexpr plat::win::UINT HELP_FINDER = 0x000B;
-plat::win::BOOL WinHelpA(plat::win::HWND window, const char* helpFile, plat::win::UINT command,
-                         plat::win::DWORD data);
-
 // --- Background renderers, colour RAM and palette banks ----------------------------------------
 void Bgp_DrawBackground(uint8_t* destination, int32_t pitch);
 extern PaletteColour g_BasePalette[160];        // screen entries 0-159
@@ -56,9 +54,5 @@ extern PaletteColour g_SimplePalette[40];       // the simple background's entri
 extern int32_t g_ColorTableSet;
 void Bgp_RebuildPlaneTextures();
 void Bgp_CopyColorTable(int32_t row);
-// The buffers the background data of a data set is read into.
-extern uint8_t* g_TextureBuffers[2];  // the main and the second texture buffer
-extern uint8_t* g_StageScrollArea;    // the scroll set's fixed stage texture area
-extern uint8_t* g_SkyArea;            // the 2,097,152-byte sky area
 
 }  // namespace lorv

@@ -11,6 +11,7 @@
 #include "lorvantis/front/game.h"
 #include "lorvantis/front/loop.h"
 #include "lorvantis/front/p3d.h"
+#include "lorvantis/front/services.h"
 #include "lorvantis/front/textures.h"
 #include "lorvantis/front/vreg.h"
 #include "lorvantis/pending.h"

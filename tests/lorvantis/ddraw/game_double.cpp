@@ -43,7 +43,8 @@ int32_t g_ScrollSetIndex = 0;
 int32_t g_SkySetIndex = 0;
 
 struct PlayerStats {
-  int16_t words[8];
+  int16_t words[7];
+  void* rankingPlayer;
 };
 PlayerStats g_PlayerStats;
 GameRecord g_GameRecord;
@@ -117,10 +118,20 @@ void Sav_LoadAtBoot() { plat::logf("double", "save loaded"); }
 void Sav_Write() { plat::logf("double", "save written steps=%u", g_steps); }
 void Sav_KeepForNetplay() {}
 void Sav_RestoreAfterNetplay() {}
-void Avi_StopOpening() { plat::logf("double", "movie stopped"); }
 void Ldr_ReadDataFile(const char* fileName, void*) { plat::logf("double", "read %s", fileName); }
 void Ldr_ReadFileAt(const char* fullPath, void*) { plat::logf("double", "read at %s", fullPath); }
 uint8_t g_FixDataBuffer[328960];
+uint8_t* g_TextureBuffers[2] = {nullptr, nullptr};
+uint8_t* g_StageScrollArea = nullptr;
+uint8_t* g_SkyArea = nullptr;
+int32_t g_GameBuild = kBuildPatrol;
+uint8_t g_DataSet = 0;
+uint8_t g_TitleStageChoice = 0;
+int8_t g_SceneBgRow = 0;
+uint16_t g_SceneResultsTimer = 0;
+uint16_t g_SceneryIndex = 0;
+int16_t g_AreaTransition = 0;
+RailCamera g_RailCamera;
 void Ldr_FixData() { plat::logf("double", "fixed data"); }
 
 }  // namespace lorv

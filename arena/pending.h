@@ -11,33 +11,20 @@
 //
 // When you build one of them: define it in your own file with this signature,
 // delete its PENDING line from pending.cpp, and move its declaration from here
-// to your header (keep including that header where the routine is called).
+// to your header; include that header where the routine is called. This header
+// includes no owner's header: a caller includes the header of what it calls.
+//
+// A caller in a lower folder than the owner (see arena/README.md) does not include
+// the owner's header: the routines the lower layers call are also declared in
+// their own hooks headers (machine/hooks.h, data/hooks.h, shell/hooks.h,
+// display/hooks.h), and the tables that name higher routines are filled in at
+// start-up by app/startup.cpp.
 //
 // Routines without parameters are translated routines: they take their
 // arguments in the emulated registers r4-r7 and leave their result in r0.
 #pragma once
 
 #include <cstdint>
-
-// Built since (the back buffer and the palettes); their callers still reach them
-// through this header.
-#include "arena/display/geom/draw_task.h"
-#include "arena/display/geom/geometry.h"
-#include "arena/display/palette.h"
-#include "arena/display/raster/raster.h"
-#include "arena/display/sprites/chars.h"
-#include "arena/display/sprites/gfx2d.h"
-#include "arena/display/sprites/sprites.h"
-#include "arena/display/planes/scl.h"
-#include "arena/display/planes/text_cells.h"
-// Built since (keyboard, joysticks and pads; the option overlays).
-#include "arena/display/overlay/keyctl.h"
-#include "arena/display/overlay/overlay.h"
-#include "arena/shell/input.h"
-// Built since (sound, CD music, backdrops and pictures).
-#include "arena/display/backdrop.h"
-#include "arena/shell/cdaudio.h"
-#include "arena/shell/sound.h"
 
 namespace plat::ddraw {
 class IDirectDraw;
@@ -91,13 +78,11 @@ void Mode_CreditWait41();    // 41
 
 // --- Game flow: task entry routines (r14 = the task record) ---------------------------
 void Scene_StageTaskEntry();    // row 3
-void Cam_TaskInit();            // row 5
 void Scene_FighterTaskStart();  // row 6
 void Rpl_TaskEntry();           // row 9
 void Rank_TaskEntry();          // row 11
 void Sel_P1TaskStart();         // row 12
 void Sel_P2TaskStart();         // row 13
-void Hud_TaskInit();            // row 24
 
 // --- Game flow: PC sub-mode hooks and screen work -------------------------------------
 // Called before the mode handler; non-zero = the hook did this pass's mode work.
@@ -109,18 +94,12 @@ void Pcs_WatchSelectInput();
 void Team_SelectInput();
 void Team_FrameBackdrop();
 void Pcov_DrawBackdrop(int32_t heading, int32_t pitch);
-void Screen_LoadBasePalettes();
-void Screen_SceneChange();
-void Screen_BlankPlaneMem10000();
-void Screen_BlankPlaneMem18000();
-void Screen_BlankPlaneMem20000();
 void Match_ClearTaskList();
 void Rpl_ReloadAfterReplay();
 // Services of the game flow that the other layers call (translated routines:
 // arguments in r4-r7).
 void Match_RestartRoundTasks();
 void Game_CopyBlock();  // r4 destination, r5 source, r6 bytes
-void Game_ClearSceneTables();
 void Match_StepStageCycle();
 void Match_ResetStageCycle();
 void ps_sd_skip_voice();
@@ -128,12 +107,7 @@ void Pcov_DecideRedraw();
 void Pcov_FrameOverlay();
 void Pcov_DrawFightHud();
 void Pcov_CharsLoadedHook();
-void Hud_DrawList();
-void Hud_UpdateVoiceFlag();
 void Sel_DrawFrame();
-void Cam_Frame();
-void Cam_CopyViewWords();
-void Cam_ReapplyFromOverlay();
 void Rpl_SyncFighter();
 void Rpl_RecordFrame();
 
@@ -178,6 +152,14 @@ void Fgt_PlayLandingSound();
 // lists of the fighters whose head piece is off.
 void Chain_ReinitBoth();
 void Fgt_SelectModelPartsBoth();
+// One player's hair and cloth chains: cleared, built, stepped (r14 = that
+// player's chain record).
+void Chain_ClearP1();
+void Chain_ClearP2();
+void Chain_InitP1();
+void Chain_InitP2();
+void Chain_StepP1();
+void Chain_StepP2();
 
 // --- Game flow: save record --------------------------------------------------------------------
 // The save-error path: MAIN_MODE := 0, g_BupRestarted := 1, Bup_Recreate, then
@@ -187,6 +169,5 @@ void _BUP_error();
 void Opt_ResetDefaults();
 // The 15 RankRecords of the save record from the default ranking table.
 void Rank_ResetRecords();
-
 
 }  // namespace arena

@@ -41,12 +41,18 @@ PENDING_FN(void, Osd_AmmoGauge4, (GunContext * context))
 PENDING_FN(void, Osd_AmmoGauge5, (GunContext * context))
 #endif
 
+// --- The buffers of the background and the screens ------------------------------------------------
+uint8_t g_StageScrollArea[kStageScrollAreaBytes];
+uint8_t g_SkyArea[kSkyAreaBytes + kSkyAreaGuardBytes];
+uint8_t g_ScreenDataBuffer[kScreenDataBytes];
+uint8_t g_PictureFileBuffers[2][kPictureFileBytes];
+
 // --- Display start-up, pictures, colours and the stage background --------------------------------
 PENDING_FN(void, Bgp_SetLightBase, (int16_t r, int16_t g, int16_t b))
 PENDING(Bgp_ShowTitlePicture)
 PENDING(Bgp_SetupTitlePlane)
 PENDING_FN(void, Bgp_LoadColors, (const void* source, uint32_t firstColour, uint32_t count))
-PENDING_FN(void, Bgp_LoadPaletteBank, (int32_t slot, int32_t kind))
+PENDING_FN(void, Bgp_LoadPaletteBank, (uint32_t slot, uint32_t kind))
 PENDING(Bgp_LoadCommonColorTables)
 PENDING(Bgp_LoadStageColorTables)
 PENDING(Bgp_SetupScrollPlane)

@@ -11,20 +11,7 @@
 
 #include <cstdint>
 
-// Built since (netplay, sound effects, CD music and movie); their callers still reach
-// them through this header.
-#include "lorvantis/ddraw/music.h"
-#include "lorvantis/ddraw/netplay.h"
-#include "lorvantis/ddraw/sound.h"
-#include "lorvantis/front/p3d.h"
 #include "platform/win/types.h"
-
-// Built since (PC input, guns and weapons, the settings screens); their callers still
-// reach them through this header.
-#include "lorvantis/ddraw/setup.h"
-#include "lorvantis/front/gun.h"
-#include "lorvantis/front/peripheral.h"
-#include "lorvantis/front/weapon.h"
 
 // The game's routines and words of owners not built yet.
 #include "lorvantis/pending_game.h"

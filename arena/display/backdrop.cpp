@@ -7,7 +7,7 @@
 
 #include "arena/display/display.h"
 #include "arena/display/palette.h"
-#include "arena/shell/app.h"
+#include "arena/shell/state.h"
 #include "platform/gdi/gdi.h"
 #include "platform/win/kernel.h"
 

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "content/arena/media.h"
+#include "content/arena/screens.h"
 
 namespace content::arena {
 
@@ -186,25 +187,24 @@ std::vector<DataFile> makeDataSet() {
   }
   add("TEXTURE.BIN", chars);
   add("TEX_TABL.BIN", writeSpriteTable(entries));
-  Bytes raw = pattern(0x8000, 1);
-  tag(raw, "RAW_J.BIN");
-  add("RAW_J.BIN", fileFromImage(raw));
+  add("RAW_J.BIN", makeRawTableFile());
   Bytes ring(0x1000, 0);
   tag(ring, "RING.BIN");
   add("RING.BIN", fileFromImage(ring));
   add("MOT__COM.BIN", makeMotionFile(-1));
 
-  // Scroll screens: blank maps and patterns of this build's own.
+  // Scroll screens: the common screen file with every fixed screen element, the
+  // select and stage screens; patterns of this build's own for the title's.
   auto scroll = [&](const std::string& name, uint32_t bytes, uint32_t seed) {
     Bytes image = pattern(bytes, seed);
     tag(image, name);
     add(name, fileFromImage(image));
   };
-  scroll("SCL_PVX.BIN", 0x10000, 2);
+  add("SCL_PVX.BIN", makeCommonScreenFile());
   scroll("TITLESCL.BIN", 0x40000, 3);
-  scroll("SELE_SCL.BIN", 0x48000, 4);
+  add("SELE_SCL.BIN", makeSelectScrollFile());
   scroll("NINT_SCL.BIN", 0x58000, 5);
-  for (int s = 1; s <= 9; ++s) scroll("ST" + std::to_string(s) + "_SCL.BIN", 0x8000, 10 + static_cast<uint32_t>(s));
+  for (int s = 1; s <= 9; ++s) add("ST" + std::to_string(s) + "_SCL.BIN", makeStageScrollFile(s));
   for (int s = 1; s <= 8; ++s) add("ST" + std::to_string(s) + "_STG.BIN", makeStageTexture(s));
   add("SELECT.BIN", makeSelectData());
 
@@ -233,6 +233,10 @@ std::vector<DataFile> makeDataSet() {
 
 bool writeDataSet(const std::string& folder, std::string* error) {
   for (const DataFile& f : makeDataSet()) {
+    if (f.bytes.empty()) {
+      if (error) *error = "no content for " + f.name;
+      return false;
+    }
     std::string path = folder + "/" + f.name;
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(f.bytes.data()), static_cast<std::streamsize>(f.bytes.size()));

@@ -18,6 +18,8 @@
 #include "platform/gdi/gdi.h"
 #include "platform/win/kernel.h"
 #include "platform/mm/mm.h"
+#include "lorvantis/ddraw/setup.h"
+#include "lorvantis/front/peripheral.h"
 
 namespace lorv {
 
@@ -237,6 +239,8 @@ void drawCounters(Origin o) {
 }  // namespace
 
 uint32_t Frm_Now() { return plat::mm::timeGetTime(); }
+
+void Frm_RestartDeadline() { g_FrameDeadline = Frm_Now(); }
 
 int32_t Frm_Compose() {
   if (g_DisplayState == kDisplayMovie) return 0;

@@ -20,6 +20,10 @@
 #include "platform/win/kernel.h"
 #include "platform/win/runtime.h"
 #include "platform/win/user.h"
+#include "lorvantis/ddraw/music.h"
+#include "lorvantis/ddraw/netplay.h"
+#include "lorvantis/ddraw/setup.h"
+#include "lorvantis/ddraw/sound.h"
 
 namespace lorv {
 

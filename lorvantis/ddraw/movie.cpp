@@ -1,7 +1,6 @@
 // The opening movie of `patrol` as the game starts and ends it (the game's system mode
 // 17 asks for it; the window procedure ends it on the movie's end notification, on
-// Alt+F2 and on the abort poll of timer 3), and the game's debug-text hooks, which have
-// no page in this build.
+// Alt+F2 and on the abort poll of timer 3).
 #include <cstdio>
 
 #include "lorvantis/ddraw/host.h"
@@ -89,10 +88,5 @@ void Avi_StopOpening() {
   KillTimer(g_GameWindow, kMovieTimer);
   restoreDisplayAndSound();
 }
-
-void Dbg_PageInit() {}
-void Dbg_Locate(int32_t, int32_t) {}
-void Dbg_Print(const char*, int32_t) {}
-void Dbg_PrintNumber(int32_t) {}
 
 }  // namespace lorv

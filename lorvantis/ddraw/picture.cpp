@@ -256,7 +256,7 @@ void Soft_DrawPictureFaded(IDirectDrawSurface* target, const uint8_t* image) {
 void Soft_ConvertStageCells16() { convert16(g_StageScrollArea, kStageCells16); }
 
 void Soft_ConvertSky16() {
-  if (g_SkyArea) convert16(g_SkyArea + kSkyMapBytes, kSkyTexels16);
+  convert16(g_SkyArea + kSkyMapBytes, kSkyTexels16);
 }
 
 void Soft_ConvertTextures16() { convert16(g_TextureBuffers[0], kTextureTexels16); }

@@ -11,6 +11,7 @@
 #include "lorvantis/front/loop.h"
 #include "platform/gdi/gdi.h"
 #include "platform/win/user.h"
+#include "lorvantis/ddraw/sound.h"
 
 namespace lorv {
 

@@ -31,6 +31,14 @@ void Sav_RestoreAfterNetplay();
 void Ldr_ReadDataFile(const char* fileName, void* destination);
 void Ldr_ReadFileAt(const char* fullPath, void* destination);
 
+// What the NV1 build's window asks of the game: whether a player is in the game, and
+// whether the game may be paused now (always in `patrol`); the Debug menu's "Ending
+// Start" and the menu command "Initialize Data" (the defaults applied and written).
+int32_t Gm_AnyPlayerActive();
+int32_t Gm_IsPausableState();
+void Gm_StartEnding();
+void Sav_InitializeData();
+
 // The rest of what the display side relies on of the game.
 struct GunContext;
 // Takes the pause request and enters or leaves the game's pause.
@@ -104,11 +112,9 @@ extern int32_t g_SkySetIndex;
 
 // The data set of the load list last started (0-2 the stages, 3 select, 4 title and
 // attract, 5 opening, 6 boss, 7 training, 8-10 endings, 12 name entry).
-extern uint8_t g_DataSet;
+extern int32_t g_DataSet;
 // The stage the title screen's sky comes from (the sky loader writes 0 for data set 4).
 extern uint8_t g_TitleStageChoice;
-// The current scene-background row (the attract start writes 19).
-extern int8_t g_SceneBgRow;
 // Counts down while the scene results are shown.
 extern uint16_t g_SceneResultsTimer;
 // The index of the stage's current scenery list: 0 when a scene starts, advanced when
@@ -155,8 +161,6 @@ extern RailCamera g_RailCamera;
 
 // The buffers the background data of a data set is read into.
 extern uint8_t* g_TextureBuffers[2];  // the main and the second texture buffer
-extern uint8_t* g_StageScrollArea;    // the scroll set's fixed stage texture area
-extern uint8_t* g_SkyArea;            // the 2,097,152-byte sky area
 
 // The game's statistics record; the platform only links the player records to it.
 struct PlayerStats;

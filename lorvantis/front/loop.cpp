@@ -8,6 +8,7 @@
 #include "lorvantis/front/textures.h"
 #include "lorvantis/front/vreg.h"
 #include "lorvantis/pending.h"
+#include "lorvantis/front/gun.h"
 
 namespace lorv {
 

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "lorvantis/front/netplay.h"
+
 namespace lorv {
 
 // --- Sound effects ---------------------------------------------------------------------
@@ -58,14 +60,18 @@ void Dbg_PrintNumber(int32_t value);
 extern int32_t g_DisplayState;    // 64 normal, 16 while the opening movie plays, 32 after it
 extern int32_t g_InstallFromCd;   // 1: the large files and the movie come from the game CD
 extern int32_t g_IniJapanese;     // LORV.INI chose Japanese
-extern int32_t g_NetplayActive;   // 1 while a netplay session runs
 extern int32_t g_PauseRequest;    // raised by the window; taken by the game's pause test
 extern uint32_t g_MousePosition;  // the mouse aim: x in bits 0-15, y in bits 16-31
-extern uint32_t g_FrameDeadline;  // the frame driver's deadline (ms clock)
+// `patrolnv`: its Debug menu's free play (a continue costs no credit); 0 in `patrol`.
+extern int32_t g_FreePlay;
 // The CD folder + "\native\lorv\" (common 0) or "\common\" + the file name; 0 ok, 1 no
 // CD or no room.
 int32_t Host_MakeCdPath(const char* fileName, char* out, int32_t common, uint32_t outSize);
-// Tells the netplay partner to wait while this side reads a file.
-void Net_NotifyFileLoad();
+// The frame driver's deadline restarts now (after a long file read).
+void Frm_RestartDeadline();
+// `patrolnv`: its display off, and the mouse cursor confined to its window (on) or
+// freed; nothing in `patrol`.
+void Nv_DisplayOff();
+void Nv_ClipMouse(int32_t on);
 
 }  // namespace lorv

@@ -101,11 +101,20 @@ void Gm_SetSavedColourOffset(int16_t r, int16_t g, int16_t b) {
   applySavedColourOffset();
 }
 
-bool Gm_AnyPlayerActive() { return !(g_Player1.state == kPlayerNotPlaying && g_Player2.state == kPlayerNotPlaying); }
+int32_t Gm_AnyPlayerActive() {
+  return g_Player1.state == kPlayerNotPlaying && g_Player2.state == kPlayerNotPlaying ? 0 : 1;
+}
 
-bool Gm_IsPausableState() {
-  if (g_GameBuild != kBuildPatrolNv) return true;
+int32_t Gm_IsPausableState() {
+  if (g_GameBuild != kBuildPatrolNv) return 1;
   return g_GameMode == kGmPlay || g_GameMode == kGmContinue || g_GameMode == kGmPause || g_GameMode == kGmEndingInit;
+}
+
+void Gm_StartEnding() {
+  // The ending is a game mode: anywhere but in a running game the same word names
+  // another screen's step (training's pause, an attract step without a handler), so
+  // the command starts the ending only there.
+  if (g_SystemMode == kSysGame) g_GameMode = kGmEndingInit;
 }
 
 void Gm_WaitLoadList() {

@@ -75,9 +75,6 @@ void Gm_DrawFrozen();
 // scenery target takes the hit (the cover rule).
 void Gm_NearestTarget();
 void Plr_ApplyActorHit(struct ActorRecord* actor);
-// The window's questions: a player is in the game; the game may be paused now.
-bool Gm_AnyPlayerActive();
-bool Gm_IsPausableState();
 // The saved colour offset set and applied.
 void Gm_SetSavedColourOffset(int16_t r, int16_t g, int16_t b);
 

@@ -22,8 +22,6 @@ static_assert(sizeof(void*) == 4, "the relocated files hold addresses in 32-bit 
 LoadListState g_LoadList = {0, nullptr, nullptr};
 ReaderState g_Reader = {};
 
-uint8_t g_ScreenBuffer[kScreenBufferBytes];
-uint8_t g_PictureFileBuffers[2][kPictureFileBytes];
 CameraKeyframe g_KeyframeBuffer[kKeyframeBufferBytes / sizeof(CameraKeyframe)];
 uint8_t g_SceneryBuffer[kSceneryBufferBytes];
 uint8_t g_MotionCommon[kMotionBufferBytes];
@@ -37,14 +35,10 @@ uint8_t g_TextureSt3bFile[kTableFileBytes];
 uint8_t g_EndingTextureFile[kTableFileBytes];
 uint8_t g_CommonTextures[kCommonTextureBytes];
 uint8_t g_TextureArea[kTextureAreaBytes];
-uint8_t g_ScrollArea[kScrollAreaBytes];
-uint8_t g_SkyAreaBuffer[kSkyAreaBytes];
 uint8_t g_OptionFile[kOptionFileBytes];
 uint8_t g_FixDataBuffer[328960];
 
 uint8_t* g_TextureBuffers[2] = {g_TextureArea, g_TextureArea + kSecondTextureOffset};
-uint8_t* g_StageScrollArea = g_ScrollArea;
-uint8_t* g_SkyArea = g_SkyAreaBuffer;
 
 ModelHeader g_ModelArea[kModelCount];
 bool g_SceneryLoaded = false;
@@ -86,7 +80,7 @@ struct FixedBuffer {
   uint32_t bytes;
 };
 const FixedBuffer kBuffers[] = {
-    {g_ScreenBuffer, sizeof g_ScreenBuffer},
+    {g_ScreenDataBuffer, sizeof g_ScreenDataBuffer},
     {g_PictureFileBuffers[0], kPictureFileBytes},
     {g_PictureFileBuffers[1], kPictureFileBytes},
     {g_KeyframeBuffer, sizeof g_KeyframeBuffer},
@@ -102,8 +96,8 @@ const FixedBuffer kBuffers[] = {
     {g_EndingTextureFile, sizeof g_EndingTextureFile},
     {g_CommonTextures, sizeof g_CommonTextures},
     {g_TextureArea, sizeof g_TextureArea},
-    {g_ScrollArea, sizeof g_ScrollArea},
-    {g_SkyAreaBuffer, sizeof g_SkyAreaBuffer},
+    {g_StageScrollArea, sizeof g_StageScrollArea},
+    {g_SkyArea, sizeof g_SkyArea},
     {g_OptionFile, sizeof g_OptionFile},
     {g_FixDataBuffer, sizeof g_FixDataBuffer},
 };
@@ -223,7 +217,7 @@ int32_t Ldr_ReadRequestList(void* handle, ReadRequestEntry* request) {
     g_Reader.lastBytes = read;
   }
   CloseHandle(handle);
-  g_FrameDeadline = plat::mm::timeGetTime();
+  Frm_RestartDeadline();
   return result;
 }
 
@@ -515,7 +509,7 @@ void Ldr_ScrollSet() {
   g_ScrollSetIndex = set;
   const char* name = Ldr_ScrollFileName(set, g_ColorDepth);
   if (!name[0]) return;
-  Ldr_ReadDataFile(name, g_ScrollArea);
+  Ldr_ReadDataFile(name, g_StageScrollArea);
   if (g_ColorDepth == 16 && g_Reader.lastBytes) Soft_ConvertStageCells16();
 }
 
@@ -528,7 +522,7 @@ void Ldr_SkySet() {
   g_SkySetIndex = set;
   const char* name = Ldr_SkyFileName(set, g_ColorDepth);
   if (!name[0]) return;
-  Ldr_ReadDataFile(name, g_SkyAreaBuffer);
+  Ldr_ReadDataFile(name, g_SkyArea);
   if (g_ColorDepth == 16 && g_Reader.lastBytes) Soft_ConvertSky16();
 }
 
@@ -546,7 +540,7 @@ void Ldr_SoundBank() {
   }
 }
 
-void Ldr_CameraData() { Ldr_ReadDataFile("CAMDATA.BIN", g_ScreenBuffer); }
+void Ldr_CameraData() { Ldr_ReadDataFile("CAMDATA.BIN", g_ScreenDataBuffer); }
 
 void Ldr_SceneryTables() {
   const char* name = Ldr_SceneryFileName(setIndex());
@@ -585,10 +579,10 @@ void Ldr_EndingModels() {
 // The title of `patrol` is a picture (TITLE.BMP): there are no title cells to read.
 void Ldr_TitleCells() {}
 
-void Ldr_MakerLogo() { readDataWait("SCRZELK.BIN", g_ScreenBuffer); }
+void Ldr_MakerLogo() { readDataWait("SCRZELK.BIN", g_ScreenDataBuffer); }
 void Ldr_FixData() { readDataWait("FIXDATA.BIN", g_FixDataBuffer); }
 void Ldr_OptionData() { readDataWait("OPTION.BIN", g_OptionFile); }
-void Ldr_ErrorScreen() { readDataWait("SCRERR.BIN", g_ScreenBuffer); }
+void Ldr_ErrorScreen() { readDataWait("SCRERR.BIN", g_ScreenDataBuffer); }
 
 const ModelHeader* Ldr_Model(uint32_t number) {
   if (number >= kModelCount) return nullptr;

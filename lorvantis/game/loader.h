@@ -12,6 +12,7 @@
 
 #include "lorvantis/front/game.h"
 #include "lorvantis/front/model.h"
+#include "lorvantis/pending_game.h"
 
 namespace lorv {
 
@@ -92,8 +93,7 @@ int32_t Ldr_FormatString(char* out, size_t capacity, const char* format, ...);
 uint32_t Ldr_BufferRoom(const void* address);
 
 // --- Buffers -----------------------------------------------------------------------------
-constexpr uint32_t kScreenBufferBytes = 0x40000;      // SCRZELK.BIN, CAMDATA.BIN, SCRERR.BIN
-constexpr uint32_t kPictureFileBytes = 0x4C000;       // a 640 x 480 8-bit BMP
+// (The screen data, picture file, scroll and sky buffers are the background's.)
 constexpr uint32_t kKeyframeBufferBytes = 51200;      // 3200 keyframes
 constexpr uint32_t kSceneryBufferBytes = 0x11000;
 constexpr uint32_t kMotionBufferBytes = 0x80000;
@@ -102,12 +102,8 @@ constexpr uint32_t kTableFileBytes = 0x10000;         // TEXTBL, PALTBL, the tex
 constexpr uint32_t kCommonTextureBytes = 0x100000;
 constexpr uint32_t kTextureAreaBytes = 3145728 * 2;   // 3,145,728 16-bit texels
 constexpr uint32_t kSecondTextureOffset = 3145728;    // the second texture buffer inside it
-constexpr uint32_t kScrollAreaBytes = 262144 * 2;
-constexpr uint32_t kSkyAreaBytes = 2097152;
 constexpr uint32_t kOptionFileBytes = 0x10000;
 
-extern uint8_t g_ScreenBuffer[kScreenBufferBytes];
-extern uint8_t g_PictureFileBuffers[2][kPictureFileBytes];
 extern CameraKeyframe g_KeyframeBuffer[kKeyframeBufferBytes / sizeof(CameraKeyframe)];
 extern uint8_t g_SceneryBuffer[kSceneryBufferBytes];
 extern uint8_t g_MotionCommon[kMotionBufferBytes];
@@ -121,8 +117,6 @@ extern uint8_t g_TextureSt3bFile[kTableFileBytes];
 extern uint8_t g_EndingTextureFile[kTableFileBytes];
 extern uint8_t g_CommonTextures[kCommonTextureBytes];
 extern uint8_t g_TextureArea[kTextureAreaBytes];
-extern uint8_t g_ScrollArea[kScrollAreaBytes];
-extern uint8_t g_SkyAreaBuffer[kSkyAreaBytes];
 extern uint8_t g_OptionFile[kOptionFileBytes];
 
 // --- Model sets ----------------------------------------------------------------------------

@@ -258,7 +258,9 @@ void Plr_ContinueTest(PlayerRecord* p) {
   Tcell_ClearMap();
   Plr_CountPlayers();
   Plr_Join(p);
-  if (g_GameRecord.credits > 0) --g_GameRecord.credits;
+  // The NV1 build's free-play switch lets a continue cost nothing.
+  const bool freePlay = g_GameBuild == kBuildPatrolNv && g_FreePlay;
+  if (g_GameRecord.credits > 0 && !freePlay) --g_GameRecord.credits;
   if (bothWaiting) {
     g_ContinueCountdown = kContinueFrames;
   } else {

@@ -113,9 +113,9 @@ void Rail_CopyStagePath() {
     case 2: path = 2; break;
     default: return;
   }
-  static_assert(kCameraPathOffsets[2] + kCameraPathCopyBytes <= kScreenBufferBytes);
+  static_assert(kCameraPathOffsets[2] + kCameraPathCopyBytes <= kScreenDataBytes);
   static_assert(kCameraPathCopyBytes <= sizeof g_KeyframeBuffer);
-  std::memcpy(g_KeyframeBuffer, g_ScreenBuffer + kCameraPathOffsets[path], kCameraPathCopyBytes);
+  std::memcpy(g_KeyframeBuffer, g_ScreenDataBuffer + kCameraPathOffsets[path], kCameraPathCopyBytes);
 }
 
 void Rail_Update() {

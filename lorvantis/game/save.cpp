@@ -443,6 +443,11 @@ void Sav_RestoreAfterNetplay() {
   Setup_ApplyDisplayMode(screen, render, depth);
 }
 
+void Sav_InitializeData() {
+  applyDefaults();
+  Sav_Write();
+}
+
 void Sav_UpdateBookkeeping() {
   Bookkeeping& b = g_Bookkeeping;
   const uint32_t t = g_PlayFrames;

@@ -133,6 +133,15 @@ void Sys_ResetToStart() {
   Vreg_SetPlaneEnable(0x80000);
   Dd_Blank();
   P3d_EndFrame();
+  if (g_GameBuild == kBuildPatrolNv) {
+    // The NV1 build's title is a plane of cells: its display goes off, the cells are
+    // read and set up, and the mouse is let go.
+    Nv_DisplayOff();
+    Ldr_TitleCells();
+    Bgp_SetupTitlePlane();
+    Nv_ClipMouse(0);
+    return;
+  }
   Ldr_TitleCells();
   Bgp_ShowTitlePicture();
   Bgp_SetupTitlePlane();
@@ -238,7 +247,7 @@ void Sys_LogoFrame() {
     g_PictureSelect = 1;
     Vreg_SetPlane1Scroll(0, 256.0f);
     // The second picture's colours, from the maker-logo file in the screen buffer.
-    Bgp_LoadColors(g_ScreenBuffer + 20960, 512, 256);
+    Bgp_LoadColors(g_ScreenDataBuffer + 20960, 512, 256);
   } else if (t <= 123) {
     f = f - 17 < 0 ? 0 : f - 17;
   } else if (t <= 168) {

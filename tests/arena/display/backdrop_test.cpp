@@ -14,7 +14,7 @@
 #include "arena/display/backdrop.h"
 #include "arena/display/display.h"
 #include "arena/display/palette.h"
-#include "arena/shell/app.h"
+#include "arena/app/app.h"
 #include "content/arena/media.h"
 #include "platform/ddraw/testing.h"
 #include "platform/win/runtime.h"

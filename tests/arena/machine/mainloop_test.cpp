@@ -12,7 +12,7 @@
 
 #include "arena/display/planes/scl.h"
 #include "arena/machine/cpu.h"
-#include "arena/machine/glue.h"
+#include "arena/shell/glue.h"
 #include "arena/machine/mainloop.h"
 #include "arena/machine/memory.h"
 #include "arena/machine/pads.h"
@@ -24,6 +24,9 @@
 #include "arena/shell/input.h"
 #include "arena/shell/settings.h"
 #include "tests/arena/support/arena_testing.h"
+#include "arena/display/geom/draw_task.h"
+#include "arena/display/sprites/chars.h"
+#include "arena/display/sprites/sprites.h"
 
 namespace arena {
 namespace {
@@ -243,9 +246,9 @@ TEST_F(MainLoopTest, RecoveryCodes) {
   } cases[] = {
       {kExitFileError, 99, 11, {}},
       {kExitSaveError, 999, 11, {}},
-      {kExitSoftReset, 3, 29, {"Screen_LoadBasePalettes"}},
+      {kExitSoftReset, 3, 29, {}},
       // The texture table's characters are registered (their hook is reached).
-      {kExitSoftResetFull, 3, 29, {"Screen_LoadBasePalettes", "Pcov_CharsLoadedHook"}},
+      {kExitSoftResetFull, 3, 29, {"Pcov_CharsLoadedHook"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code);
@@ -255,6 +258,7 @@ TEST_F(MainLoopTest, RecoveryCodes) {
     SetRam32(wram::kSelectScreenWord, 7);
     SetRam8(wram::kScreen2D, 1);
     std::memset(ColorRam, 0x55, 64);
+    Wr16(ColorRam + 2 * 1025, 0);  // the base palettes: entry 1025 is 18
     SetRam32(kCharTable + 4 * kTableChar, 0);  // loaded by the start-up path; only the full reset loads it again
     pass();
     log();
@@ -276,6 +280,8 @@ TEST_F(MainLoopTest, RecoveryCodes) {
     EXPECT_EQ(Ram8(wram::kScreen2D), full ? 0 : 1);
     EXPECT_EQ(ColorRam[31], full ? 0 : 0x55);
     EXPECT_EQ(ColorRam[32], 0x55);
+    // Both soft resets load the base palettes.
+    EXPECT_EQ(Rd16(ColorRam + 2 * 1025), c.modeAfter == 29 ? 18 : 0);
     EXPECT_EQ(CharTableEntry(kTableChar), full ? kTableCharEntry : 0u);
     // The full reset applies the default plane preset: plane 4 at 7, sprite
     // field 0 at 6, plane 8 at 4.
@@ -365,15 +371,22 @@ TEST_F(MainLoopTest, SoftResetChordByMode) {
     // A reset request waiting as well.
     GameSettings.ResetRequest = 1;
     const uint16_t pad1 = ConsolePadWords.port[0].pad;
+    Wr16(ColorRam + 2 * 1025, 0);
+    g_DisplayRequest = {};
     pass();
     if (c.resets) {
       EXPECT_EQ(mode(), 29u);
       EXPECT_EQ(log(), (Names{"B"}));  // the pass ends in the reset
       // Effects and CD music are stopped (Snd_StopEffects, Cd_Stop): the music is forgotten.
       EXPECT_EQ(g_CdMusic, 0);
-      Names expect = {"Match_ClearTaskList", "Screen_SceneChange", "Screen_LoadBasePalettes"};
+      // The scene change ends the frame (the PC's redraw decision is reached)
+      // and asks for the display off; the base palettes are loaded.
+      Names expect = {"Match_ClearTaskList", "Pcov_DecideRedraw"};
       if (c.full) expect.insert(expect.end(), {"Pcov_CharsLoadedHook"});
       EXPECT_EQ(pending_.namesWithout(kRoutine), expect);
+      EXPECT_EQ(g_DisplayRequest.bits, 0x80002033u);
+      EXPECT_EQ(g_DisplayRequest.scaleX, 0x23333);
+      EXPECT_EQ(Rd16(ColorRam + 2 * 1025), 18);
       EXPECT_EQ(RamS8(wram::kSoftResetLockout), 5);
       EXPECT_EQ(Ram32(wram::kPauseFlags), 0x4u);
       // Key_ClearReset took the chord and the request away.
@@ -383,6 +396,8 @@ TEST_F(MainLoopTest, SoftResetChordByMode) {
       EXPECT_EQ(mode(), c.mode);
       EXPECT_EQ(g_CdMusic, 6);
       EXPECT_EQ(pending_.namesWithout(kRoutine), Names{});
+      EXPECT_EQ(g_DisplayRequest.bits, 0u);
+      EXPECT_EQ(Rd16(ColorRam + 2 * 1025), 0);
       EXPECT_EQ(Ram32(wram::kPauseFlags), 0x7u);
       EXPECT_EQ(ConsolePadWords.port[0].pad, pad1);
       EXPECT_EQ(GameSettings.ResetRequest, 1);

@@ -24,6 +24,7 @@
 #include "lorvantis/pending.h"
 #include "platform/win/pending.h"
 #include "platform/win/runtime.h"
+#include "lorvantis/ddraw/netplay.h"
 
 namespace lorv {
 
@@ -122,12 +123,9 @@ void Ldr_ReadDataFile(const char* fileName, void*) { plat::logf("double", "read 
 void Ldr_ReadFileAt(const char* fullPath, void*) { plat::logf("double", "read at %s", fullPath); }
 uint8_t g_FixDataBuffer[328960];
 uint8_t* g_TextureBuffers[2] = {nullptr, nullptr};
-uint8_t* g_StageScrollArea = nullptr;
-uint8_t* g_SkyArea = nullptr;
 int32_t g_GameBuild = kBuildPatrol;
-uint8_t g_DataSet = 0;
+int32_t g_DataSet = 0;
 uint8_t g_TitleStageChoice = 0;
-int8_t g_SceneBgRow = 0;
 uint16_t g_SceneResultsTimer = 0;
 uint16_t g_SceneryIndex = 0;
 int16_t g_AreaTransition = 0;

@@ -232,18 +232,23 @@ TEST_F(Screen, ApplyDisplayModeClampsTheAimAt320) {
 TEST_F(Screen, ADepthChangeReloadsTheBackgroundForTheNewDepth) {
   ASSERT_EQ(Dd_Init(), 0);
   // The areas the 16-bit data is converted in, each value 1 (console red 1).
-  static std::vector<uint16_t> textures(kTextureTexels16), scroll(kStageCells16), sky((kSkyMapBytes / 2) + kSkyTexels16);
-  std::fill(textures.begin(), textures.end(), 1);
-  std::fill(scroll.begin(), scroll.end(), 1);
-  std::fill(sky.begin(), sky.end(), 1);
+  static std::vector<uint16_t> textures(kTextureTexels16);
+  auto* scroll = reinterpret_cast<uint16_t*>(g_StageScrollArea);
+  auto* sky = reinterpret_cast<uint16_t*>(g_SkyArea);
+  const size_t skyValues = kSkyMapBytes / 2 + kSkyTexels16;
+  auto fillAll = [&] {
+    std::fill(textures.begin(), textures.end(), 1);
+    std::fill(scroll, scroll + kStageCells16, 1);
+    std::fill(sky, sky + skyValues, 1);
+  };
+  fillAll();
   g_TextureBuffers[0] = reinterpret_cast<uint8_t*>(textures.data());
   g_TextureBuffers[1] = reinterpret_cast<uint8_t*>(textures.data() + 1000);
-  g_StageScrollArea = reinterpret_cast<uint8_t*>(scroll.data());
-  g_SkyArea = reinterpret_cast<uint8_t*>(sky.data());
   // At each read: which of the texture, scroll and sky data were converted by then.
   std::vector<std::string> convertedAtRead;
   auto converted = [&] {
-    return std::string(textures.back() != 1 ? "T" : "") + (scroll.back() != 1 ? "C" : "") + (sky.back() != 1 ? "S" : "");
+    return std::string(textures.back() != 1 ? "T" : "") + (scroll[kStageCells16 - 1] != 1 ? "C" : "") +
+           (sky[skyValues - 1] != 1 ? "S" : "");
   };
   pending_.on("Ldr_ReadDataFile", [&] { convertedAtRead.push_back(converted()); });
   g_InstallFromCd = 0;
@@ -266,9 +271,7 @@ TEST_F(Screen, ADepthChangeReloadsTheBackgroundForTheNewDepth) {
   EXPECT_EQ(scroll[kStageCells16 - 1], Colour16Table[1]);
   EXPECT_EQ(sky[0], 1) << "the sky's pattern map is not converted";
   EXPECT_EQ(sky[kSkyMapBytes / 2], Colour16Table[1]);
-  std::fill(textures.begin(), textures.end(), 1);
-  std::fill(scroll.begin(), scroll.end(), 1);
-  std::fill(sky.begin(), sky.end(), 1);
+  fillAll();
   // Back to 8 bits, from a CD that is not there: nothing can be read, nothing converted.
   g_InstallFromCd = 1;
   g_TextureSetIndex = 0;
@@ -280,7 +283,7 @@ TEST_F(Screen, ADepthChangeReloadsTheBackgroundForTheNewDepth) {
   EXPECT_EQ(pending_.only({"Bgp_RebuildPlaneTextures", "Ldr_ReadDataFile", "Ldr_ReadFileAt", "Bgp_CopyColorTable"}),
             (std::vector<std::string>{"Bgp_RebuildPlaneTextures", "Bgp_CopyColorTable", "Bgp_CopyColorTable"}));
   EXPECT_EQ(converted(), "") << "nothing converted at 8 bits";
-  g_TextureBuffers[0] = g_TextureBuffers[1] = g_StageScrollArea = g_SkyArea = nullptr;
+  g_TextureBuffers[0] = g_TextureBuffers[1] = nullptr;
 }
 
 TEST(ScreenFiles, DepthReloadNames) {

@@ -13,6 +13,8 @@
 #include "platform/win/backend.h"
 #include "tests/lorvantis/ddraw/shell_fixture.h"
 #include "tests/lorvantis/front/input_doubles.h"
+#include "lorvantis/ddraw/music.h"
+#include "lorvantis/ddraw/netplay.h"
 
 using namespace lorv;
 using namespace plat::win;

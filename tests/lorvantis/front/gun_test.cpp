@@ -25,6 +25,7 @@
 #include "tests/lorvantis/front/input_doubles.h"
 #include "tests/lorvantis/support/pending_recorder.h"
 #include "tests/platform/dpctrl/raw_peer.h"
+#include "lorvantis/ddraw/netplay.h"
 
 using namespace lorv;
 using lorvtest::g_doubles;

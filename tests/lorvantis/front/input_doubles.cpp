@@ -13,6 +13,8 @@
 #include "lorvantis/front/loop.h"
 #include "lorvantis/front/weapon.h"
 #include "lorvantis/pending.h"
+#include "lorvantis/ddraw/music.h"
+#include "lorvantis/ddraw/netplay.h"
 
 namespace lorvtest {
 

@@ -155,7 +155,10 @@ int32_t g_IniJapanese = 0;
 int32_t g_NetplayActive = 0;
 int32_t g_PauseRequest = 0;
 uint32_t g_MousePosition = 0;
-uint32_t g_FrameDeadline = 0;
+int32_t g_FreePlay = 0;
+void Frm_RestartDeadline() { record("Frm_RestartDeadline"); }
+void Nv_DisplayOff() { record("Nv_DisplayOff"); }
+void Nv_ClipMouse(int32_t on) { record("Nv_ClipMouse %ld", on); }
 int32_t Host_MakeCdPath(const char* fileName, char* out, int32_t common, uint32_t outSize) {
   if (!g_services.cdPath) {
     out[0] = 0;

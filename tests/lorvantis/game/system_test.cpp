@@ -69,19 +69,31 @@ TEST_F(SystemModes, DispatchAndSoftResetByModeAndButtons) {
     if (c.listRunning) Ldr_StartList(kOneEntry);
     Sys_Dispatch();
     EXPECT_EQ(g_SystemMode, c.modeAfter) << c.what;
-    if (c.handlerPlaceholder) EXPECT_EQ(pending_.count(c.handlerPlaceholder), 1) << c.what;
+    if (c.handlerPlaceholder) {
+      EXPECT_EQ(pending_.count(c.handlerPlaceholder), 1) << c.what;
+    }
     if (c.reset) {
       EXPECT_EQ(g_services.count("Music_Pause"), 1) << c.what;
       // Both reset sound words stop every effect in `patrol`; the NV1 build's player
       // knows only the first.
       EXPECT_EQ(g_services.count("Wave_StopAll"), c.build == kBuildPatrolNv ? 1 : 2) << c.what;
       EXPECT_EQ(g_services.count("Dd_Blank"), 1) << c.what;
-      EXPECT_EQ(pending_.count("Bgp_ShowTitlePicture"), 1) << c.what;
+      if (c.build == kBuildPatrolNv) {
+        // The NV1 build's title is a plane of cells, and its mouse is let go.
+        EXPECT_EQ(pending_.count("Bgp_ShowTitlePicture"), 0) << c.what;
+        EXPECT_EQ(g_services.count("Nv_DisplayOff"), 1) << c.what;
+        EXPECT_EQ(g_services.count("Nv_ClipMouse 0"), 1) << c.what;
+      } else {
+        EXPECT_EQ(pending_.count("Bgp_ShowTitlePicture"), 1) << c.what;
+        EXPECT_EQ(g_services.count("Nv_DisplayOff"), 0) << c.what;
+      }
       EXPECT_EQ(g_DisplayRegisters.windowX2, 352) << c.what;
     } else {
       EXPECT_EQ(pending_.count("Bgp_ShowTitlePicture"), 0) << c.what;
     }
-    if (c.modeAfter == 0) EXPECT_EQ(g_GameMode, 0) << c.what;
+    if (c.modeAfter == 0) {
+      EXPECT_EQ(g_GameMode, 0) << c.what;
+    }
   }
 }
 

@@ -56,17 +56,14 @@ uint8_t g_MirrorOption = 0;
 int32_t g_TextureSetIndex = 0;
 int32_t g_ScrollSetIndex = 0;
 int32_t g_SkySetIndex = 0;
-uint8_t g_DataSet = 0;
+int32_t g_DataSet = 0;
 uint8_t g_TitleStageChoice = 0;
-int8_t g_SceneBgRow = 0;
 uint16_t g_SceneResultsTimer = 0;
 uint16_t g_SceneryIndex = 0;
 int16_t g_AreaTransition = 0;
 RailCamera g_RailCamera;
 uint8_t g_FixDataBuffer[328960];
 uint8_t* g_TextureBuffers[2] = {nullptr, nullptr};
-uint8_t* g_StageScrollArea = nullptr;
-uint8_t* g_SkyArea = nullptr;
 
 // Storage only: the record's fields are the game's.
 struct PlayerStats {

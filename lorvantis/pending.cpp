@@ -10,19 +10,6 @@
 
 namespace lorv {
 
-// --- Display start-up and stage background ------------------------------------------------------
-PENDING(Bgp_InitDisplay)
-PENDING(Bgp_ToggleFlashScroll)
-
-// --- Background renderers, colour RAM and palette banks ---------------------------------------------
-PENDING_FN(void, Bgp_DrawBackground, (uint8_t * destination, int32_t pitch))
-PaletteColour g_BasePalette[160];
-PaletteColour g_BackgroundPalette[128];
-PaletteColour g_SimplePalette[40];
-int32_t g_ColorTableSet = 0;
-PENDING(Bgp_RebuildPlaneTextures)
-PENDING_FN(void, Bgp_CopyColorTable, (int32_t row))
-
 #ifndef LORVANTIS_GAME_DOUBLE
 // --- The game's routines the platform calls, of owners not built yet ----------------------------
 PENDING_FN(void, Opm_ApplyGunSettings, (GunContext * context))
@@ -40,27 +27,6 @@ PENDING_FN(void, Osd_AmmoGauge3, (GunContext * context))
 PENDING_FN(void, Osd_AmmoGauge4, (GunContext * context))
 PENDING_FN(void, Osd_AmmoGauge5, (GunContext * context))
 #endif
-
-// --- The buffers of the background and the screens ------------------------------------------------
-uint8_t g_StageScrollArea[kStageScrollAreaBytes];
-uint8_t g_SkyArea[kSkyAreaBytes + kSkyAreaGuardBytes];
-uint8_t g_ScreenDataBuffer[kScreenDataBytes];
-uint8_t g_PictureFileBuffers[2][kPictureFileBytes];
-
-// --- Display start-up, pictures, colours and the stage background --------------------------------
-PENDING_FN(void, Bgp_SetLightBase, (int16_t r, int16_t g, int16_t b))
-PENDING(Bgp_ShowTitlePicture)
-PENDING(Bgp_SetupTitlePlane)
-PENDING_FN(void, Bgp_LoadColors, (const void* source, uint32_t firstColour, uint32_t count))
-PENDING_FN(void, Bgp_LoadPaletteBank, (uint32_t slot, uint32_t kind))
-PENDING(Bgp_LoadCommonColorTables)
-PENDING(Bgp_LoadStageColorTables)
-PENDING(Bgp_SetupScrollPlane)
-PENDING(Bgp_SetupSkyPlane)
-PENDING(Bgp_LoadSelectPicture)
-PENDING(Bgp_LoadBriefingPicture)
-PENDING(Bgp_SetupStage)
-PENDING(Bgp_UpdateBackground)
 
 // --- HUD and cell text -------------------------------------------------------------------------------
 PENDING_FN(void, Osd_PutString, (const char* text, uint16_t cell, uint8_t palette))

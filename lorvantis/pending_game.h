@@ -15,37 +15,6 @@ struct ActorRecord;
 struct PlayerRecord;
 struct GunContext;
 
-// --- The buffers of the background and the screens that the loaders read into --------------------
-// The stage's scroll set (SCRSTGn.BIN, or SCRSTGnH.BIN converted to surface pixels).
-constexpr uint32_t kStageScrollAreaBytes = 524288;
-extern uint8_t g_StageScrollArea[kStageScrollAreaBytes];
-// The sky set (SKYSTGn.BIN / SKYSTGnH.BIN), with room past the set's 2,097,152 bytes.
-constexpr uint32_t kSkyAreaBytes = 2097152;
-constexpr uint32_t kSkyAreaGuardBytes = 65536 + 256;
-extern uint8_t g_SkyArea[kSkyAreaBytes + kSkyAreaGuardBytes];
-// CAMDATA.BIN, SCRZELK.BIN and SCRERR.BIN.
-constexpr uint32_t kScreenDataBytes = 0x40000;
-extern uint8_t g_ScreenDataBuffer[kScreenDataBytes];
-// The picture files (640 x 480 8-bit BMP images).
-constexpr uint32_t kPictureFileBytes = 1078 + 640 * 480;
-extern uint8_t g_PictureFileBuffers[2][kPictureFileBytes];
-
-// --- Display start-up, pictures, colours and the stage background ------------------------------
-void Bgp_SetLightBase(int16_t r, int16_t g, int16_t b);
-void Bgp_ShowTitlePicture();
-void Bgp_SetupTitlePlane();
-// `count` colours from `source` into colour RAM from entry `firstColour`.
-void Bgp_LoadColors(const void* source, uint32_t firstColour, uint32_t count);
-void Bgp_LoadPaletteBank(uint32_t slot, uint32_t kind);
-void Bgp_LoadCommonColorTables();
-void Bgp_LoadStageColorTables();
-void Bgp_SetupScrollPlane();
-void Bgp_SetupSkyPlane();
-void Bgp_LoadSelectPicture();
-void Bgp_LoadBriefingPicture();
-void Bgp_SetupStage();
-void Bgp_UpdateBackground();
-
 // --- HUD and cell text ---------------------------------------------------------------------------------
 void Osd_PutString(const char* text, uint16_t cell, uint8_t palette);
 void Osd_PressStartBlink();

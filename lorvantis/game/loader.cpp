@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "lorvantis/front/cellmap.h"
+#include "lorvantis/front/colour.h"
+#include "lorvantis/front/stagebg.h"
 #include "lorvantis/front/fio.h"
 #include "lorvantis/front/loop.h"
 #include "lorvantis/front/services.h"
@@ -310,6 +312,11 @@ int32_t Ldr_FormatString(char* out, size_t capacity, const char* format, ...) {
 
 // --- Load lists -----------------------------------------------------------------------------------
 
+namespace {
+// The scroll plane's set-up as a list entry (its result is not used).
+void setupScrollPlane() { Bgp_SetupScrollPlane(); }
+}  // namespace
+
 void Ldr_StartList(const LoadListEntry* list) {
   g_LoadList.next = list;
   Ldr_NextListEntry();
@@ -355,7 +362,7 @@ const LoadListEntry kLoadListBoot[] = {
 const LoadListEntry kLoadListStage[] = {
     {kLoadWait, Ldr_SoundBank},      {kLoadWait, Ldr_MotionSet},       {kLoadWait, Ldr_Nothing},
     {kLoadWait, Ldr_Others},         {kLoadWait, Ldr_CameraData},      {kLoadGoOn, Rail_CopyStagePath},
-    {kLoadWait, Ldr_ScrollSet},      {kLoadGoOn, Bgp_SetupScrollPlane}, {kLoadWait, Ldr_SkySet},
+    {kLoadWait, Ldr_ScrollSet},      {kLoadGoOn, setupScrollPlane}, {kLoadWait, Ldr_SkySet},
     {kLoadGoOn, Bgp_SetupSkyPlane},  {kLoadWait, Ldr_TextureTable},    {kLoadWait, Ldr_PaletteTable},
     {kLoadGoOn, Bgp_LoadStageColorTables}, {kLoadWait, Ldr_ModelSet}, {kLoadWait, Ldr_ModelSetSt3b},
     {kLoadWait, Ldr_TextureSet},     {kLoadWait, Ldr_TextureSt3b},     {kLoadWait, Ldr_Nothing},
@@ -375,7 +382,7 @@ const LoadListEntry kLoadListOpening[] = {
 const LoadListEntry kLoadListAttract[] = {
     {kLoadWait, Ldr_SoundBank},      {kLoadWait, Ldr_Nothing},         {kLoadWait, Ldr_Others},
     {kLoadWait, Ldr_TitleCells},     {kLoadGoOn, Bgp_ShowTitlePicture}, {kLoadGoOn, Bgp_SetupTitlePlane},
-    {kLoadWait, Ldr_ScrollSet},      {kLoadGoOn, Bgp_SetupScrollPlane}, {kLoadWait, Ldr_SkySet},
+    {kLoadWait, Ldr_ScrollSet},      {kLoadGoOn, setupScrollPlane}, {kLoadWait, Ldr_SkySet},
     {kLoadGoOn, Bgp_SetupSkyPlane},  {kLoadWait, Ldr_MotionSet},       {kLoadWait, Ldr_CameraData},
     {kLoadGoOn, Rail_CopyStagePath}, {kLoadWait, Ldr_TextureSet},      {kLoadWait, Ldr_TextureTable},
     {kLoadWait, Ldr_PaletteTable},   {kLoadGoOn, Bgp_LoadStageColorTables}, {kLoadWait, Ldr_Nothing},
@@ -383,7 +390,7 @@ const LoadListEntry kLoadListAttract[] = {
     {kLoadEnd, nullptr},
 };
 const LoadListEntry kLoadListEnding[] = {
-    {kLoadWait, Ldr_ScrollSet},      {kLoadGoOn, Bgp_SetupScrollPlane}, {kLoadWait, Ldr_SkySet},
+    {kLoadWait, Ldr_ScrollSet},      {kLoadGoOn, setupScrollPlane}, {kLoadWait, Ldr_SkySet},
     {kLoadGoOn, Bgp_SetupSkyPlane},  {kLoadWait, Ldr_MotionSet},       {kLoadWait, Ldr_TextureSet},
     {kLoadWait, Ldr_EndingTexture},  {kLoadWait, Ldr_TextureTable},    {kLoadWait, Ldr_PaletteTable},
     {kLoadGoOn, Bgp_LoadStageColorTables}, {kLoadWait, Ldr_Nothing}, {kLoadWait, Ldr_SceneryTables},
@@ -392,7 +399,7 @@ const LoadListEntry kLoadListEnding[] = {
 };
 const LoadListEntry kLoadListTraining[] = {
     {kLoadWait, Ldr_SoundBank},      {kLoadWait, Ldr_Nothing},         {kLoadWait, Ldr_Others},
-    {kLoadWait, Ldr_ScrollSet},      {kLoadGoOn, Bgp_SetupScrollPlane}, {kLoadWait, Ldr_TextureTable},
+    {kLoadWait, Ldr_ScrollSet},      {kLoadGoOn, setupScrollPlane}, {kLoadWait, Ldr_TextureTable},
     {kLoadWait, Ldr_PaletteTable},   {kLoadGoOn, Bgp_LoadStageColorTables}, {kLoadWait, Ldr_ModelSet},
     {kLoadWait, Ldr_TextureSet},     {kLoadWait, Ldr_Other2},          {kLoadGoOn, Trn_DisplaySetup},
     {kLoadEnd, nullptr},

@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "lorvantis/front/matrix.h"
+#include "lorvantis/front/colour.h"
+#include "lorvantis/front/stagebg.h"
 #include "lorvantis/front/p3d.h"
 #include "lorvantis/game/actor.h"
 #include "lorvantis/game/gamemode.h"

@@ -2,6 +2,8 @@
 
 #include "content/lorvantis/game_tables.h"
 #include "lorvantis/front/cellmap.h"
+#include "lorvantis/front/colour.h"
+#include "lorvantis/front/stagebg.h"
 #include "lorvantis/front/display.h"
 #include "lorvantis/front/loop.h"
 #include "lorvantis/front/p3d.h"

@@ -8,6 +8,7 @@
 
 #include "content/lorvantis/pictures.h"
 #include "lorvantis/front/p3d.h"
+#include "lorvantis/front/stagebg.h"
 #include "lorvantis/front/vreg.h"
 #include "tests/lorvantis/ddraw/shell_fixture.h"
 
@@ -205,9 +206,11 @@ TEST_F(Screen, ApplyDisplayModeClampsTheAimAt320) {
   g_PictureStates[0] = PictureState{{}, 208, 40, reinterpret_cast<const uint8_t*>(picture.data())};
   g_MousePosition = (400u << 16) | 500u;
   g_RenderHiRes = 0;
+  g_PlaneTexturesA[0] = nullptr;
   pending_.clear();
   Setup_ApplyDisplayMode(1, 1, 8);
   EXPECT_EQ(g_MousePosition, (239u << 16) | 319u);
+  EXPECT_EQ(g_PlaneTexturesA[0], nullptr) << "the depth did not change: the plane textures are not rebuilt";
   // Only a surface that held a picture is redrawn (into the 320 x 240 output area).
   auto pixelOf = [](plat::ddraw::IDirectDrawSurface* s, int x, int y) {
     plat::ddraw::DDSURFACEDESC d;
@@ -222,7 +225,6 @@ TEST_F(Screen, ApplyDisplayModeClampsTheAimAt320) {
   EXPECT_EQ(pixelOf(g_Screen.pictureA, 320, 240), 0);
   EXPECT_EQ(pixelOf(g_Screen.pictureB, 0, 0), 0);
   EXPECT_EQ(g_PictureStates[0].first, 208u);
-  EXPECT_EQ(pending_.count("Bgp_RebuildPlaneTextures"), 0);
   g_MousePosition = (400u << 16) | 500u;
   g_RenderHiRes = 1;
   Setup_ApplyDisplayMode(1, 0, 8);
@@ -257,13 +259,12 @@ TEST_F(Screen, ADepthChangeReloadsTheBackgroundForTheNewDepth) {
   g_SkySetIndex = 9;
   g_ColorTableSet = 7;
   g_ColorDepth = 16;
+  for (int i = 0; i < kPlaneTableEntries; ++i) g_PlaneTextureIndexA[i] = 5;
   pending_.clear();
   Setup_ApplyDisplayMode(1, 1, 8);
-  std::vector<std::string> expected = {"Bgp_RebuildPlaneTextures", "Ldr_ReadDataFile",   "Ldr_ReadDataFile",
-                                       "Ldr_ReadDataFile",         "Ldr_ReadDataFile",   "Bgp_CopyColorTable",
-                                       "Bgp_CopyColorTable",       "Bgp_CopyColorTable"};
-  EXPECT_EQ(pending_.only({"Bgp_RebuildPlaneTextures", "Ldr_ReadDataFile", "Ldr_ReadFileAt", "Bgp_CopyColorTable"}),
-            expected);
+  EXPECT_EQ(pending_.only({"Ldr_ReadDataFile", "Ldr_ReadFileAt"}), std::vector<std::string>(4, "Ldr_ReadDataFile"));
+  EXPECT_EQ(g_PlaneTexturesA[0], &kPlaneTextures16[5]) << "the plane textures point into the 16-bit table";
+  EXPECT_EQ(g_ColorTableSet, 7) << "the texture-entry rows of the set were copied again, its own last";
   EXPECT_EQ(convertedAtRead, (std::vector<std::string>{"", "", "T", "TC"}))
       << "each file's data is converted right after it is read";
   EXPECT_EQ(converted(), "TCS");
@@ -280,8 +281,9 @@ TEST_F(Screen, ADepthChangeReloadsTheBackgroundForTheNewDepth) {
   g_ColorDepth = 8;
   pending_.clear();
   Setup_ApplyDisplayMode(1, 1, 16);
-  EXPECT_EQ(pending_.only({"Bgp_RebuildPlaneTextures", "Ldr_ReadDataFile", "Ldr_ReadFileAt", "Bgp_CopyColorTable"}),
-            (std::vector<std::string>{"Bgp_RebuildPlaneTextures", "Bgp_CopyColorTable", "Bgp_CopyColorTable"}));
+  EXPECT_TRUE(pending_.only({"Ldr_ReadDataFile", "Ldr_ReadFileAt"}).empty());
+  EXPECT_EQ(g_PlaneTexturesA[0], &kPlaneTextures8[5]);
+  EXPECT_EQ(g_ColorTableSet, 2);
   EXPECT_EQ(converted(), "") << "nothing converted at 8 bits";
   g_TextureBuffers[0] = g_TextureBuffers[1] = nullptr;
 }

@@ -174,6 +174,7 @@ void Net_End() { record("Net_End"); }
 void Net_PeerQuit() { record("Net_PeerQuit"); }
 int32_t g_WaitShown = 0;
 void Gun_PollDevice(int32_t) {}
+uint8_t Soft_NearestTextColour(uint16_t) { return 0; }
 uint16_t Dev_ReadKeys(int32_t) { return 0; }
 uint16_t Dev_ReadJoystick() { return 0; }
 uint32_t Dev_KindAndMasks(int32_t player) { return g_services.pollKind[player & 1]; }

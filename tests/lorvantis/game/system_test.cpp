@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "content/lorvantis/game_tables.h"
+#include "lorvantis/front/colour.h"
 #include "lorvantis/front/game.h"
+#include "lorvantis/front/stagebg.h"
 #include "lorvantis/front/loop.h"
 #include "lorvantis/front/peripheral.h"
 #include "lorvantis/front/services.h"
@@ -80,16 +82,16 @@ TEST_F(SystemModes, DispatchAndSoftResetByModeAndButtons) {
       EXPECT_EQ(g_services.count("Dd_Blank"), 1) << c.what;
       if (c.build == kBuildPatrolNv) {
         // The NV1 build's title is a plane of cells, and its mouse is let go.
-        EXPECT_EQ(pending_.count("Bgp_ShowTitlePicture"), 0) << c.what;
+        EXPECT_EQ(g_services.count("Dd_LoadPictureA 0 160"), 0) << c.what;
         EXPECT_EQ(g_services.count("Nv_DisplayOff"), 1) << c.what;
         EXPECT_EQ(g_services.count("Nv_ClipMouse 0"), 1) << c.what;
       } else {
-        EXPECT_EQ(pending_.count("Bgp_ShowTitlePicture"), 1) << c.what;
+        EXPECT_EQ(g_services.count("Dd_LoadPictureA 0 160"), 1) << c.what << ": the title picture";
         EXPECT_EQ(g_services.count("Nv_DisplayOff"), 0) << c.what;
       }
       EXPECT_EQ(g_DisplayRegisters.windowX2, 352) << c.what;
     } else {
-      EXPECT_EQ(pending_.count("Bgp_ShowTitlePicture"), 0) << c.what;
+      EXPECT_EQ(g_services.count("Dd_LoadPictureA 0 160"), 0) << c.what;
     }
     if (c.modeAfter == 0) {
       EXPECT_EQ(g_GameMode, 0) << c.what;
@@ -127,7 +129,6 @@ TEST_F(SystemModes, BootRunsItsListInElevenStepsThenTheLogo) {
   // One step starts the list, eleven work it off.
   EXPECT_EQ(steps, 12);
   EXPECT_EQ(g_SystemMode, kSysLogoSetup);
-  EXPECT_EQ(pending_.count("Bgp_LoadCommonColorTables"), 1);
 }
 
 // --- Maker logo ------------------------------------------------------------------------------
@@ -158,6 +159,9 @@ TEST_F(Logo, SetUpPicturesSoundAndMusic) {
 }
 
 TEST_F(Logo, FadeTimelineAndTheAttractAt215) {
+  // The second picture's colours come from the maker-logo file in the screen buffer.
+  g_ScreenDataBuffer[20960] = 0x34;
+  g_ScreenDataBuffer[20961] = 0x12;
   struct Point {
     int32_t t;
     int32_t fade;
@@ -175,7 +179,7 @@ TEST_F(Logo, FadeTimelineAndTheAttractAt215) {
     EXPECT_EQ(g_LogoPictureFlag, p.pictureFlag) << "t " << p.t;
     EXPECT_EQ(g_PictureSelect, p.pictureSelect) << "t " << p.t;
   }
-  EXPECT_EQ(pending_.count("Bgp_LoadColors"), 1) << "the second picture's colours at 108";
+  EXPECT_EQ(g_PaletteRam.colours[512], 0x1234) << "the second picture's colours at 108";
   Sys_Dispatch();
   EXPECT_EQ(g_ModeTimer, 215);
   EXPECT_EQ(g_SystemMode, kSysAttractSetup);

@@ -24,6 +24,12 @@ class Headless final : public Backend {
     plat::clock::advanceUs(us);
     pollClockedSources();
   }
+  void desktopSize(int* width, int* height) override {
+    if (displayMode(width, height, nullptr)) return;
+    const Settings& s = plat::settings();
+    *width = s.desktopWidth > 0 ? s.desktopWidth : 640;
+    *height = s.desktopHeight > 0 ? s.desktopHeight : 480;
+  }
   int messageBox(HWND, const std::string&, const std::string&, unsigned, int defaultAnswer) override {
     int scripted = plat::input::takeBoxAnswer();
     return scripted ? scripted : defaultAnswer;

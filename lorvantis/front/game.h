@@ -74,6 +74,13 @@ void Osd_AmmoGauge2(GunContext* context);
 void Osd_AmmoGauge3(GunContext* context);
 void Osd_AmmoGauge4(GunContext* context);
 void Osd_AmmoGauge5(GunContext* context);
+// What the NV1 build's shell asks of the game: whether a player takes part (unless both
+// players' state is 1), whether the game may be paused now, the Debug menu's ending
+// start, and "Initialize Data" (defaults applied and written).
+int32_t Gm_AnyPlayerActive();
+int32_t Gm_IsPausableState();
+void Gm_StartEnding();
+void Sav_InitializeData();
 // Single-precision maths on 16-bit angles (the table of the matrix stack).
 float Mth_Sin(uint16_t angle);
 float Mth_Cos(uint16_t angle);

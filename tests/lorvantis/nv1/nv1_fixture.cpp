@@ -59,6 +59,33 @@ std::vector<std::string> Neighbours::starting(const std::string& prefix) const {
   return out;
 }
 
+std::vector<std::string> Neighbours::screenText() const {
+  std::map<int, std::map<int, char>> cells;
+  for (const std::string& c : calls) {
+    size_t g = c.find(" glyph ");
+    if (c.compare(0, 12, "Nvd_TexQuad ") != 0 || g == std::string::npos) continue;
+    int x = 0, y = 0;
+    std::sscanf(c.c_str() + 12, "%d,%d", &x, &y);
+    cells[y / 8][x / 8] = c[g + 7];
+  }
+  std::vector<std::string> rows;
+  for (const auto& [row, columns] : cells) {
+    std::string text = std::to_string(row) + ":";
+    int next = columns.begin()->first;
+    text += std::to_string(next) + ":";
+    for (const auto& [column, ch] : columns) {
+      while (next < column) {
+        text += '_';
+        ++next;
+      }
+      text += ch;
+      ++next;
+    }
+    rows.push_back(text);
+  }
+  return rows;
+}
+
 std::vector<std::string> Neighbours::names() const {
   std::vector<std::string> out;
   for (const std::string& c : calls) out.push_back(c.substr(0, c.find(' ')));
@@ -184,9 +211,15 @@ void Nvd_ClearRect(int32_t width, int32_t height, uint16_t colour) {
   nv1test::record(nv1test::format("Nvd_ClearRect %dx%d 0x%X", int(width), int(height), unsigned(colour)));
 }
 void Nvd_TexQuad(const NvCorners corners, const NvImage* image, int32_t flip) {
-  nv1test::record("Nvd_TexQuad " + nv1test::point(corners[0]) + " " + nv1test::point(corners[1]) + " " +
-                  nv1test::point(corners[2]) + " " + nv1test::point(corners[3]) +
-                  nv1test::format(" %dx%d flip %d", int(image->width), int(image->height), int(flip)));
+  std::string call = "Nvd_TexQuad " + nv1test::point(corners[0]) + " " + nv1test::point(corners[1]) + " " +
+                     nv1test::point(corners[2]) + " " + nv1test::point(corners[3]) +
+                     nv1test::format(" %dx%d flip %d", int(image->width), int(image->height), int(flip));
+  // A glyph of the debug font is named by its character.
+  const uint16_t* first = &g_Font[0][0];
+  if (image->texels >= first && image->texels < first + 96 * 64 && (image->texels - first) % 64 == 0) {
+    call += nv1test::format(" glyph %c", char(0x20 + (image->texels - first) / 64));
+  }
+  nv1test::record(call);
 }
 int32_t Nvc_RunCommandList(const void* list, const void* colourTableBase, uint16_t fadeBase, uint16_t fadeFactor,
                            int32_t spriteDetail, const NvImage* preparedTextures) {

@@ -31,6 +31,9 @@ struct Neighbours {
   // The calls whose text starts with `prefix`.
   std::vector<std::string> starting(const std::string& prefix) const;
   std::vector<std::string> names() const;  // the calls without their arguments
+  // The debug font's glyphs drawn so far, by text row: "row:first column:text", a cell
+  // left out between glyphs shown as '_'.
+  std::vector<std::string> screenText() const;
 };
 extern Neighbours g_Neighbours;
 

@@ -1,7 +1,7 @@
 // datagen_lorvantis <folder>: writes this build's free Lorvantis data set into the
-// folder (made when missing): the start-up files the shell reads from its current
-// folder (LORV.INI, MENUS.TXT, S1P.BMP, S2P.BMP) and the sound effects of the wave
-// lists.
+// folder (made when missing): the start-up files the shells read from their current
+// folder (LORV.INI, MENUS.TXT, S1P.BMP, S2P.BMP), the NV1 build's help file lv.hlp and
+// the sound effects of the wave lists.
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "content/lorvantis/help.h"
 #include "content/lorvantis/shell_files.h"
 #include "content/lorvantis/wave.h"
 #include "lorvantis/ddraw/wave_lists.h"
@@ -48,6 +49,7 @@ int main(int argc, char** argv) {
       {"MENUS.TXT", cl::defaultMenus()},
       {"S1P.BMP", cl::defaultSight(1)},
       {"S2P.BMP", cl::defaultSight(2)},
+      {"lv.hlp", cl::defaultHelp()},
   };
   for (const auto& f : files) {
     if (!writeFile(folder + "/" + f.name, f.bytes)) return 1;

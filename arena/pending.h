@@ -11,33 +11,20 @@
 //
 // When you build one of them: define it in your own file with this signature,
 // delete its PENDING line from pending.cpp, and move its declaration from here
-// to your header (keep including that header where the routine is called).
+// to your header; include that header where the routine is called. This header
+// includes no owner's header: a caller includes the header of what it calls.
+//
+// A caller in a lower folder than the owner (see arena/README.md) does not include
+// the owner's header: the routines the lower layers call are also declared in
+// their own hooks headers (machine/hooks.h, data/hooks.h, shell/hooks.h,
+// display/hooks.h), and the tables that name higher routines are filled in at
+// start-up by app/startup.cpp.
 //
 // Routines without parameters are translated routines: they take their
 // arguments in the emulated registers r4-r7 and leave their result in r0.
 #pragma once
 
 #include <cstdint>
-
-// Built since (the back buffer and the palettes); their callers still reach them
-// through this header.
-#include "arena/display/geom/draw_task.h"
-#include "arena/display/geom/geometry.h"
-#include "arena/display/palette.h"
-#include "arena/display/raster/raster.h"
-#include "arena/display/sprites/chars.h"
-#include "arena/display/sprites/gfx2d.h"
-#include "arena/display/sprites/sprites.h"
-#include "arena/display/planes/scl.h"
-#include "arena/display/planes/text_cells.h"
-// Built since (keyboard, joysticks and pads; the option overlays).
-#include "arena/display/overlay/keyctl.h"
-#include "arena/display/overlay/overlay.h"
-#include "arena/shell/input.h"
-// Built since (sound, CD music, backdrops and pictures).
-#include "arena/display/backdrop.h"
-#include "arena/shell/cdaudio.h"
-#include "arena/shell/sound.h"
 
 namespace plat::ddraw {
 class IDirectDraw;
@@ -91,13 +78,11 @@ void Mode_CreditWait41();    // 41
 
 // --- Game flow: task entry routines (r14 = the task record) ---------------------------
 void Scene_StageTaskEntry();    // row 3
-void Cam_TaskInit();            // row 5
 void Scene_FighterTaskStart();  // row 6
 void Rpl_TaskEntry();           // row 9
 void Rank_TaskEntry();          // row 11
 void Sel_P1TaskStart();         // row 12
 void Sel_P2TaskStart();         // row 13
-void Hud_TaskInit();            // row 24
 
 // --- Game flow: PC sub-mode hooks and screen work -------------------------------------
 // Called before the mode handler; non-zero = the hook did this pass's mode work.
@@ -109,18 +94,12 @@ void Pcs_WatchSelectInput();
 void Team_SelectInput();
 void Team_FrameBackdrop();
 void Pcov_DrawBackdrop(int32_t heading, int32_t pitch);
-void Screen_LoadBasePalettes();
-void Screen_SceneChange();
-void Screen_BlankPlaneMem10000();
-void Screen_BlankPlaneMem18000();
-void Screen_BlankPlaneMem20000();
 void Match_ClearTaskList();
 void Rpl_ReloadAfterReplay();
 // Services of the game flow that the other layers call (translated routines:
 // arguments in r4-r7).
 void Match_RestartRoundTasks();
 void Game_CopyBlock();  // r4 destination, r5 source, r6 bytes
-void Game_ClearSceneTables();
 void Match_StepStageCycle();
 void Match_ResetStageCycle();
 void ps_sd_skip_voice();
@@ -128,12 +107,7 @@ void Pcov_DecideRedraw();
 void Pcov_FrameOverlay();
 void Pcov_DrawFightHud();
 void Pcov_CharsLoadedHook();
-void Hud_DrawList();
-void Hud_UpdateVoiceFlag();
 void Sel_DrawFrame();
-void Cam_Frame();
-void Cam_CopyViewWords();
-void Cam_ReapplyFromOverlay();
 void Rpl_SyncFighter();
 void Rpl_RecordFrame();
 
@@ -146,16 +120,8 @@ void Judge_UpdateRecords();  // r0 the thrown fighter's player index
 void Judge_QueueRoundEndMotions();
 
 // --- Fighter engine -------------------------------------------------------------------------
-void Fgt_HeadPieceTaskP1();  // row 7
-void Fgt_HeadPieceTaskP2();  // row 8
 void Fgt_ControlEntryP1();   // row 16
 void Fgt_ControlEntryP2();   // row 17
-void Fgt_ActionTaskP1();     // row 18
-void Fgt_ActionTaskP2();     // row 19
-void Fgt_UpdateTaskP1();     // row 20
-void Fgt_UpdateTaskP2();     // row 21
-void Chain_RowTaskP1();      // row 22
-void Chain_RowTaskP2();      // row 23
 // Services of the fighter engine's other share (r14 = the fighter record).
 void Fgt_LoadTextureP1();
 void Fgt_LoadTextureP2();
@@ -163,21 +129,32 @@ void Ctl_ResetInput();
 void Ctl_PlaceP1();
 void Ctl_PlaceP2();
 void Ctl_SelectMove();
-void Fgt_StartMove();          // r11 move number and start flags
-void Fgt_StartReactionMove();  // r11
-void Fgt_StartFollowUpMove();  // r11
-void Move_FieldPtr();          // r4 field, r5 move; r1 := the field's address
-void Fgt_StepMove();
-void Move_MainStep();
-void Fgt_UpdatePose();
-void Skel_ContactPointsP1();
-void Skel_ContactPointsP2();
-void Fgt_SetAttackPart();
-void Fgt_PlayLandingSound();
-// After a change of the model set: both chains' segment models, and the part
-// lists of the fighters whose head piece is off.
-void Chain_ReinitBoth();
-void Fgt_SelectModelPartsBoth();
+// The body-part points and contact bits of a fighter (after its skeleton), its
+// live attack set, and its situation (distance, headings, free room).
+void Fgt_UpdatePartPositionsP1();
+void Fgt_UpdatePartPositionsP2();
+void Fgt_SetAttackSet();
+void Fgt_UpdateSituation();
+// Per-frame handlers of the jump, reaction, guard, knock-down, rise, throw and
+// leap actions (r14 = fighter, r13 = opponent, r9 action index, r11 parameter,
+// r12 flags).
+void ACT_JUMP();
+void ACT_FJUMP();
+void ACT_BJUMP();
+void ACT_JUMP_ATTACK();
+void ACT_SJUMP();
+void ACT_TARGET();
+void ACT_TARGET2();
+void ACT_HGUARD();
+void ACT_LGUARD();
+void ACT_YARARE();
+void ACT_DOWN();
+void ACT_GUARD();
+void ACT_RISE();
+void ACT_NAGE();
+void ACT_NAGERARE();
+void ACT_KAESHI();
+void ACT_KAESARE();
 
 // --- Game flow: save record --------------------------------------------------------------------
 // The save-error path: MAIN_MODE := 0, g_BupRestarted := 1, Bup_Recreate, then
@@ -187,6 +164,5 @@ void _BUP_error();
 void Opt_ResetDefaults();
 // The 15 RankRecords of the save record from the default ranking table.
 void Rank_ResetRecords();
-
 
 }  // namespace arena

@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "arena/machine/cpu.h"
-#include "arena/machine/glue.h"
 #include "arena/machine/mainloop.h"
 #include "arena/machine/video_memory.h"
 #include "arena/data/texels.h"
@@ -118,6 +117,8 @@ void File_FindName() {
     }
   }
 }
+
+const char* Glue_DataPath(const char* name) { return name; }
 
 namespace {
 // The name of a file id, nullptr outside the table.

@@ -67,6 +67,8 @@ void Ld_SetTransferUnit(uint32_t handle, uint32_t units);
 void Ld_SetTransferArea(uint32_t handle, void* pointer);
 void Ld_SetTransferMode(uint32_t handle, uint32_t mode);
 void Ld_ReadAhead(uint32_t handle, uint32_t units);
+// The path hook of the file and save layers: names are used unchanged.
+const char* Glue_DataPath(const char* name);
 // Start-up of the layer: the name count, which must be above 2.
 void Ld_InitFiles();
 // Gives up: jumps to the recovery point with code 99.

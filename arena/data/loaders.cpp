@@ -3,16 +3,16 @@
 #include <cstring>
 
 #include "arena/machine/cpu.h"
-#include "arena/machine/glue.h"
 #include "arena/machine/video_memory.h"
 #include "arena/data/fdata.h"
 #include "arena/data/files.h"
-#include "arena/shell/settings.h"
+#include "arena/data/hooks.h"
 #include "arena/data/texels.h"
 
 namespace arena {
 
 alignas(16) uint8_t TexelMemory[kTexelStoreBytes];
+uint32_t g_ModelSet = 0;
 
 // --- Name tables ------------------------------------------------------------------------------
 

@@ -3,10 +3,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "arena/machine/glue.h"
+#include "arena/data/files.h"
+#include "arena/data/hooks.h"
 #include "arena/machine/workram_map.h"
-#include "arena/pending.h"
-#include "arena/shell/settings.h"
 #include "platform/win/kernel.h"
 
 namespace arena {

@@ -5,11 +5,13 @@
 #include "arena/machine/mainloop.h"
 #include "arena/machine/memory.h"
 #include "arena/machine/workram_map.h"
-#include "arena/pending.h"
-#include "arena/shell/app.h"
+#include "arena/shell/state.h"
 #include "arena/shell/settings.h"
 #include "platform/mm/mm.h"
 #include "platform/win/runtime.h"
+#include "arena/display/backdrop.h"
+#include "arena/display/palette.h"
+#include "arena/shell/input.h"
 
 namespace arena {
 

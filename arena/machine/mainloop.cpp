@@ -4,12 +4,11 @@
 #include <cstring>
 
 #include "arena/machine/cpu.h"
-#include "arena/machine/glue.h"
 #include "arena/machine/memory.h"
 #include "arena/machine/pads.h"
 #include "arena/machine/video_memory.h"
 #include "arena/machine/workram_map.h"
-#include "arena/pending.h"
+#include "arena/machine/hooks.h"
 #include "platform/win/runtime.h"
 
 namespace arena {
@@ -37,49 +36,39 @@ constexpr uint8_t* handleAt(uint32_t offset) { return WorkRam + offset; }
 
 }  // namespace
 
-const TaskCreationTableRecord TaskCreationTable = {
+TaskCreationTableRecord TaskCreationTable = {
     kTaskRowCount,
     {
         TASK_ROW(16, 0x9EE68, Task_SlaveKick),           // 0   0x90000
-        TASK_ROW(16, 0x9EE70, Draw_FrameTask),           // 1   0x90010
+        TASK_ROW(16, 0x9EE70, nullptr),                  // 1   0x90010 Draw_FrameTask
         TASK_ROW(16, 0x9EE6C, Task_SlaveWait),           // 2   0x90020
-        TASK_ROW(16, 0x9EE30, Scene_StageTaskEntry),     // 3   0x90030
-        TASK_ROW(5172, 0x9EE14, Judge_TaskInit),         // 4   0x90040
-        TASK_ROW(416, 0x9EE08, Cam_TaskInit),            // 5   0x91474
-        TASK_ROW(16, 0x9EE44, Scene_FighterTaskStart),   // 6   0x91614
-        TASK_ROW(256, 0x9EE58, Fgt_HeadPieceTaskP1),     // 7   0x91624
-        TASK_ROW(256, 0x9EE5C, Fgt_HeadPieceTaskP2),     // 8   0x91724
-        TASK_ROW(16, 0x9EE2C, Rpl_TaskEntry),            // 9   0x91824
-        TASK_ROW(16, 0x9EE0C, Sreq_VoiceTaskInit),       // 10  0x91834
-        TASK_ROW(256, 0x9EE74, Rank_TaskEntry),          // 11  0x91844
-        TASK_ROW(256, 0x9EE34, Sel_P1TaskStart),         // 12  0x91944
-        TASK_ROW(256, 0x9EE38, Sel_P2TaskStart),         // 13  0x91A44 (the walk ends here)
-        TASK_ROW(16, 0x9EE18, Scl_PanoramaScrollTask),   // 14  0x91B44
-        TASK_ROW(16, 0x9EE4C, Ai_TaskInit),              // 15  0x91B54
-        TASK_ROW(16, 0x9EE1C, Fgt_ControlEntryP1),       // 16  0x91B64
-        TASK_ROW(16, 0x9EE20, Fgt_ControlEntryP2),       // 17  0x91B74
-        TASK_ROW(8284, 0x9EE00, Fgt_ActionTaskP1),       // 18  0x91B84
-        TASK_ROW(8284, 0x9EE04, Fgt_ActionTaskP2),       // 19  0x93BE0
-        TASK_ROW(16, 0x9EE50, Fgt_UpdateTaskP1),         // 20  0x95C3C
-        TASK_ROW(16, 0x9EE54, Fgt_UpdateTaskP2),         // 21  0x95C4C
-        TASK_ROW(1536, 0x9EE60, Chain_RowTaskP1),        // 22  0x95C5C
-        TASK_ROW(1536, 0x9EE64, Chain_RowTaskP2),        // 23  0x9625C
-        TASK_ROW(16, 0x9EE10, Hud_TaskInit),             // 24  0x9685C
+        TASK_ROW(16, 0x9EE30, nullptr),                  // 3   0x90030 Scene_StageTaskEntry
+        TASK_ROW(5172, 0x9EE14, nullptr),                // 4   0x90040 Judge_TaskInit
+        TASK_ROW(416, 0x9EE08, nullptr),                 // 5   0x91474 Cam_TaskInit
+        TASK_ROW(16, 0x9EE44, nullptr),                  // 6   0x91614 Scene_FighterTaskStart
+        TASK_ROW(256, 0x9EE58, nullptr),                 // 7   0x91624 Fgt_HeadPieceTaskP1
+        TASK_ROW(256, 0x9EE5C, nullptr),                 // 8   0x91724 Fgt_HeadPieceTaskP2
+        TASK_ROW(16, 0x9EE2C, nullptr),                  // 9   0x91824 Rpl_TaskEntry
+        TASK_ROW(16, 0x9EE0C, nullptr),                  // 10  0x91834 Sreq_VoiceTaskInit
+        TASK_ROW(256, 0x9EE74, nullptr),                 // 11  0x91844 Rank_TaskEntry
+        TASK_ROW(256, 0x9EE34, nullptr),                 // 12  0x91944 Sel_P1TaskStart
+        TASK_ROW(256, 0x9EE38, nullptr),                 // 13  0x91A44 Sel_P2TaskStart (the walk ends here)
+        TASK_ROW(16, 0x9EE18, nullptr),                  // 14  0x91B44 Scl_PanoramaScrollTask
+        TASK_ROW(16, 0x9EE4C, nullptr),                  // 15  0x91B54 Ai_TaskInit
+        TASK_ROW(16, 0x9EE1C, nullptr),                  // 16  0x91B64 Fgt_ControlEntryP1
+        TASK_ROW(16, 0x9EE20, nullptr),                  // 17  0x91B74 Fgt_ControlEntryP2
+        TASK_ROW(8284, 0x9EE00, nullptr),                // 18  0x91B84 Fgt_ActionTaskP1
+        TASK_ROW(8284, 0x9EE04, nullptr),                // 19  0x93BE0 Fgt_ActionTaskP2
+        TASK_ROW(16, 0x9EE50, nullptr),                  // 20  0x95C3C Fgt_UpdateTaskP1
+        TASK_ROW(16, 0x9EE54, nullptr),                  // 21  0x95C4C Fgt_UpdateTaskP2
+        TASK_ROW(1536, 0x9EE60, nullptr),                // 22  0x95C5C Chain_RowTaskP1
+        TASK_ROW(1536, 0x9EE64, nullptr),                // 23  0x9625C Chain_RowTaskP2
+        TASK_ROW(16, 0x9EE10, nullptr),                  // 24  0x9685C Hud_TaskInit
     },
 };
 #undef TASK_ROW
 
-const Routine MainModeTable[kMainModeCount] = {
-    Mode_StartUp,        Mode_TitleEnter,     Mode_TitleSetup,     Mode_Title,         Mode_GameStart,
-    Mode_ModeSelect,     End_Enter,           End_Run,             Sel_Enter,          Sel_Run,
-    Match_Setup,         Match_Run,           Match_AfterMatch,    Match_EndOfGame,    Rank_EntryEnter,
-    Rank_EntryRun,       Opt_Enter,           Opt_Run,             BUP_err_init,       BUP_err_ctrl,
-    BUP_err_wait,        BUP_err_exit,        Rpl_SceneEnter,      Rpl_SceneRun,       Mode_EnterMatch,
-    Dan_Enter,           Dan_Run,             Menu_Enter,          Menu_Run,           Opening_Enter,
-    Opening_Unpack,      Opening_Fade,        Rank_DisplayEnter,   Rank_DisplayRun,    Opt_Enter,
-    Opt_Run,             Mode_CreditScreen36, Mode_CreditWait37,   Mode_CreditScreen38, Mode_CreditWait39,
-    Mode_CreditScreen40, Mode_CreditWait41,
-};
+Routine MainModeTable[kMainModeCount] = {};
 
 const Routine MainModeResetTable[kMainModeCount] = {
     nullptr,                  nullptr,                  nullptr,             nullptr,             nullptr,
@@ -168,14 +157,16 @@ void Task_SlaveKickNext() {
 }
 
 void Task_SlaveFirst() {
-  setRoutine(wram::kHandleRow14, Scl_PanoramaScrollTask);
-  setRoutine(wram::kHandleRow16, Fgt_ControlEntryP1);
-  setRoutine(wram::kHandleRow17, Fgt_ControlEntryP2);
-  setRoutine(wram::kHandleRow18, Fgt_ActionTaskP1);
-  setRoutine(wram::kHandleRow19, Fgt_ActionTaskP2);
-  setRoutine(wram::kHandleRow20, Fgt_UpdateTaskP1);
-  setRoutine(wram::kHandleRow21, Fgt_UpdateTaskP2);
-  if (!modeEndsAi()) setRoutine(wram::kHandleRow15, Ai_TaskInit);
+  // The entry routines of the second processor's rows, as the task table has them.
+  const TaskRow* rows = TaskCreationTable.rows;
+  setRoutine(wram::kHandleRow14, rows[14].routine);
+  setRoutine(wram::kHandleRow16, rows[16].routine);
+  setRoutine(wram::kHandleRow17, rows[17].routine);
+  setRoutine(wram::kHandleRow18, rows[18].routine);
+  setRoutine(wram::kHandleRow19, rows[19].routine);
+  setRoutine(wram::kHandleRow20, rows[20].routine);
+  setRoutine(wram::kHandleRow21, rows[21].routine);
+  if (!modeEndsAi()) setRoutine(wram::kHandleRow15, rows[15].routine);
   Task_RunSlaveSet();
 }
 

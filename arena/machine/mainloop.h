@@ -64,8 +64,10 @@ bool Main_Halted();
 
 // --- Main modes ---------------------------------------------------------------------------
 constexpr int kMainModeCount = 42;
-// The 42 handlers indexed by MAIN_MODE.
-extern const Routine MainModeTable[kMainModeCount];
+// The 42 handlers indexed by MAIN_MODE. The handlers belong to the game flow:
+// app/ fills the table at start-up (App_RegisterTables); a row still empty is
+// skipped.
+extern Routine MainModeTable[kMainModeCount];
 // Main_ResetToOpeningFull for modes 8 and 9, Main_ResetToOpening for 10-13 and
 // 24-28; the other rows are never used.
 extern const Routine MainModeResetTable[kMainModeCount];
@@ -93,7 +95,11 @@ struct TaskCreationTableRecord {
   TaskRow rows[kTaskRowCount];
 };
 static_assert(sizeof(TaskCreationTableRecord) == 4 + 24 * kTaskRowCount);
-extern const TaskCreationTableRecord TaskCreationTable;
+// The rows' sizes and handle words are fixed here, and so are the routines of the
+// main loop's own rows (0 and 2); app/ fills in the other rows' entry routines at
+// start-up (App_RegisterTables). A row without a routine makes records that do
+// nothing when they run.
+extern TaskCreationTableRecord TaskCreationTable;
 // The table the start-up path builds from (tests substitute their own: any
 // record of a 32-bit count followed by that many rows).
 extern const void* g_TaskTable;

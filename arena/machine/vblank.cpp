@@ -4,7 +4,7 @@
 #include "arena/machine/memory.h"
 #include "arena/machine/video_memory.h"
 #include "arena/machine/workram_map.h"
-#include "arena/pending.h"
+#include "arena/machine/hooks.h"
 
 namespace arena {
 

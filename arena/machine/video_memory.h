@@ -51,7 +51,4 @@ constexpr uint32_t kSclLineScrollControl = 0x9A;  // 16-bit
 constexpr uint32_t kSclLineScrollPlane4 = 0xA0;   // 32-bit table address
 constexpr uint32_t kSclLineScrollPlane8 = 0xA4;   // 32-bit table address
 
-// Test support: all of the above back to zero.
-void VideoMemory_ResetForTests();
-
 }  // namespace arena

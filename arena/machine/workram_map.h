@@ -42,6 +42,32 @@ constexpr uint32_t kLogoPicture = 0x9EEB2;    // byte: 2 selects the studio logo
 constexpr uint32_t kPadMode1 = 0x9F98C;       // byte 0-3
 constexpr uint32_t kPadMode2 = 0x9F98D;       // byte 0-3
 
+// Words of the game flow (arena/flow) that the fighter engine, the judge and the
+// computer opponent read or write as well. Bytes unless noted; pairs are player
+// 1 then player 2.
+constexpr uint32_t kSelectResult = 0x9E200;   // 2 x signed 16-bit: -1 none, bits 0-2 id, 0x10/0x20 boss, 0x100 second colour
+constexpr uint32_t kComputerFlags = 0x9E204;  // 2 bytes: non-zero = the side is the computer
+constexpr uint32_t kFightActive = 0x9E206;    // 1 while a round is being fought
+constexpr uint32_t kAiLevel = 0x9E207;        // the computer opponent's level 0-3
+constexpr uint32_t kRoundNumber = 0x9E208;    // first round 1
+constexpr uint32_t kRoundWinner = 0x9E209;    // 0 none, 1, 2, 3 draw with the match going on
+constexpr uint32_t kRoundEndKind = 0x9E20A;   // 1 knock-out, 2 ring out, 3 time up
+constexpr uint32_t kRoundOutcome = 0x9E20B;   // 1, 2, 3 draw
+constexpr uint32_t kRoundWins = 0x9E20C;      // 2 bytes
+constexpr uint32_t kPlayTime = 0x9E210;       // signed 32-bit, 1/100 s
+constexpr uint32_t kLifeGauge = 0x9E214;      // 2 x signed 32-bit, 0-128 (the HUD's)
+constexpr uint32_t kHudFlags = 0x9E21C;       // 32-bit
+constexpr uint32_t kGameState = 0x9EA10;      // 32-bit: 0x8000 playback, 0x10000 recording, 0x100000 final round,
+                                              // 0x20000000 match over, 0x40000000 time up
+constexpr uint32_t kCameraRoundEnd = 0x9EA26;  // 2 bytes: the first takes the round winner at the round result
+constexpr uint32_t kRoundTimer = 0x9EA2C;      // signed 32-bit frames left in the round
+constexpr uint32_t kRingHalfSize = 0x9EA3C;    // signed 16.16
+constexpr uint32_t kPlayKind = 0x9EA90;        // 1 player 1 alone, 2 player 2 alone, 3 both, 0 none
+constexpr uint32_t kStageNumber = 0x9EA91;     // 1-9
+constexpr uint32_t kPauseOwner = 0x9EA98;      // 0, or the player (1, 2) who paused the match
+constexpr uint32_t kMaxLife = 0x9ED8C;         // 2 x signed 32-bit
+constexpr uint32_t kRoundResult = 0x9E0E8;     // the side the round-end motions treat as winner
+
 // Fixed-point maths: 1 while the arctangent interpolates.
 constexpr uint32_t kAtanMode = 0x9EF84;
 

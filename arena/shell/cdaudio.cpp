@@ -7,7 +7,7 @@
 #include "arena/machine/cpu.h"
 #include "arena/machine/memory.h"
 #include "arena/machine/workram_map.h"
-#include "arena/shell/app.h"
+#include "arena/shell/state.h"
 #include "arena/shell/settings.h"
 
 namespace arena {

@@ -5,8 +5,8 @@
 #include "arena/machine/memory.h"
 #include "arena/machine/pads.h"
 #include "arena/machine/workram_map.h"
-#include "arena/shell/app.h"
-#include "arena/shell/commands.h"
+#include "arena/shell/state.h"
+#include "arena/shell/hooks.h"
 #include "arena/shell/settings.h"
 
 namespace arena {

@@ -6,16 +6,16 @@
 
 #include "arena/machine/memory.h"
 #include "arena/machine/workram_map.h"
-#include "arena/pending.h"
 #include "platform/win/kernel.h"
 #include "platform/win/user.h"
+#include "arena/shell/cdaudio.h"
+#include "arena/shell/sound.h"
 
 namespace arena {
 
 using namespace plat::win;
 
 GameSettingsRecord GameSettings;
-uint32_t g_ModelSet = 0;
 uint32_t g_DitherMode = 0;
 uint32_t g_StageTexOff = 0;
 uint32_t g_GameSound = 0;

@@ -10,6 +10,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "arena/data/hooks.h"  // g_ModelSet
+
 namespace arena {
 
 // --- GameSettings (fields at fixed offsets; bytes unless said otherwise) ---------------------
@@ -60,7 +62,6 @@ static_assert(offsetof(GameSettingsRecord, CdTrack) + 4 * 21 == 140);
 extern GameSettingsRecord GameSettings;
 
 // --- Option globals ----------------------------------------------------------------------------
-extern uint32_t g_ModelSet;     // [Option] Model: 0 "Pravo", 1 "Original"
 extern uint32_t g_DitherMode;   // [Option] Dither: 0x21 "ON", 0x20 other, 0 with model set 0
 extern uint32_t g_StageTexOff;  // [Option] StageTex: 0 "ON", 1 other
 extern uint32_t g_GameSound;    // [Option] GameSound: 1 "ON"

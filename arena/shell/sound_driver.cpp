@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "arena/shell/app.h"
+#include "arena/shell/state.h"
 #include "arena/shell/settings.h"
 #include "arena/shell/sound.h"
 #include "platform/win/kernel.h"

@@ -37,6 +37,11 @@ static_assert(sizeof(OverlayGlyphSheet) == 70 * 1024);
 extern const OverlayGlyphSheet kOverlayGlyphs;
 extern const OverlayGlyphSheet* g_OverlayGlyphs;
 
+// The 5 x 7 font the glyphs are drawn from: 35 characters, row by row, '#' ink;
+// null for a character it lacks. It has the digits, the capital letters, the
+// signs * + , - . / ! ? : ' _ ( ) = # % and the arrows v > < ^.
+const char* font5x7(char code);
+
 // The built-in sheet back in place.
 void restoreBuiltinGlyphs();
 

@@ -5,6 +5,7 @@
 #include "lorvantis/pending.h"
 #include "platform/mm/mm.h"
 #include "platform/win/user.h"
+#include "lorvantis/ddraw/netplay.h"
 
 namespace lorv {
 

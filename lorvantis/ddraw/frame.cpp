@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "lorvantis/ddraw/bgblocks.h"
+#include "lorvantis/ddraw/bgrender.h"
 #include "lorvantis/ddraw/host.h"
 #include "lorvantis/ddraw/picture.h"
 #include "lorvantis/ddraw/screen.h"
@@ -17,6 +19,8 @@
 #include "platform/gdi/gdi.h"
 #include "platform/win/kernel.h"
 #include "platform/mm/mm.h"
+#include "lorvantis/ddraw/setup.h"
+#include "lorvantis/front/peripheral.h"
 
 namespace lorv {
 

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "lorvantis/front/netplay.h"  // the calls the front end makes
 #include "lorvantis/front/peripheral.h"
 #include "platform/dpctrl/dpctrl.h"
 
@@ -37,21 +38,12 @@ struct StartPacket {
 };
 static_assert(sizeof(StartPacket) == 8, "the start packet is 8 bytes");
 
-extern int32_t g_NetplayActive;    // 1 while a session runs
 extern int32_t g_NetplayRole;      // from InitialDirectPlay: 1 host, anything else guest
 extern uint16_t g_NetPauseRequest; // F3 during netplay: Start in the local player's record
-extern int32_t g_WaitShown;        // the "Please Wait ..." page is up (until the next exchange)
 
 // F9: ends the session that runs, or starts one where the game allows it (the start
 // screen's first step, attract, game, training; never during the movie).
 void Net_ToggleNetplay();
-// Tells the partner that this side is reading a file (before every file read).
-void Net_NotifyFileLoad();
-// Ends the session: the connection, the saved settings and devices back, soft reset.
-void Net_End();
-// "Your challenger has stopped playing Netplay." in 640 x 480 x 8, then the display
-// as it was.
-void Net_PeerQuit();
 // Command 50001 during netplay: the "Please Wait ..." page, drawn once per wait.
 void Net_ShowWaitPage();
 }  // namespace lorv

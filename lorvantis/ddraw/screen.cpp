@@ -8,9 +8,12 @@
 #include "lorvantis/ddraw/soft.h"
 #include "lorvantis/ddraw/texts.h"
 #include "lorvantis/front/game.h"
+#include "lorvantis/front/colour.h"
 #include "lorvantis/front/loop.h"
+#include "lorvantis/front/stagebg.h"
 #include "platform/gdi/gdi.h"
 #include "platform/win/user.h"
+#include "lorvantis/ddraw/sound.h"
 
 namespace lorv {
 

@@ -8,6 +8,8 @@
 #include "lorvantis/pending.h"
 #include "platform/mm/mm.h"
 #include "platform/win/user.h"
+#include "lorvantis/ddraw/music.h"
+#include "lorvantis/ddraw/netplay.h"
 
 namespace lorv {
 

@@ -1,6 +1,6 @@
 #include "lorvantis/front/fio.h"
 
-#include "lorvantis/pending.h"
+#include "lorvantis/front/netplay.h"
 #include "platform/win/kernel.h"
 
 namespace lorv {

@@ -5,10 +5,15 @@
 #include "lorvantis/front/game.h"
 #include "lorvantis/front/loop.h"
 #include "lorvantis/front/p3d.h"
+#include "lorvantis/front/stagebg.h"
 #include "lorvantis/front/weapon.h"
 #include "lorvantis/pending.h"
+#include "lorvantis/front/netplay.h"
+#include "platform/dpctrl/dpctrl.h"
 
 namespace lorv {
+
+using plat::dpctrl::SWDataSendReceive;
 
 uint8_t g_PadHoldCounters[2] = {0, 0};
 uint8_t g_TriggerLatch = 0;

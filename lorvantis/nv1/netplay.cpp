@@ -1,6 +1,6 @@
 // `patrolnv` has no netplay: the session flag stays 0, so the shared front end's
 // exchange and its ends are never reached, and a file read has no partner to tell.
-#include <cstdint>
+#include "lorvantis/front/netplay.h"
 
 namespace lorv {
 

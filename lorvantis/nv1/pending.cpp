@@ -2,6 +2,7 @@
 // each; building the owner removes it.
 #include "lorvantis/nv1/pending.h"
 
+#include "lorvantis/front/display.h"
 #include "padsetup/setdialog.h"
 #include "platform/win/pending.h"
 
@@ -28,6 +29,11 @@ PENDING_FN(void, Nvbg_DrawSight, (int32_t x, int32_t y, int32_t player, int32_t 
 PENDING_FN(int32_t, Wout_Open, (plat::win::HWND window))
 PENDING(Wout_Close)
 PENDING_FN(void, Wout_HeaderDone, (plat::win::WPARAM handle, plat::win::LPARAM header))
+
+// --- Screen pictures (this build shows them as cell planes) ------------------------------------------
+PENDING_FN(void, Dd_LoadPictureA, (const uint8_t* image, uint32_t first, uint32_t count))
+PENDING_FN(void, Dd_LoadPictureB, (const uint8_t* image, uint32_t first, uint32_t count))
+uint16_t g_PictureSelect = 0;
 
 // --- Movie and CD music of this build -----------------------------------------------------------
 int32_t g_MoviePaused = 0;

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/ddraw/internal.h"
+#include "platform/ddraw/flips.h"
 #include "platform/nv1/ports.h"
 #include "platform/nv1/testing.h"
 #include "platform/win/backend.h"
@@ -437,7 +437,7 @@ void Chip::flip(Object& o, int buffer) {
   picture.pitch = kWidth * 4;
   picture.bpp = 32;
   backend::current().present(show->window, picture);
-  ddraw::detail::recordFlip(picture);
+  ddraw::recordFlip(picture);
 }
 
 uint16_t Chip::inputValue(uint32_t input) {

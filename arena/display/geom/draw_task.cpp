@@ -9,20 +9,24 @@
 #include "arena/machine/cpu.h"
 #include "arena/machine/memory.h"
 #include "arena/machine/workram_map.h"
-#include "arena/pending.h"
-#include "arena/shell/app.h"
+#include "arena/shell/state.h"
 #include "arena/data/loaders.h"
 #include "arena/shell/settings.h"
 #include "arena/data/texels.h"
+#include "arena/display/sprites/chars.h"
+#include "arena/display/sprites/gfx2d.h"
+#include "arena/display/sprites/sprites.h"
+#include "arena/shell/input.h"
 
 namespace arena {
 
-const DrawTaskCalls kDrawTaskCalls = {
-    &Spr_BeginIfPending, &Sel_DrawFrame,         &Gfx_DrawFlatFace, &Gfx_DrawTexturedFaceA,
+// The game flow's two entries (selectSprites, hudList) are filled in at start-up.
+DrawTaskCalls DrawTaskCallTable = {
+    &Spr_BeginIfPending, nullptr,                &Gfx_DrawFlatFace, &Gfx_DrawTexturedFaceA,
     &Gfx_DrawTexturedFaceB, &Gfx_DrawFloorTextured, &Gfx_DrawFloorFlat, &Spr_DrawSpriteCommand,
-    &Hud_DrawList,        &Spr_EndFrame,          &Pad_Update,
+    nullptr,             &Spr_EndFrame,          &Pad_Update,
 };
-const DrawTaskCalls* g_DrawTaskCalls = &kDrawTaskCalls;
+const DrawTaskCalls* g_DrawTaskCalls = &DrawTaskCallTable;
 
 uint32_t DrawTaskWork[kDrawTaskWorkBytes / 4];
 
@@ -220,7 +224,7 @@ void Draw_Init2D() {
 
 void Draw_ResetForTests() {
   std::memset(DrawTaskWork, 0, sizeof DrawTaskWork);
-  g_DrawTaskCalls = &kDrawTaskCalls;
+  g_DrawTaskCalls = &DrawTaskCallTable;
 }
 
 }  // namespace arena

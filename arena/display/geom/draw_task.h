@@ -43,8 +43,9 @@ constexpr uint32_t kMainModeEnding = 7;         // the flat floor uses stage 1
 constexpr uint32_t kMainModeReplayScene = 23;   // the FloorList is emptied undrawn
 
 // The routines the draw task hands its drawing to (the sprite bridge, the 2D
-// layer, the game flow's select and HUD sprites, the pads). Tests put a table of
-// their own in g_DrawTaskCalls.
+// layer, the game flow's select and HUD sprites, the pads). The game flow's two
+// entries of DrawTaskCallTable are filled in at start-up by app/
+// (App_RegisterTables). Tests put a table of their own in g_DrawTaskCalls.
 struct DrawTaskCalls {
   void (*beginIfPending)();       // Spr_BeginIfPending
   void (*selectSprites)();        // Sel_DrawFrame
@@ -58,7 +59,7 @@ struct DrawTaskCalls {
   void (*endFrame)();             // Spr_EndFrame
   void (*padUpdate)();            // Pad_Update
 };
-extern const DrawTaskCalls kDrawTaskCalls;
+extern DrawTaskCalls DrawTaskCallTable;
 extern const DrawTaskCalls* g_DrawTaskCalls;
 
 // The native work area r14 points to while the task runs (for Sel_DrawFrame and

@@ -8,7 +8,7 @@
 #include "arena/machine/cpu.h"
 #include "arena/machine/fixmath.h"
 #include "arena/machine/memory.h"
-#include "arena/pending.h"
+#include "arena/display/hooks.h"
 #include "arena/shell/settings.h"
 #include "platform/win/runtime.h"
 

@@ -2,7 +2,7 @@
 
 #include "arena/display/overlay/overlay.h"
 #include "arena/display/palette.h"
-#include "arena/shell/commands.h"
+#include "arena/shell/hooks.h"
 #include "arena/shell/input.h"
 #include "platform/win/types.h"
 

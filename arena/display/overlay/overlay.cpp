@@ -11,13 +11,16 @@
 #include "arena/display/raster/raster.h"
 #include "arena/machine/cpu.h"
 #include "arena/machine/mainloop.h"
-#include "arena/pending.h"
-#include "arena/shell/app.h"
-#include "arena/shell/commands.h"
+#include "arena/display/hooks.h"
+#include "arena/shell/state.h"
+#include "arena/shell/hooks.h"
 #include "arena/data/loaders.h"
 #include "arena/shell/settings.h"
 #include "content/arena/glyphs.h"
 #include "platform/win/types.h"
+#include "arena/display/backdrop.h"
+#include "arena/display/sprites/gfx2d.h"
+#include "arena/shell/sound.h"
 
 namespace arena {
 

@@ -262,4 +262,8 @@ constexpr uint32_t kSclPanoLastY = 0xFF514;
 constexpr uint32_t kSclSelectLineScroll1 = 0x5A004;
 constexpr uint32_t kSclSelectLineScroll2 = 0x5A008;
 
+// Test support: the plane images (machine/video_memory.h) back to zero and the
+// display library's state as at program start.
+void VideoMemory_ResetForTests();
+
 }  // namespace arena

@@ -12,13 +12,7 @@ namespace arena {
 
 // --- The images and the library state ----------------------------------------------------------
 
-alignas(16) uint8_t ColorRam[kColorRamSize];
-alignas(16) uint8_t PlaneMemory[kPlaneMemorySize];
-alignas(16) uint8_t SclRegisterImage[kSclRegisterBytes];
-alignas(16) uint8_t SclShadow[kSclRegisterBytes];
-uint16_t SclCommitState = 0;
-uint32_t SclDirtyBits = 0;
-uint16_t g_RotationOn = 0;
+// The images themselves are the machine's (machine/video_memory.cpp).
 uint32_t SclOpenPlane = 0;
 uint16_t SclLineCount = 224;
 uint16_t SclDotWidth = 320;

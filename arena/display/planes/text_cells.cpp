@@ -8,7 +8,7 @@
 #include "arena/machine/cpu.h"
 #include "arena/machine/memory.h"
 #include "arena/machine/video_memory.h"
-#include "arena/shell/app.h"
+#include "arena/shell/state.h"
 
 namespace arena {
 

@@ -9,7 +9,8 @@
 
 #include "arena/display/display.h"
 #include "arena/display/raster/raster.h"
-#include "arena/shell/app.h"
+#include "arena/display/raster/tables.h"
+#include "arena/shell/state.h"
 
 namespace arena::raster {
 

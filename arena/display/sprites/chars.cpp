@@ -7,13 +7,14 @@
 #include "arena/machine/cpu.h"
 #include "arena/machine/video_memory.h"
 #include "arena/machine/workram_map.h"
-#include "arena/pending.h"
-#include "arena/shell/app.h"
+#include "arena/display/hooks.h"
+#include "arena/shell/state.h"
 #include "arena/data/fdata.h"
 #include "arena/data/loaders.h"
 #include "arena/shell/settings.h"
 #include "content/arena/sprite_content.h"
 #include "platform/win/runtime.h"
+#include "arena/display/sprites/fighter_image.h"
 
 namespace arena {
 

@@ -9,8 +9,8 @@
 #include "arena/machine/memory.h"
 #include "arena/machine/vblank.h"
 #include "arena/machine/workram_map.h"
-#include "arena/pending.h"
-#include "arena/shell/app.h"
+#include "arena/display/hooks.h"
+#include "arena/shell/state.h"
 #include "arena/data/texels.h"
 #include "content/arena/sprite_content.h"
 

@@ -15,7 +15,7 @@
 
 #include "arena/display/backdrop.h"
 #include "arena/display/display.h"
-#include "arena/shell/app.h"
+#include "arena/app/app.h"
 #include "content/arena/media.h"
 #include "platform/win/testing.h"
 #include "platform/win/user.h"

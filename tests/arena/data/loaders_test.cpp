@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "arena/machine/cpu.h"
-#include "arena/machine/glue.h"
+#include "arena/shell/glue.h"
 #include "arena/machine/video_memory.h"
 #include "arena/machine/workram_map.h"
 #include "arena/data/files.h"

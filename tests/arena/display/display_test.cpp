@@ -11,7 +11,7 @@
 #include "arena/machine/memory.h"
 #include "arena/machine/workram_map.h"
 #include "arena/pending.h"
-#include "arena/shell/app.h"
+#include "arena/app/app.h"
 #include "arena/shell/input.h"
 #include "arena/shell/settings.h"
 #include "platform/ddraw/testing.h"
@@ -21,6 +21,7 @@
 #include "platform/win/testing.h"
 #include "platform/win/user.h"
 #include "tests/arena/support/arena_testing.h"
+#include "arena/display/backdrop.h"
 
 namespace arena {
 

@@ -17,7 +17,7 @@
 #include "arena/machine/memory.h"
 #include "arena/machine/workram_map.h"
 #include "arena/pending.h"
-#include "arena/shell/app.h"
+#include "arena/app/app.h"
 #include "arena/shell/settings.h"
 #include "arena/data/texels.h"
 #include "platform/ddraw/ddraw.h"
@@ -27,6 +27,8 @@
 #include "platform/win/testing.h"
 #include "platform/win/user.h"
 #include "tests/arena/support/arena_testing.h"
+#include "arena/display/sprites/fighter_image.h"
+#include "arena/display/sprites/sprites.h"
 
 namespace arena {
 

@@ -12,18 +12,23 @@
 
 #include "arena/display/planes/scl.h"
 #include "arena/machine/cpu.h"
-#include "arena/machine/glue.h"
+#include "arena/shell/glue.h"
 #include "arena/machine/mainloop.h"
 #include "arena/machine/memory.h"
 #include "arena/machine/pads.h"
 #include "arena/machine/vblank.h"
 #include "arena/machine/video_memory.h"
 #include "arena/machine/workram_map.h"
+#include "arena/fighters/actions.h"
+#include "arena/fighters/update.h"
 #include "arena/pending.h"
 #include "arena/shell/cdaudio.h"
 #include "arena/shell/input.h"
 #include "arena/shell/settings.h"
 #include "tests/arena/support/arena_testing.h"
+#include "arena/display/geom/draw_task.h"
+#include "arena/display/sprites/chars.h"
+#include "arena/display/sprites/sprites.h"
 
 namespace arena {
 namespace {
@@ -243,9 +248,9 @@ TEST_F(MainLoopTest, RecoveryCodes) {
   } cases[] = {
       {kExitFileError, 99, 11, {}},
       {kExitSaveError, 999, 11, {}},
-      {kExitSoftReset, 3, 29, {"Screen_LoadBasePalettes"}},
+      {kExitSoftReset, 3, 29, {}},
       // The texture table's characters are registered (their hook is reached).
-      {kExitSoftResetFull, 3, 29, {"Screen_LoadBasePalettes", "Pcov_CharsLoadedHook"}},
+      {kExitSoftResetFull, 3, 29, {"Pcov_CharsLoadedHook"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code);
@@ -255,6 +260,7 @@ TEST_F(MainLoopTest, RecoveryCodes) {
     SetRam32(wram::kSelectScreenWord, 7);
     SetRam8(wram::kScreen2D, 1);
     std::memset(ColorRam, 0x55, 64);
+    Wr16(ColorRam + 2 * 1025, 0);  // the base palettes: entry 1025 is 18
     SetRam32(kCharTable + 4 * kTableChar, 0);  // loaded by the start-up path; only the full reset loads it again
     pass();
     log();
@@ -276,6 +282,8 @@ TEST_F(MainLoopTest, RecoveryCodes) {
     EXPECT_EQ(Ram8(wram::kScreen2D), full ? 0 : 1);
     EXPECT_EQ(ColorRam[31], full ? 0 : 0x55);
     EXPECT_EQ(ColorRam[32], 0x55);
+    // Both soft resets load the base palettes.
+    EXPECT_EQ(Rd16(ColorRam + 2 * 1025), c.modeAfter == 29 ? 18 : 0);
     EXPECT_EQ(CharTableEntry(kTableChar), full ? kTableCharEntry : 0u);
     // The full reset applies the default plane preset: plane 4 at 7, sprite
     // field 0 at 6, plane 8 at 4.
@@ -365,15 +373,22 @@ TEST_F(MainLoopTest, SoftResetChordByMode) {
     // A reset request waiting as well.
     GameSettings.ResetRequest = 1;
     const uint16_t pad1 = ConsolePadWords.port[0].pad;
+    Wr16(ColorRam + 2 * 1025, 0);
+    g_DisplayRequest = {};
     pass();
     if (c.resets) {
       EXPECT_EQ(mode(), 29u);
       EXPECT_EQ(log(), (Names{"B"}));  // the pass ends in the reset
       // Effects and CD music are stopped (Snd_StopEffects, Cd_Stop): the music is forgotten.
       EXPECT_EQ(g_CdMusic, 0);
-      Names expect = {"Match_ClearTaskList", "Screen_SceneChange", "Screen_LoadBasePalettes"};
+      // The scene change ends the frame (the PC's redraw decision is reached)
+      // and asks for the display off; the base palettes are loaded.
+      Names expect = {"Match_ClearTaskList", "Pcov_DecideRedraw"};
       if (c.full) expect.insert(expect.end(), {"Pcov_CharsLoadedHook"});
       EXPECT_EQ(pending_.namesWithout(kRoutine), expect);
+      EXPECT_EQ(g_DisplayRequest.bits, 0x80002033u);
+      EXPECT_EQ(g_DisplayRequest.scaleX, 0x23333);
+      EXPECT_EQ(Rd16(ColorRam + 2 * 1025), 18);
       EXPECT_EQ(RamS8(wram::kSoftResetLockout), 5);
       EXPECT_EQ(Ram32(wram::kPauseFlags), 0x4u);
       // Key_ClearReset took the chord and the request away.
@@ -383,6 +398,8 @@ TEST_F(MainLoopTest, SoftResetChordByMode) {
       EXPECT_EQ(mode(), c.mode);
       EXPECT_EQ(g_CdMusic, 6);
       EXPECT_EQ(pending_.namesWithout(kRoutine), Names{});
+      EXPECT_EQ(g_DisplayRequest.bits, 0u);
+      EXPECT_EQ(Rd16(ColorRam + 2 * 1025), 0);
       EXPECT_EQ(Ram32(wram::kPauseFlags), 0x7u);
       EXPECT_EQ(ConsolePadWords.port[0].pad, pad1);
       EXPECT_EQ(GameSettings.ResetRequest, 1);
@@ -511,13 +528,13 @@ TEST_F(MainLoopTest, SecondProcessorSetRunsRowsFourteenToTwentyOne) {
   // Row 14, the panorama scroll, runs first: a camera turn of a quarter two
   // runs ago puts plane 8 at -256.0 (a jump from 0).
   SetRam32(kSclPanoDelayH2, 0x4000);
-  const uint32_t records[] = {0x91B54, 0x91B64, 0x91B74, 0x91B84, 0x93BE0, 0x95C3C, 0x95C4C};
-  const Names entries = {"Ai_TaskInit",      "Fgt_ControlEntryP1", "Fgt_ControlEntryP2", "Fgt_ActionTaskP1",
-                         "Fgt_ActionTaskP2", "Fgt_UpdateTaskP1",   "Fgt_UpdateTaskP2"};
+  const uint32_t records[] = {0x91B54, 0x91B64, 0x91B74};
+  const Names entries = {"Ai_TaskInit", "Fgt_ControlEntryP1", "Fgt_ControlEntryP2"};
   pending_.on("Ai_TaskInit", [] { EXPECT_EQ(RdS32(SclRegisterImage + kSclPlane8ScrollX), -0x1000000); });
   // A control task that installed its per-frame routine gets its entry back on
   // the set's first frame.
   SetRam32(0x91B64 + kTaskRoutine, RoutineWord(taskB));
+  SetRam32(0x91B84 + kTaskRoutine, RoutineWord(taskB));
   for (int i = 0; i <= 14; ++i) Cpu.r[i] = 0x700 + static_cast<uint32_t>(i);
   uint8_t* row0 = WorkRam + 0x90000;
   Cpu.r[14] = Addr(row0);
@@ -525,6 +542,12 @@ TEST_F(MainLoopTest, SecondProcessorSetRunsRowsFourteenToTwentyOne) {
   Task_SlaveKick();
   EXPECT_EQ(pending_.names(), entries);
   for (size_t i = 0; i < entries.size(); ++i) EXPECT_EQ(pending_.calls()[i].r[14], Addr(WorkRam + records[i])) << i;
+  // The fighters' action and update tasks (rows 18-21) ran their entries, which
+  // installed their per-frame routines.
+  EXPECT_EQ(Ram32(0x91B84 + kTaskRoutine), RoutineWord(Fgt_ActionFrameTaskP1));
+  EXPECT_EQ(Ram32(0x93BE0 + kTaskRoutine), RoutineWord(Fgt_ActionFrameTaskP2));
+  EXPECT_EQ(Ram32(0x95C3C + kTaskRoutine), RoutineWord(Fgt_UpdateFrameP1));
+  EXPECT_EQ(Ram32(0x95C4C + kTaskRoutine), RoutineWord(Fgt_UpdateFrameP2));
   EXPECT_EQ(Ram32(0x90000 + kTaskRoutine), RoutineWord(Task_SlaveKickNext));
   EXPECT_EQ(Slave.job, nullptr);
   EXPECT_EQ(Cpu.r[15], top);
@@ -534,13 +557,13 @@ TEST_F(MainLoopTest, SecondProcessorSetRunsRowsFourteenToTwentyOne) {
   // Later frames run the set as it stands; in the ending the computer opponent
   // is left out.
   SetRam32(0x91B74 + kTaskRoutine, RoutineWord(taskB));
+  for (uint32_t r : {0x91B84u, 0x93BE0u, 0x95C3Cu, 0x95C4Cu}) SetRam32(r + kTaskRoutine, RoutineWord(taskA));
   SetRam32(wram::kMainMode, 7);
   pending_.clear();
   g_log.clear();
   Task_SlaveKickNext();
-  EXPECT_EQ(pending_.names(), (Names{"Fgt_ControlEntryP1", "Fgt_ActionTaskP1", "Fgt_ActionTaskP2",
-                                     "Fgt_UpdateTaskP1", "Fgt_UpdateTaskP2"}));
-  EXPECT_EQ(g_log, Names{"B"});
+  EXPECT_EQ(pending_.names(), (Names{"Fgt_ControlEntryP1"}));
+  EXPECT_EQ(g_log, (Names{"B", "A", "A", "A", "A"}));
   // The first frame in the ending does not reinstall the opponent's entry.
   SetRam32(0x91B54 + kTaskRoutine, RoutineWord(taskA));
   SetRam32(wram::kMainMode, 6);

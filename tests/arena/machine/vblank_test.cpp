@@ -53,15 +53,30 @@ class VblankTest : public ::testing::Test {
     SclCommitState = 0;
   }
   uint16_t shadowMode() { return Rd16(SclShadow + kSclDisplayMode); }
+  // One marked word in each area the blank bits fill: the text map at 0x10000,
+  // 0x18000-0x1FFFF, and 0x20000-0x57FFF (both of its parts).
+  void markPlanes() {
+    for (uint32_t at : {0x10000u, 0x13FFCu, 0x18000u, 0x1FFFCu, 0x20000u, 0x3FFFCu, 0x40000u, 0x57FFCu}) {
+      Wr32(PlaneMemory + at, 0x1234);
+    }
+  }
+  // Which of the three areas were blanked (cell 0x40), as bits 0x1, 0x2, 0x4.
+  uint32_t blankedPlanes() {
+    auto blank = [](uint32_t a, uint32_t b) { return Rd32(PlaneMemory + a) == 0x40 && Rd32(PlaneMemory + b) == 0x40; };
+    return (blank(0x10000, 0x13FFC) ? 1u : 0u) | (blank(0x18000, 0x1FFFC) ? 2u : 0u) |
+           (blank(0x20000, 0x3FFFC) && blank(0x40000, 0x57FFC) ? 4u : 0u);
+  }
   uint16_t imageMode() { return Rd16(SclRegisterImage + kSclDisplayMode); }
   PendingRecorder rec_;
 };
 
 TEST_F(VblankTest, StartUpRequestTurnsTheScreenOffAndBlanksTheMaps) {
   g_RotationOn = 1;
+  markPlanes();
   g_DisplayRequest.bits = 0x80000003;
   Vbl_BlankIn();
-  EXPECT_EQ(rec_.names(), (Names{"Screen_BlankPlaneMem10000", "Screen_BlankPlaneMem18000"}));
+  EXPECT_EQ(rec_.names(), Names{});
+  EXPECT_EQ(blankedPlanes(), 3u);
   // Every priority 0, and flushed into the image with the display word.
   EXPECT_EQ(imagePriorities(), (Priorities{0, 0, 0, 0}));
   EXPECT_EQ(SclDirtyBits, 0u);
@@ -73,8 +88,10 @@ TEST_F(VblankTest, StartUpRequestTurnsTheScreenOffAndBlanksTheMaps) {
 
 TEST_F(VblankTest, EveryBitInItsOrder) {
   g_DisplayRequest = {0xFFFFFFFF, 0x20000, 0x10000, 5, -7};
+  markPlanes();
   Vbl_BlankIn();
-  EXPECT_EQ(rec_.names(), (Names{"Screen_BlankPlaneMem10000", "Screen_BlankPlaneMem18000", "Screen_BlankPlaneMem20000"}));
+  EXPECT_EQ(rec_.names(), Names{});
+  EXPECT_EQ(blankedPlanes(), 7u);
   // Bits 14 and 15 follow 4 and 5: the planes end at the record's position,
   // with the record's scale (bits 12, 13), committed by the flush.
   EXPECT_EQ(RdS32(SclRegisterImage + kSclPlane4ScrollX), 5);

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "arena/shell/app.h"
+#include "arena/app/app.h"
 #include "arena/shell/sound.h"
 #include "content/arena/media.h"
 #include "platform/dsound/testing.h"

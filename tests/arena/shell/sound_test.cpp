@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "arena/machine/cpu.h"
-#include "arena/machine/glue.h"
+#include "arena/shell/glue.h"
 #include "arena/machine/memory.h"
 #include "arena/machine/workram_map.h"
 #include "arena/shell/cdaudio.h"

@@ -15,16 +15,22 @@
 #include "arena/display/sprites/gfx2d.h"
 #include "arena/display/sprites/sprites.h"
 #include "arena/display/overlay/overlay.h"
+#include "arena/flow/camera.h"
+#include "arena/flow/captions.h"
+#include "arena/flow/hud.h"
+#include "arena/flow/play_clock.h"
+#include "arena/flow/team_match.h"
 #include "arena/machine/cpu.h"
 #include "arena/machine/fixmath.h"
-#include "arena/machine/glue.h"
+#include "arena/shell/glue.h"
 #include "arena/machine/mainloop.h"
 #include "arena/machine/pads.h"
 #include "arena/machine/vblank.h"
 #include "arena/machine/video_memory.h"
-#include "arena/shell/app.h"
+#include "arena/app/app.h"
+#include "arena/app/startup.h"
 #include "arena/shell/cdaudio.h"
-#include "arena/shell/commands.h"
+#include "arena/app/commands.h"
 #include "arena/shell/input.h"
 #include "arena/shell/settings.h"
 #include "arena/shell/sound.h"
@@ -33,6 +39,7 @@
 #include "platform/ddraw/ddraw.h"
 #include "platform/gdi/gdi.h"
 #include "platform/win/pending.h"
+#include "arena/display/planes/scl.h"
 
 namespace arena {
 
@@ -79,6 +86,7 @@ PendingRecorder* g_recorder = nullptr;
 }
 
 void resetArena() {
+  App_RegisterTables();
   Cpu_ResetForTests();
   Pads_ResetForTests();
   VideoMemory_ResetForTests();
@@ -98,6 +106,11 @@ void resetArena() {
   Snd_ResetForTests();
   Cd_ResetForTests();
   Bkd_ResetForTests();
+  Cam_ResetForTests();
+  Clock_ResetForTests();
+  Hud_ResetForTests();
+  Captions_ResetForTests();
+  Team_ResetMatchForTests();
   g_RandomSeed = 0;
   g_PaletteStandInResult = 1;
   Cpu.r[15] = Addr(WorkRam + kMainStackTop);
@@ -148,7 +161,9 @@ const std::vector<std::string>& builtAlongside() {
       "Pad_UpdateAlias",
       "Ovl_KeyControlsEnter", "Ovl_RestartEnter", "Ovl_KeyControlsInput", "Ovl_ConfigKey", "Ovl_RestartKey",
       "Ovl_AdjustKey", "Ovl_ToggleKeyControls", "Ovl_ToggleConfig", "Ovl_ToggleAdjust", "Ovl_ToggleRestart",
-      "Ovl_ApplyConfig"};
+      "Ovl_ApplyConfig",
+      // the judge's ring-edge test, which the camera calls every frame
+      "Ring_EdgeBits"};
   return names;
 }
 

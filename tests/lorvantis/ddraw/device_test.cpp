@@ -16,6 +16,7 @@
 #include "platform/win/user.h"
 #include "tests/lorvantis/front/input_doubles.h"
 #include "tests/lorvantis/support/pending_recorder.h"
+#include "lorvantis/ddraw/netplay.h"
 
 using namespace lorv;
 using namespace plat::win;

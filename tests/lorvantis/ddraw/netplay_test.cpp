@@ -16,6 +16,7 @@
 #include "platform/dpctrl/testing.h"
 #include "tests/lorvantis/ddraw/shell_fixture.h"
 #include "tests/platform/dpctrl/raw_peer.h"
+#include "lorvantis/front/gun.h"
 
 using namespace lorv;
 using namespace plat::win;

@@ -6,6 +6,9 @@
 #include "platform/dpctrl/testing.h"
 #include "platform/dsound/testing.h"
 #include "platform/mm/testing.h"
+#include "lorvantis/ddraw/music.h"
+#include "lorvantis/ddraw/netplay.h"
+#include "lorvantis/ddraw/sound.h"
 
 namespace lorvtest {
 

@@ -11,6 +11,8 @@
 #include "platform/win/backend.h"
 #include "tests/lorvantis/ddraw/shell_fixture.h"
 #include "tests/platform/mm/media_files.h"
+#include "lorvantis/ddraw/music.h"
+#include "lorvantis/ddraw/netplay.h"
 
 using namespace lorv;
 using namespace plat::win;

@@ -37,6 +37,11 @@ uint8_t g_MirrorOption = 0;
 int32_t g_TextureSetIndex = 0;
 int32_t g_ScrollSetIndex = 0;
 int32_t g_SkySetIndex = 0;
+RailCamera g_RailCamera;
+uint16_t g_SceneryIndex = 0;
+int32_t g_DataSet = 0;
+uint8_t g_TitleStageChoice = 0;
+uint16_t g_SceneResultsTimer = 0;
 struct PlayerStats {
   int16_t words[8];
 };
@@ -171,6 +176,9 @@ int32_t Wout_Open(plat::win::HWND) { return 1; }
 void Wout_Close() { plat::logf("double", "wave closed"); }
 void Wout_HeaderDone(plat::win::WPARAM, plat::win::LPARAM) {}
 int32_t g_MoviePaused = 0;
+void Dd_LoadPictureA(const uint8_t*, uint32_t, uint32_t) {}
+void Dd_LoadPictureB(const uint8_t*, uint32_t, uint32_t) {}
+uint16_t g_PictureSelect = 0;
 void Avi_PauseMovie() {}
 int32_t Avi_Play(plat::win::HWND, int32_t) { return 0; }
 int32_t Avi_Close(plat::win::HWND) { return 0; }

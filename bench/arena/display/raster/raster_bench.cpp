@@ -1,0 +1,289 @@
+// Fill rates of the rasterizer in pixels per second: flat triangles of 8, 32 and
+// 128 pixels a side, textured quads of 16 x 16 and 64 x 64, and a scaled sprite.
+// Each runs beside a memset of the same byte count in the same run (the bound of
+// writing those bytes at all), and the triangle set also runs through SDL2's
+// software renderer (SDL_RenderGeometry into a memory surface) as a peer.
+//
+// The pixel count of a set is what our rasterizer covers when each shape is drawn
+// alone; SDL's fill rule differs at the edges, so its rate is given in the same
+// pixels for comparison.
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "arena/display/display.h"
+#include "arena/display/raster/raster.h"
+#include "arena/app/app.h"
+#include "arena/display/raster/tables.h"
+
+namespace {
+
+using namespace arena;
+
+constexpr int kW = 640, kH = 480;
+
+// A 640 x 480 back buffer of our own, set as BackBuffer's target.
+struct Screen {
+  Screen() : pixels(size_t(kW) * kH + 16) {
+    Ras_BuildTables();
+    uint8_t* p = pixels.data() + ((16 - (reinterpret_cast<uintptr_t>(pixels.data()) & 15)) & 15);
+    BackBuffer.surface = p;
+    BackBuffer.pitch = kW;
+    for (int r = 0; r < 480; ++r) BackBuffer.rowOffsets[r] = r * kW;
+    BackBuffer.width = kW;
+    BackBuffer.height = kH;
+    BackBuffer.lastColumn = kW - 1;
+    BackBuffer.lastRow = kH - 1;
+    g_DrawThisFrame = 1;
+  }
+  void clear() { std::memset(BackBuffer.surface, 0, size_t(kW) * kH); }
+  int64_t covered() const {
+    int64_t n = 0;
+    for (int i = 0; i < kW * kH; ++i) n += BackBuffer.surface[i] != 0;
+    return n;
+  }
+  std::vector<uint8_t> pixels;
+};
+
+Screen& screen() {
+  static Screen s;
+  return s;
+}
+
+struct Triangle {
+  int x[3], y[3];
+};
+
+// 64 right triangles with legs of `side` pixels, in four orientations, spread
+// over the screen.
+std::vector<Triangle> Triangles(int side) {
+  std::vector<Triangle> out;
+  for (int i = 0; i < 64; ++i) {
+    const int cx = 20 + (i * 97) % (kW - 40 - side), cy = 20 + (i * 53) % (kH - 40 - side);
+    const int s = side - 1;
+    switch (i & 3) {
+      case 0: out.push_back({{cx, cx + s, cx}, {cy, cy, cy + s}}); break;
+      case 1: out.push_back({{cx, cx + s, cx + s}, {cy, cy, cy + s}}); break;
+      case 2: out.push_back({{cx + s, cx + s, cx}, {cy, cy + s, cy + s}}); break;
+      default: out.push_back({{cx, cx + s, cx}, {cy, cy + s, cy + s}}); break;
+    }
+  }
+  return out;
+}
+
+std::vector<std::vector<ScreenCorner>> CornerLists(const std::vector<Triangle>& set) {
+  std::vector<std::vector<ScreenCorner>> out;
+  for (const Triangle& t : set) {
+    out.push_back({MakeCorner(t.x[0], t.y[0]), MakeCorner(t.x[1], t.y[1]), MakeCorner(t.x[2], t.y[2]),
+                   MakeCorner(t.x[2], t.y[2])});
+  }
+  return out;
+}
+
+int64_t PixelsOf(const std::vector<std::vector<ScreenCorner>>& set, void (*draw)(const std::vector<ScreenCorner>&)) {
+  int64_t n = 0;
+  for (const auto& c : set) {
+    screen().clear();
+    draw(c);
+    n += screen().covered();
+  }
+  return n;
+}
+
+void DrawFlat(const std::vector<ScreenCorner>& c) { Ras_DrawFlatPolygon(33, c.data()); }
+
+void BM_FlatTriangles(benchmark::State& state) {
+  const auto set = CornerLists(Triangles(int(state.range(0))));
+  const int64_t pixels = PixelsOf(set, DrawFlat);
+  for (auto _ : state) {
+    for (const auto& c : set) Ras_DrawFlatPolygon(33, c.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * pixels);
+  state.SetBytesProcessed(state.iterations() * pixels);
+  state.counters["pixels_per_set"] = double(pixels);
+}
+BENCHMARK(BM_FlatTriangles)->Arg(8)->Arg(32)->Arg(128);
+
+void BM_DitheredTriangles(benchmark::State& state) {
+  const auto set = CornerLists(Triangles(int(state.range(0))));
+  const int64_t pixels = PixelsOf(set, DrawFlat);
+  for (auto _ : state) {
+    for (const auto& c : set) Ras_DrawDitheredPolygon(33 | 2 << 8, c.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * pixels);
+  state.SetBytesProcessed(state.iterations() * pixels);
+}
+BENCHMARK(BM_DitheredTriangles)->Arg(8)->Arg(32)->Arg(128);
+
+// Baseline: memset of the triangle set's byte count, in one call per triangle.
+void BM_MemsetTriangleBytes(benchmark::State& state) {
+  const auto set = CornerLists(Triangles(int(state.range(0))));
+  const int64_t pixels = PixelsOf(set, DrawFlat);
+  const size_t each = size_t(pixels / int64_t(set.size()));
+  uint8_t* dst = BackBuffer.surface;
+  for (auto _ : state) {
+    for (size_t i = 0; i < set.size(); ++i) std::memset(dst + (i * 4099) % (size_t(kW) * kH - each), 33, each);
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * pixels);
+  state.SetBytesProcessed(state.iterations() * pixels);
+}
+BENCHMARK(BM_MemsetTriangleBytes)->Arg(8)->Arg(32)->Arg(128);
+
+// Peer: the same triangles through SDL2's software renderer into an 8-bit
+// memory surface (or a 32-bit one where 8 bits are refused).
+void BM_SdlSoftwareTriangles(benchmark::State& state) {
+  const auto set = Triangles(int(state.range(0)));
+  const int64_t pixels = PixelsOf(CornerLists(set), DrawFlat);
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Renderer* renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
+  if (!renderer) {
+    state.SkipWithError(SDL_GetError());
+    if (surface) SDL_FreeSurface(surface);
+    return;
+  }
+  std::vector<SDL_Vertex> vertices;
+  for (const Triangle& t : set) {
+    for (int k = 0; k < 3; ++k) {
+      SDL_Vertex v{};
+      v.position = {float(t.x[k]) + 0.5f, float(t.y[k]) + 0.5f};
+      v.color = {200, 100, 50, 255};
+      vertices.push_back(v);
+    }
+  }
+  for (auto _ : state) {
+    SDL_RenderGeometry(renderer, nullptr, vertices.data(), int(vertices.size()), nullptr, 0);
+    SDL_RenderFlush(renderer);
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * pixels);
+  state.SetBytesProcessed(state.iterations() * pixels * 4);
+  SDL_DestroyRenderer(renderer);
+  SDL_FreeSurface(surface);
+}
+BENCHMARK(BM_SdlSoftwareTriangles)->Arg(8)->Arg(32)->Arg(128);
+
+// --- Textured quads ------------------------------------------------------------------------------
+
+struct QuadSet {
+  std::vector<std::vector<ScreenCorner>> corners;
+  std::vector<uint8_t> texels;
+  RasterParams params{};
+};
+
+// 32 quads of side `side` with a side x side texture: half upright, half turned
+// by 30 degrees.
+QuadSet Quads(int side) {
+  QuadSet q;
+  q.texels.resize(size_t(side) * side);
+  for (size_t i = 0; i < q.texels.size(); ++i) q.texels[i] = uint8_t(1 + (i * 7) % 200);
+  q.params.size = uint32_t(side) << 16 | uint32_t(side);
+  q.params.texels = q.texels.data();
+  const double a = 30.0 * 3.14159265358979 / 180.0;
+  for (int i = 0; i < 32; ++i) {
+    const int cx = 100 + (i * 89) % (kW - 200), cy = 100 + (i * 61) % (kH - 200);
+    const double s = side - 1;
+    std::vector<ScreenCorner> c;
+    const double px[4] = {0, s, s, 0}, py[4] = {0, 0, s, s};
+    for (int k = 0; k < 4; ++k) {
+      double x = px[k], y = py[k];
+      if (i & 1) {
+        const double rx = x * std::cos(a) - y * std::sin(a), ry = x * std::sin(a) + y * std::cos(a);
+        x = rx;
+        y = ry;
+      }
+      c.push_back(MakeCorner(cx + int(std::lround(x)), cy + int(std::lround(y))));
+    }
+    q.corners.push_back(c);
+  }
+  return q;
+}
+
+int64_t PixelsOfQuads(const QuadSet& q) {
+  int64_t n = 0;
+  for (const auto& c : q.corners) {
+    screen().clear();
+    Ras_DrawOpaqueTexturedQuad(&q.params, c.data());
+    n += screen().covered();
+  }
+  return n;
+}
+
+void BM_TexturedQuads(benchmark::State& state) {
+  const QuadSet q = Quads(int(state.range(0)));
+  const int64_t pixels = PixelsOfQuads(q);
+  const bool keyed = state.range(1) != 0;
+  for (auto _ : state) {
+    for (const auto& c : q.corners) {
+      if (keyed) {
+        Ras_DrawTexturedQuad(&q.params, c.data());
+      } else {
+        Ras_DrawOpaqueTexturedQuad(&q.params, c.data());
+      }
+    }
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * pixels);
+  state.SetBytesProcessed(state.iterations() * pixels);
+}
+BENCHMARK(BM_TexturedQuads)->ArgNames({"side", "keyed"})->Args({16, 0})->Args({16, 1})->Args({64, 0})->Args({64, 1});
+
+void BM_MemsetQuadBytes(benchmark::State& state) {
+  const QuadSet q = Quads(int(state.range(0)));
+  const int64_t pixels = PixelsOfQuads(q);
+  const size_t each = size_t(pixels / int64_t(q.corners.size()));
+  uint8_t* dst = BackBuffer.surface;
+  for (auto _ : state) {
+    for (size_t i = 0; i < q.corners.size(); ++i) std::memset(dst + (i * 4099) % (size_t(kW) * kH - each), 33, each);
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * pixels);
+  state.SetBytesProcessed(state.iterations() * pixels);
+}
+BENCHMARK(BM_MemsetQuadBytes)->Arg(16)->Arg(64);
+
+// --- Scaled sprite -------------------------------------------------------------------------------
+
+// A 32 x 32 sprite of 16-bit texels stretched over `side` x `side` pixels, 16 times.
+void BM_ScaledSprite(benchmark::State& state) {
+  const int side = int(state.range(0));
+  std::vector<uint16_t> texels(32 * 32);
+  for (size_t i = 0; i < texels.size(); ++i) texels[i] = uint16_t(1 + (i * 5) % 200);
+  RasterParams p{};
+  p.size = 32u << 16 | 32u;
+  p.texels = texels.data();
+  std::vector<std::vector<ScreenCorner>> set;
+  for (int i = 0; i < 16; ++i) {
+    const int x = 10 + (i * 37) % (kW - side - 20), y = 10 + (i * 29) % (kH - side - 20);
+    set.push_back({MakeCorner(x, y), MakeCorner(x + side - 1, y), MakeCorner(x + side - 1, y + side - 1),
+                   MakeCorner(x, y + side - 1)});
+  }
+  const int64_t pixels = int64_t(set.size()) * side * side;
+  for (auto _ : state) {
+    for (const auto& c : set) Ras_DrawScaledSprite(&p, c.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * pixels);
+  state.SetBytesProcessed(state.iterations() * pixels);
+}
+BENCHMARK(BM_ScaledSprite)->Arg(16)->Arg(64)->Arg(128);
+
+void BM_MemsetSpriteBytes(benchmark::State& state) {
+  const int side = int(state.range(0));
+  const size_t each = size_t(side) * side;
+  uint8_t* dst = BackBuffer.surface;
+  for (auto _ : state) {
+    for (size_t i = 0; i < 16; ++i) std::memset(dst + (i * 4099) % (size_t(kW) * kH - each), 33, each);
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * int64_t(16 * each));
+  state.SetBytesProcessed(state.iterations() * int64_t(16 * each));
+}
+BENCHMARK(BM_MemsetSpriteBytes)->Arg(16)->Arg(64)->Arg(128);
+
+}  // namespace

@@ -1,0 +1,509 @@
+// The SDL2 backend: one host window for each visible top-level window, host
+// keyboard, mouse and focus events turned into the programs' messages, modal
+// message boxes, and the display's pictures shown scaled in the window (Alt+Enter
+// toggles full screen).
+#include "platform/backend/sdl/devices.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+
+#include "platform/win/internal.h"
+#include "platform/win/user.h"
+
+namespace plat::backend {
+
+using namespace plat::win;
+
+namespace {
+
+int vkFromScancode(SDL_Scancode sc, bool* extended) {
+  *extended = false;
+  if (sc >= SDL_SCANCODE_A && sc <= SDL_SCANCODE_Z) return 'A' + (sc - SDL_SCANCODE_A);
+  if (sc >= SDL_SCANCODE_1 && sc <= SDL_SCANCODE_9) return '1' + (sc - SDL_SCANCODE_1);
+  if (sc == SDL_SCANCODE_0) return '0';
+  if (sc >= SDL_SCANCODE_F1 && sc <= SDL_SCANCODE_F12) return VK_F1 + (sc - SDL_SCANCODE_F1);
+  if (sc >= SDL_SCANCODE_KP_1 && sc <= SDL_SCANCODE_KP_9) return VK_NUMPAD0 + 1 + (sc - SDL_SCANCODE_KP_1);
+  switch (sc) {
+    case SDL_SCANCODE_KP_0: return VK_NUMPAD0;
+    case SDL_SCANCODE_RETURN: return VK_RETURN;
+    case SDL_SCANCODE_KP_ENTER: *extended = true; return VK_RETURN;
+    case SDL_SCANCODE_ESCAPE: return VK_ESCAPE;
+    case SDL_SCANCODE_BACKSPACE: return VK_BACK;
+    case SDL_SCANCODE_TAB: return VK_TAB;
+    case SDL_SCANCODE_SPACE: return VK_SPACE;
+    case SDL_SCANCODE_MINUS: return VK_OEM_MINUS;
+    case SDL_SCANCODE_EQUALS: return VK_OEM_PLUS;
+    case SDL_SCANCODE_LEFTBRACKET: return VK_OEM_4;
+    case SDL_SCANCODE_RIGHTBRACKET: return VK_OEM_6;
+    case SDL_SCANCODE_BACKSLASH: return VK_OEM_5;
+    case SDL_SCANCODE_SEMICOLON: return VK_OEM_1;
+    case SDL_SCANCODE_APOSTROPHE: return VK_OEM_7;
+    case SDL_SCANCODE_GRAVE: return VK_OEM_3;
+    case SDL_SCANCODE_COMMA: return VK_OEM_COMMA;
+    case SDL_SCANCODE_PERIOD: return VK_OEM_PERIOD;
+    case SDL_SCANCODE_SLASH: return VK_OEM_2;
+    case SDL_SCANCODE_CAPSLOCK: return VK_CAPITAL;
+    case SDL_SCANCODE_PRINTSCREEN: *extended = true; return VK_SNAPSHOT;
+    case SDL_SCANCODE_SCROLLLOCK: return VK_SCROLL;
+    case SDL_SCANCODE_PAUSE: return VK_PAUSE;
+    case SDL_SCANCODE_INSERT: *extended = true; return VK_INSERT;
+    case SDL_SCANCODE_HOME: *extended = true; return VK_HOME;
+    case SDL_SCANCODE_PAGEUP: *extended = true; return VK_PRIOR;
+    case SDL_SCANCODE_DELETE: *extended = true; return VK_DELETE;
+    case SDL_SCANCODE_END: *extended = true; return VK_END;
+    case SDL_SCANCODE_PAGEDOWN: *extended = true; return VK_NEXT;
+    case SDL_SCANCODE_RIGHT: *extended = true; return VK_RIGHT;
+    case SDL_SCANCODE_LEFT: *extended = true; return VK_LEFT;
+    case SDL_SCANCODE_DOWN: *extended = true; return VK_DOWN;
+    case SDL_SCANCODE_UP: *extended = true; return VK_UP;
+    case SDL_SCANCODE_NUMLOCKCLEAR: return VK_NUMLOCK;
+    case SDL_SCANCODE_KP_DIVIDE: *extended = true; return VK_DIVIDE;
+    case SDL_SCANCODE_KP_MULTIPLY: return VK_MULTIPLY;
+    case SDL_SCANCODE_KP_MINUS: return VK_SUBTRACT;
+    case SDL_SCANCODE_KP_PLUS: return VK_ADD;
+    case SDL_SCANCODE_KP_PERIOD: return VK_DECIMAL;
+    case SDL_SCANCODE_LCTRL: return VK_LCONTROL;
+    case SDL_SCANCODE_RCTRL: *extended = true; return VK_RCONTROL;
+    case SDL_SCANCODE_LSHIFT: return VK_LSHIFT;
+    case SDL_SCANCODE_RSHIFT: return VK_RSHIFT;
+    case SDL_SCANCODE_LALT: return VK_LMENU;
+    case SDL_SCANCODE_RALT: *extended = true; return VK_RMENU;
+    case SDL_SCANCODE_LGUI: *extended = true; return VK_LWIN;
+    case SDL_SCANCODE_RGUI: *extended = true; return VK_RWIN;
+    case SDL_SCANCODE_APPLICATION: *extended = true; return VK_APPS;
+    default: return 0;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+class Sdl final : public Backend {
+ public:
+  ~Sdl() override { shutdown(); }
+
+  BackendKind kind() const override { return BackendKind::Sdl; }
+
+  void pump() override {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) handle(e);
+    pollClockedSources();
+  }
+
+  void wait(uint32_t timeoutMs) override {
+    SDL_Event e;
+    if (SDL_WaitEventTimeout(&e, static_cast<int>(std::max<uint32_t>(timeoutMs, 1)))) {
+      handle(e);
+      pump();
+    }
+  }
+
+  void windowShown(HWND hwnd) override {
+    auto it = windows_.find(hwnd);
+    if (it != windows_.end()) {
+      SDL_ShowWindow(it->second.window);
+      return;
+    }
+    RECT rc;
+    GetClientRect(hwnd, &rc);
+    int w = rc.right - rc.left, h = rc.bottom - rc.top;
+    if (w < 64 || h < 48) {
+      w = 640;
+      h = 480;
+    }
+    std::string title = detail::ansiToUtf8(hwnd->title);
+    SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                                          SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
+    if (!window) {
+      plat::logf("sdl", "window failed: %s", SDL_GetError());
+      return;
+    }
+    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0);
+    if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    HostWindow hw{window, renderer, w, h};
+    windows_[hwnd] = hw;
+    if (renderer) {
+      SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+      SDL_RenderClear(renderer);
+      SDL_RenderPresent(renderer);
+    }
+    plat::logf("window", "shown title=%s id=%u", plat::quoted(title).c_str(), SDL_GetWindowID(window));
+  }
+
+  void windowHidden(HWND hwnd) override {
+    auto it = windows_.find(hwnd);
+    if (it != windows_.end()) SDL_HideWindow(it->second.window);
+  }
+
+  void windowDestroyed(HWND hwnd) override {
+    auto it = windows_.find(hwnd);
+    if (it == windows_.end()) return;
+    if (it->second.overlay) SDL_DestroyTexture(it->second.overlay);
+    if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+    if (it->second.renderer) SDL_DestroyRenderer(it->second.renderer);
+    SDL_DestroyWindow(it->second.window);
+    windows_.erase(it);
+  }
+
+  void windowChanged(HWND hwnd) override {
+    auto it = windows_.find(hwnd);
+    if (it == windows_.end()) return;
+    SDL_SetWindowTitle(it->second.window, detail::ansiToUtf8(hwnd->title).c_str());
+  }
+
+  int messageBox(HWND owner, const std::string& text, const std::string& caption, unsigned type,
+                 int defaultAnswer) override {
+    struct Button {
+      int id;
+      const char* label;
+    };
+    std::vector<Button> buttons;
+    switch (type & MB_TYPEMASK) {
+      case MB_OKCANCEL: buttons = {{IDOK, "OK"}, {IDCANCEL, "Cancel"}}; break;
+      case MB_ABORTRETRYIGNORE: buttons = {{IDABORT, "Abort"}, {IDRETRY, "Retry"}, {IDIGNORE, "Ignore"}}; break;
+      case MB_YESNOCANCEL: buttons = {{IDYES, "Yes"}, {IDNO, "No"}, {IDCANCEL, "Cancel"}}; break;
+      case MB_YESNO: buttons = {{IDYES, "Yes"}, {IDNO, "No"}}; break;
+      case MB_RETRYCANCEL: buttons = {{IDRETRY, "Retry"}, {IDCANCEL, "Cancel"}}; break;
+      default: buttons = {{IDOK, "OK"}}; break;
+    }
+    std::vector<SDL_MessageBoxButtonData> data;
+    for (const Button& b : buttons) {
+      Uint32 flags = 0;
+      if (b.id == defaultAnswer) flags |= SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
+      if (b.id == IDCANCEL || (buttons.size() == 1)) flags |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
+      data.push_back(SDL_MessageBoxButtonData{flags, b.id, b.label});
+    }
+    Uint32 icon = SDL_MESSAGEBOX_INFORMATION;
+    unsigned iconBits = type & 0xF0;
+    if (iconBits == MB_ICONHAND) icon = SDL_MESSAGEBOX_ERROR;
+    if (iconBits == MB_ICONWARNING) icon = SDL_MESSAGEBOX_WARNING;
+    SDL_MessageBoxData box{};
+    box.flags = icon;
+    HWND top = owner;
+    while (top && GetParent(top)) top = GetParent(top);
+    auto it = windows_.find(top);
+    box.window = it != windows_.end() ? it->second.window : nullptr;
+    box.title = caption.c_str();
+    box.message = text.c_str();
+    box.numbuttons = static_cast<int>(data.size());
+    box.buttons = data.data();
+    // The cursor shows while a box is up, whatever the program set.
+    int shown = SDL_ShowCursor(SDL_QUERY);
+    SDL_ShowCursor(SDL_ENABLE);
+    int answer = 0;
+    if (SDL_ShowMessageBox(&box, &answer) != 0 || answer <= 0) answer = defaultAnswer;
+    SDL_ShowCursor(shown);
+    return answer;
+  }
+
+  void cursorVisibility(bool visible) override { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
+
+  void cursorMoved(int x, int y) override {
+    // The host cursor follows the program's; mouse moves come back as messages.
+    HWND main = detail::mainWindow();
+    auto it = windows_.find(main);
+    if (it == windows_.end()) return;
+    POINT p{x, y};
+    ScreenToClient(main, &p);
+    int wx, wy;
+    toWindow(it->second, p.x, p.y, &wx, &wy);
+    ignoreWarp_ = true;
+    SDL_WarpMouseInWindow(it->second.window, wx, wy);
+  }
+
+  void desktopSize(int* width, int* height) override {
+    if (displayMode(width, height, nullptr)) return;
+    SDL_DisplayMode mode;
+    if (SDL_GetDesktopDisplayMode(0, &mode) == 0) {
+      *width = mode.w;
+      *height = mode.h;
+    } else {
+      *width = 640;
+      *height = 480;
+    }
+  }
+
+  void beforeExec() override { shutdown(); }
+
+  void shutdown() override {
+    if (!started_) return;
+    sdl::closeAudio();
+    sdl::stopJoysticks();
+    for (auto& [hwnd, hw] : windows_) {
+      if (hw.overlay) SDL_DestroyTexture(hw.overlay);
+      if (hw.texture) SDL_DestroyTexture(hw.texture);
+      if (hw.renderer) SDL_DestroyRenderer(hw.renderer);
+      SDL_DestroyWindow(hw.window);
+    }
+    windows_.clear();
+    SDL_Quit();
+    started_ = false;
+  }
+
+  // The audio output and the joysticks: SDL's, as the headless-with-devices
+  // test backend has them too (devices.h).
+  bool openAudio(uint32_t rate, AudioFill fill) override { return sdl::openAudio(rate, fill); }
+  const char* audioDriver() const override { return sdl::audioDriver(); }
+  void resumeAudio() override { sdl::resumeAudio(); }
+  void closeAudio() override { sdl::closeAudio(); }
+  bool startJoysticks() override { return sdl::startJoysticks(); }
+  bool readJoystick(unsigned id, JoystickState* state) override { return sdl::readJoystick(id, state); }
+  void stopJoysticks() override { sdl::stopJoysticks(); }
+  bool playsMedia() const override { return true; }
+
+  void present(HWND hwnd, const Picture& picture) override {
+    if (!picture.pixels || picture.width <= 0 || picture.height <= 0) return;
+    auto it = windows_.find(hwnd);
+    if (it == windows_.end()) it = windows_.find(detail::mainWindow());
+    if (it == windows_.end() || !it->second.renderer) return;
+    HostWindow& hw = it->second;
+    if (!hw.texture || hw.textureW != picture.width || hw.textureH != picture.height) {
+      if (hw.texture) SDL_DestroyTexture(hw.texture);
+      hw.texture = SDL_CreateTexture(hw.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, picture.width,
+                                     picture.height);
+      if (!hw.texture) {
+        plat::logf("sdl", "texture failed: %s", SDL_GetError());
+        return;
+      }
+      hw.textureW = picture.width;
+      hw.textureH = picture.height;
+    }
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(hw.texture, nullptr, &pixels, &pitch) != 0) return;
+    toXrgb8888(picture, pixels, pitch);
+    SDL_UnlockTexture(hw.texture);
+    hw.logicalW = picture.width;
+    hw.logicalH = picture.height;
+    render(hw);
+  }
+
+  void overlay(HWND hwnd, const Picture* picture, const RECT* rect) override {
+    auto it = windows_.find(hwnd);
+    if (it == windows_.end() || !it->second.renderer) return;
+    HostWindow& hw = it->second;
+    if (!picture || !picture->pixels || picture->width <= 0 || picture->height <= 0 || !rect) {
+      if (!hw.overlay) return;
+      SDL_DestroyTexture(hw.overlay);
+      hw.overlay = nullptr;
+      render(hw);
+      return;
+    }
+    if (!hw.overlay || hw.overlayW != picture->width || hw.overlayH != picture->height) {
+      if (hw.overlay) SDL_DestroyTexture(hw.overlay);
+      hw.overlay = SDL_CreateTexture(hw.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, picture->width,
+                                     picture->height);
+      if (!hw.overlay) {
+        plat::logf("sdl", "texture failed: %s", SDL_GetError());
+        return;
+      }
+      // A movie is stretched smoothly, unlike the palette pictures beneath it.
+      SDL_SetTextureScaleMode(hw.overlay, SDL_ScaleModeLinear);
+      hw.overlayW = picture->width;
+      hw.overlayH = picture->height;
+    }
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(hw.overlay, nullptr, &pixels, &pitch) != 0) return;
+    toXrgb8888(*picture, pixels, pitch);
+    SDL_UnlockTexture(hw.overlay);
+    hw.overlayRect = *rect;
+    render(hw);
+  }
+
+  bool start() {
+    // Pictures are scaled pixel by pixel: palette pictures stay crisp.
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
+    started_ = true;
+    SDL_EventState(SDL_TEXTINPUT, SDL_DISABLE);
+    return true;
+  }
+
+ private:
+  struct HostWindow {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    int logicalW = 640;
+    int logicalH = 480;
+    SDL_Texture* texture = nullptr;  // the last picture presented
+    int textureW = 0;
+    int textureH = 0;
+    SDL_Texture* overlay = nullptr;  // a picture over it (a movie), at overlayRect
+    int overlayW = 0;
+    int overlayH = 0;
+    RECT overlayRect{};
+  };
+
+  // Draws the last picture scaled into the window with its aspect kept.
+  void render(HostWindow& hw) {
+    if (!hw.renderer) return;
+    SDL_SetRenderDrawColor(hw.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(hw.renderer);
+    if (hw.texture) {
+      int ww = 0, wh = 0;
+      SDL_GetRendererOutputSize(hw.renderer, &ww, &wh);
+      double scale = std::min(double(ww) / hw.textureW, double(wh) / hw.textureH);
+      SDL_Rect dst;
+      dst.w = std::max(1, int(hw.textureW * scale));
+      dst.h = std::max(1, int(hw.textureH * scale));
+      dst.x = (ww - dst.w) / 2;
+      dst.y = (wh - dst.h) / 2;
+      SDL_RenderCopy(hw.renderer, hw.texture, nullptr, &dst);
+    }
+    if (hw.overlay) {
+      // The rectangle is in client pixels of the picture's logical size.
+      int ww = 0, wh = 0;
+      SDL_GetRendererOutputSize(hw.renderer, &ww, &wh);
+      double scale = std::min(double(ww) / hw.logicalW, double(wh) / hw.logicalH);
+      int vx = (ww - int(hw.logicalW * scale)) / 2;
+      int vy = (wh - int(hw.logicalH * scale)) / 2;
+      const RECT& r = hw.overlayRect;
+      SDL_Rect dst;
+      dst.x = vx + int(r.left * scale);
+      dst.y = vy + int(r.top * scale);
+      dst.w = std::max(1, int((r.right - r.left) * scale));
+      dst.h = std::max(1, int((r.bottom - r.top) * scale));
+      SDL_RenderCopy(hw.renderer, hw.overlay, nullptr, &dst);
+    }
+    SDL_RenderPresent(hw.renderer);
+  }
+
+  void toggleFullScreen(SDL_Window* window) {
+    bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    plat::logf("window", "fullscreen=%d", full ? 0 : 1);
+  }
+
+  HWND hwndFor(Uint32 windowId) {
+    for (auto& [hwnd, hw] : windows_) {
+      if (SDL_GetWindowID(hw.window) == windowId) return hwnd;
+    }
+    return nullptr;
+  }
+
+  // The picture keeps its aspect inside the window; these map between window
+  // pixels and the program's client pixels.
+  void viewport(const HostWindow& hw, int* x, int* y, int* w, int* h) {
+    int ww, wh;
+    SDL_GetWindowSize(hw.window, &ww, &wh);
+    double scale = std::min(double(ww) / hw.logicalW, double(wh) / hw.logicalH);
+    *w = std::max(1, int(hw.logicalW * scale));
+    *h = std::max(1, int(hw.logicalH * scale));
+    *x = (ww - *w) / 2;
+    *y = (wh - *h) / 2;
+  }
+
+  void toClient(const HostWindow& hw, int wx, int wy, int* cx, int* cy) {
+    int vx, vy, vw, vh;
+    viewport(hw, &vx, &vy, &vw, &vh);
+    *cx = std::clamp((wx - vx) * hw.logicalW / vw, 0, hw.logicalW - 1);
+    *cy = std::clamp((wy - vy) * hw.logicalH / vh, 0, hw.logicalH - 1);
+  }
+
+  void toWindow(const HostWindow& hw, int cx, int cy, int* wx, int* wy) {
+    int vx, vy, vw, vh;
+    viewport(hw, &vx, &vy, &vw, &vh);
+    *wx = vx + cx * vw / hw.logicalW;
+    *wy = vy + cy * vh / hw.logicalH;
+  }
+
+  void handle(const SDL_Event& e) {
+    switch (e.type) {
+      case SDL_QUIT: plat::input::closeRequest(); break;
+      case SDL_KEYDOWN:
+      case SDL_KEYUP: {
+        // Alt+Enter toggles full screen here; the program never sees that Enter.
+        SDL_Scancode sc = e.key.keysym.scancode;
+        if (sc == SDL_SCANCODE_RETURN || sc == SDL_SCANCODE_KP_ENTER) {
+          if (e.type == SDL_KEYDOWN && (e.key.keysym.mod & KMOD_ALT)) {
+            if (!e.key.repeat) {
+              SDL_Window* window = SDL_GetWindowFromID(e.key.windowID);
+              if (window) toggleFullScreen(window);
+            }
+            swallowReturnUp_ = true;
+            break;
+          }
+          if (e.type == SDL_KEYUP && swallowReturnUp_) {
+            swallowReturnUp_ = false;
+            break;
+          }
+        }
+        bool extended = false;
+        int vk = vkFromScancode(e.key.keysym.scancode, &extended);
+        if (vk) plat::input::keyEvent(vk, e.type == SDL_KEYDOWN, extended);
+        break;
+      }
+      case SDL_MOUSEMOTION: {
+        if (ignoreWarp_) {
+          ignoreWarp_ = false;
+          break;  // the program moved the cursor itself and already has that move
+        }
+        auto it = windows_.find(hwndFor(e.motion.windowID));
+        if (it == windows_.end()) break;
+        int cx, cy;
+        toClient(it->second, e.motion.x, e.motion.y, &cx, &cy);
+        plat::input::mouseMove(cx, cy);
+        break;
+      }
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP: {
+        int button = e.button.button == SDL_BUTTON_LEFT ? 0 : e.button.button == SDL_BUTTON_RIGHT ? 1 : 2;
+        auto it = windows_.find(hwndFor(e.button.windowID));
+        if (it != windows_.end()) {
+          int cx, cy;
+          toClient(it->second, e.button.x, e.button.y, &cx, &cy);
+          POINT p{cx, cy};
+          ClientToScreen(it->first, &p);
+          plat::input::setCursorPos(p.x, p.y);
+        }
+        plat::input::mouseButton(button, e.type == SDL_MOUSEBUTTONDOWN);
+        break;
+      }
+      case SDL_WINDOWEVENT: {
+        HWND hwnd = hwndFor(e.window.windowID);
+        switch (e.window.event) {
+          case SDL_WINDOWEVENT_FOCUS_GAINED: plat::input::focusEvent(true); break;
+          case SDL_WINDOWEVENT_FOCUS_LOST: plat::input::focusEvent(false); break;
+          case SDL_WINDOWEVENT_CLOSE: plat::input::closeRequest(); break;
+          case SDL_WINDOWEVENT_EXPOSED:
+            if (hwnd) InvalidateRect(hwnd, nullptr, FALSE);
+            if (auto it = windows_.find(hwnd); it != windows_.end() && (it->second.texture || it->second.overlay)) {
+              render(it->second);
+            }
+            break;
+          case SDL_WINDOWEVENT_SIZE_CHANGED:
+            if (auto it = windows_.find(hwnd); it != windows_.end() && (it->second.texture || it->second.overlay)) {
+              render(it->second);
+            }
+            break;
+          default: break;
+        }
+        break;
+      }
+      default: break;
+    }
+  }
+
+  std::map<HWND, HostWindow> windows_;
+  bool started_ = false;
+  bool ignoreWarp_ = false;
+  bool swallowReturnUp_ = false;
+};
+
+}  // namespace
+
+Backend* makeSdl() {
+  auto* s = new Sdl();
+  if (!s->start()) {
+    delete s;
+    return nullptr;
+  }
+  return s;
+}
+
+}  // namespace plat::backend

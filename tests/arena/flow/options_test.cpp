@@ -1,0 +1,109 @@
+// Option defaults and the rule tables.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "arena/flow/options.h"
+#include "tests/arena/flow/flow_fixture.h"
+
+namespace arenaflow {
+namespace {
+
+using namespace arena;
+
+class OptionsTest : public FlowTest {
+ protected:
+  uint8_t* block() { return WorkRam + kOptionBlock; }
+};
+
+TEST_F(OptionsTest, DefaultsGiveTheStandardRules) {
+  std::memset(block(), 0x7F, 32);
+  Opt_SetDefaults();
+  Opt_ApplyTables();
+  EXPECT_EQ(g_RuleLife[0], 200);
+  EXPECT_EQ(g_RuleLife[1], 200);
+  EXPECT_EQ(g_RuleRoundsToWin, 2);
+  EXPECT_EQ(g_RuleTime, 900);
+  EXPECT_EQ(g_RuleCpuLevel, 1);
+  EXPECT_EQ(g_RuleContinue, 1);  // the continue is offered
+  EXPECT_EQ(g_RuleStartStage, 1);
+  EXPECT_EQ(g_RuleRingHalfSize, 0x70000);
+  EXPECT_EQ(g_RuleDebug, 0);
+  EXPECT_EQ(g_RuleAutoContinue, 0);
+  // Bytes without a default keep what they held.
+  EXPECT_EQ(block()[5], 0x7F);
+  EXPECT_EQ(block()[18], 0x7F);
+}
+
+TEST_F(OptionsTest, EachOptionThroughItsTable) {
+  struct Case {
+    uint32_t option;
+    int8_t index;
+    std::function<int32_t()> rule;
+    int32_t value;
+  } cases[] = {
+      {kOptLifeP1, 0, [] { return g_RuleLife[0]; }, 81},
+      {kOptLifeP1, 4, [] { return g_RuleLife[0]; }, 400},
+      {kOptLifeP2, 1, [] { return g_RuleLife[1]; }, 160},
+      {kOptRoundTime, 4, [] { return g_RuleTime; }, 0x7FFFFFFF},
+      {kOptRoundTime, 0, [] { return g_RuleTime; }, 300},
+      {kOptStageSize, 0, [] { return g_RuleRingHalfSize; }, 0x20000},
+      {kOptStageSize, 4, [] { return g_RuleRingHalfSize; }, 0x80000},
+      {kOptRoundsToWin, 4, [] { return g_RuleRoundsToWin; }, 5},
+      {kOptContinue, 1, [] { return g_RuleContinue; }, 0},
+      {kOptCpuLevel, 3, [] { return g_RuleCpuLevel; }, 3},
+      {kOptCpuLevel, 4, [] { return g_RuleCpuLevel; }, 1},  // the fifth entry is 1
+      {kOptAutoContinue, 1, [] { return g_RuleAutoContinue; }, 1},
+      {kOptStartStage, 8, [] { return g_RuleStartStage; }, 9},
+      {kOptDebug, 1, [] { return g_RuleDebug; }, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.option << "/" << int(c.index));
+    Opt_SetDefaults();
+    block()[c.option] = static_cast<uint8_t>(c.index);
+    Opt_ApplyTables();
+    EXPECT_EQ(c.rule(), c.value);
+    EXPECT_EQ(block()[c.option], static_cast<uint8_t>(c.index));
+  }
+}
+
+// An index outside its table (a damaged save file) reads the default entry, and
+// the default index goes back into the block.
+TEST_F(OptionsTest, AnIndexOutsideItsTableTakesTheDefault) {
+  struct Case {
+    uint32_t option;
+    uint8_t stored;
+    uint8_t defaultIndex;
+    std::function<int32_t()> rule;
+    int32_t value;
+  } cases[] = {
+      {kOptLifeP1, 5, 2, [] { return g_RuleLife[0]; }, 200},
+      {kOptLifeP2, 0xFF, 2, [] { return g_RuleLife[1]; }, 200},
+      {kOptRoundTime, 0x80, 2, [] { return g_RuleTime; }, 900},
+      {kOptStageSize, 9, 3, [] { return g_RuleRingHalfSize; }, 0x70000},
+      {kOptStartStage, 9, 0, [] { return g_RuleStartStage; }, 1},
+      {kOptContinue, 2, 0, [] { return g_RuleContinue; }, 1},
+      {kOptDebug, 0xFE, 0, [] { return g_RuleDebug; }, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.option);
+    Opt_SetDefaults();
+    block()[c.option] = c.stored;
+    Opt_ApplyTables();
+    EXPECT_EQ(c.rule(), c.value);
+    EXPECT_EQ(block()[c.option], c.defaultIndex);
+  }
+}
+
+TEST_F(OptionsTest, TheListsEndWithTheirEndRow) {
+  int words = 0, bytes = 0;
+  for (const OptionTriple* r = Opt_WordList(); r->option != 0xFFFFFFFF; ++r) ++words;
+  for (const OptionTriple* r = Opt_ByteList(); r->option != 0xFFFFFFFF; ++r) ++bytes;
+  EXPECT_EQ(words, 4);
+  EXPECT_EQ(bytes, 6);
+  EXPECT_EQ(Opt_WordList()[0].option, Addr(WorkRam + kOptionBlock + kOptLifeP1));
+  EXPECT_EQ(Opt_ByteList()[5].rule, Addr(g_RuleDebug.ptr()));
+}
+
+}  // namespace
+}  // namespace arenaflow

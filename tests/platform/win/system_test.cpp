@@ -1,0 +1,347 @@
+// Profile strings, file names, folders, the clock, message boxes, libraries and
+// the input script.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+
+#include "platform/win/backend.h"
+#include "platform/win/internal.h"
+#include "platform/win/kernel.h"
+#include "platform/win/pending.h"
+#include "platform/win/runtime.h"
+#include "platform/win/testing.h"
+#include "platform/win/user.h"
+#include "tests/support/process.h"
+
+using namespace plat::win;
+using testsupport::TempDir;
+
+namespace {
+
+class SystemTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    plat::testing::resetPlatform();
+    dir_ = std::make_unique<TempDir>("sys");
+    ini_ = WindowsPath(dir_->file("test.ini"));
+    char cwd[1024];
+    GetCurrentDirectoryA(sizeof cwd, cwd);
+    cwd_ = cwd;
+  }
+  void TearDown() override { SetCurrentDirectoryA(cwd_.c_str()); }
+  std::string get(const char* section, const char* key, const char* def = "dflt", DWORD size = 64,
+                  DWORD* count = nullptr) {
+    char buf[256];
+    std::memset(buf, 'x', sizeof buf);
+    DWORD n = GetPrivateProfileStringA(section, key, def, buf, size, ini_.c_str());
+    if (count) *count = n;
+    return std::string(buf, n);
+  }
+  std::unique_ptr<TempDir> dir_;
+  std::string ini_;
+  std::string cwd_;
+};
+
+TEST_F(SystemTest, ProfileStringsReadLikeTheSystem) {
+  testsupport::writeFile(dir_->file("test.ini"),
+                         "; a comment\r\n"
+                         "[Sound]\r\n"
+                         "SEVolume = 50 \r\n"
+                         "CDAudio=On\r\n"
+                         "Quoted=\"  spaced  \"\r\n"
+                         "Empty=\r\n"
+                         "CDAudio=Off\r\n"
+                         "[sound]\r\n"
+                         "Late=1\r\n"
+                         "[Window]\n"
+                         "ScreenMode=640x400\n");
+  struct Case {
+    const char* section;
+    const char* key;
+    const char* def;
+    DWORD size;
+    std::string expected;
+    const char* why;
+  } cases[] = {
+      {"Sound", "SEVolume", "x", 64, "50", "blanks around the value go"},
+      {"SOUND", "sevolume", "x", 64, "50", "section and key names match whatever their case"},
+      {"Sound", "CDAudio", "x", 64, "On", "the first of two equal keys wins"},
+      {"Sound", "Quoted", "x", 64, "  spaced  ", "one pair of quotes goes, what is inside stays"},
+      {"Sound", "Empty", "x", 64, "", "an empty value is not the default"},
+      {"Sound", "Late", "no", 64, "no", "only the first section of a name counts"},
+      {"Sound", "Missing", "deflt", 64, "deflt", "a missing key gives the default"},
+      {"Nope", "SEVolume", "d", 64, "d", "a missing section gives the default"},
+      {"Window", "ScreenMode", "x", 64, "640x400", "plain line ends work too"},
+      {"Window", "ScreenMode", "x", 4, "640", "the result is cut to the buffer"},
+      {"Window", "Missing", "  padded  ", 64, "  padded", "the default loses its trailing blanks"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(get(c.section, c.key, c.def, c.size), c.expected) << c.why;
+  }
+  EXPECT_EQ(GetPrivateProfileIntA("Sound", "SEVolume", 7, ini_.c_str()), 50u);
+  EXPECT_EQ(GetPrivateProfileIntA("Sound", "Nope", 7, ini_.c_str()), 7u);
+}
+
+TEST_F(SystemTest, ProfileStringsFromAMissingFileAreDefaults) {
+  std::string missing = WindowsPath(dir_->file("none.ini"));
+  char buf[16];
+  EXPECT_EQ(GetPrivateProfileStringA("A", "B", "def", buf, sizeof buf, missing.c_str()), 3u);
+  EXPECT_STREQ(buf, "def");
+  EXPECT_EQ(GetPrivateProfileStringA("A", "B", nullptr, buf, sizeof buf, missing.c_str()), 0u);
+  EXPECT_STREQ(buf, "");
+}
+
+TEST_F(SystemTest, ProfileWritesCreateReplaceAndKeepTheRest) {
+  ASSERT_TRUE(WritePrivateProfileStringA("Control", "PadMode1", "1", ini_.c_str()));
+  EXPECT_EQ(get("Control", "PadMode1"), "1");
+  ASSERT_TRUE(WritePrivateProfileStringA("control", "PADMODE1", "3", ini_.c_str()));
+  ASSERT_TRUE(WritePrivateProfileStringA("Control", "PadMode2", "2", ini_.c_str()));
+  ASSERT_TRUE(WritePrivateProfileStringA("Sound", "CDAudio", "Off", ini_.c_str()));
+  EXPECT_EQ(get("Control", "PadMode1"), "3");
+  EXPECT_EQ(get("Control", "PadMode2"), "2");
+  EXPECT_EQ(get("Sound", "CDAudio"), "Off");
+  std::string text = testsupport::readFile(dir_->file("test.ini"));
+  EXPECT_EQ(text, "[Control]\r\nPADMODE1=3\r\nPadMode2=2\r\n\r\n[Sound]\r\nCDAudio=Off\r\n");
+  ASSERT_TRUE(WritePrivateProfileStringA("Control", "PadMode2", nullptr, ini_.c_str()));
+  EXPECT_EQ(get("Control", "PadMode2"), "dflt");
+  ASSERT_TRUE(WritePrivateProfileStringA("Control", nullptr, nullptr, ini_.c_str()));
+  EXPECT_EQ(get("Control", "PadMode1"), "dflt");
+  EXPECT_EQ(get("Sound", "CDAudio"), "Off");
+}
+
+TEST_F(SystemTest, ProfileWriteKeepsCommentsAndAddsKeysAtTheEndOfTheirSection) {
+  testsupport::writeFile(dir_->file("test.ini"), "[A]\nx=1\n; note\n\n[B]\ny=2\n");
+  ASSERT_TRUE(WritePrivateProfileStringA("A", "z", "3", ini_.c_str()));
+  EXPECT_EQ(testsupport::readFile(dir_->file("test.ini")), "[A]\nx=1\nz=3\n; note\n\n[B]\ny=2\n");
+}
+
+TEST_F(SystemTest, NamesResolveWhateverTheirCaseWithBackslashes) {
+  mkdir(dir_->file("Data").c_str(), 0755);
+  testsupport::writeFile(dir_->file("Data/SND_MAP.BIN"), "abc");
+  SetCurrentDirectoryA(WindowsPath(dir_->path()).c_str());
+  struct Case {
+    const char* name;
+    bool found;
+  } cases[] = {{"data\\snd_map.bin", true},  {".\\DATA\\Snd_Map.Bin", true}, {"Data/SND_MAP.BIN", true},
+               {"data\\..\\data\\snd_map.bin", true}, {"data\\missing.bin", false}, {"C:\\data\\snd_map.bin", false}};
+  for (const Case& c : cases) {
+    HANDLE f = CreateFileA(c.name, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    EXPECT_EQ(f != INVALID_HANDLE_VALUE, c.found) << c.name;
+    if (f != INVALID_HANDLE_VALUE) {
+      EXPECT_EQ(GetFileSize(f, nullptr), 3u);
+      char buf[8];
+      DWORD n = 0;
+      EXPECT_TRUE(ReadFile(f, buf, sizeof buf, &n, nullptr));
+      EXPECT_EQ(n, 3u);
+      CloseHandle(f);
+    }
+  }
+  std::string full = WindowsPath(dir_->file("DATA\\snd_map.bin"));
+  FILE* f = plat::crt::fopen(full.c_str(), "rb");
+  ASSERT_NE(f, nullptr);
+  std::fclose(f);
+  EXPECT_EQ(plat::crt::fileSize("data\\SND_MAP.bin"), 3);
+  // A new file keeps the case it was given; its folder is found whatever its case.
+  FILE* w = plat::crt::fopen("DATA\\New.Txt", "wb");
+  ASSERT_NE(w, nullptr);
+  std::fclose(w);
+  EXPECT_TRUE(testsupport::fileExists(dir_->file("Data/New.Txt")));
+}
+
+TEST_F(SystemTest, FoldersAreHandedOutInWindowsForm) {
+  SetCurrentDirectoryA(WindowsPath(dir_->path()).c_str());
+  char buf[512];
+  DWORD n = GetCurrentDirectoryA(sizeof buf, buf);
+  std::string expected = WindowsPath(dir_->path());
+  EXPECT_EQ(std::string(buf, n), expected);
+  EXPECT_EQ(expected.substr(0, 3), "Z:\\");
+  EXPECT_EQ(GetCurrentDirectoryA(3, buf), expected.size() + 1);  // too small: the size needed
+  EXPECT_EQ(WindowsPath("/"), "Z:\\");
+  EXPECT_EQ(HostPath("Z:\\"), "/");
+  plat::settings().systemFolder = dir_->path();
+  n = GetSystemDirectoryA(buf, sizeof buf);
+  EXPECT_EQ(std::string(buf, n), expected);
+  n = GetModuleFileNameA(nullptr, buf, sizeof buf);
+  EXPECT_EQ(HostPath(buf).substr(HostPath(buf).rfind('/') + 1), "platform_win_tests");
+}
+
+TEST_F(SystemTest, FileOpensAreLoggedAndFailuresCanBeInjected) {
+  plat::testing::LogCapture log;
+  SetCurrentDirectoryA(WindowsPath(dir_->path()).c_str());
+  testsupport::writeFile(dir_->file("a.bin"), "x");
+  HANDLE f = CreateFileA("A.BIN", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(f, INVALID_HANDLE_VALUE);
+  CloseHandle(f);
+  plat::injectFailure("CreateFileA", 1);
+  EXPECT_EQ(CreateFileA("A.BIN", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr), INVALID_HANDLE_VALUE);
+  f = CreateFileA("A.BIN", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  EXPECT_NE(f, INVALID_HANDLE_VALUE);
+  CloseHandle(f);
+  auto opens = log.of("fileopen");
+  ASSERT_EQ(opens.size(), 3u);
+  EXPECT_NE(opens[0].find("name=\"A.BIN\" mode=r ok=1"), std::string::npos);
+  EXPECT_NE(opens[1].find("ok=0"), std::string::npos);
+  EXPECT_EQ(log.of("fileclose").size(), 2u);
+}
+
+// A closed file handle is refused by every file call with ERROR_INVALID_HANDLE,
+// also once its table entry names a newer file, and the calls read nothing of the
+// closed file (the sanitizer build would report it).
+TEST_F(SystemTest, ClosedFileHandlesAreRefused) {
+  SetCurrentDirectoryA(WindowsPath(dir_->path()).c_str());
+  testsupport::writeFile(dir_->file("a.bin"), "abcdef");
+  HANDLE f = CreateFileA("a.bin", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(f, INVALID_HANDLE_VALUE);
+  ASSERT_TRUE(CloseHandle(f));
+  // A newer file may take the closed one's entry: the old handle still names nothing.
+  HANDLE g = CreateFileA("a.bin", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(g, INVALID_HANDLE_VALUE);
+  ASSERT_NE(g, f);
+  char buf[8] = {};
+  DWORD n = 99;
+  struct Case {
+    const char* call;
+    std::function<bool()> refused;
+  } cases[] = {
+      {"CloseHandle", [&] { return !CloseHandle(f); }},
+      {"ReadFile", [&] { return !ReadFile(f, buf, 4, &n, nullptr) && n == 0; }},
+      {"WriteFile", [&] { return !WriteFile(f, "zz", 2, &n, nullptr) && n == 0; }},
+      {"GetFileSize", [&] { return GetFileSize(f, nullptr) == INVALID_FILE_SIZE; }},
+      {"SetFilePointer", [&] { return SetFilePointer(f, 1, nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER; }},
+      {"CloseHandle of nothing", [&] { return !CloseHandle(nullptr); }},
+      {"CloseHandle of INVALID_HANDLE_VALUE", [&] { return !CloseHandle(INVALID_HANDLE_VALUE); }},
+  };
+  for (const Case& c : cases) {
+    SetLastError(ERROR_SUCCESS);
+    EXPECT_TRUE(c.refused()) << c.call;
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE) << c.call;
+  }
+  // The newer file is untouched by all of that.
+  ASSERT_TRUE(ReadFile(g, buf, 6, &n, nullptr));
+  EXPECT_EQ(std::string(buf, n), "abcdef");
+  EXPECT_TRUE(CloseHandle(g));
+  EXPECT_FALSE(CloseHandle(g));
+}
+
+TEST_F(SystemTest, VirtualClockAdvancesOnEveryReadingAndWraps) {
+  plat::testing::resetPlatform(0xFFFFFFF0u);
+  uint32_t first = plat::clock::nowMs();
+  uint32_t deadline = first + 33;
+  int readings = 0;
+  // A busy wait on the clock ends after a bounded number of readings.
+  while (static_cast<int32_t>(plat::clock::nowMs() - deadline) < 0) ++readings;
+  EXPECT_GT(readings, 100);
+  EXPECT_LT(readings, 140);
+  EXPECT_LT(plat::clock::nowMs(), first);  // wrapped past 2^32
+  uint64_t before = plat::clock::peekUs();
+  Sleep(250);
+  EXPECT_EQ(plat::clock::peekUs() - before, 250000u);
+}
+
+TEST_F(SystemTest, MessageBoxesAreLoggedAndAnsweredWithTheirDefault) {
+  plat::testing::LogCapture log;
+  struct Case {
+    UINT type;
+    int answer;
+  } cases[] = {{MB_OK, IDOK},
+               {MB_OKCANCEL, IDOK},
+               {MB_OKCANCEL | MB_DEFBUTTON2, IDCANCEL},
+               {MB_YESNO, IDYES},
+               {MB_YESNO | MB_DEFBUTTON2, IDNO},
+               {MB_YESNOCANCEL | MB_DEFBUTTON3, IDCANCEL},
+               {MB_RETRYCANCEL, IDRETRY}};
+  for (const Case& c : cases) EXPECT_EQ(MessageBoxA(nullptr, "t", "c", c.type), c.answer) << c.type;
+  plat::input::queueBoxAnswer(IDCANCEL);
+  EXPECT_EQ(MessageBoxA(nullptr, "scripted", "c", MB_OKCANCEL), IDCANCEL);
+  EXPECT_EQ(MessageBoxA(nullptr, "file access error", "Korvane Pravo", MB_OK), IDOK);
+  // Shift-JIS text is logged as UTF-8.
+  const char sjis[] = "\x92\xca\x90\x4d";  // "通信"
+  MessageBoxA(nullptr, sjis, nullptr, MB_OK);
+  auto boxes = log.of("msgbox");
+  ASSERT_EQ(boxes.size(), 10u);
+  EXPECT_NE(boxes[8].find("caption=\"Korvane Pravo\" text=\"file access error\" type=0x0 owner=none answer=1"),
+            std::string::npos);
+  EXPECT_NE(boxes[9].find("caption=\"Error\" text=\"\xe9\x80\x9a\xe4\xbf\xa1\""), std::string::npos);
+}
+
+TEST_F(SystemTest, LibrariesMapToHostNamesAndBuiltins) {
+  struct Case {
+    const char* windows;
+    const char* host;
+  } cases[] = {{"nvapi.dll", "nvapi.so"},     {"C:\\WINDOWS\\SYSTEM\\NVAPI.DLL", "nvapi.so"},
+               {"USER32", ""},                {"padsetup.dll", "padsetup.so"},
+               {"Other.DLL", "other.so"},     {"native.exe", "native.exe"},
+               {"nv_setup.exe", "nv_setup.exe"}};
+  for (const Case& c : cases) EXPECT_EQ(LibraryHostName(c.windows), c.host) << c.windows;
+  HMODULE user = LoadLibraryA("USER32");
+  ASSERT_NE(user, nullptr);
+  using Ime = int (*)(void*, int);
+  auto ime = reinterpret_cast<Ime>(GetProcAddress(user, "WINNLSEnableIME"));
+  ASSERT_NE(ime, nullptr);
+  EXPECT_EQ(ime(nullptr, 0), 0);
+  EXPECT_EQ(GetProcAddress(user, "NoSuchExport"), nullptr);
+  FreeLibrary(user);
+  plat::settings().systemFolder = dir_->path();
+  EXPECT_EQ(LoadLibraryA("nvapi.dll"), nullptr);
+  EXPECT_EQ(GetLastError(), ERROR_MOD_NOT_FOUND);
+  std::string lib = testsupport::libPath("nvapi.so");
+  ASSERT_TRUE(testsupport::fileExists(lib));
+  std::string copy = dir_->file("NVAPI.SO");
+  testsupport::writeFile(copy, testsupport::readFile(lib));
+  HMODULE nv = LoadLibraryA((WindowsPath(dir_->path()) + "\\nvapi.dll").c_str());
+  ASSERT_NE(nv, nullptr);
+  EXPECT_NE(GetProcAddress(nv, "NvOpen"), nullptr);
+  FreeLibrary(nv);
+}
+
+TEST_F(SystemTest, InputScriptRunsEventsByTurnAndByTime) {
+  std::string error;
+  ASSERT_TRUE(plat::script::load("# comment\n"
+                                 "f2 keydown VK_RETURN\n"
+                                 "f3 keyup RETURN\n"
+                                 "10ms key a\n"
+                                 "20ms answer IDNO\n",
+                                 &error))
+      << error;
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = DefWindowProcA;
+  wc.lpszClassName = "S";
+  RegisterClassA(&wc);
+  HWND h = CreateWindowExA(0, "S", "S", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+  ShowWindow(h, SW_SHOW);
+  ValidateRect(h, nullptr);
+  std::vector<std::pair<long, UINT>> seen;  // (idle turn, message)
+  MSG m;
+  for (int i = 0; i < 200; ++i) {
+    if (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+      seen.push_back({plat::win::detail::idleTurns(), m.message});
+    } else {
+      plat::clock::advanceUs(1000);
+    }
+  }
+  ASSERT_EQ(seen.size(), 4u);
+  EXPECT_EQ(seen[0], (std::pair<long, UINT>{2, WM_KEYDOWN}));
+  EXPECT_EQ(seen[1], (std::pair<long, UINT>{3, WM_KEYUP}));
+  EXPECT_EQ(seen[2].second, WM_KEYDOWN);
+  EXPECT_EQ(seen[3].first, seen[2].first + 1);  // "key" releases on the next turn
+  EXPECT_EQ(MessageBoxA(nullptr, "q", "q", MB_YESNO), IDNO);
+  for (const char* bad : {"x keydown A\n", "f1 keydown NOSUCHKEY\n", "f1 frobnicate\n", "f1\n", "5 key A\n"}) {
+    EXPECT_FALSE(plat::script::load(bad, &error)) << bad;
+    EXPECT_NE(error.find("line 1"), std::string::npos);
+  }
+}
+
+TEST(PendingTest, PlaceholdersReportThemselves) {
+  static std::vector<std::string> reached;
+  plat::pending::setHook([](const char* name) { reached.push_back(name); });
+  plat::pending::reached("Some_Routine");
+  plat::pending::setHook(nullptr);
+  EXPECT_EQ(reached, (std::vector<std::string>{"Some_Routine"}));
+  EXPECT_EXIT(plat::pending::reached("Other_Routine"), ::testing::ExitedWithCode(plat::pending::kExitCode),
+              "not built yet: Other_Routine");
+}
+
+}  // namespace

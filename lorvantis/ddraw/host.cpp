@@ -451,7 +451,7 @@ LRESULT Host_WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       if ((wParam & 0xFFF0) == SC_SCREENSAVE) return 1;
       return DefWindowProcA(hwnd, message, wParam, lParam);
     case WM_TIMER:
-      if (wParam == 1) {
+      if (wParam == kMusicTimer) {
         Music_Pause();
         Music_Replay();
       }

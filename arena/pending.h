@@ -56,11 +56,6 @@ void BUP_err_wait();         // 20
 void BUP_err_exit();         // 21
 void Rpl_SceneEnter();       // 22
 void Rpl_SceneRun();         // 23
-void Menu_Enter();           // 27
-void Menu_Run();             // 28
-void Opening_Enter();        // 29
-void Opening_Unpack();       // 30
-void Opening_Fade();         // 31
 void Rank_DisplayEnter();    // 32
 void Rank_DisplayRun();      // 33
 void Mode_CreditScreen36();  // 36

@@ -67,11 +67,9 @@ void Mode_CreditWait41();    // 41
 
 // --- Game flow: task entry routines (r14 = the task record) ---------------------------
 void Scene_StageTaskEntry();    // row 3
-void Cam_TaskInit();            // row 5
 void Scene_FighterTaskStart();  // row 6
 void Rpl_TaskEntry();           // row 9
 void Rank_TaskEntry();          // row 11
-void Hud_TaskInit();            // row 24
 
 // --- Game flow: PC sub-mode hooks and screen work -------------------------------------
 // Called before the mode handler; non-zero = the hook did this pass's mode work.
@@ -96,22 +94,12 @@ void Pcov_DecideRedraw();
 void Pcov_FrameOverlay();
 void Pcov_DrawFightHud();
 void Pcov_CharsLoadedHook();
-void Hud_DrawList();
-void Hud_UpdateVoiceFlag();
-void Cam_Frame();
-void Cam_CopyViewWords();
-void Cam_ReapplyFromOverlay();
 void Rpl_SyncFighter();
 void Rpl_RecordFrame();
 
-// --- Game flow: services of the HUD, the ranking and the PC screens that the match,
-// select and certification flow calls --------------------------------------------------
+// --- Game flow: services of the ranking and the PC screens that the match, select
+// and certification flow calls --------------------------------------------------
 void Rank_ClearEntryFlags();   // the two ranking bytes := 0
-void Hud_DrawJoinPrompt();     // the select screen's join prompt
-void Hud_ClearCaption();
-void Hud_CopyTemplates();
-void Hud_ResetRoundMarkers();
-void Hud_SetMarkerWord();      // r4: the round-marker word (-1 hides them)
 // Opens the named file in the current folder into a movable global memory block:
 // its handle and locked pointer into the two words; 1 on success, 0 (nothing
 // held) on failure.
@@ -132,16 +120,8 @@ void Judge_UpdateRecords();  // r0 the thrown fighter's player index
 void Judge_QueueRoundEndMotions();
 
 // --- Fighter engine -------------------------------------------------------------------------
-void Fgt_HeadPieceTaskP1();  // row 7
-void Fgt_HeadPieceTaskP2();  // row 8
 void Fgt_ControlEntryP1();   // row 16
 void Fgt_ControlEntryP2();   // row 17
-void Fgt_ActionTaskP1();     // row 18
-void Fgt_ActionTaskP2();     // row 19
-void Fgt_UpdateTaskP1();     // row 20
-void Fgt_UpdateTaskP2();     // row 21
-void Chain_RowTaskP1();      // row 22
-void Chain_RowTaskP2();      // row 23
 // Services of the fighter engine's other share (r14 = the fighter record).
 void Fgt_LoadTextureP1();
 void Fgt_LoadTextureP2();
@@ -149,21 +129,32 @@ void Ctl_ResetInput();
 void Ctl_PlaceP1();
 void Ctl_PlaceP2();
 void Ctl_SelectMove();
-void Fgt_StartMove();          // r11 move number and start flags
-void Fgt_StartReactionMove();  // r11
-void Fgt_StartFollowUpMove();  // r11
-void Move_FieldPtr();          // r4 field, r5 move; r1 := the field's address
-void Fgt_StepMove();
-void Move_MainStep();
-void Fgt_UpdatePose();
-void Skel_ContactPointsP1();
-void Skel_ContactPointsP2();
-void Fgt_SetAttackPart();
-void Fgt_PlayLandingSound();
-// After a change of the model set: both chains' segment models, and the part
-// lists of the fighters whose head piece is off.
-void Chain_ReinitBoth();
-void Fgt_SelectModelPartsBoth();
+// The body-part points and contact bits of a fighter (after its skeleton), its
+// live attack set, and its situation (distance, headings, free room).
+void Fgt_UpdatePartPositionsP1();
+void Fgt_UpdatePartPositionsP2();
+void Fgt_SetAttackSet();
+void Fgt_UpdateSituation();
+// Per-frame handlers of the jump, reaction, guard, knock-down, rise, throw and
+// leap actions (r14 = fighter, r13 = opponent, r9 action index, r11 parameter,
+// r12 flags).
+void ACT_JUMP();
+void ACT_FJUMP();
+void ACT_BJUMP();
+void ACT_JUMP_ATTACK();
+void ACT_SJUMP();
+void ACT_TARGET();
+void ACT_TARGET2();
+void ACT_HGUARD();
+void ACT_LGUARD();
+void ACT_YARARE();
+void ACT_DOWN();
+void ACT_GUARD();
+void ACT_RISE();
+void ACT_NAGE();
+void ACT_NAGERARE();
+void ACT_KAESHI();
+void ACT_KAESARE();
 
 // --- Game flow: save record --------------------------------------------------------------------
 // The save-error path: MAIN_MODE := 0, g_BupRestarted := 1, Bup_Recreate, then
@@ -173,6 +164,5 @@ void _BUP_error();
 void Opt_ResetDefaults();
 // The 15 RankRecords of the save record from the default ranking table.
 void Rank_ResetRecords();
-
 
 }  // namespace arena

@@ -10,25 +10,12 @@
 
 namespace lorv {
 
-// --- Display start-up and stage background ------------------------------------------------------
-PENDING(Bgp_InitDisplay)
-PENDING(Bgp_ToggleFlashScroll)
-
 // --- Help --------------------------------------------------------------------------------------------
 PENDING_FN(plat::win::BOOL, WinHelpA,
            (plat::win::HWND window, const char* helpFile, plat::win::UINT command, plat::win::DWORD data))
 
-// --- Background renderers, colour RAM and palette banks ---------------------------------------------
-PENDING_FN(void, Bgp_DrawBackground, (uint8_t * destination, int32_t pitch))
-PaletteColour g_BasePalette[160];
-PaletteColour g_BackgroundPalette[128];
-PaletteColour g_SimplePalette[40];
-int32_t g_ColorTableSet = 0;
-PENDING(Bgp_RebuildPlaneTextures)
-PENDING_FN(void, Bgp_CopyColorTable, (int32_t row))
+// --- The texture loaders' buffers ---------------------------------------------------------------------
 uint8_t* g_TextureBuffers[2] = {nullptr, nullptr};
-uint8_t* g_StageScrollArea = nullptr;
-uint8_t* g_SkyArea = nullptr;
 
 #ifndef LORVANTIS_GAME_DOUBLE
 // --- The game ------------------------------------------------------------------------------------
@@ -95,6 +82,11 @@ int32_t g_TextureSetIndex = 0;
 int32_t g_ScrollSetIndex = 0;
 int32_t g_SkySetIndex = 0;
 uint8_t g_FixDataBuffer[328960];
+RailCamera g_RailCamera;
+uint16_t g_SceneryIndex = 0;
+int32_t g_DataSet = 0;
+uint8_t g_TitleStageChoice = 0;
+uint16_t g_SceneResultsTimer = 0;
 
 // Storage only: the record's fields are the game's.
 struct PlayerStats {

@@ -8,6 +8,8 @@
 #include "arena/shell/input.h"
 #include "arena/shell/settings.h"
 #include "arena/display/sprites/chars.h"
+#include "arena/fighters/chains.h"
+#include "arena/fighters/parts.h"
 
 namespace arena {
 

@@ -5,6 +5,7 @@
 
 #include "arena/display/sprites/sprites.h"
 #include "arena/flow/flow_words.h"
+#include "arena/flow/hud.h"
 #include "arena/flow/select_cursor.h"
 #include "arena/machine/cpu.h"
 #include "arena/machine/memory.h"
@@ -240,7 +241,7 @@ void Sel_BlinkFrameP1() { blinkFrame(0); }
 void Sel_BlinkFrameP2() { blinkFrame(1); }
 
 void Sel_DrawPrompt() {
-  if (g_PlayMode != 2) Hud_DrawJoinPrompt();
+  if (g_PlayMode != 2) Hud_SelectJoinMessage();
 }
 
 // --- Portrait parts ----------------------------------------------------------------------------------

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "lorvantis/ddraw/bgblocks.h"
+#include "lorvantis/ddraw/bgrender.h"
 #include "lorvantis/ddraw/host.h"
 #include "lorvantis/ddraw/picture.h"
 #include "lorvantis/ddraw/screen.h"

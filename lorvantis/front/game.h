@@ -99,6 +99,36 @@ extern int32_t g_TextureSetIndex;
 extern int32_t g_ScrollSetIndex;
 extern int32_t g_SkySetIndex;
 
+// The rail camera, whose position, angles and course position the stage background
+// follows (fields in the order of the game's record). The course position is the
+// key counter of the stage path, read unsigned.
+struct CameraKeyframe;
+struct RailCamera {
+  uint8_t mode;  // 0 path, 1 turn to target, 2 track target, 3 wait, 4 return to path
+  uint8_t moving;
+  float x, y, z;
+  int16_t pitch, yaw, roll;
+  int16_t fov, targetFov, fovStep;
+  int16_t turnLength, turnCounter, waitCounter;
+  const CameraKeyframe* nextKeyframe;
+  uint16_t coursePosition;
+  uint16_t keyframeCount;
+  int16_t pathPitch, pathYaw;
+  int16_t pitchStep, yawStep;
+  const int16_t* stopTable;
+  void (*modeRoutine)();
+};
+extern RailCamera g_RailCamera;
+// The index of the stage's current scenery list (0 when a scene starts).
+extern uint16_t g_SceneryIndex;
+// The data set of the load list being run (0-2 stages 1-3, 3 select, 4 title, 5
+// attract, 6 boss, 7 training, 8-10 ending, 12 name entry).
+extern int32_t g_DataSet;
+// Written by the sky loader for data set 4 (always 0).
+extern uint8_t g_TitleStageChoice;
+// Counts down while the scene results are shown.
+extern uint16_t g_SceneResultsTimer;
+
 // The game's statistics record; the platform only links the player records to it.
 struct PlayerStats;
 extern PlayerStats g_PlayerStats;

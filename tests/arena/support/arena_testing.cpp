@@ -15,6 +15,11 @@
 #include "arena/display/sprites/gfx2d.h"
 #include "arena/display/sprites/sprites.h"
 #include "arena/display/overlay/overlay.h"
+#include "arena/flow/camera.h"
+#include "arena/flow/captions.h"
+#include "arena/flow/hud.h"
+#include "arena/flow/play_clock.h"
+#include "arena/flow/team_match.h"
 #include "arena/machine/cpu.h"
 #include "arena/machine/fixmath.h"
 #include "arena/shell/glue.h"
@@ -101,6 +106,11 @@ void resetArena() {
   Snd_ResetForTests();
   Cd_ResetForTests();
   Bkd_ResetForTests();
+  Cam_ResetForTests();
+  Clock_ResetForTests();
+  Hud_ResetForTests();
+  Captions_ResetForTests();
+  Team_ResetMatchForTests();
   g_RandomSeed = 0;
   g_PaletteStandInResult = 1;
   Cpu.r[15] = Addr(WorkRam + kMainStackTop);
@@ -151,7 +161,9 @@ const std::vector<std::string>& builtAlongside() {
       "Pad_UpdateAlias",
       "Ovl_KeyControlsEnter", "Ovl_RestartEnter", "Ovl_KeyControlsInput", "Ovl_ConfigKey", "Ovl_RestartKey",
       "Ovl_AdjustKey", "Ovl_ToggleKeyControls", "Ovl_ToggleConfig", "Ovl_ToggleAdjust", "Ovl_ToggleRestart",
-      "Ovl_ApplyConfig"};
+      "Ovl_ApplyConfig",
+      // the judge's ring-edge test, which the camera calls every frame
+      "Ring_EdgeBits"};
   return names;
 }
 

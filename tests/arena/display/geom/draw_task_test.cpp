@@ -23,6 +23,7 @@
 #include "arena/display/sprites/chars.h"
 #include "arena/display/sprites/gfx2d.h"
 #include "arena/display/sprites/sprites.h"
+#include "arena/flow/hud.h"
 #include "arena/shell/input.h"
 
 namespace arena {

@@ -386,7 +386,8 @@ TEST_F(OverlayTest, ModelTextureRequestSwitchesTheModelSet) {
   EXPECT_EQ(g_ModelSet, 1u);
   EXPECT_EQ(g_DitherMode, 0x20u);
   EXPECT_EQ(g_ReloadCount, 3u);
-  EXPECT_EQ(pending_.count("Fgt_SelectModelPartsBoth"), 1);
+  // The model parts of the new set: nothing is pending any more.
+  EXPECT_EQ(pending_.count("Fgt_SelectModelPartsBoth"), 0);
 }
 
 TEST_F(OverlayTest, BackgroundIsCarriedOutEvenWhenUnchanged) {
@@ -414,7 +415,9 @@ TEST_F(OverlayTest, BackgroundIsCarriedOutEvenWhenUnchanged) {
     for (int i = 0; i < 4; ++i) {
       EXPECT_EQ(RamS32(wram::kLightRecord + 4 * i), LightTable[stage][i]) << i;  // the stage's light
     }
-    EXPECT_EQ(pending_.sequence(), (Names{"Cam_CopyViewWords"}));
+    // The camera's copy of the light (Cam_CopyViewWords) carries the new light to the models.
+    EXPECT_TRUE(pending_.sequence().empty());
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(LightVector[i], LightTable[stage][i]) << i;
     // The panorama of the choice (command 40007 + choice: stage index choice + 1).
     bool panorama = false;
     const std::string file = "st" + std::to_string(stage) + (g_LowResolution ? "_big.bmp" : "_huge.bmp");
@@ -555,21 +558,27 @@ TEST_F(OverlayTest, AdjustRowsAndValues) {
   key(VK_RIGHT);
   EXPECT_EQ(g_AdjustValues[0], 100);
   EXPECT_TRUE(pending_.calls().empty());
-  // DISTANCE and DIRECTION re-run the camera after a change, SE VOLUME sets the
-  // volume after every Left or Right.
+  // DISTANCE and DIRECTION re-run the camera after a change (it writes the view
+  // matrix at WorkRam 0x9D810 and leaves the game paused), SE VOLUME sets the
+  // volume after every Left or Right. The camera and fighter records stand in
+  // their task-list places (handle words 0x9EE08, 0x9EE00, 0x9EE04).
+  SetRam32(0x9EE08, Addr(RamPtr(0x91474)));
+  SetRam32(0x9EE00, Addr(RamPtr(0x91B84)));
+  SetRam32(0x9EE04, Addr(RamPtr(0x93BE0)));
+  constexpr uint32_t kViewMatrix = 0x9D810, kSentinel = 0x12345678;
   struct Case {
     int row;
     int32_t value;
     int key;
     int32_t after;
-    Names calls;
+    bool cameraRan;
     uint32_t waveVolume;  // the wave-out volume afterwards (SE VOLUME from a saved 0x4000 a channel)
-  } cases[] = {{4, 50, VK_RIGHT, 51, {"Cam_ReapplyFromOverlay"}, 0x12341234},
-               {5, 50, VK_LEFT, 49, {"Cam_ReapplyFromOverlay"}, 0x12341234},
-               {5, 0, VK_LEFT, 0, {}, 0x12341234},
-               {6, 50, VK_LEFT, 49, {}, 0x3D1E3D1E},     // 16384 x 10^(-1/50), truncated
-               {6, 100, VK_RIGHT, 100, {}, 0xFFFFFFFF},  // x 10, capped
-               {3, 50, VK_RIGHT, 51, {}, 0x12341234}};
+  } cases[] = {{4, 50, VK_RIGHT, 51, true, 0x12341234},
+               {5, 50, VK_LEFT, 49, true, 0x12341234},
+               {5, 0, VK_LEFT, 0, false, 0x12341234},
+               {6, 50, VK_LEFT, 49, false, 0x3D1E3D1E},     // 16384 x 10^(-1/50), truncated
+               {6, 100, VK_RIGHT, 100, false, 0xFFFFFFFF},  // x 10, capped
+               {3, 50, VK_RIGHT, 51, false, 0x12341234}};
   g_SavedWaveVolume = 0x40004000;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.row);
@@ -577,9 +586,12 @@ TEST_F(OverlayTest, AdjustRowsAndValues) {
     g_AdjustValues[c.row] = c.value;
     plat::mm::waveOutSetVolume(nullptr, 0x12341234);
     pending_.clear();
+    SetRam32(kViewMatrix, kSentinel);
     key(c.key);
     EXPECT_EQ(g_AdjustValues[c.row], c.after);
-    EXPECT_EQ(pending_.sequence(), c.calls);
+    EXPECT_TRUE(pending_.sequence().empty());
+    EXPECT_EQ(Ram32(kViewMatrix) != kSentinel, c.cameraRan);
+    EXPECT_EQ(Ram32(wram::kPauseFlags) & 1, 1u);
     plat::mm::DWORD volume = 0;
     plat::mm::waveOutGetVolume(nullptr, &volume);
     EXPECT_EQ(volume, c.waveVolume);

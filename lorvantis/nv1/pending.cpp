@@ -3,6 +3,7 @@
 #include "lorvantis/nv1/pending.h"
 
 #include "lorvantis/front/display.h"
+#include "lorvantis/front/services.h"
 #include "padsetup/setdialog.h"
 #include "platform/win/pending.h"
 
@@ -28,6 +29,10 @@ PENDING_FN(void, Nvbg_DrawSight, (int32_t x, int32_t y, int32_t player, int32_t 
 // --- Wave-device sound --------------------------------------------------------------------------
 PENDING_FN(int32_t, Wout_Open, (plat::win::HWND window))
 PENDING(Wout_Close)
+PENDING_FN(void, Wave_Play, (int32_t slot))
+PENDING_FN(void, Wave_Stop, (int32_t slot))
+PENDING(Wave_StopAll)
+PENDING_FN(int32_t, Wave_LoadStageSet, (int32_t set))
 PENDING_FN(void, Wout_HeaderDone, (plat::win::WPARAM handle, plat::win::LPARAM header))
 
 // --- Screen pictures (this build shows them as cell planes) ------------------------------------------
@@ -44,6 +49,12 @@ PENDING_FN(void, Avi_CenterMovieWindow, (plat::win::HWND window, int32_t width, 
 PENDING_FN(int32_t, Music_Close, ())
 PENDING(Music_PauseKeepTimer)
 PENDING(Music_PlayCurrent)
+PENDING_FN(int32_t, Music_PlayTrack, (uint8_t track, int16_t mode))
+PENDING_FN(int32_t, Music_Pause, ())
+PENDING(Music_Replay)
+PENDING(Music_Open)
+PENDING(Avi_StartOpening)
+PENDING(Avi_StopOpening)
 
 }  // namespace lorv
 

@@ -36,6 +36,11 @@ void Wout_Close();
 // unprepared and its data pointer cleared, which marks the handle idle.
 void Wout_HeaderDone(plat::win::WPARAM handle, plat::win::LPARAM header);
 
+// The services of lorvantis/front/services.h that this build's sound, music and movie
+// routines provide (Wave_Play, Wave_Stop, Wave_StopAll, Wave_LoadStageSet,
+// Music_PlayTrack, Music_Pause, Music_Replay, Music_Open, Avi_StartOpening,
+// Avi_StopOpening) are declared there; pending.cpp gives them placeholders too.
+
 // --- Movie and CD music of this build -----------------------------------------------------------
 extern int32_t g_MoviePaused;  // 1 after Avi_PauseMovie; the next stop request only clears it
 void Avi_PauseMovie();

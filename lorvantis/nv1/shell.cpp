@@ -7,6 +7,8 @@
 #include "lorvantis/front/game.h"
 #include "lorvantis/front/loop.h"
 #include "lorvantis/front/peripheral.h"
+#include "lorvantis/front/services.h"
+#include "lorvantis/game/save.h"
 #include "lorvantis/nv1/device.h"
 #include "lorvantis/nv1/dpage.h"
 #include "lorvantis/nv1/frame.h"
@@ -155,6 +157,24 @@ void dispatch(MSG* msg, HACCEL accelerators) {
   DispatchMessageA(msg);
 }
 
+// The device record and the three display values live in the save file's NV1 part:
+// they are taken from it after it was read (or reset) and kept in it on every change.
+void takeSavedSettings() {
+  static_assert(sizeof g_NvSaveExtras.padSetup == sizeof g_PadSetup);
+  std::memcpy(&g_PadSetup, g_NvSaveExtras.padSetup, sizeof g_PadSetup);
+  g_SpriteDetail = static_cast<int32_t>(g_NvSaveExtras.spriteDetail);
+  g_BackgroundDetail = static_cast<int32_t>(g_NvSaveExtras.backgroundDetail);
+  g_MovieSize = static_cast<int32_t>(g_NvSaveExtras.movieSize);
+  Dev_ApplySettings();
+}
+
+void keepSavedSettings() {
+  std::memcpy(g_NvSaveExtras.padSetup, &g_PadSetup, sizeof g_PadSetup);
+  g_NvSaveExtras.spriteDetail = static_cast<uint32_t>(g_SpriteDetail);
+  g_NvSaveExtras.backgroundDetail = static_cast<uint32_t>(g_BackgroundDetail);
+  g_NvSaveExtras.movieSize = static_cast<uint32_t>(g_MovieSize);
+}
+
 void requestPause() {
   if (Gm_AnyPlayerActive() && Gm_IsPausableState()) Shell_SetPause(g_PauseLatch);
 }
@@ -163,6 +183,7 @@ void help(UINT command, DWORD context) { plat::help::WinHelpA(g_MainWindow, kNvH
 
 void onDestroy(HWND window) {
   Nv_ClipMouse(0);
+  keepSavedSettings();
   Sav_Write();
   Wout_Close();
   Music_Close();
@@ -215,11 +236,17 @@ void toggle(int32_t* flag, unsigned id) {
 
 void initializeData() {
   const char* text = g_IniJapanese ? kTextInitializeData.japanese : kTextInitializeData.english;
-  if (MessageBoxA(g_MainWindow, text, kNvWindowTitle, MB_OKCANCEL | MB_DEFBUTTON2) == IDOK) Sav_InitializeData();
+  if (MessageBoxA(g_MainWindow, text, kNvWindowTitle, MB_OKCANCEL | MB_DEFBUTTON2) != IDOK) return;
+  Sav_InitializeData();
+  takeSavedSettings();
+  Shell_UpdateMovieSizeMenu();
+  Shell_UpdateSpriteDetailMenu();
+  Shell_UpdateBackgroundDetailMenu();
 }
 
 void deviceSettings() {
   SetDialog(g_Instance, g_MainWindow, g_DeviceAvailability, &g_PadSetup, g_DialogPoll);
+  keepSavedSettings();
   Dev_ApplySettings();
   if (g_PauseRequest) return;
   if (Gm_AnyPlayerActive() && Gm_IsPausableState()) {
@@ -453,6 +480,7 @@ void Shell_Command(unsigned id) {
     case kCmdMovieNormal:
     case kCmdMovieDouble:
       g_MovieSize = id == kCmdMovieNormal ? kMovieNormal : kMovieDouble;
+      keepSavedSettings();
       Shell_UpdateMovieSizeMenu();
       break;
     case kCmdPriorityNormal: SetPriorityClass(GetCurrentProcess(), NORMAL_PRIORITY_CLASS); break;
@@ -468,11 +496,13 @@ void Shell_Command(unsigned id) {
     case kCmdSpriteHigh:
     case kCmdSpriteLow:
       g_SpriteDetail = id == kCmdSpriteHigh ? 0 : 1;
+      keepSavedSettings();
       Shell_UpdateSpriteDetailMenu();
       break;
     case kCmdBackgroundHigh:
     case kCmdBackgroundLow:
       g_BackgroundDetail = id == kCmdBackgroundHigh ? 0 : 1;
+      keepSavedSettings();
       Shell_UpdateBackgroundDetailMenu();
       break;
     case kCmdHelpContents: help(plat::help::HELP_CONTEXT, 101); break;
@@ -568,7 +598,10 @@ int Shell_WinMain(HINSTANCE instance, HINSTANCE previous, char*, int show) {
   HACCEL accelerators = LoadAcceleratorsA(instance, MAKEINTRESOURCEA(kNvAccelerators));
   if (!accelerators) MessageBoxA(g_MainWindow, "Accelerator Error", "", MB_OK);
   Nv_SetScreenSizes(352, 240, 640, 400);
+  g_GameBuild = kBuildPatrolNv;
+  keepSavedSettings();
   Loop_Startup();
+  takeSavedSettings();
   // The screen start-up adds the keyboard and both mice to the devices present.
   g_DeviceAvailability |= padsetup::kHaveKeyboard | padsetup::kHaveMouse1 | padsetup::kHaveMouse2;
   Dpage_Clear();

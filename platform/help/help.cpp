@@ -1,78 +1,73 @@
 #include "platform/help/help.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 #include <string>
 
+#include "platform/win/backend.h"
 #include "platform/win/internal.h"
 #include "platform/win/kernel.h"
 #include "platform/win/runtime.h"
-#include "platform/win/user.h"
 
 namespace plat::help {
 
-namespace {
+const char* HelpText(LPCSTR helpFile, UINT command, unsigned long data, char* out, unsigned outSize) {
+  const char* file = helpFile ? helpFile : "";
+  switch (command) {
+    case HELP_CONTEXT: std::snprintf(out, outSize, "%s: topic %lu", file, data); break;
+    case HELP_QUIT: std::snprintf(out, outSize, "%s: closed", file); break;
+    case HELP_CONTENTS: std::snprintf(out, outSize, "%s: contents", file); break;
+    case HELP_HELPONHELP: std::snprintf(out, outSize, "%s: using help", file); break;
+    case HELP_FINDER: std::snprintf(out, outSize, "%s: help topics", file); break;
+    default: std::snprintf(out, outSize, "%s: command %u, topic %lu", file, command, data); break;
+  }
+  return out;
+}
 
-const char kHelpOnHelp[] =
-    "Choose a topic from the program's Help menu. Each topic opens in a window of its own; close it to go back.";
-
-struct Topic {
-  std::string title;
-  std::string text;
-};
-
-// The topic with that context (-1: the contents page); false when there is none.
-bool findTopic(const std::string& file, long context, Topic* out) {
+bool HelpTopic(LPCSTR helpFile, UINT command, unsigned long data, std::string* caption, std::string* text) {
+  if (!helpFile || (command != HELP_CONTEXT && command != HELP_CONTENTS && command != HELP_FINDER)) return false;
+  std::string file;
+  if (!win::detail::readHostFile(win::HostPath(helpFile), &file)) return false;
+  const bool contents = command != HELP_CONTEXT;
   std::istringstream in(file);
   std::string line;
-  long current = -1;
-  bool found = context == -1;
-  Topic topic;
-  topic.title = "Contents";
+  bool inside = contents;
+  bool found = contents;
+  *caption = "Contents";
+  text->clear();
   while (std::getline(in, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (!line.empty() && line[0] == '#') {
-      if (found) break;
+      if (inside) break;
       char* end = nullptr;
-      current = std::strtol(line.c_str() + 1, &end, 10);
-      if (current == context) {
-        found = true;
+      unsigned long context = std::strtoul(line.c_str() + 1, &end, 10);
+      if (end != line.c_str() + 1 && context == data) {
+        inside = found = true;
         while (*end == ' ') ++end;
-        topic.title = end;
+        *caption = end;
       }
       continue;
     }
-    if (found) topic.text += (topic.text.empty() ? "" : "\n") + line;
+    if (inside) *text += (text->empty() ? "" : "\n") + line;
   }
-  if (!found) return false;
-  *out = topic;
-  return true;
+  return found;
 }
 
-}  // namespace
-
-BOOL WinHelpA(HWND window, LPCSTR file, UINT command, DWORD data) {
-  std::string name = file ? file : "";
-  plat::logf("help", "file=%s command=%u data=%lu", plat::quoted(name).c_str(), command,
-             static_cast<unsigned long>(data));
-  if (command == HELP_QUIT) return TRUE;
-  if (command == HELP_HELPONHELP) {
-    win::MessageBoxA(window, kHelpOnHelp, "Help", win::MB_OK);
-    return TRUE;
+BOOL WinHelpA(HWND window, LPCSTR helpFile, UINT command, unsigned long data) {
+  plat::logEvent("help", "file=" + plat::quoted(helpFile ? helpFile : "") + " command=" + std::to_string(command) +
+                             " context=" + std::to_string(data));
+  if (!helpFile && command != HELP_QUIT) return win::FALSE;
+  if (command == HELP_QUIT) return win::TRUE;
+  std::string caption, topic;
+  if (HelpTopic(helpFile, command, data, &caption, &topic)) {
+    plat::backend::current().showHelp(window, win::detail::ansiToUtf8(topic), win::detail::ansiToUtf8(caption));
+    return win::TRUE;
   }
-  std::string text;
-  if (name.empty() || !win::detail::readHostFile(win::HostPath(name.c_str()), &text)) {
-    win::MessageBoxA(window, ("Cannot find the help file " + name + ".").c_str(), "Help", win::MB_OK);
-    return FALSE;
-  }
-  long context = command == HELP_CONTEXT ? static_cast<long>(data) : -1;
-  Topic topic;
-  if (!findTopic(text, context, &topic)) {
-    win::MessageBoxA(window, "The topic does not exist.", "Help", win::MB_OK);
-    return FALSE;
-  }
-  win::MessageBoxA(window, topic.text.c_str(), topic.title.c_str(), win::MB_OK);
-  return TRUE;
+  char text[320];
+  HelpText(helpFile, command, data, text, sizeof text);
+  plat::backend::current().showHelp(window, win::detail::ansiToUtf8(text), "Help");
+  return win::TRUE;
 }
 
 }  // namespace plat::help

@@ -6,11 +6,14 @@
 // the debug text and the sight. Placeholders that are still reached are logged once
 // ("double reached=<name>") instead of ending the program.
 #include <cstdio>
+#include <cstring>
 #include <set>
 #include <string>
 
 #include "lorvantis/front/display.h"
 #include "lorvantis/front/game.h"
+#include "lorvantis/front/services.h"
+#include "lorvantis/game/save.h"
 #include "lorvantis/front/loop.h"
 #include "lorvantis/front/peripheral.h"
 #include "lorvantis/front/vreg.h"
@@ -37,6 +40,8 @@ uint8_t g_MirrorOption = 0;
 int32_t g_TextureSetIndex = 0;
 int32_t g_ScrollSetIndex = 0;
 int32_t g_SkySetIndex = 0;
+int32_t g_GameBuild = kBuildPatrol;
+NvSaveExtras g_NvSaveExtras;
 RailCamera g_RailCamera;
 uint16_t g_SceneryIndex = 0;
 int32_t g_DataSet = 0;
@@ -68,7 +73,7 @@ PENDING_FN(void, Osd_AmmoGauge4, (GunContext * context))
 PENDING_FN(void, Osd_AmmoGauge5, (GunContext * context))
 PENDING_FN(float, Mth_Sin, (uint16_t angle))
 PENDING_FN(float, Mth_Cos, (uint16_t angle))
-PENDING_FN(float, Mth_Tan, (uint16_t angle))
+PENDING_FN(float, Mth_Tan, (int16_t angle))
 PENDING_FN(float, Mth_MulF, (float a, float b))
 PENDING_FN(float, Mth_DivF, (float a, float b))
 PENDING(Plr_PauseStep)
@@ -108,7 +113,13 @@ void Sys_Dispatch() {
 void Sys_SoftReset() { plat::logf("double", "soft reset"); }
 void Plr_ResetGameRecord() {}
 void Ldr_Init() {}
-void Sav_LoadAtBoot() { plat::logf("double", "save loaded"); }
+void Sav_LoadAtBoot() {
+  // The file's defaults.
+  std::memcpy(g_NvSaveExtras.padSetup, &kDefaultPadSetup, sizeof kDefaultPadSetup);
+  g_NvSaveExtras.spriteDetail = g_NvSaveExtras.backgroundDetail = 0;
+  g_NvSaveExtras.movieSize = 8;
+  plat::logf("double", "save loaded");
+}
 void Sav_Write() { plat::logf("double", "save written steps=%u", g_steps); }
 void Sav_KeepForNetplay() {}
 void Sav_RestoreAfterNetplay() {}
@@ -186,6 +197,14 @@ void Avi_CenterMovieWindow(plat::win::HWND, int32_t width, int32_t height) {
   plat::logf("double", "movie window %dx%d", int(width), int(height));
 }
 int32_t Music_Close() { return 0; }
+void Wave_Play(int32_t) {}
+void Wave_Stop(int32_t) {}
+void Wave_StopAll() {}
+int32_t Wave_LoadStageSet(int32_t) { return 1; }
+int32_t Music_PlayTrack(uint8_t, int16_t) { return 0; }
+int32_t Music_Pause() { return 0; }
+void Music_Replay() {}
+void Music_Open() {}
 void Music_PauseKeepTimer() {}
 void Music_PlayCurrent() {}
 

@@ -6,6 +6,8 @@
 
 #include "lorvantis/front/display.h"
 #include "lorvantis/front/game.h"
+#include "lorvantis/front/services.h"
+#include "lorvantis/game/save.h"
 #include "lorvantis/front/peripheral.h"
 #include "lorvantis/nv1/device.h"
 #include "lorvantis/nv1/dpage.h"
@@ -203,6 +205,28 @@ using nv1test::g_Neighbours;
 
 int32_t Gm_AnyPlayerActive() { return g_Neighbours.playerActive; }
 int32_t Gm_IsPausableState() { return g_Neighbours.pausable; }
+void Gm_StartEnding() { nv1test::record("Gm_StartEnding"); }
+void Sav_InitializeData() { nv1test::record("Sav_InitializeData"); }
+NvSaveExtras g_NvSaveExtras;
+void Avi_StartOpening() { nv1test::record("Avi_StartOpening"); }
+void Avi_StopOpening() { nv1test::record("Avi_StopOpening"); }
+void Wave_Play(int32_t slot) { nv1test::record(nv1test::format("Wave_Play %d", int(slot))); }
+void Wave_Stop(int32_t slot) { nv1test::record(nv1test::format("Wave_Stop %d", int(slot))); }
+void Wave_StopAll() { nv1test::record("Wave_StopAll"); }
+int32_t Wave_LoadStageSet(int32_t set) {
+  nv1test::record(nv1test::format("Wave_LoadStageSet %d", int(set)));
+  return 1;
+}
+int32_t Music_PlayTrack(uint8_t track, int16_t mode) {
+  nv1test::record(nv1test::format("Music_PlayTrack %d %d", int(track), int(mode)));
+  return 0;
+}
+int32_t Music_Pause() {
+  nv1test::record("Music_Pause");
+  return 0;
+}
+void Music_Replay() { nv1test::record("Music_Replay"); }
+void Music_Open() { nv1test::record("Music_Open"); }
 
 void Nvd_ResetRasterMode() { nv1test::record("Nvd_ResetRasterMode"); }
 void Nvd_SetRasterMode(int32_t mode, uint16_t colour) {

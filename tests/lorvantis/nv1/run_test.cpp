@@ -102,10 +102,10 @@ TEST_F(PatrolNvRun, TheMenuCommandsAreReachedByScriptedInput) {
   EXPECT_TRUE(logged("menu", "id=40018 ok=0"));
   EXPECT_TRUE(logged("menu", "id=40001 ok=1"));
   // The device dialog ends with a pause request of its own during play.
-  EXPECT_EQ(sequence({"pause latch=", "device settings availability=0x", "command=1 data=101", "soft reset",
+  EXPECT_EQ(sequence({"pause latch=", "device settings availability=0x", "command=1 context=101", "soft reset",
                       "video mode=1 ok=1", "video mode=2 ok=1", "save written", "wave closed", "channel close"}),
             (std::vector<std::string>{"pause latch=", "pause latch=", "device settings availability=0x",
-                                      "pause latch=", "command=1 data=101", "soft reset", "video mode=1 ok=1",
+                                      "pause latch=", "command=1 context=101", "soft reset", "video mode=1 ok=1",
                                       "video mode=2 ok=1", "save written", "wave closed", "channel close"}));
   EXPECT_TRUE(logged("double", "pause latch=4"));
   EXPECT_TRUE(logged("double", "pause latch=0"));

@@ -10,6 +10,7 @@
 
 #include "lorvantis/front/game.h"
 #include "lorvantis/front/peripheral.h"
+#include "lorvantis/game/save.h"
 #include "lorvantis/nv1/device.h"
 #include "lorvantis/nv1/frame.h"
 #include "lorvantis/nv1/input.h"
@@ -229,9 +230,9 @@ TEST_F(Nv1ShellTest, HelpCommandsOpenTheirTopics) {
   struct Case {
     unsigned id;
     const char* line;
-  } cases[] = {{kCmdHelpContents, "command=1 data=101"}, {kCmdHelpHowToPlay, "command=1 data=102"},
-               {kCmdHelpControls, "command=1 data=103"}, {kCmdHelpContact, "command=1 data=109"},
-               {kCmdHelpTopics, "command=4 data=0"},     {kCmdHelpAbout, "command=1 data=112"}};
+  } cases[] = {{kCmdHelpContents, "command=1 context=101"}, {kCmdHelpHowToPlay, "command=1 context=102"},
+               {kCmdHelpControls, "command=1 context=103"}, {kCmdHelpContact, "command=1 context=109"},
+               {kCmdHelpTopics, "command=4 context=0"},     {kCmdHelpAbout, "command=1 context=112"}};
   for (const Case& c : cases) {
     log_.clear();
     Shell_Command(c.id);
@@ -261,8 +262,14 @@ TEST_F(Nv1ShellTest, InitializeDataAsksFirst) {
       EXPECT_EQ(b[0], "Lorvantis|All saved-data for Lorvantis Will be initialized.\\nIs it OK?");
     }
     EXPECT_NE(log_.of("msgbox")[0].find("type=0x101"), std::string::npos);  // OK/Cancel, Cancel the default
-    EXPECT_EQ(g_Neighbours.calls.size(), c.initialized ? 1u : 0u);
+    EXPECT_EQ(g_Neighbours.starting("Sav_InitializeData").size(), c.initialized ? 1u : 0u);
   }
+  // The reset settings are taken back from the file's image.
+  g_SpriteDetail = 1;
+  g_NvSaveExtras.spriteDetail = 0;
+  plat::input::queueBoxAnswer(IDOK);
+  Shell_Command(kCmdInitializeData);
+  EXPECT_EQ(g_SpriteDetail, 0);
 }
 
 TEST_F(Nv1ShellTest, DeviceSettingsReapplyTheRecordAndPauseOrClip) {
@@ -288,6 +295,7 @@ TEST_F(Nv1ShellTest, DeviceSettingsReapplyTheRecordAndPauseOrClip) {
     Shell_Command(kCmdDeviceSettings);
     EXPECT_EQ(g_Neighbours.calls, (std::vector<std::string>{"SetDialog 0x95 poll"})) << c.name;
     EXPECT_EQ(g_PollKinds[0], kPollKeys) << c.name;
+    EXPECT_EQ(g_NvSaveExtras.padSetup[0], padsetup::kDeviceKeyboard) << "kept for the save file";
     EXPECT_EQ(g_PauseRequest, (c.pauses || c.pending) ? 1 : 0) << c.name;
   }
 }

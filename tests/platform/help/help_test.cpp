@@ -11,37 +11,41 @@
 
 namespace {
 
-TEST(Help, TopicsAreShownByContext) {
+using namespace plat::help;
+
+TEST(Help, TopicsComeFromTheHelpFileByContext) {
   plat::testing::resetPlatform();
   testsupport::TempDir dir("help");
-  testsupport::writeFile(dir.file("lv.hlp"), "The contents.\n#101 Contents\nFirst topic.\r\nSecond line.\n#109 Address\nWrite to us.\n");
+  testsupport::writeFile(dir.file("lv.hlp"),
+                         "The contents.\n#101 Contents\nFirst topic.\r\nSecond line.\n#109 Address\nWrite to us.\n");
   ASSERT_TRUE(plat::win::SetCurrentDirectoryA(plat::win::WindowsPath(dir.path()).c_str()));
-  plat::testing::LogCapture log;
-  using namespace plat::help;
   struct Case {
     UINT command;
-    DWORD data;
+    unsigned long data;
     const char* file;
-    BOOL result;
-    const char* box;  // the box shown: caption|text
+    bool found;
+    const char* caption;
+    const char* text;
   } cases[] = {
-      {HELP_CONTEXT, 101, "lv.hlp", TRUE, "Contents\" text=\"First topic.\\nSecond line."},
-      {HELP_CONTEXT, 109, "LV.HLP", TRUE, "Address\" text=\"Write to us."},
-      {HELP_CONTEXT, 112, "lv.hlp", FALSE, "Help\" text=\"The topic does not exist."},
-      {HELP_FINDER, 0, "lv.hlp", TRUE, "Contents\" text=\"The contents."},
-      {HELP_CONTEXT, 101, "none.hlp", FALSE, "Help\" text=\"Cannot find the help file none.hlp."},
+      {HELP_CONTEXT, 101, "lv.hlp", true, "Contents", "First topic.\nSecond line."},
+      {HELP_CONTEXT, 109, "LV.HLP", true, "Address", "Write to us."},
+      {HELP_CONTEXT, 112, "lv.hlp", false, "", ""},
+      {HELP_FINDER, 0, "lv.hlp", true, "Contents", "The contents."},
+      {HELP_HELPONHELP, 0, "lv.hlp", false, "", ""},
+      {HELP_CONTEXT, 101, "none.hlp", false, "", ""},
   };
   for (const Case& c : cases) {
-    log.clear();
-    EXPECT_EQ(WinHelpA(nullptr, c.file, c.command, c.data), c.result) << c.data;
-    auto boxes = log.of("msgbox");
-    ASSERT_EQ(boxes.size(), 1u) << c.data;
-    EXPECT_NE(boxes[0].find(std::string("caption=\"") + c.box), std::string::npos) << boxes[0];
-    EXPECT_EQ(log.of("help").size(), 1u);
+    std::string caption, text;
+    EXPECT_EQ(HelpTopic(c.file, c.command, c.data, &caption, &text), c.found) << c.data;
+    if (!c.found) continue;
+    EXPECT_EQ(caption, c.caption);
+    EXPECT_EQ(text, c.text);
   }
-  log.clear();
-  EXPECT_TRUE(WinHelpA(nullptr, "lv.hlp", HELP_QUIT, 0));
-  EXPECT_TRUE(log.of("msgbox").empty());
+  plat::testing::LogCapture log;
+  EXPECT_TRUE(WinHelpA(nullptr, "lv.hlp", HELP_CONTEXT, 109));
+  EXPECT_TRUE(WinHelpA(nullptr, "none.hlp", HELP_CONTEXT, 5));
+  ASSERT_EQ(log.of("help").size(), 2u);
+  EXPECT_NE(log.of("help")[0].find("file=\"lv.hlp\" command=1 context=109"), std::string::npos);
 }
 
 }  // namespace

@@ -93,7 +93,6 @@ int Team_MatchHook();
 void Pcs_WatchSelectInput();
 void Team_SelectInput();
 void Team_FrameBackdrop();
-void Pcov_DrawBackdrop(int32_t heading, int32_t pitch);
 void Match_ClearTaskList();
 void Rpl_ReloadAfterReplay();
 // Services of the game flow that the other layers call (translated routines:
@@ -103,10 +102,6 @@ void Game_CopyBlock();  // r4 destination, r5 source, r6 bytes
 void Match_StepStageCycle();
 void Match_ResetStageCycle();
 void ps_sd_skip_voice();
-void Pcov_DecideRedraw();
-void Pcov_FrameOverlay();
-void Pcov_DrawFightHud();
-void Pcov_CharsLoadedHook();
 void Sel_DrawFrame();
 void Rpl_SyncFighter();
 void Rpl_RecordFrame();

@@ -115,16 +115,8 @@ void Judge_UpdateRecords();  // r0 the thrown fighter's player index
 void Judge_QueueRoundEndMotions();
 
 // --- Fighter engine -------------------------------------------------------------------------
-void Fgt_HeadPieceTaskP1();  // row 7
-void Fgt_HeadPieceTaskP2();  // row 8
 void Fgt_ControlEntryP1();   // row 16
 void Fgt_ControlEntryP2();   // row 17
-void Fgt_ActionTaskP1();     // row 18
-void Fgt_ActionTaskP2();     // row 19
-void Fgt_UpdateTaskP1();     // row 20
-void Fgt_UpdateTaskP2();     // row 21
-void Chain_RowTaskP1();      // row 22
-void Chain_RowTaskP2();      // row 23
 // Services of the fighter engine's other share (r14 = the fighter record).
 void Fgt_LoadTextureP1();
 void Fgt_LoadTextureP2();
@@ -132,29 +124,32 @@ void Ctl_ResetInput();
 void Ctl_PlaceP1();
 void Ctl_PlaceP2();
 void Ctl_SelectMove();
-void Fgt_StartMove();          // r11 move number and start flags
-void Fgt_StartReactionMove();  // r11
-void Fgt_StartFollowUpMove();  // r11
-void Move_FieldPtr();          // r4 field, r5 move; r1 := the field's address
-void Fgt_StepMove();
-void Move_MainStep();
-void Fgt_UpdatePose();
-void Skel_ContactPointsP1();
-void Skel_ContactPointsP2();
-void Fgt_SetAttackPart();
-void Fgt_PlayLandingSound();
-// After a change of the model set: both chains' segment models, and the part
-// lists of the fighters whose head piece is off.
-void Chain_ReinitBoth();
-void Fgt_SelectModelPartsBoth();
-// One player's hair and cloth chains: cleared, built, stepped (r14 = that
-// player's chain record).
-void Chain_ClearP1();
-void Chain_ClearP2();
-void Chain_InitP1();
-void Chain_InitP2();
-void Chain_StepP1();
-void Chain_StepP2();
+// The body-part points and contact bits of a fighter (after its skeleton), its
+// live attack set, and its situation (distance, headings, free room).
+void Fgt_UpdatePartPositionsP1();
+void Fgt_UpdatePartPositionsP2();
+void Fgt_SetAttackSet();
+void Fgt_UpdateSituation();
+// Per-frame handlers of the jump, reaction, guard, knock-down, rise, throw and
+// leap actions (r14 = fighter, r13 = opponent, r9 action index, r11 parameter,
+// r12 flags).
+void ACT_JUMP();
+void ACT_FJUMP();
+void ACT_BJUMP();
+void ACT_JUMP_ATTACK();
+void ACT_SJUMP();
+void ACT_TARGET();
+void ACT_TARGET2();
+void ACT_HGUARD();
+void ACT_LGUARD();
+void ACT_YARARE();
+void ACT_DOWN();
+void ACT_GUARD();
+void ACT_RISE();
+void ACT_NAGE();
+void ACT_NAGERARE();
+void ACT_KAESHI();
+void ACT_KAESARE();
 
 // --- Game flow: save record --------------------------------------------------------------------
 // The save-error path: MAIN_MODE := 0, g_BupRestarted := 1, Bup_Recreate, then

@@ -9,43 +9,5 @@
 // placeholders are in pending.cpp as well.
 #pragma once
 
-#include <cstdint>
-
-#include "platform/win/types.h"
-
-namespace plat::ddraw {
-class IDirectDrawSurface;
-}
-
-namespace lorv {
-
-// One colour of the 8-bit screen palette in its entry form: red, green, blue, flags
-// (the layout of the display's palette entries).
-struct PaletteColour {
-  uint8_t red, green, blue, flags;
-};
-
-// --- Display start-up and stage background ------------------------------------------------
-void Bgp_InitDisplay();
-// The stage's light-gun flash step (the console light-gun poll of the frame callback).
-void Bgp_ToggleFlashScroll();
-
-// --- Help ----------------------------------------------------------------------------------
-constexpr plat::win::UINT HELP_FINDER = 0x000B;
-plat::win::BOOL WinHelpA(plat::win::HWND window, const char* helpFile, plat::win::UINT command,
-                         plat::win::DWORD data);
-
-// --- Background renderers, colour RAM and palette banks ----------------------------------------
-void Bgp_DrawBackground(uint8_t* destination, int32_t pitch);
-extern PaletteColour g_BasePalette[160];        // screen entries 0-159
-extern PaletteColour g_BackgroundPalette[128];  // screen entries 208-247 (the first 40)
-extern PaletteColour g_SimplePalette[40];       // the simple background's entries 208-247
-extern int32_t g_ColorTableSet;
-void Bgp_RebuildPlaneTextures();
-void Bgp_CopyColorTable(int32_t row);
-// The buffers the background data of a data set is read into.
-extern uint8_t* g_TextureBuffers[2];  // the main and the second texture buffer
-extern uint8_t* g_StageScrollArea;    // the scroll set's fixed stage texture area
-extern uint8_t* g_SkyArea;            // the 2,097,152-byte sky area
-
-}  // namespace lorv
+// The game's routines and words of owners not built yet.
+#include "lorvantis/pending_game.h"

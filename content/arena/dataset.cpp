@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "content/arena/media.h"
+#include "content/arena/moveset.h"
 #include "content/arena/pc_overlay_art.h"
 #include "content/arena/screens.h"
 
@@ -59,33 +60,64 @@ constexpr int kPackImages = 8;
 Bytes makeMotionFile(int character) {
   const MotionLayoutTable* t = g_MotionLayouts;
   const LayoutPair* list = character < 0 ? t->common : t->perCharacter[character];
-  return writeMotionFile(list, [&](int slot, int) {
-    // A standing pose that leans a little by motion number.
-    int32_t root[3] = {0, 0x10000 + (slot % 16) * 0x100, 0};
-    int16_t angles[40] = {};
-    for (int i = 0; i < 40; ++i) angles[i] = static_cast<int16_t>(((slot * 7 + i * 131) % 0x800) - 0x400);
-    return encodeMotionRecord(constantPose(root, angles));
-  });
+  // Each record as the move set authored it (a number without a motion of its
+  // own stays zero-filled in its room).
+  return writeMotionFile(list, [&](int slot, int) { return builtinMotionImage(slot); });
 }
+
+namespace {
+
+// Body proportions of the models (by character; 1 is the common build).
+const float kModelScale[kCharacterCount] = {1.0f, 1.0f, 1.06f, 1.03f, 1.0f, 0.92f, 1.0f, 0.92f, 1.1f};
+
+}  // namespace
 
 Bytes makeModelFile(int set, int slot) {
   std::vector<PlacedModel> placed;
   int character = slot % kCharacterCount;
   int variant = slot / kCharacterCount;
-  for (int j = 0; j < kJointCount; ++j) {
-    if (j == 2) continue;  // the head is the first of the head models
-    float size = (j == 0 || j == 1 || j == 9) ? 0.12f : 0.06f;
-    Vec3 half = {size * 65536, 0.1f * 65536, size * 65536};
-    int kind = set ? 1 : 2;
-    uint8_t ramp = static_cast<uint8_t>((character * 3 + j + variant * 5) % 10);
-    FloatModel m = boxModel({0, -0.1f * 65536, 0}, half, ramp, kind, 200 + (j % kPackImages));
-    placed.push_back({kJointModelOffsets[j], encodeFloatModel(m)});
-  }
+  const float u = 65536.0f * kModelScale[character];
+  const int kind = set ? 1 : 2;
+  // Every model lies in its joint's frame: bones along +x; the root's frame has
+  // x sideways and z up, the lower body's x down, the feet the facing's axes.
+  auto put = [&](int joint, Vec3 centre, Vec3 half) {
+    uint8_t ramp = static_cast<uint8_t>((character * 3 + joint + variant * 5) % 10);
+    FloatModel m = boxModel({centre.x * u, centre.y * u, centre.z * u}, {half.x * u, half.y * u, half.z * u}, ramp,
+                            kind, 200 + (joint % kPackImages));
+    placed.push_back({kJointModelOffsets[joint], encodeFloatModel(m)});
+  };
+  put(0, {0, 0, -0.05f}, {0.13f, 0.08f, 0.07f});     // waist
+  put(1, {0.2f, 0, 0}, {0.2f, 0.1f, 0.16f});         // chest
+  put(3, {0.13f, 0, 0}, {0.13f, 0.045f, 0.045f});    // upper arms
+  put(6, {0.13f, 0, 0}, {0.13f, 0.045f, 0.045f});
+  put(4, {0.1f, 0, 0}, {0.1f, 0.038f, 0.038f});      // forearms
+  put(7, {0.1f, 0, 0}, {0.1f, 0.038f, 0.038f});
+  put(5, {0.045f, 0, 0}, {0.045f, 0.04f, 0.025f});   // hands
+  put(8, {0.045f, 0, 0}, {0.045f, 0.04f, 0.025f});
+  put(9, {0.08f, 0, 0}, {0.09f, 0.085f, 0.14f});     // hips
+  put(10, {0.19f, 0, 0}, {0.19f, 0.06f, 0.06f});     // thighs
+  put(13, {0.19f, 0, 0}, {0.19f, 0.06f, 0.06f});
+  put(11, {0.21f, 0, 0}, {0.21f, 0.048f, 0.048f});   // shins
+  put(14, {0.21f, 0, 0}, {0.21f, 0.048f, 0.048f});
+  put(12, {0, -0.035f, 0.05f}, {0.045f, 0.04f, 0.11f});  // feet
+  put(15, {0, -0.035f, 0.05f}, {0.045f, 0.04f, 0.11f});
+  // The head models in the head's frame (x up, z forward): the head itself, hair
+  // and ornaments; 0x34B0, 0x3CD0 and 0x3F80 make up the pieces a hit can knock off.
+  const Vec3 headModels[kHeadModelCount][2] = {
+      {{0.12f, 0, 0.01f}, {0.12f, 0.08f, 0.095f}},   // head
+      {{0.2f, 0, -0.05f}, {0.05f, 0.085f, 0.06f}},   // hair on top
+      {{0.1f, 0, -0.09f}, {0.09f, 0.08f, 0.02f}},    // hair at the back
+      {{0.27f, 0, 0}, {0.03f, 0.02f, 0.1f}},         // crest
+      {{0.12f, 0.08f, 0}, {0.04f, 0.012f, 0.03f}},   // ear guard
+      {{0.22f, -0.06f, 0.02f}, {0.03f, 0.02f, 0.06f}},
+      {{0.22f, 0.06f, 0.02f}, {0.03f, 0.02f, 0.06f}},
+      {{0.12f, -0.08f, 0}, {0.04f, 0.012f, 0.03f}},  // ear guard
+  };
   for (int h = 0; h < kHeadModelCount; ++h) {
-    float s = h == 0 ? 0.09f : 0.03f;
-    Vec3 centre = {0, (0.1f + 0.04f * h) * 65536, (h % 2 ? 0.05f : -0.05f) * 65536};
-    FloatModel m = boxModel(centre, {s * 65536, s * 65536, s * 65536}, static_cast<uint8_t>((h + variant) % 10),
-                            set ? 1 : 2, 200 + (h % kPackImages));
+    const Vec3& c = headModels[h][0];
+    const Vec3& half = headModels[h][1];
+    FloatModel m = boxModel({c.x * u, c.y * u, c.z * u}, {half.x * u, half.y * u, half.z * u},
+                            static_cast<uint8_t>((h + variant + character) % 10), kind, 200 + (h % kPackImages));
     placed.push_back({kHeadModelOffsets[h], encodeFloatModel(m)});
   }
   return writeModelFile(placed, kHeadModelOffsets[kHeadModelCount - 1] + kModelRoom);

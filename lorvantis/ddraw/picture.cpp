@@ -6,7 +6,10 @@
 
 #include "lorvantis/ddraw/screen.h"
 #include "lorvantis/ddraw/soft.h"
+#include "lorvantis/front/game.h"
+#include "lorvantis/front/colour.h"
 #include "lorvantis/front/loop.h"
+#include "lorvantis/front/stagebg.h"
 #include "lorvantis/front/vreg.h"
 #include "platform/ddraw/ddraw.h"
 #include "platform/gdi/gdi.h"
@@ -255,7 +258,7 @@ void Soft_DrawPictureFaded(IDirectDrawSurface* target, const uint8_t* image) {
 void Soft_ConvertStageCells16() { convert16(g_StageScrollArea, kStageCells16); }
 
 void Soft_ConvertSky16() {
-  if (g_SkyArea) convert16(g_SkyArea + kSkyMapBytes, kSkyTexels16);
+  convert16(g_SkyArea + kSkyMapBytes, kSkyTexels16);
 }
 
 void Soft_ConvertTextures16() { convert16(g_TextureBuffers[0], kTextureTexels16); }

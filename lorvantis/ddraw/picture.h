@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "lorvantis/front/colour.h"
 #include "lorvantis/front/display.h"
 #include "lorvantis/pending.h"
 #include "platform/win/types.h"

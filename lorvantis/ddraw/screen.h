@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "lorvantis/front/colour.h"
 #include "lorvantis/pending.h"
 #include "platform/ddraw/ddraw.h"
 

@@ -5,6 +5,7 @@
 #include "lorvantis/front/game.h"
 #include "lorvantis/front/loop.h"
 #include "lorvantis/front/p3d.h"
+#include "lorvantis/front/stagebg.h"
 #include "lorvantis/front/weapon.h"
 #include "lorvantis/pending.h"
 #include "lorvantis/front/netplay.h"

@@ -4,6 +4,7 @@
 #include "lorvantis/front/display.h"
 #include "lorvantis/front/game.h"
 #include "lorvantis/front/p3d.h"
+#include "lorvantis/front/stagebg.h"
 #include "lorvantis/front/peripheral.h"
 #include "lorvantis/front/textures.h"
 #include "lorvantis/front/vreg.h"

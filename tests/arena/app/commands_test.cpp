@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "arena/display/sprites/chars.h"
+#include "arena/fighters/chains.h"
+#include "arena/fighters/record.h"
 #include "arena/machine/memory.h"
 #include "arena/machine/workram_map.h"
 #include "arena/app/app.h"
@@ -179,11 +181,28 @@ class ModelSetTest : public CommandsTest {
 };
 
 TEST_F(ModelSetTest, SwitchingReloadsEverythingInOrder) {
+  // Player 2 (LNN in its second colour) wears a hair chain built for "Pravo";
+  // player 1's head piece is off.
+  uint8_t* p1 = FighterP1();
+  uint8_t* p2 = FighterP2();
+  SetF16(p2, fgt::kCharacter, 5);
+  SetF16(p2, fgt::kColourVariant, 0xFFFF);
+  SetF8(p2, fgt::kPlayer, 1);
+  ChainInit(ChainRecordOf(1), 1, false);
+  const uint32_t pravoSegment = F32(ChainRecordOf(1), chain::kNodes + chain::kSegment);
+  ASSERT_NE(pravoSegment, 0u);
+  SetF32(p1, fgt::kStatus, fgt::kSuHeadPieceOff);
+  SetF32(p1, fgt::kHeadPartList, 0);
   App_SetModelSet(kCmdModelOriginal);
   EXPECT_EQ(g_ModelSet, 1u);
-  // The players' characters are set up again (Chr_SetupPlayer1 and 2, built)
-  // before the chains and the model parts.
-  EXPECT_EQ(pending_.sequence(), (Names{"Chain_ReinitBoth", "Fgt_SelectModelPartsBoth"}));
+  EXPECT_TRUE(pending_.sequence().empty());
+  // The players' characters are set up again (Chr_SetupPlayer1 and 2), then the
+  // chains take the segment models of the new set and the fighter without its
+  // head piece the head list without it.
+  const uint32_t originalSegment = F32(ChainRecordOf(1), chain::kNodes + chain::kSegment);
+  EXPECT_NE(originalSegment, 0u);
+  EXPECT_NE(originalSegment, pravoSegment);
+  EXPECT_NE(F32(p1, fgt::kHeadPartList), 0u);
   // Models, F files, then textures, of the "Original" set; all of them before
   // the characters are set up again: the set-ups took the new packs (and
   // cleared their flags), whose first images are 32 x 16.

@@ -9,6 +9,7 @@
 #include "arena/data/files.h"
 #include "arena/shell/settings.h"
 #include "content/arena/dataset.h"
+#include "content/arena/moveset.h"
 #include "tests/arena/data/data_fixture.h"
 
 namespace arenadata {
@@ -123,9 +124,10 @@ TEST_F(DataSetTest, MotionRecordsStandWhereTheLayoutListsPutThem) {
       SCOPED_TRACE(list[i].slot);
       ASSERT_GE(record, Addr(WorkRamLow));
       ASSERT_LT(record, Addr(WorkRamLow) + kMotionPointerTable);  // inside the motion area
-      // 43 constant channels; the root height by motion number, as the generator made it.
-      for (int c = 0; c < 43; ++c) ASSERT_EQ(Ptr(record)[c], 1);
-      EXPECT_EQ(RdS32(Ptr(record) + 44 + 4), 0x10000 + (list[i].slot % 16) * 0x100);
+      // The record as the move set authored it, byte for byte after the swap.
+      content::arena::Bytes image = content::arena::builtinMotionImage(list[i].slot);
+      ASSERT_FALSE(image.empty());
+      EXPECT_EQ(std::memcmp(Ptr(record), image.data(), image.size()), 0);
     }
   }
 }

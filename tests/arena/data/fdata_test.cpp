@@ -5,6 +5,7 @@
 
 #include "arena/machine/cpu.h"
 #include "arena/machine/workram_map.h"
+#include "content/arena/moveset.h"
 #include "content/arena/tables.h"
 #include "tests/arena/data/data_fixture.h"
 
@@ -176,9 +177,11 @@ TEST_F(FdataTest, LayoutFillsThePointerTable) {
 
   auto entry = [](uint32_t slot) { return Low32(kMotionPointerTable + 4 * slot); };
   Ld_LayoutCommon();
-  EXPECT_EQ(entry(807), Addr(WorkRamLow));
-  EXPECT_EQ(entry(744), Addr(WorkRamLow) + 1284);
-  EXPECT_EQ(entry(283), Addr(WorkRamLow) + 1284 + 1308);
+  const content::arena::LayoutPair* common = content::arena::g_MotionLayouts->common;
+  auto room = [](const content::arena::LayoutPair& p) { return (static_cast<uint32_t>(p.size) + 3) & ~3u; };
+  EXPECT_EQ(entry(static_cast<uint32_t>(common[0].slot)), Addr(WorkRamLow));
+  EXPECT_EQ(entry(static_cast<uint32_t>(common[1].slot)), Addr(WorkRamLow) + room(common[0]));
+  EXPECT_EQ(entry(static_cast<uint32_t>(common[2].slot)), Addr(WorkRamLow) + room(common[0]) + room(common[1]));
   // The players' lists by the character ids of their fighter records.
   SetRam16(kFighterRecordP1 + kFighterCharacterId, 8);
   SetRam16(kFighterRecordP2 + kFighterCharacterId, 3);
@@ -203,30 +206,38 @@ TEST_F(FdataTest, LayoutFillsThePointerTable) {
 TEST_F(FdataTest, BuiltInLayoutListsFitTheirBuffers) {
   using namespace content::arena;
   const MotionLayoutTable& t = kMotionLayouts;
-  EXPECT_EQ(layoutCount(t.common), 183);
-  EXPECT_EQ(layoutBytes(t.common), 305248u);
   EXPECT_LE(layoutBytes(t.common), kCommonMotionBytes);
-  const int counts[9] = {54, 66, 69, 51, 73, 72, 68, 64, 101};
+  // Each list holds exactly the motions that the move set gives its file.
   std::vector<int> seen(1024, 0);
-  for (int i = 0; t.common[i].slot != -1; ++i) ++seen[static_cast<size_t>(t.common[i].slot)];
+  auto check = [&](const LayoutPair* list, int file) {
+    int n = 0;
+    for (int i = 0; list[i].slot != -1; ++i, ++n) {
+      SCOPED_TRACE(list[i].slot);
+      EXPECT_EQ(motionFileOf(list[i].slot), file);
+      EXPECT_EQ(static_cast<size_t>(list[i].size), builtinMotionImage(list[i].slot).size());
+      EXPECT_GE(list[i].size, 136);  // room for a record of constant channels at the least
+      ++seen[static_cast<size_t>(list[i].slot)];
+    }
+    int expected = 0;
+    for (int m = 1; m <= kMoveCount; ++m) expected += motionFileOf(m) == file ? 1 : 0;
+    EXPECT_EQ(n, expected);
+  };
+  check(t.common, -1);
   for (int c = 0; c < kLayoutCharacterRoom; ++c) {
     SCOPED_TRACE(c);
     if (c >= 9) {
       EXPECT_EQ(layoutCount(t.perCharacter[c]), 0);
       continue;
     }
-    EXPECT_EQ(layoutCount(t.perCharacter[c]), counts[c]);
-    // The boss's file fills most of a motion buffer; every other fits a holding area.
+    check(t.perCharacter[c], c);
+    // The boss's file may fill a motion buffer; every other fits a holding area.
     EXPECT_LE(layoutBytes(t.perCharacter[c]), c == 8 ? kMotionBufferBytes : 0x1A000u);
-    for (int i = 0; t.perCharacter[c][i].slot != -1; ++i) {
-      EXPECT_GE(t.perCharacter[c][i].size, 136);  // room for a record of constant channels
-      ++seen[static_cast<size_t>(t.perCharacter[c][i].slot)];
-    }
   }
-  EXPECT_EQ(layoutBytes(t.perCharacter[8]), 157956u);
+  // Move 1 (the fallback motion of a move without one) is a common motion.
+  EXPECT_EQ(motionFileOf(1), -1);
   for (size_t s = 0; s < seen.size(); ++s) {
     EXPECT_LE(seen[s], 1) << "motion " << s << " in two lists";
-    if (s >= 870 || s == 0) {
+    if (s > 874 || s == 0) {
       EXPECT_EQ(seen[s], 0);
     }
   }

@@ -19,6 +19,8 @@
 #include "arena/machine/vblank.h"
 #include "arena/machine/video_memory.h"
 #include "arena/machine/workram_map.h"
+#include "arena/fighters/actions.h"
+#include "arena/fighters/update.h"
 #include "arena/pending.h"
 #include "arena/shell/cdaudio.h"
 #include "arena/shell/input.h"
@@ -524,13 +526,13 @@ TEST_F(MainLoopTest, SecondProcessorSetRunsRowsFourteenToTwentyOne) {
   // Row 14, the panorama scroll, runs first: a camera turn of a quarter two
   // runs ago puts plane 8 at -256.0 (a jump from 0).
   SetRam32(kSclPanoDelayH2, 0x4000);
-  const uint32_t records[] = {0x91B54, 0x91B64, 0x91B74, 0x91B84, 0x93BE0, 0x95C3C, 0x95C4C};
-  const Names entries = {"Ai_TaskInit",      "Fgt_ControlEntryP1", "Fgt_ControlEntryP2", "Fgt_ActionTaskP1",
-                         "Fgt_ActionTaskP2", "Fgt_UpdateTaskP1",   "Fgt_UpdateTaskP2"};
+  const uint32_t records[] = {0x91B54, 0x91B64, 0x91B74};
+  const Names entries = {"Ai_TaskInit", "Fgt_ControlEntryP1", "Fgt_ControlEntryP2"};
   pending_.on("Ai_TaskInit", [] { EXPECT_EQ(RdS32(SclRegisterImage + kSclPlane8ScrollX), -0x1000000); });
   // A control task that installed its per-frame routine gets its entry back on
   // the set's first frame.
   SetRam32(0x91B64 + kTaskRoutine, RoutineWord(taskB));
+  SetRam32(0x91B84 + kTaskRoutine, RoutineWord(taskB));
   for (int i = 0; i <= 14; ++i) Cpu.r[i] = 0x700 + static_cast<uint32_t>(i);
   uint8_t* row0 = WorkRam + 0x90000;
   Cpu.r[14] = Addr(row0);
@@ -538,6 +540,12 @@ TEST_F(MainLoopTest, SecondProcessorSetRunsRowsFourteenToTwentyOne) {
   Task_SlaveKick();
   EXPECT_EQ(pending_.names(), entries);
   for (size_t i = 0; i < entries.size(); ++i) EXPECT_EQ(pending_.calls()[i].r[14], Addr(WorkRam + records[i])) << i;
+  // The fighters' action and update tasks (rows 18-21) ran their entries, which
+  // installed their per-frame routines.
+  EXPECT_EQ(Ram32(0x91B84 + kTaskRoutine), RoutineWord(Fgt_ActionFrameTaskP1));
+  EXPECT_EQ(Ram32(0x93BE0 + kTaskRoutine), RoutineWord(Fgt_ActionFrameTaskP2));
+  EXPECT_EQ(Ram32(0x95C3C + kTaskRoutine), RoutineWord(Fgt_UpdateFrameP1));
+  EXPECT_EQ(Ram32(0x95C4C + kTaskRoutine), RoutineWord(Fgt_UpdateFrameP2));
   EXPECT_EQ(Ram32(0x90000 + kTaskRoutine), RoutineWord(Task_SlaveKickNext));
   EXPECT_EQ(Slave.job, nullptr);
   EXPECT_EQ(Cpu.r[15], top);
@@ -547,13 +555,13 @@ TEST_F(MainLoopTest, SecondProcessorSetRunsRowsFourteenToTwentyOne) {
   // Later frames run the set as it stands; in the ending the computer opponent
   // is left out.
   SetRam32(0x91B74 + kTaskRoutine, RoutineWord(taskB));
+  for (uint32_t r : {0x91B84u, 0x93BE0u, 0x95C3Cu, 0x95C4Cu}) SetRam32(r + kTaskRoutine, RoutineWord(taskA));
   SetRam32(wram::kMainMode, 7);
   pending_.clear();
   g_log.clear();
   Task_SlaveKickNext();
-  EXPECT_EQ(pending_.names(), (Names{"Fgt_ControlEntryP1", "Fgt_ActionTaskP1", "Fgt_ActionTaskP2",
-                                     "Fgt_UpdateTaskP1", "Fgt_UpdateTaskP2"}));
-  EXPECT_EQ(g_log, Names{"B"});
+  EXPECT_EQ(pending_.names(), (Names{"Fgt_ControlEntryP1"}));
+  EXPECT_EQ(g_log, (Names{"B", "A", "A", "A", "A"}));
   // The first frame in the ending does not reinstall the opponent's entry.
   SetRam32(0x91B54 + kTaskRoutine, RoutineWord(taskA));
   SetRam32(wram::kMainMode, 6);

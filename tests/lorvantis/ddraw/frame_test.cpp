@@ -4,6 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "lorvantis/ddraw/bgblocks.h"
+#include "lorvantis/ddraw/bgrender.h"
+#include "lorvantis/front/colour.h"
+#include "lorvantis/front/rotation.h"
 #include "lorvantis/front/p3d.h"
 #include "lorvantis/front/vreg.h"
 #include "platform/mm/mm.h"
@@ -114,10 +118,10 @@ TEST_F(Frames, SettingsScreensReadKeysInsteadOfTheStep) {
 TEST_F(Frames, MovieAbortByMouseOrStart) {
   g_DisplayState = kDisplayMovie;
   Frm_CheckMovieAbort();
-  EXPECT_EQ(pending_.count("Avi_StopOpening"), 0);
+  EXPECT_EQ(g_DisplayState, kDisplayMovie);
   g_MouseRight = 1;
   Frm_CheckMovieAbort();
-  EXPECT_EQ(pending_.count("Avi_StopOpening"), 1);
+  EXPECT_EQ(g_DisplayState, kDisplayMovieEnded) << "the movie was ended";
   g_MouseRight = 0;
   pending_.clear();
   g_DisplayState = kDisplayNormal;
@@ -165,11 +169,15 @@ uint16_t pixel16(const plat::ddraw::testing::Shown& s, int x, int y) {
 
 TEST_F(Frames, LayersDrawInOrderAndSightRequestsAreCleared) {
   watchTarget();
-  // The background stand-in fills the output with bytes of 3.
-  pending_.on("Bgp_DrawBackground", [] {
-    const uint32_t bytes = g_DisplayOutput.width * (g_ColorDepth / 8);
-    for (uint32_t y = 0; y < g_DisplayOutput.height; ++y) std::memset(g_seenTarget + y * g_seenPitch, 3, bytes);
-  });
+  // The background: rotation set A unrotated, without the coefficient table, on every
+  // line, repeating a texture of bytes of 3, which fills the output with them.
+  static uint8_t threes[16 * 16 * 2];
+  std::memset(threes, 3, sizeof threes);
+  static const PlaneTexture texture{threes, 16, 16, 0};
+  Bgp_ResetRotationSets();
+  Bgp_SetCoefficientMode(0);
+  for (const PlaneTexture*& t : g_PlaneTexturesA) t = &texture;
+  g_SpanModeA = 0;
   // A red polygon over the logical area 16..166 x 0..150.
   DrawCommand* list = P3d_ListStart();
   list[0].control = kCommandHead;
@@ -202,7 +210,9 @@ TEST_F(Frames, LayersDrawInOrderAndSightRequestsAreCleared) {
   for (int i = 0; i < 3; ++i) {  // every buffer of the flip chain
     g_SightRequests[0] = SightRequest{1, 10, 10};
     g_SightRequests[1] = SightRequest{1, 20, 20};
+    g_BackgroundIndex = -1;
     Frm_Compose();
+    EXPECT_EQ(g_BackgroundIndex, 0) << "the background was drawn";
     EXPECT_EQ(g_SightRequests[0].show, 0);
     EXPECT_EQ(g_SightRequests[1].show, 0);
   }
@@ -211,12 +221,11 @@ TEST_F(Frames, LayersDrawInOrderAndSightRequestsAreCleared) {
   EXPECT_EQ(shown.index(5, 5), 160) << "the text over the commands";
   EXPECT_EQ(shown.index(100, 100), 5) << "the commands over the background";
   EXPECT_EQ(shown.index(400, 20), 3) << "the background";
-  EXPECT_EQ(pending_.count("Bgp_DrawBackground"), 3);
   // The rotation plane below plane 1: no background; no picture plane: the target is cleared.
   g_DisplayRegisters.rotationPriority = 2;
-  pending_.clear();
+  g_BackgroundIndex = -1;
   Frm_Compose();
-  EXPECT_EQ(pending_.count("Bgp_DrawBackground"), 0);
+  EXPECT_EQ(g_BackgroundIndex, -1) << "no background";
   ASSERT_TRUE(plat::ddraw::testing::shown(&shown));
   EXPECT_EQ(shown.index(400, 20), 0);
   EXPECT_EQ(shown.index(100, 100), 5);

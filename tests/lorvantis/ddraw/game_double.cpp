@@ -18,6 +18,7 @@
 #include "lorvantis/ddraw/picture.h"
 #include "lorvantis/front/game.h"
 #include "lorvantis/front/loop.h"
+#include "lorvantis/front/matrix.h"
 #include "lorvantis/front/p3d.h"
 #include "lorvantis/front/peripheral.h"
 #include "lorvantis/front/vreg.h"
@@ -42,9 +43,15 @@ uint8_t g_MirrorOption = 0;
 int32_t g_TextureSetIndex = 0;
 int32_t g_ScrollSetIndex = 0;
 int32_t g_SkySetIndex = 0;
+RailCamera g_RailCamera;
+uint16_t g_SceneryIndex = 0;
+int32_t g_DataSet = 0;
+uint8_t g_TitleStageChoice = 0;
+uint16_t g_SceneResultsTimer = 0;
 
 struct PlayerStats {
-  int16_t words[8];
+  int16_t words[7];
+  void* rankingPlayer;
 };
 PlayerStats g_PlayerStats;
 GameRecord g_GameRecord;
@@ -118,11 +125,20 @@ void Sav_LoadAtBoot() { plat::logf("double", "save loaded"); }
 void Sav_Write() { plat::logf("double", "save written steps=%u", g_steps); }
 void Sav_KeepForNetplay() {}
 void Sav_RestoreAfterNetplay() {}
-void Avi_StopOpening() { plat::logf("double", "movie stopped"); }
 void Ldr_ReadDataFile(const char* fileName, void*) { plat::logf("double", "read %s", fileName); }
 void Ldr_ReadFileAt(const char* fullPath, void*) { plat::logf("double", "read at %s", fullPath); }
 uint8_t g_FixDataBuffer[328960];
+uint8_t* g_TextureBuffers[2] = {nullptr, nullptr};
+int32_t g_GameBuild = kBuildPatrol;
+int16_t g_AreaTransition = 0;
 void Ldr_FixData() { plat::logf("double", "fixed data"); }
+PENDING(Ldr_ErrorScreen)
+// The game's maths, from the front end's table as the game takes it.
+float Mth_Sin(uint16_t angle) { return Mst_TableSin(angle); }
+float Mth_Cos(uint16_t angle) { return Mst_TableCos(angle); }
+float Mth_Tan(int16_t angle) { return Mst_TableSin(static_cast<uint16_t>(angle)) / Mst_TableCos(static_cast<uint16_t>(angle)); }
+float Mth_MulF(float a, float b) { return a * b; }
+float Mth_DivF(float a, float b) { return b / a; }
 
 }  // namespace lorv
 

@@ -8,6 +8,7 @@
 
 #include "content/lorvantis/pictures.h"
 #include "lorvantis/front/p3d.h"
+#include "lorvantis/front/stagebg.h"
 #include "lorvantis/front/vreg.h"
 #include "tests/lorvantis/ddraw/shell_fixture.h"
 
@@ -205,9 +206,11 @@ TEST_F(Screen, ApplyDisplayModeClampsTheAimAt320) {
   g_PictureStates[0] = PictureState{{}, 208, 40, reinterpret_cast<const uint8_t*>(picture.data())};
   g_MousePosition = (400u << 16) | 500u;
   g_RenderHiRes = 0;
+  g_PlaneTexturesA[0] = nullptr;
   pending_.clear();
   Setup_ApplyDisplayMode(1, 1, 8);
   EXPECT_EQ(g_MousePosition, (239u << 16) | 319u);
+  EXPECT_EQ(g_PlaneTexturesA[0], nullptr) << "the depth did not change: the plane textures are not rebuilt";
   // Only a surface that held a picture is redrawn (into the 320 x 240 output area).
   auto pixelOf = [](plat::ddraw::IDirectDrawSurface* s, int x, int y) {
     plat::ddraw::DDSURFACEDESC d;
@@ -222,7 +225,6 @@ TEST_F(Screen, ApplyDisplayModeClampsTheAimAt320) {
   EXPECT_EQ(pixelOf(g_Screen.pictureA, 320, 240), 0);
   EXPECT_EQ(pixelOf(g_Screen.pictureB, 0, 0), 0);
   EXPECT_EQ(g_PictureStates[0].first, 208u);
-  EXPECT_EQ(pending_.count("Bgp_RebuildPlaneTextures"), 0);
   g_MousePosition = (400u << 16) | 500u;
   g_RenderHiRes = 1;
   Setup_ApplyDisplayMode(1, 0, 8);
@@ -232,18 +234,23 @@ TEST_F(Screen, ApplyDisplayModeClampsTheAimAt320) {
 TEST_F(Screen, ADepthChangeReloadsTheBackgroundForTheNewDepth) {
   ASSERT_EQ(Dd_Init(), 0);
   // The areas the 16-bit data is converted in, each value 1 (console red 1).
-  static std::vector<uint16_t> textures(kTextureTexels16), scroll(kStageCells16), sky((kSkyMapBytes / 2) + kSkyTexels16);
-  std::fill(textures.begin(), textures.end(), 1);
-  std::fill(scroll.begin(), scroll.end(), 1);
-  std::fill(sky.begin(), sky.end(), 1);
+  static std::vector<uint16_t> textures(kTextureTexels16);
+  auto* scroll = reinterpret_cast<uint16_t*>(g_StageScrollArea);
+  auto* sky = reinterpret_cast<uint16_t*>(g_SkyArea);
+  const size_t skyValues = kSkyMapBytes / 2 + kSkyTexels16;
+  auto fillAll = [&] {
+    std::fill(textures.begin(), textures.end(), 1);
+    std::fill(scroll, scroll + kStageCells16, 1);
+    std::fill(sky, sky + skyValues, 1);
+  };
+  fillAll();
   g_TextureBuffers[0] = reinterpret_cast<uint8_t*>(textures.data());
   g_TextureBuffers[1] = reinterpret_cast<uint8_t*>(textures.data() + 1000);
-  g_StageScrollArea = reinterpret_cast<uint8_t*>(scroll.data());
-  g_SkyArea = reinterpret_cast<uint8_t*>(sky.data());
   // At each read: which of the texture, scroll and sky data were converted by then.
   std::vector<std::string> convertedAtRead;
   auto converted = [&] {
-    return std::string(textures.back() != 1 ? "T" : "") + (scroll.back() != 1 ? "C" : "") + (sky.back() != 1 ? "S" : "");
+    return std::string(textures.back() != 1 ? "T" : "") + (scroll[kStageCells16 - 1] != 1 ? "C" : "") +
+           (sky[skyValues - 1] != 1 ? "S" : "");
   };
   pending_.on("Ldr_ReadDataFile", [&] { convertedAtRead.push_back(converted()); });
   g_InstallFromCd = 0;
@@ -252,13 +259,12 @@ TEST_F(Screen, ADepthChangeReloadsTheBackgroundForTheNewDepth) {
   g_SkySetIndex = 9;
   g_ColorTableSet = 7;
   g_ColorDepth = 16;
+  for (int i = 0; i < kPlaneTableEntries; ++i) g_PlaneTextureIndexA[i] = 5;
   pending_.clear();
   Setup_ApplyDisplayMode(1, 1, 8);
-  std::vector<std::string> expected = {"Bgp_RebuildPlaneTextures", "Ldr_ReadDataFile",   "Ldr_ReadDataFile",
-                                       "Ldr_ReadDataFile",         "Ldr_ReadDataFile",   "Bgp_CopyColorTable",
-                                       "Bgp_CopyColorTable",       "Bgp_CopyColorTable"};
-  EXPECT_EQ(pending_.only({"Bgp_RebuildPlaneTextures", "Ldr_ReadDataFile", "Ldr_ReadFileAt", "Bgp_CopyColorTable"}),
-            expected);
+  EXPECT_EQ(pending_.only({"Ldr_ReadDataFile", "Ldr_ReadFileAt"}), std::vector<std::string>(4, "Ldr_ReadDataFile"));
+  EXPECT_EQ(g_PlaneTexturesA[0], &kPlaneTextures16[5]) << "the plane textures point into the 16-bit table";
+  EXPECT_EQ(g_ColorTableSet, 7) << "the texture-entry rows of the set were copied again, its own last";
   EXPECT_EQ(convertedAtRead, (std::vector<std::string>{"", "", "T", "TC"}))
       << "each file's data is converted right after it is read";
   EXPECT_EQ(converted(), "TCS");
@@ -266,9 +272,7 @@ TEST_F(Screen, ADepthChangeReloadsTheBackgroundForTheNewDepth) {
   EXPECT_EQ(scroll[kStageCells16 - 1], Colour16Table[1]);
   EXPECT_EQ(sky[0], 1) << "the sky's pattern map is not converted";
   EXPECT_EQ(sky[kSkyMapBytes / 2], Colour16Table[1]);
-  std::fill(textures.begin(), textures.end(), 1);
-  std::fill(scroll.begin(), scroll.end(), 1);
-  std::fill(sky.begin(), sky.end(), 1);
+  fillAll();
   // Back to 8 bits, from a CD that is not there: nothing can be read, nothing converted.
   g_InstallFromCd = 1;
   g_TextureSetIndex = 0;
@@ -277,10 +281,11 @@ TEST_F(Screen, ADepthChangeReloadsTheBackgroundForTheNewDepth) {
   g_ColorDepth = 8;
   pending_.clear();
   Setup_ApplyDisplayMode(1, 1, 16);
-  EXPECT_EQ(pending_.only({"Bgp_RebuildPlaneTextures", "Ldr_ReadDataFile", "Ldr_ReadFileAt", "Bgp_CopyColorTable"}),
-            (std::vector<std::string>{"Bgp_RebuildPlaneTextures", "Bgp_CopyColorTable", "Bgp_CopyColorTable"}));
+  EXPECT_TRUE(pending_.only({"Ldr_ReadDataFile", "Ldr_ReadFileAt"}).empty());
+  EXPECT_EQ(g_PlaneTexturesA[0], &kPlaneTextures8[5]);
+  EXPECT_EQ(g_ColorTableSet, 2);
   EXPECT_EQ(converted(), "") << "nothing converted at 8 bits";
-  g_TextureBuffers[0] = g_TextureBuffers[1] = g_StageScrollArea = g_SkyArea = nullptr;
+  g_TextureBuffers[0] = g_TextureBuffers[1] = nullptr;
 }
 
 TEST(ScreenFiles, DepthReloadNames) {

@@ -9,6 +9,7 @@
 
 #include "lorvantis/ddraw/device.h"
 #include "lorvantis/ddraw/setup.h"
+#include "lorvantis/front/colour.h"
 #include "platform/mm/testing.h"
 #include "platform/win/backend.h"
 #include "tests/lorvantis/ddraw/shell_fixture.h"
@@ -397,6 +398,7 @@ TEST_F(Screens, DisplayModesStepOverTheOnesTheDisplayLacks) {
   EXPECT_EQ(colourAt(4, 4), kColourChosen);
   EXPECT_EQ(textAt(13, 3), slotText(70));
   pending_.clear();
+  g_PlaneTexturesA[0] = nullptr;
   tap(VK_RIGHT);
   EXPECT_EQ(g_ScreenHiRes, 1);
   EXPECT_EQ(g_RenderHiRes, 1);
@@ -404,7 +406,7 @@ TEST_F(Screens, DisplayModesStepOverTheOnesTheDisplayLacks) {
   EXPECT_EQ(g_MovieSize, 8);
   EXPECT_EQ(textAt(13, 3), slotText(72));
   // The depth changed: the background is rebuilt for it, the frame deadline restarts.
-  EXPECT_EQ(pending_.count("Bgp_RebuildPlaneTextures"), 1);
+  EXPECT_EQ(g_PlaneTexturesA[0], &kPlaneTextures16[g_PlaneTextureIndexA[0]]) << "the plane textures were rebuilt";
   EXPECT_EQ(g_FrameDeadline, Frm_Now() + kFrameMs);
   tap(VK_RIGHT);
   EXPECT_EQ(g_ScreenHiRes, 0);

@@ -9,6 +9,7 @@
 
 #include "lorvantis/ddraw/frame.h"
 #include "lorvantis/ddraw/soft.h"
+#include "lorvantis/front/colour.h"
 #include "lorvantis/front/loop.h"
 #include "lorvantis/front/p3d.h"
 #include "lorvantis/front/textures.h"

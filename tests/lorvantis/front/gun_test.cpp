@@ -15,6 +15,7 @@
 #include "lorvantis/front/loop.h"
 #include "lorvantis/front/matrix.h"
 #include "lorvantis/front/p3d.h"
+#include "lorvantis/front/stagebg.h"
 #include "lorvantis/front/textures.h"
 #include "lorvantis/front/weapon.h"
 #include "lorvantis/pending.h"
@@ -479,11 +480,15 @@ TEST_F(Guns, LightGunStates) {
   EXPECT_EQ(p1().reloadRequest, 1);
   EXPECT_EQ(p1().pressed, 0);
   // The frame callback's poll reads no light gun and leaves the states alone, and runs
-  // the stage's flash step.
+  // the stage's flash step (which moves an armed flash on while the game screen shows).
+  g_GameRecord.gameScreenFlag = 1;
+  g_StageBackground.flashState = 1;
   Gun_PollLightGunHardware();
   EXPECT_EQ(g_LightGunStates[0], 0);
   EXPECT_EQ(g_LightGunFlash, 0);
-  EXPECT_EQ(g_doubles.count("Bgp_ToggleFlashScroll"), 1);
+  EXPECT_EQ(g_StageBackground.flashState, 2);
+  g_GameRecord.gameScreenFlag = 0;
+  g_StageBackground.flashState = 0;
 }
 
 TEST_F(Guns, LightGunAimFollowsTheGunWhileTheSightIsShown) {

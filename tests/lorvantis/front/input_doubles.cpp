@@ -145,6 +145,5 @@ WEAK void Osd_AmmoGauge2(GunContext* c) { lorvtest::recordBullets("Osd_AmmoGauge
 WEAK void Osd_AmmoGauge3(GunContext* c) { lorvtest::recordBullets("Osd_AmmoGauge3", c); }
 WEAK void Osd_AmmoGauge4(GunContext* c) { lorvtest::recordBullets("Osd_AmmoGauge4", c); }
 WEAK void Osd_AmmoGauge5(GunContext* c) { lorvtest::recordBullets("Osd_AmmoGauge5", c); }
-WEAK void Bgp_ToggleFlashScroll() { g_doubles.calls.push_back("Bgp_ToggleFlashScroll"); }
 
 }  // namespace lorv

@@ -11,6 +11,8 @@
 #include "lorvantis/front/matrix.h"
 #include "lorvantis/front/p3d.h"
 #include "lorvantis/front/peripheral.h"
+#include "lorvantis/front/rotation.h"
+#include "lorvantis/front/stagebg.h"
 #include "lorvantis/front/textures.h"
 #include "lorvantis/front/vreg.h"
 #include "lorvantis/pending.h"
@@ -52,8 +54,11 @@ TEST_F(GameStep, StartUpRunsItsStepsInOrder) {
   });
   pending_.on("Sav_LoadAtBoot", [&] { displayAtSaveLoad = g_DisplayOn; });
   Loop_Startup();
-  std::vector<std::string> expected = {"Ldr_Init", "Plr_ResetGameRecord", "Bgp_InitDisplay", "Sav_LoadAtBoot"};
+  // The display start-up loads the fixed cell data.
+  std::vector<std::string> expected = {"Ldr_Init", "Plr_ResetGameRecord", "Ldr_FixData", "Sav_LoadAtBoot"};
   EXPECT_EQ(pending_.calls(), expected);
+  EXPECT_EQ(g_DisplayRegisters.planeEnable, 0x05u) << "the display start-up's planes";
+  EXPECT_EQ(g_CoefficientTable[kCoefficientFirstVisible], 0x400000) << "the rotation plane was set up";
   EXPECT_EQ(queuedAtLdrInit, 1);
   EXPECT_EQ(queuedAtReset, 0);
   EXPECT_EQ(displayAtReset, 0) << "blanked";
@@ -83,8 +88,13 @@ TEST_F(GameStep, StartUpRunsItsStepsInOrder) {
 TEST_F(GameStep, StepReadsInputDispatchesAndClosesTheList) {
   // What was queued before the step is dropped at its start; what the step queues
   // runs in the frame callback, before the light-gun poll.
-  static const uint8_t before = 1, during = 2;
-  static uint8_t target = 0;
+  // The queued copy during the step arms the stage's flash step, so the flash step
+  // moves on only when it runs after the transfers.
+  static const uint8_t before = 1, during = 1;
+  uint8_t& target = g_StageBackground.flashState;
+  target = 0;
+  g_GameRecord.gameScreenFlag = 1;
+  g_DisplayRegisters.plane[3].scrollX = 0.0f;
   uint32_t stepAtDispatch = 0;
   AffineMatrix viewAtDispatch{};
   const PeripheralSlot* decodedAtDispatch = nullptr;
@@ -100,12 +110,6 @@ TEST_F(GameStep, StepReadsInputDispatchesAndClosesTheList) {
     Xfer_QueueCopy(&during, &target, 1);
   });
   Xfer_QueueCopy(&before, &target, 1);
-  uint32_t stepAtCallback = 0;
-  uint8_t copiedAtPoll = 0;
-  pending_.on("Bgp_ToggleFlashScroll", [&] {
-    stepAtCallback = g_StepCount;
-    copiedAtPoll = target;
-  });
   P3d_ResetList();
   P3d_SetFrameCallback(Loop_FrameCallback);
   AffineMatrix scratch = {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}};
@@ -113,14 +117,15 @@ TEST_F(GameStep, StepReadsInputDispatchesAndClosesTheList) {
   Loop_GameStep();
   // The light-gun poll of the frame callback ends in the stage's flash step, after
   // the queued transfers ran.
-  std::vector<std::string> expected = {"Sys_Dispatch", "Bgp_ToggleFlashScroll"};
+  std::vector<std::string> expected = {"Sys_Dispatch"};
   EXPECT_EQ(pending_.calls(), expected);
+  EXPECT_EQ(target, 2) << "the flash step ran after the queued copy";
+  EXPECT_EQ(g_DisplayRegisters.plane[3].scrollX, 512.0f);
+  g_GameRecord.gameScreenFlag = 0;
   EXPECT_EQ(decodedAtDispatch, &g_PeripheralSlots[kPlayer1Slot]) << "the peripherals are read before the dispatch";
   EXPECT_EQ(queuedAtDispatch, 0) << "the queue is reset at the start of the step";
-  EXPECT_EQ(copiedAtPoll, 2);
   EXPECT_EQ(g_TransferQueue.count, 0) << "the queue is empty again after it ran";
   EXPECT_EQ(stepAtDispatch, 55u);
-  EXPECT_EQ(stepAtCallback, 56u);
   EXPECT_EQ(g_StepCount, 56u);
   EXPECT_EQ(std::memcmp(&viewAtDispatch, &kBaseView, sizeof viewAtDispatch), 0);
   // The step's sprite was sorted and linked.
@@ -175,15 +180,19 @@ TEST_F(GameStep, ResetPlayersLinksBothRecords) {
 }
 
 TEST(PlayerRecordLayout, FieldOffsets) {
-  EXPECT_EQ(offsetof(PlayerRecord, holdTimer), 6u);
-  EXPECT_EQ(offsetof(PlayerRecord, gun), 8u);
-  EXPECT_EQ(offsetof(PlayerRecord, score), 12u);
-  EXPECT_EQ(offsetof(PlayerRecord, hits), 24u);
-  EXPECT_EQ(offsetof(PlayerRecord, multiplier), 28u);
-  EXPECT_EQ(offsetof(PlayerRecord, lastPoints), 32u);
-  EXPECT_EQ(offsetof(PlayerRecord, continues), 38u);
-  EXPECT_EQ(offsetof(PlayerRecord, partner), 40u);
-  EXPECT_EQ(offsetof(PlayerRecord, stats), 44u);
+  EXPECT_EQ(offsetof(PlayerRecord, invulnerable), 6u);
+  EXPECT_EQ(offsetof(PlayerRecord, comboDisplay), 7u);
+  EXPECT_EQ(offsetof(PlayerRecord, display2), 8u);
+  EXPECT_EQ(offsetof(PlayerRecord, gun), 12u);
+  EXPECT_EQ(offsetof(PlayerRecord, score), 16u);
+  EXPECT_EQ(offsetof(PlayerRecord, sceneShots), 24u);
+  EXPECT_EQ(offsetof(PlayerRecord, hits), 28u);
+  EXPECT_EQ(offsetof(PlayerRecord, sceneHits), 32u);
+  EXPECT_EQ(offsetof(PlayerRecord, multiplier), 36u);
+  EXPECT_EQ(offsetof(PlayerRecord, lastPoints), 40u);
+  EXPECT_EQ(offsetof(PlayerRecord, joinCounter), 46u);
+  EXPECT_EQ(offsetof(PlayerRecord, partner), 48u);
+  EXPECT_EQ(offsetof(PlayerRecord, stats), 52u);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // datagen_lorvantis <folder>: writes this build's free Lorvantis data set into the
 // folder (made when missing): the start-up files the shell reads from its current
-// folder (LORV.INI, MENUS.TXT, S1P.BMP, S2P.BMP) and the sound effects of the wave
-// lists.
+// folder (LORV.INI, MENUS.TXT, S1P.BMP, S2P.BMP), the sound effects of the wave
+// lists, and the stages' scroll and sky sets (SCRSTG1-3.BIN, SKYSTG1-3.BIN and their
+// 16-bit H forms).
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -9,9 +10,11 @@
 #include <cstring>
 #include <string>
 
+#include "content/lorvantis/background.h"
 #include "content/lorvantis/shell_files.h"
 #include "content/lorvantis/wave.h"
 #include "lorvantis/ddraw/wave_lists.h"
+#include "lorvantis/front/plane_colours.h"
 
 namespace {
 
@@ -56,6 +59,21 @@ int main(int argc, char** argv) {
                                           lorv::kWaveListStages[2], lorv::kWaveListStages[3]}) {
     for (const lorv::WaveListEntry* e = list; (e->word & 0xFF) < 80; ++e) {
       if (!writeFile(folder + "/" + e->fileName, cl::defaultEffect(e->fileName))) return 1;
+    }
+  }
+  content::lorvantis::TextureSpot spots[content::lorvantis::kStageTextures];
+  for (int k = 0; k < content::lorvantis::kStageTextures; ++k) {
+    const lorv::PlaneTextureSpot& at = lorv::kPlaneTextureSpots[k];
+    const lorv::TextureColourRow& row = lorv::kTextureColourRows[k];
+    spots[k] = content::lorvantis::TextureSpot{at.offset8, at.offset16, at.width, at.height, row.first, {}};
+    for (int i = 0; i < 8; ++i) spots[k].colour[i] = row.colour[i];
+  }
+  for (int stage = 0; stage < 3; ++stage) {
+    const std::string n = std::to_string(stage + 1);
+    for (bool sixteen : {false, true}) {
+      const std::string tail = sixteen ? "H.BIN" : ".BIN";
+      if (!writeFile(folder + "/SCRSTG" + n + tail, cl::writeScrollSet(stage, sixteen, spots))) return 1;
+      if (!writeFile(folder + "/SKYSTG" + n + tail, cl::writeSkySet(stage, sixteen))) return 1;
     }
   }
   return 0;

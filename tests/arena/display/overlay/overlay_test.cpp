@@ -386,7 +386,8 @@ TEST_F(OverlayTest, ModelTextureRequestSwitchesTheModelSet) {
   EXPECT_EQ(g_ModelSet, 1u);
   EXPECT_EQ(g_DitherMode, 0x20u);
   EXPECT_EQ(g_ReloadCount, 3u);
-  EXPECT_EQ(pending_.count("Fgt_SelectModelPartsBoth"), 1);
+  // The model parts of the new set: nothing is pending any more.
+  EXPECT_EQ(pending_.count("Fgt_SelectModelPartsBoth"), 0);
 }
 
 TEST_F(OverlayTest, BackgroundIsCarriedOutEvenWhenUnchanged) {

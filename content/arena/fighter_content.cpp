@@ -1,0 +1,162 @@
+// Pose layers, body-part tables and the built-in models of chains and head pieces.
+#include "content/arena/fighter_content.h"
+
+#include <cstring>
+
+#include "content/arena/writers.h"
+
+namespace content::arena {
+
+const uint8_t kPartJoint[kBodyParts] = {1,  1,  2,  3,  3,  4,  4,  5,  6,  6,  7,  7,  8,  9,  10,
+                                        10, 10, 11, 11, 11, 12, 12, 13, 13, 13, 14, 14, 14, 15, 15};
+
+namespace {
+
+constexpr int32_t fx(double v) { return static_cast<int32_t>(v * 65536.0 + (v < 0 ? -0.5 : 0.5)); }
+int32_t deg(double d) { return static_cast<int32_t>(d * 65536.0 / 360.0); }
+
+// --- Pose layers ------------------------------------------------------------------------------
+// A character's own layer: a small lean of the upper body and tilt of the head,
+// so that the same stance move shows a little of the character.
+struct LayerStyle {
+  double lean, nod, look, shoulders;
+};
+const LayerStyle kLayerStyles[kCharacterCount] = {
+    {0, 0, 0, 0}, {-2, 3, 0, 4}, {1, 0, 0, -3}, {0, -2, 4, 0}, {-3, 4, 0, 2},
+    {1, -3, -3, -2}, {-1, 2, 0, 3}, {1, -2, 2, -2}, {-2, 5, 0, 5},
+};
+
+struct LayerData {
+  int32_t own[kCharacterCount][kPoseLayerValues];
+  int32_t shared[kPoseLayerValues];
+  PoseLayerSources sources;
+};
+
+void fillLayers(LayerData& d) {
+  for (int c = 0; c < kCharacterCount; ++c) {
+    const LayerStyle& s = kLayerStyles[c];
+    int32_t* b = d.own[c];
+    b[3 + 3] = -deg(s.lean);       // upper body X
+    b[3 + 7] = deg(s.nod);         // head Y
+    b[3 + 6] = deg(s.look);        // head X
+    b[3 + 11] = -deg(s.shoulders); // first arm Z
+    b[3 + 18] = -deg(s.shoulders); // second arm Z
+    d.sources.blocks[c][0] = b;
+    for (int k = 1; k < 4; ++k) d.sources.blocks[c][k] = d.shared;
+  }
+}
+
+const LayerData& layers() {
+  static LayerData d{};
+  static const bool filled = (fillLayers(d), true);
+  (void)filled;
+  return d;
+}
+
+// --- Body parts ---------------------------------------------------------------------------------
+const int kPartRadius[kBodyParts] = {31, 31, 32, 20, 15, 20, 15, 17, 20, 15, 20, 15, 17, 33, 31,
+                                     29, 26, 29, 24, 21, 20, 17, 31, 29, 26, 29, 24, 21, 20, 17};
+// Offsets along the bone (x) of each part, by a unit body.
+const double kPartAlong[kBodyParts] = {0.08, 0.24, 0.12, 0.06, 0.18, 0.05, 0.15, 0.05, 0.06, 0.18,
+                                       0.05, 0.15, 0.05, 0.08, 0.07, 0.19, 0.31, 0.08, 0.22, 0.36,
+                                       0.0,  0.11, 0.07, 0.19, 0.31, 0.08, 0.22, 0.36, 0.0,  0.11};
+const double kBodyScale[kCharacterCount] = {1.0, 1.0, 1.05, 1.03, 1.0, 0.92, 1.0, 0.92, 1.08};
+
+BodyPartTable makeParts(int c) {
+  BodyPartTable t{};
+  for (int k = 0; k < kBodyParts; ++k) {
+    BodyPart& p = t.parts[k];
+    int joint = kPartJoint[k];
+    double s = kBodyScale[c];
+    if (joint == 12 || joint == 15) {
+      // The feet: along the facing-aligned foot frame, below the ankle.
+      p.x = 0;
+      p.y = fx(-0.04);
+      p.z = fx(kPartAlong[k] * s);
+    } else {
+      p.x = fx(kPartAlong[k] * s);
+      p.y = 0;
+      p.z = 0;
+    }
+    p.allowance = kPartRadius[k] << 8;
+    p.zone = 1u << joint;
+  }
+  return t;
+}
+
+const BodyPartTable kParts[kCharacterCount] = {makeParts(0), makeParts(1), makeParts(2), makeParts(3), makeParts(4),
+                                               makeParts(5), makeParts(6), makeParts(7), makeParts(8)};
+const BodyPartTables kPartTables = {{&kParts[0], &kParts[1], &kParts[2], &kParts[3], &kParts[4], &kParts[5],
+                                     &kParts[6], &kParts[7], &kParts[8]}};
+
+// --- Models -----------------------------------------------------------------------------------------
+// A model image with the word before it.
+ModelImage imageOf(const FloatModel& m) {
+  Bytes b = encodeFloatModel(m);
+  ModelImage img;
+  img.words.assign(1 + (b.size() + 3) / 4, 0);
+  std::memcpy(img.words.data() + 1, b.data(), b.size());
+  return img;
+}
+
+// Flat models take a colour ramp, textured ones a character of the player's image pack.
+FloatModel box(Vec3 centre, Vec3 half, int set, int variant, int shade) {
+  uint8_t ramp = static_cast<uint8_t>((shade + variant * 3) % 10);
+  return boxModel(centre, half, ramp, set ? 1 : 2, 200 + (shade + variant) % 8);
+}
+
+struct Models {
+  ModelImage segments[2][2][2];
+  ModelImage pieces[2][2];
+  ModelImage sroHeads[2][2][4];
+  ChainModels chains;
+  HeadPieceModels heads;
+};
+
+void fillModels(Models& m) {
+  const float u = 65536.0f;
+  for (int set = 0; set < 2; ++set) {
+    for (int v = 0; v < 2; ++v) {
+      // Segments hang from their node along -y: a strand of hair, a flap of cloth.
+      m.segments[set][v][0] = imageOf(box({0, -0.05f * u, 0}, {0.018f * u, 0.055f * u, 0.018f * u}, set, v, 7));
+      m.segments[set][v][1] = imageOf(box({0, -0.06f * u, 0}, {0.05f * u, 0.065f * u, 0.008f * u}, set, v, 4));
+      // The head piece: a crest on top of the head.
+      m.pieces[set][v] = imageOf(box({0, 0.04f * u, 0}, {0.06f * u, 0.03f * u, 0.09f * u}, set, v, 2));
+      // SRO's head without the piece: two face plates and two small pieces at the back.
+      m.sroHeads[set][v][0] = imageOf(box({0.12f * u, 0, -0.06f * u}, {0.1f * u, 0.08f * u, 0.03f * u}, set, v, 1));
+      m.sroHeads[set][v][1] = imageOf(box({0.12f * u, 0, 0.04f * u}, {0.1f * u, 0.08f * u, 0.05f * u}, set, v, 3));
+      m.sroHeads[set][v][2] = imageOf(box({0.2f * u, 0, 0.08f * u}, {0.03f * u, 0.05f * u, 0.02f * u}, set, v, 5));
+      m.sroHeads[set][v][3] = imageOf(box({0.16f * u, 0, 0.1f * u}, {0.03f * u, 0.04f * u, 0.02f * u}, set, v, 6));
+    }
+  }
+  for (int set = 0; set < 2; ++set) {
+    for (int v = 0; v < 2; ++v) {
+      for (int k = 0; k < 2; ++k) m.chains.segment[set][v][k] = &m.segments[set][v][k];
+      m.heads.piece[set][v] = &m.pieces[set][v];
+      for (int i = 0; i < 4; ++i) m.heads.sroHead[set][v][i] = &m.sroHeads[set][v][i];
+    }
+  }
+}
+
+const Models& models() {
+  static Models m;
+  static const bool filled = (fillModels(m), true);
+  (void)filled;
+  return m;
+}
+
+}  // namespace
+
+const PoseLayerSources* g_PoseLayerSources = &layers().sources;
+const BodyPartTables* g_BodyPartTables = &kPartTables;
+const ChainModels* g_ChainModels = &models().chains;
+const HeadPieceModels* g_HeadPieceModels = &models().heads;
+
+void restoreBuiltinFighterContent() {
+  g_PoseLayerSources = &layers().sources;
+  g_BodyPartTables = &kPartTables;
+  g_ChainModels = &models().chains;
+  g_HeadPieceModels = &models().heads;
+}
+
+}  // namespace content::arena

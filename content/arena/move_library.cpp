@@ -1,0 +1,854 @@
+// This build's moves: stances, walks, crouches, turns, steps and runs, the
+// standard punches and kicks standing, crouching and in the air, jumps, guards,
+// throws, the hit, guard and fall reactions, lying and getting up, the ring-out
+// falls, and three moves of each character's own.
+#include "content/arena/move_library.h"
+
+#include <algorithm>
+#include <functional>
+
+#include "content/arena/move_numbers.h"
+
+namespace content::arena {
+
+namespace {
+
+// --- Move flags (the move state bits a record starts with) -----------------------------------
+constexpr uint32_t kAttackRunning = 0x1;
+constexpr uint32_t kAirborne = 0x8;
+constexpr uint32_t kCrouching = 0x10;
+constexpr uint32_t kCarryRoot = 0x20;
+constexpr uint32_t kTurnNext = 0x40;
+constexpr uint32_t kWindowPassed = 0x4;
+constexpr uint32_t kAttacking = 0x2000;
+constexpr uint32_t kGuarding = 0x4000;
+constexpr uint32_t kFalling = 0x8000;
+constexpr uint32_t kJump = 0x20000;
+// Packed layer bytes: 7 brings the character's layer in, 63 takes it out.
+constexpr uint32_t kLayerIn = 7;
+constexpr uint32_t kLayerOut = 63;
+
+constexpr int32_t fx(double v) { return static_cast<int32_t>(v * 65536.0 + (v < 0 ? -0.5 : 0.5)); }
+
+// --- Poses ---------------------------------------------------------------------------------------
+
+Pose stance() {
+  Pose p;
+  p.pitch = 4;
+  p.lean = 8;
+  p.twist = 12;
+  p.nod = -4;
+  p.left = {58, 10, 12, 98};
+  p.right = {38, 16, 18, 118};
+  p.leftLeg = {20, 5, 24, 0, 8};
+  p.rightLeg = {-16, 7, 20, 0, 24};
+  return p;
+}
+
+Pose crouch() {
+  Pose p = stance();
+  p.pitch = 10;
+  p.lean = 24;
+  p.nod = -14;
+  p.left = {50, 14, 10, 110};
+  p.right = {34, 20, 16, 125};
+  p.leftLeg = {62, 10, 112, -8, 10};
+  p.rightLeg = {18, 14, 118, -12, 26};
+  return p;
+}
+
+Pose lying() {  // on the back, arms out
+  Pose p;
+  p.grounded = false;
+  p.lift = fx(0.14);
+  p.pitch = -88;
+  p.lean = -4;
+  p.nod = 10;
+  p.left = {100, 35, 0, 30};
+  p.right = {95, 40, 0, 25};
+  p.leftLeg = {8, 10, 15, 40, 10};
+  p.rightLeg = {16, 14, 30, 40, 20};
+  return p;
+}
+
+Pose kneel() {
+  Pose p = crouch();
+  p.pitch = 18;
+  p.lean = 20;
+  p.leftLeg = {80, 8, 100, 0, 8};
+  p.rightLeg = {-10, 10, 140, 50, 10};
+  return p;
+}
+
+// The pose of a guard: both forearms up in front of the face.
+Pose guardHigh(const Pose& base) {
+  Pose p = base;
+  p.lean = base.lean + 4;
+  p.nod = base.nod - 6;
+  p.left = {70, 14, 30, 125};
+  p.right = {66, 16, 34, 128};
+  return p;
+}
+
+// A pose with one arm punched out.
+Pose armOut(const Pose& base, bool left, double fwd, double out, double across, double elbow, double twist) {
+  Pose p = base;
+  ArmPose& a = left ? p.left : p.right;
+  a = {fwd, out, across, elbow};
+  p.twist = twist;
+  return p;
+}
+
+// A pose with one leg kicking.
+Pose legOut(const Pose& base, bool left, double fwd, double out, double knee, double toes, double pitch) {
+  Pose p = base;
+  LegPose& l = left ? p.leftLeg : p.rightLeg;
+  l = {fwd, out, knee, toes, 0};
+  LegPose& other = left ? p.rightLeg : p.leftLeg;
+  other.knee = std::max(other.knee, 18.0);
+  p.pitch = pitch;
+  return p;
+}
+
+// --- Records -------------------------------------------------------------------------------------
+
+MoveRecordDesc record(int length, uint32_t flags, uint32_t packed = kLayerIn) {
+  MoveRecordDesc r;
+  r.length = length;
+  r.flags = flags;
+  r.packed = packed;
+  return r;
+}
+
+void setNext(MoveRecordDesc& r, int next) { r.fields[10] = {static_cast<uint32_t>(next)}; }
+
+void addEvent(MoveRecordDesc& r, int frame, uint32_t code, std::initializer_list<uint32_t> args) {
+  r.events.push_back(static_cast<uint32_t>(frame));
+  r.events.push_back(code);
+  for (uint32_t a : args) r.events.push_back(a);
+}
+
+struct Strike {
+  int length, windUp, window, recovery;
+  AttackData data;
+};
+
+MoveRecordDesc attackRecord(const Strike& s, uint32_t extraFlags = 0) {
+  MoveRecordDesc r = record(s.length, kAttackRunning | kAttacking | extraFlags, kLayerOut);
+  r.fields[0] = attackTiming(s.windUp, s.window, s.recovery);
+  r.fields[1] = attackData(s.data);
+  return r;
+}
+
+AttackData hit(uint8_t set, uint8_t level, uint8_t power, double reach) {
+  AttackData a;
+  a.set = set;
+  a.level = level;
+  a.power = power;
+  a.reach = fx(reach);
+  return a;
+}
+
+// --- The list ------------------------------------------------------------------------------------
+
+struct Library {
+  std::vector<AuthoredMove> moves;
+  void add(int number, int file, MoveRecordDesc r, MotionRecordDesc m) {
+    m.length = r.length;
+    moves.push_back({number, file, std::move(r), std::move(m)});
+  }
+  void common(int number, MoveRecordDesc r, int length, std::vector<Key> keys) {
+    r.length = length;
+    add(number, kCommonFile, std::move(r), keyedMotion(length, keys));
+  }
+};
+
+// An attack: stance, wind-up, the strike held over its window, back to the stance.
+std::vector<Key> strikeKeys(const Pose& from, const Pose& windUp, const Pose& strike, const Strike& s) {
+  return {{1, from}, {std::max(2, s.windUp - 1), windUp}, {s.windUp + 1, strike}, {s.window, strike},
+          {s.recovery + 1, from}, {s.length, from}};
+}
+
+Pose windUpOf(const Pose& base, bool left) {
+  Pose p = base;
+  p.twist = base.twist + (left ? 10 : -14);
+  p.lean = base.lean + 3;
+  return p;
+}
+
+void standingMoves(Library& lib) {
+  const Pose s = stance();
+  const Pose c = crouch();
+  // Move 1: the neutral fighting stance, breathing.
+  {
+    MoveRecordDesc r = record(40, 0);
+    setNext(r, mv::kNeutral);
+    Pose b = s;
+    b.lift = -fx(0.012);
+    b.lean = s.lean + 2;
+    lib.common(mv::kNeutral, r, 40, {{1, s}, {20, b}, {40, s}});
+  }
+  // Crouch down, crouch, stand up.
+  {
+    MoveRecordDesc r = record(8, kCrouching | kWindowPassed);
+    setNext(r, mv::kCrouch);
+    lib.common(mv::kCrouchDown, r, 8, {{1, s}, {8, c}});
+    MoveRecordDesc loop = record(40, kCrouching);
+    setNext(loop, mv::kCrouch);
+    Pose b = c;
+    b.lift = -fx(0.01);
+    lib.common(mv::kCrouch, loop, 40, {{1, c}, {20, b}, {40, c}});
+    MoveRecordDesc up = record(8, kWindowPassed);
+    lib.common(mv::kStandUp, up, 8, {{1, c}, {8, s}});
+  }
+  // Turns: the body swings round half a turn; the facing follows at the next start.
+  {
+    Pose half = s, end = s;
+    half.yaw = 90;
+    end.yaw = 179;
+    lib.common(mv::kTurn, record(12, kTurnNext | kWindowPassed), 12, {{1, s}, {6, half}, {12, end}});
+    Pose ch = c, ce = c;
+    ch.yaw = 90;
+    ce.yaw = 179;
+    lib.common(mv::kCrouchTurn, record(12, kTurnNext | kWindowPassed | kCrouching), 12, {{1, c}, {6, ch}, {12, ce}});
+  }
+  // Walks: the front foot steps, the back foot follows; the root carries on.
+  auto walk = [&](int number, int length, double distance, bool loop, uint32_t flags) {
+    MoveRecordDesc r = record(length, kCarryRoot | flags);
+    if (loop) setNext(r, number);
+    double d = distance;
+    auto at = [&](int f) { return fx(d * (f - 1) / (length - 1)); };
+    int q = length / 4;
+    Pose a = s, b = s, e = s, g = s;
+    a.forward = at(1);
+    b.leftLeg = {d > 0 ? 34.0 : 4.0, 5, 42, 6, 8};
+    b.forward = at(1 + q);
+    e.leftLeg = {d > 0 ? 26.0 : 12.0, 5, 26, 0, 8};
+    e.rightLeg = {-22, 7, 22, 0, 24};
+    e.forward = at(1 + 2 * q);
+    g.rightLeg = {d > 0 ? -6.0 : -28.0, 7, 44, 8, 24};
+    g.forward = at(1 + 3 * q);
+    Pose z = s;
+    z.forward = at(length);
+    lib.common(number, r, length, {{1, a}, {1 + q, b}, {1 + 2 * q, e}, {1 + 3 * q, g}, {length, z}});
+  };
+  walk(mv::kWalkStart, 12, 0.22, false, 0);
+  walk(mv::kWalkFar, 24, 0.5, true, 0);
+  walk(mv::kWalkNear, 24, 0.34, true, 0);
+  walk(mv::kWalkBack, 24, -0.4, true, 0);
+  walk(mv::kWalkForwardMirrored, 24, 0.4, true, 0);
+  walk(mv::kWalkBackMirrored, 24, -0.4, true, 0);
+  // Stand up while stepping forward (the crouch walks' way back up).
+  {
+    MoveRecordDesc r = record(12, kCarryRoot | kWindowPassed);
+    Pose e = s;
+    e.forward = fx(0.15);
+    lib.common(mv::kStepForward, r, 12, {{1, c}, {12, e}});
+  }
+  // Crouch walks.
+  auto crouchWalk = [&](int number, double distance) {
+    MoveRecordDesc r = record(20, kCarryRoot | kCrouching);
+    setNext(r, number);
+    Pose a = c, b = c, e = c;
+    b.leftLeg.fwd += distance > 0 ? 12 : -8;
+    b.leftLeg.knee -= 10;
+    b.forward = fx(distance / 2);
+    e.forward = fx(distance);
+    lib.common(number, r, 20, {{1, a}, {10, b}, {20, e}});
+  };
+  crouchWalk(mv::kCrouchWalkForward, 0.25);
+  crouchWalk(mv::kCrouchWalkBack, -0.22);
+  // Steps in and back, standing and crouching.
+  auto step = [&](int number, const Pose& base, double distance, uint32_t flags) {
+    MoveRecordDesc r = record(14, kCarryRoot | kWindowPassed | flags);
+    Pose mid = base, end = base;
+    mid.lean = base.lean + (distance > 0 ? 10 : -6);
+    mid.leftLeg.fwd += distance > 0 ? 14 : -10;
+    mid.leftLeg.knee += 18;
+    mid.forward = fx(distance * 0.6);
+    end.forward = fx(distance);
+    lib.common(number, r, 14, {{1, base}, {6, mid}, {14, end}});
+  };
+  step(mv::kStepIn, s, 0.45, 0);
+  step(mv::kBackStep, s, -0.45, 0);
+  step(mv::kCrouchStepIn, c, 0.35, kCrouching);
+  step(mv::kCrouchBackStep, c, -0.35, kCrouching);
+  // Run.
+  {
+    Pose r1 = s, r2 = s;
+    r1.lean = 26;
+    r1.pitch = 12;
+    r1.left = {80, 12, 8, 90};
+    r1.right = {10, 16, 8, 90};
+    r1.leftLeg = {40, 6, 50, 0, 0};
+    r1.rightLeg = {-30, 6, 20, 0, 0};
+    r2 = r1;
+    r2.left = {10, 12, 8, 90};
+    r2.right = {80, 16, 8, 90};
+    r2.leftLeg = {-30, 6, 20, 0, 0};
+    r2.rightLeg = {40, 6, 50, 0, 0};
+    MoveRecordDesc start = record(12, kCarryRoot);
+    Pose e = r1;
+    e.forward = fx(0.5);
+    lib.common(mv::kRunStart, start, 12, {{1, s}, {12, e}});
+    MoveRecordDesc loop = record(16, kCarryRoot);
+    setNext(loop, mv::kRun);
+    Pose a = r1, b = r2, z = r1;
+    b.forward = fx(0.4);
+    b.lift = fx(0.03);
+    z.forward = fx(0.8);
+    lib.common(mv::kRun, loop, 16, {{1, a}, {8, b}, {16, z}});
+  }
+  // Evasion: a lean out of the line.
+  {
+    Pose e = s;
+    e.side = fx(0.3);
+    e.lean = 14;
+    e.bend = -18;
+    e.yaw = -20;
+    lib.common(mv::kEvade, record(20, kWindowPassed), 20, {{1, s}, {6, e}, {14, e}, {20, s}});
+  }
+}
+
+void attacks(Library& lib) {
+  const Pose s = stance();
+  const Pose c = crouch();
+  auto strike = [&](int number, const Strike& st, const Pose& from, const Pose& windUp, const Pose& blow,
+                    uint32_t flags = 0, bool voice = false) {
+    MoveRecordDesc r = attackRecord(st, flags);
+    if (voice) addEvent(r, st.windUp, 247, {0});
+    lib.common(number, r, st.length, strikeKeys(from, windUp, blow, st));
+  };
+  // Punches.
+  strike(mv::kJab, {18, 3, 7, 12, hit(5, 0, 8, 1.5)}, s, windUpOf(s, true), armOut(s, true, 88, 2, 14, 4, -12));
+  strike(mv::kStraight, {22, 5, 9, 16, hit(6, 0, 14, 1.6)}, s, windUpOf(s, false),
+         armOut(s, false, 90, 0, 20, 4, 34));
+  strike(mv::kHook, {24, 6, 10, 18, hit(6, 1, 16, 1.3)}, s, windUpOf(s, false), armOut(s, false, 82, 48, 40, 85, 44),
+         0, true);
+  {
+    Pose low = s;
+    low.leftLeg.knee = 46;
+    low.rightLeg.knee = 40;
+    low.lean = 20;
+    Pose up = armOut(s, false, 150, 10, 10, 55, 26);
+    up.pitch = -6;
+    up.lean = -4;
+    strike(mv::kUppercut, {26, 7, 11, 20, hit(6, 1, 20, 1.2)}, s, low, up, 0, true);
+  }
+  strike(mv::kElbow, {20, 5, 9, 15, hit(1, 1, 15, 1.0)}, s, windUpOf(s, true), armOut(s, true, 86, 26, 42, 140, -38));
+  {
+    Strike st{26, 8, 12, 19, hit(6, 0, 18, 1.9)};
+    MoveRecordDesc r = attackRecord(st, kCarryRoot);
+    Pose blow = armOut(s, false, 90, 0, 20, 4, 34);
+    blow.forward = fx(0.4);
+    Pose end = s;
+    end.forward = fx(0.45);
+    lib.common(mv::kDashPunch, r, st.length,
+               {{1, s}, {st.windUp - 1, windUpOf(s, false)}, {st.windUp + 1, blow}, {st.window, blow},
+                {st.recovery + 1, end}, {st.length, end}});
+  }
+  {
+    // Spinning backfist, from facing away: the body comes round half a turn.
+    Strike st{24, 10, 14, 20, hit(6, 0, 18, 1.5)};
+    MoveRecordDesc r = attackRecord(st, kTurnNext);
+    Pose a = s, b = armOut(s, false, 88, 70, 0, 10, 20), e = s;
+    b.yaw = 120;
+    e.yaw = 179;
+    Pose mid = b;
+    mid.yaw = 60;
+    lib.common(mv::kTurnPunch, r, st.length, {{1, a}, {6, mid}, {st.windUp + 1, b}, {st.window, b}, {st.length, e}});
+  }
+  // Kicks.
+  strike(mv::kHighKick, {26, 7, 12, 20, hit(9, 0, 18, 1.8)}, s, windUpOf(s, false),
+         legOut(s, false, 100, 42, 20, 20, -14), 0, true);
+  strike(mv::kFrontKick, {24, 6, 11, 18, hit(10, 1, 14, 1.8)}, s, windUpOf(s, true),
+         legOut(s, true, 86, 6, 8, 30, -8));
+  strike(mv::kSideKick, {26, 8, 13, 20, hit(9, 1, 18, 1.9)}, s, windUpOf(s, false),
+         legOut(s, false, 78, 62, 6, 10, -18));
+  strike(mv::kKnee, {20, 5, 9, 15, hit(14, 1, 16, 0.9)}, s, windUpOf(s, false), legOut(s, false, 96, 4, 125, -20, 0));
+  {
+    Strike st{28, 9, 14, 21, hit(10, 1, 18, 2.1)};
+    MoveRecordDesc r = attackRecord(st, kCarryRoot);
+    Pose blow = legOut(s, true, 86, 6, 8, 30, -8);
+    blow.forward = fx(0.45);
+    Pose end = s;
+    end.forward = fx(0.5);
+    lib.common(mv::kDashKick, r, st.length,
+               {{1, s}, {st.windUp - 1, windUpOf(s, true)}, {st.windUp + 1, blow}, {st.window, blow},
+                {st.recovery + 1, end}, {st.length, end}});
+  }
+  {
+    Strike st{26, 8, 13, 20, hit(9, 2, 14, 1.7)};
+    Pose sweep = legOut(c, false, 72, 72, 10, 0, 14);
+    strike(mv::kLowSweep, st, c, c, sweep, kCrouching);
+  }
+  {
+    Strike st{28, 10, 15, 22, hit(10, 0, 20, 1.8)};
+    MoveRecordDesc r = attackRecord(st, kTurnNext);
+    addEvent(r, st.windUp, 247, {0});
+    Pose mid = s, b = legOut(s, true, 90, 50, 12, 20, -20), e = s;
+    mid.yaw = 70;
+    b.yaw = 140;
+    e.yaw = 179;
+    lib.common(mv::kTurnKick, r, st.length, {{1, s}, {6, mid}, {st.windUp + 1, b}, {st.window, b}, {st.length, e}});
+  }
+  // Crouching attacks.
+  strike(mv::kCrouchPunch, {16, 3, 7, 11, hit(5, 2, 8, 1.3)}, c, windUpOf(c, true), armOut(c, true, 70, 4, 16, 4, -10),
+         kCrouching);
+  {
+    Pose rise = armOut(s, false, 120, 10, 16, 30, 24);
+    rise.lean = 6;
+    strike(mv::kRisingPunch, {22, 6, 10, 17, hit(6, 1, 12, 1.3)}, c, windUpOf(c, false), rise);
+  }
+  strike(mv::kCrouchKick, {18, 4, 8, 13, hit(10, 2, 10, 1.5)}, c, c, legOut(c, true, 64, 8, 10, 10, 12), kCrouching);
+  {
+    Pose sweep = legOut(c, false, 70, 80, 8, 0, 16);
+    sweep.yaw = 30;
+    strike(mv::kSweep, {28, 9, 14, 22, hit(9, 2, 14, 1.8)}, c, c, sweep, kCrouching, true);
+  }
+}
+
+void jumps(Library& lib) {
+  const Pose s = stance();
+  const Pose c = crouch();
+  Pose tuck = s;
+  tuck.grounded = false;
+  tuck.lift = fx(1.0);
+  tuck.leftLeg = {70, 6, 100, 10, 6};
+  tuck.rightLeg = {50, 8, 110, 10, 20};
+  tuck.left = {70, 20, 10, 80};
+  tuck.right = {60, 24, 14, 90};
+  Pose land = c;
+  land.leftLeg.knee = 80;
+  land.rightLeg.knee = 86;
+  int32_t landingHeight = poseChannels(land)[1];
+  auto jump = [&](int number) {
+    MoveRecordDesc r = record(44, kJump | kAirborne);
+    MotionControl m;
+    m.takeOff = 6;
+    m.clampFloor = 20;
+    m.landing = 40;
+    m.landingHeight = landingHeight;
+    r.fields[2] = motionControl(m);
+    lib.common(number, r, 44, {{1, s}, {5, c}, {8, tuck}, {20, tuck}, {38, tuck}, {40, land}, {44, s}});
+  };
+  jump(mv::kJumpMove);
+  jump(mv::kSecondJump);
+  auto airAttack = [&](int number, const Pose& blow, uint8_t set, uint8_t level) {
+    Strike st{22, 4, 9, 16, hit(set, level, 14, 1.6)};
+    MoveRecordDesc r = attackRecord(st, kJump | kAirborne);
+    MotionControl m;
+    m.takeOff = 1;
+    m.clampFloor = 12;
+    m.landing = 8;
+    m.landingHeight = landingHeight;
+    r.fields[2] = motionControl(m);
+    lib.common(number, r, st.length, {{1, tuck}, {st.windUp + 1, blow}, {st.window, blow}, {st.length, tuck}});
+  };
+  Pose punch = armOut(tuck, false, 100, 6, 16, 6, 28);
+  Pose kick = tuck;
+  kick.leftLeg = {80, 8, 6, 30, 0};
+  kick.pitch = -10;
+  airAttack(mv::kJumpPunch, punch, 6, 0);
+  airAttack(mv::kJumpKick, kick, 10, 0);
+  // A hop back as a plain motion.
+  {
+    MoveRecordDesc r = record(30, kCarryRoot | kWindowPassed);
+    Pose up = tuck;
+    up.grounded = true;
+    up.lift = fx(0.45);
+    up.forward = fx(-0.4);
+    Pose end = s;
+    end.forward = fx(-0.8);
+    lib.common(mv::kBackJump, r, 30, {{1, s}, {5, c}, {15, up}, {25, land}, {30, end}});
+  }
+  // Pounce onto a lying opponent.
+  {
+    Strike st{40, 20, 26, 34, hit(9, 3, 20, 1.2)};
+    MoveRecordDesc r = attackRecord(st, kJump | kAirborne);
+    MotionControl m;
+    m.takeOff = 6;
+    m.clampFloor = 18;
+    m.landing = 26;
+    m.landingHeight = landingHeight;
+    r.fields[2] = motionControl(m);
+    Pose stomp = tuck;
+    stomp.rightLeg = {20, 8, 10, 0, 0};
+    stomp.leftLeg = {30, 8, 20, 0, 0};
+    stomp.pitch = 10;
+    lib.common(mv::kPounce, r, st.length, {{1, s}, {5, c}, {12, tuck}, {21, stomp}, {26, land}, {40, s}});
+  }
+}
+
+void guards(Library& lib) {
+  const Pose s = stance();
+  const Pose c = crouch();
+  const Pose gh = guardHigh(s);
+  const Pose gl = guardHigh(c);
+  auto loop = [&](int number, const Pose& p, uint32_t flags) {
+    MoveRecordDesc r = record(30, kGuarding | flags);
+    setNext(r, number);
+    Pose b = p;
+    b.lean += 2;
+    lib.common(number, r, 30, {{1, p}, {15, b}, {30, p}});
+  };
+  loop(mv::kGuardHigh, gh, 0);
+  loop(mv::kGuardLow, gl, kCrouching);
+  MoveRecordDesc down = record(8, kGuarding | kCrouching);
+  setNext(down, mv::kGuardLow);
+  lib.common(mv::kLowGuardDown, down, 8, {{1, gh}, {8, gl}});
+  MoveRecordDesc up = record(8, kGuarding);
+  setNext(up, mv::kGuardHigh);
+  lib.common(mv::kHighGuardUp, up, 8, {{1, gl}, {8, gh}});
+  lib.common(mv::kStanceFromGuard, record(8, kWindowPassed), 8, {{1, gh}, {8, s}});
+  MoveRecordDesc back = record(8, kWindowPassed | kCrouching);
+  setNext(back, mv::kCrouch);
+  lib.common(mv::kCrouchFromGuard, back, 8, {{1, gl}, {8, c}});
+}
+
+void throwsAndFloor(Library& lib) {
+  const Pose s = stance();
+  const Pose ly = lying();
+  const Pose kn = kneel();
+  // The throw: both hands forward, a heave over the shoulder.
+  {
+    MoveRecordDesc r = record(50, kAttackRunning | kWindowPassed, kLayerOut);
+    ThrowData t;
+    t.thrownMove = static_cast<uint32_t>(mv::kThrown);
+    t.damage = 30;
+    r.fields[4] = throwData(t);
+    Pose grab = s, lift = s, heave = s;
+    grab.left = {88, 10, 24, 20};
+    grab.right = {86, 12, 24, 20};
+    grab.lean = 14;
+    lift = grab;
+    lift.left = {150, 10, 16, 40};
+    lift.right = {150, 12, 16, 40};
+    lift.lean = -10;
+    lift.pitch = -8;
+    heave = lift;
+    heave.twist = 60;
+    heave.left = {60, 40, 10, 30};
+    heave.right = {50, 44, 10, 30};
+    heave.lean = 30;
+    addEvent(r, 30, 247, {4});
+    lib.common(mv::kThrow, r, 50, {{1, s}, {8, grab}, {20, lift}, {32, heave}, {42, heave}, {50, s}});
+  }
+  // Thrown: lifted, turned over and dropped on the back.
+  {
+    MoveRecordDesc r = record(50, kFalling);
+    addEvent(r, 36, 255, {6});
+    addEvent(r, 50, 252, {20});
+    Pose up = s, over = ly;
+    up.grounded = false;
+    up.lift = fx(1.5);
+    up.left = {120, 40, 0, 30};
+    up.right = {120, 40, 0, 30};
+    up.pitch = -40;
+    over.lift = fx(1.2);
+    over.pitch = -150;
+    lib.common(mv::kThrown, r, 50, {{1, s}, {10, up}, {22, over}, {36, ly}, {50, ly}});
+  }
+  // Lying, and getting up.
+  {
+    MoveRecordDesc r = record(40, kFalling);
+    setNext(r, mv::kLying);
+    Pose b = ly;
+    b.nod += 6;
+    lib.common(mv::kLying, r, 40, {{1, ly}, {20, b}, {40, ly}});
+    MoveRecordDesc longer = record(60, kFalling);
+    setNext(longer, mv::kLyingLong);
+    lib.common(mv::kLyingLong, longer, 60, {{1, ly}, {30, b}, {60, ly}});
+  }
+  {
+    Pose sit = ly;
+    sit.pitch = -30;
+    sit.lift = fx(0.25);
+    sit.lean = 30;
+    sit.leftLeg = {70, 10, 90, 0, 8};
+    sit.rightLeg = {40, 12, 120, 0, 20};
+    MoveRecordDesc r = record(36, kWindowPassed);
+    lib.common(mv::kGetUp, r, 36, {{1, ly}, {12, sit}, {24, kn}, {36, s}});
+    MoveRecordDesc back = record(40, kCarryRoot | kWindowPassed);
+    Pose over = ly;
+    over.pitch = -200;
+    over.lift = fx(0.3);
+    over.forward = fx(-0.3);
+    Pose k2 = kn;
+    k2.forward = fx(-0.6);
+    Pose e = s;
+    e.forward = fx(-0.6);
+    lib.common(mv::kGetUpBack, back, 40, {{1, ly}, {12, over}, {26, k2}, {40, e}});
+    MoveRecordDesc roll = record(30, kCarryRoot | kWindowPassed);
+    Pose side = ly;
+    side.yaw = 90;
+    side.side = fx(0.4);
+    Pose e2 = ly;
+    e2.yaw = 179;
+    e2.side = fx(0.8);
+    lib.common(mv::kRoll, roll, 30, {{1, ly}, {15, side}, {30, e2}});
+  }
+  {
+    Strike st{36, 18, 23, 30, hit(9, 2, 14, 1.5)};
+    MoveRecordDesc r = attackRecord(st);
+    Pose kick = ly;
+    kick.pitch = -50;
+    kick.lift = fx(0.3);
+    kick.rightLeg = {95, 10, 5, 10, 0};
+    lib.common(mv::kRisingKick, r, st.length, {{1, ly}, {12, kick}, {st.windUp + 1, kick}, {st.window, kick},
+                                               {28, kn}, {st.length, s}});
+  }
+}
+
+void reactions(Library& lib) {
+  const Pose s = stance();
+  const Pose c = crouch();
+  const Pose ly = lying();
+  // Hits: the head snaps back (high), the body folds (middle), a leg buckles (low).
+  auto hitMove = [&](int number, int kind, int length) {
+    MoveRecordDesc r = record(length, kWindowPassed, kLayerOut);
+    addEvent(r, 2, 247, {2});
+    Pose h = s;
+    if (kind == 0) {
+      h.pitch = -10;
+      h.lean = -14;
+      h.nod = 24;
+      h.left = {30, 30, 0, 60};
+      h.right = {24, 30, 0, 60};
+      h.forward = -fx(0.08);
+    } else if (kind == 1) {
+      h.lean = 34;
+      h.pitch = 8;
+      h.nod = -20;
+      h.left = {40, 10, 30, 110};
+      h.right = {36, 12, 30, 115};
+      h.forward = -fx(0.1);
+    } else {
+      h.rightLeg.knee = 60;
+      h.leftLeg.knee = 40;
+      h.lean = 18;
+      h.bend = -10;
+    }
+    Pose back = s;
+    back.forward = h.forward;
+    lib.common(number, r, length, {{1, s}, {4, h}, {length - 5, h}, {length, back}});
+  };
+  const int high[] = {40, 41, 42, 43, 109, 110, 111, 138, 139, 145, 146, 149, 150, 151, 152};
+  const int middle[] = {44, 45, 48, 49, 140, 141, 142, 143, 144, 147, 148, 153, 154, 155, 156, 157, 158};
+  const int low[] = {46, 47};
+  for (int n : high) hitMove(n, 0, n % 2 ? 18 : 24);
+  for (int n : middle) hitMove(n, 1, n % 2 ? 20 : 26);
+  for (int n : low) hitMove(n, 2, 20);
+  // Guarded hits: the guard shakes and slides back a little.
+  auto guardHit = [&](int number, bool crouched) {
+    MoveRecordDesc r = record(16, kGuarding | kWindowPassed | (crouched ? kCrouching : 0));
+    Pose g = guardHigh(crouched ? c : s), shaken = g;
+    shaken.lean -= 8;
+    shaken.nod += 6;
+    shaken.forward = -fx(0.06);
+    Pose end = g;
+    end.forward = shaken.forward;
+    lib.common(number, r, 16, {{1, g}, {4, shaken}, {16, end}});
+  };
+  for (int n : {112, 167, 168, 169, 170, 171, 172, 173, 174, 175, 176, 177, 189}) guardHit(n, n == 170 || n == 173);
+  for (int n : {160, 163}) guardHit(n, n == 163);
+  // Falls: knocked off the feet, a flight on the back, the landing, lying.
+  auto fall = [&](int number, bool forward, int32_t elevation) {
+    MoveRecordDesc r = record(44, kFalling, kLayerOut);
+    r.fields[3] = {static_cast<uint32_t>(elevation), 0};
+    MotionControl m;
+    m.takeOff = 3;
+    m.clampFloor = 14;
+    m.landing = 26;
+    m.landingHeight = poseChannels(ly)[1];
+    r.fields[2] = motionControl(m);
+    addEvent(r, 2, 247, {3});
+    addEvent(r, 26, 255, {6});
+    addEvent(r, 44, 252, {24});
+    Pose hitPose = s, air = ly;
+    hitPose.pitch = forward ? 20 : -20;
+    hitPose.nod = forward ? -20 : 30;
+    hitPose.left = {120, 40, 0, 30};
+    hitPose.right = {110, 40, 0, 30};
+    air.lift = fx(0.9);
+    air.pitch = forward ? 60 : -60;
+    Pose down = ly;
+    if (forward) {
+      down.pitch = 88;
+      down.nod = -10;
+    }
+    lib.common(number, r, 44, {{1, s}, {3, hitPose}, {14, air}, {26, down}, {44, down}});
+  };
+  for (int n : {59, 234, 239, 275, 540, 659, 690, 828, 857, mv::kFallHigh, mv::kFallMid, mv::kFallLow, 252})
+    fall(n, false, 0);
+  fall(mv::kKnockDown88, false, 0x1600);
+  // Ring-out falls and slides.
+  fall(mv::kRingOutFallBack, false, 0);
+  fall(mv::kRingOutLandLegs, false, 0);
+  fall(mv::kRingOutLandHead, true, 0);
+  {
+    MoveRecordDesc r = record(30, kFalling);
+    addEvent(r, 30, 252, {20});
+    Pose slid = ly;
+    slid.forward = -fx(0.2);
+    lib.common(mv::kEdgeSlideBack, r, 30, {{1, ly}, {15, slid}, {30, slid}});
+    MoveRecordDesc f = record(30, kFalling);
+    addEvent(f, 30, 252, {20});
+    Pose prone = ly;
+    prone.pitch = 88;
+    prone.nod = -10;
+    Pose pslid = prone;
+    pslid.forward = fx(0.2);
+    lib.common(mv::kEdgeSlideFront, f, 30, {{1, prone}, {15, pslid}, {30, pslid}});
+  }
+  {
+    // Stumbling at the ring edge, arms flailing.
+    MoveRecordDesc r = record(40, kWindowPassed);
+    Pose a = s, b = s;
+    a.pitch = 18;
+    a.left = {160, 50, 0, 20};
+    a.right = {20, 50, 0, 20};
+    b.pitch = 26;
+    b.left = {20, 50, 0, 20};
+    b.right = {160, 50, 0, 20};
+    b.leftLeg = {40, 6, 60, 10, 8};
+    lib.common(mv::kEdgeStumble, r, 40, {{1, s}, {10, a}, {20, b}, {30, a}, {40, b}});
+  }
+}
+
+// --- The characters' own moves --------------------------------------------------------------------
+
+struct Style {
+  double lean, pitch, twist, nod;
+  ArmPose left, right;
+  double frontKnee, backKnee, width;
+};
+
+const Style kStyles[9] = {
+    {8, 4, 12, -4, {58, 10, 12, 98}, {38, 16, 18, 118}, 24, 20, 7},      // RNK: a boxer's guard
+    {16, 8, 20, -10, {70, 20, 20, 80}, {20, 26, 6, 70}, 40, 36, 12},    // SRO: low and wide
+    {2, 0, 6, 0, {44, 14, 8, 110}, {34, 18, 10, 120}, 14, 12, 6},       // HOL: upright, heavy
+    {6, 2, 24, -6, {90, 8, 20, 60}, {30, 30, 0, 100}, 30, 18, 5},       // TAV: one arm high
+    {22, 10, 10, -16, {46, 12, 14, 120}, {40, 14, 14, 124}, 34, 30, 9}, // DNR: hunched
+    {4, 2, 16, -2, {50, 22, 6, 70}, {40, 26, 4, 80}, 18, 16, 5},        // LNN: light, open
+    {10, 6, 8, -6, {24, 18, 4, 60}, {20, 20, 4, 60}, 26, 22, 8},        // OSK: hands low
+    {6, 2, 14, -8, {74, 10, 22, 120}, {66, 12, 24, 124}, 22, 20, 6},    // VUN: a tall guard
+    {12, 6, 0, -10, {40, 30, 0, 70}, {40, 30, 0, 70}, 32, 32, 14},      // ZEK: wide, arms open
+};
+
+}  // namespace
+
+Pose fightingStance() { return stance(); }
+
+Pose characterStance(int character) {
+  const Style& st = kStyles[character >= 0 && character < 9 ? character : 0];
+  Pose p = stance();
+  p.lean = st.lean;
+  p.pitch = st.pitch;
+  p.twist = st.twist;
+  p.nod = st.nod;
+  p.left = st.left;
+  p.right = st.right;
+  p.leftLeg.knee = st.frontKnee;
+  p.rightLeg.knee = st.backKnee;
+  p.leftLeg.out = st.width;
+  p.rightLeg.out = st.width + 2;
+  return p;
+}
+
+std::vector<AuthoredMove> authorMoves() {
+  Library lib;
+  standingMoves(lib);
+  attacks(lib);
+  jumps(lib);
+  guards(lib);
+  throwsAndFloor(lib);
+  reactions(lib);
+  for (int ch = 0; ch < 9; ++ch) {
+    const Pose own = characterStance(ch);
+    const Pose s = stance();
+    // The stance: into the character's own guard and breathing there.
+    MoveRecordDesc r = record(48, 0);
+    setNext(r, mv::kOwnMoves[ch][0]);
+    Pose b = own;
+    b.lift = -fx(0.015);
+    b.lean = own.lean + 2;
+    lib.add(mv::kOwnMoves[ch][0], ch, r, keyedMotion(48, {{1, own}, {24, b}, {48, own}}));
+    // A close punch and a close kick of the character's own style.
+    Strike p{20, 4, 8, 14, hit(ch % 2 ? 2 : 5, 1, static_cast<uint8_t>(12 + ch), 1.1)};
+    Pose blow = ch % 2 ? armOut(own, true, 80, 30, 40, 140, -36) : armOut(own, true, 92, 4, 24, 10, -20);
+    lib.add(mv::kOwnMoves[ch][1], ch, attackRecord(p), keyedMotion(p.length, strikeKeys(own, windUpOf(own, true), blow, p)));
+    Strike k{24, 6, 11, 18, hit(ch % 3 == 0 ? 14 : 9, 1, static_cast<uint8_t>(14 + ch), 1.2)};
+    Pose kick = ch % 3 == 0 ? legOut(own, false, 95, 4, 125, -20, 0) : legOut(own, false, 70, 50, 30, 10, -10);
+    (void)s;
+    lib.add(mv::kOwnMoves[ch][2], ch, attackRecord(k), keyedMotion(k.length, strikeKeys(own, windUpOf(own, false), kick, k)));
+  }
+  std::sort(lib.moves.begin(), lib.moves.end(), [](const AuthoredMove& a, const AuthoredMove& b) { return a.number < b.number; });
+  return lib.moves;
+}
+
+std::vector<uint32_t> authorMoveList(int character) {
+  std::vector<uint32_t> w(kMoveListWords, 0);
+  auto set = [&](std::initializer_list<int> slots, int move) {
+    for (int s : slots) w[static_cast<size_t>(s)] = static_cast<uint32_t>(move);
+  };
+  int c = character >= 0 && character < 9 ? character : 0;
+  set({0}, mv::kOwnMoves[c][0]);
+  set({1}, mv::kCrouch);
+  set({2}, mv::kCrouchDown);
+  set({3}, mv::kJab);
+  set({4}, mv::kOwnMoves[c][1]);
+  set({5, 6}, mv::kStraight);
+  set({7, 8}, mv::kHook);
+  set({11}, mv::kHighKick);
+  set({12}, mv::kOwnMoves[c][2]);
+  set({13, 14}, mv::kFrontKick);
+  set({15, 16}, mv::kSideKick);
+  set({22}, mv::kTurn);
+  set({23}, mv::kTurnPunch);
+  set({24}, mv::kTurnKick);
+  set({25}, mv::kStandUp);
+  set({26, 27, 137, 138}, mv::kCrouchPunch);
+  set({28, 29, 139, 140}, mv::kCrouchKick);
+  set({31}, mv::kCrouchTurn);
+  set({32}, mv::kJumpMove);
+  set({33, 34, 35, 36, 37, 44, 45, 46, 47, 146}, mv::kJumpPunch);
+  set({38, 39, 40, 41, 42, 48, 49, 50, 51, 52, 147, 148}, mv::kJumpKick);
+  set({43}, mv::kSecondJump);
+  set({53}, mv::kFallHigh);
+  set({54}, mv::kGetUp);
+  set({55}, mv::kGetUpBack);
+  set({56, 57, 58, 59}, mv::kRoll);
+  set({60, 61, 62, 63, 64, 65, 66, 67, 68, 69, 70, 71}, mv::kRisingKick);
+  set({72}, mv::kWalkStart);
+  // The back walk plays on as its own alternative (the walk step keeps a running
+  // alternative move and restarts anything else).
+  set({73, 85}, mv::kWalkBack);
+  set({76, 79}, mv::kCrouchWalkForward);
+  set({80, 81}, mv::kCrouchWalkBack);
+  set({77}, mv::kBackJump);
+  set({78}, mv::kStepIn);
+  set({84}, mv::kStepForward);
+  set({86, 87, 88, 89, 90, 91}, mv::kUppercut);
+  set({92, 93, 94, 95, 96, 97}, mv::kKnee);
+  set({98, 99, 100, 101, 150}, mv::kRisingPunch);
+  set({102, 103, 104, 105, 114, 115, 116, 117}, mv::kSweep);
+  set({106, 126, 128, 129}, mv::kThrow);
+  set({107, 108}, mv::kElbow);
+  set({109, 110}, mv::kLowSweep);
+  set({111}, mv::kBackStep);
+  set({112}, mv::kCrouchStepIn);
+  set({113}, mv::kCrouchBackStep);
+  set({130, 158}, mv::kPounce);
+  set({132}, mv::kLying);
+  set({133}, mv::kLyingLong);
+  set({141, 142}, mv::kDashPunch);
+  set({143, 144}, mv::kDashKick);
+  set({151}, mv::kRunStart);
+  set({152, 153}, mv::kRun);
+  set({154}, mv::kWalkFar);
+  set({155}, mv::kWalkNear);
+  return w;
+}
+
+}  // namespace content::arena

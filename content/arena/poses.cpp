@@ -1,0 +1,199 @@
+// Poses of the fighter rig and keyframed motions.
+#include "content/arena/poses.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace content::arena {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+int32_t units(double degrees) { return static_cast<int32_t>(std::lround(degrees * 65536.0 / 360.0)); }
+int32_t angle16(double degrees) { return static_cast<int16_t>(static_cast<uint16_t>(units(degrees))); }
+
+// A 3x3 rotation as the skeleton keeps it: columns are the local axes, and a
+// rotation is applied on the right (M := M R).
+struct M3 {
+  double m[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+  void rot(int axis, double degrees) {
+    double a = degrees * kPi / 180.0, c = std::cos(a), s = std::sin(a);
+    for (auto& row : m) {
+      switch (axis) {
+        case 0: {
+          double x = row[1], y = row[2];
+          row[1] = c * x - s * y;
+          row[2] = c * y + s * x;
+          break;
+        }
+        case 1: {
+          double x = row[0], y = row[2];
+          row[0] = c * x + s * y;
+          row[2] = c * y - s * x;
+          break;
+        }
+        default: {
+          double x = row[0], y = row[1];
+          row[0] = c * x - s * y;
+          row[1] = c * y + s * x;
+          break;
+        }
+      }
+    }
+  }
+  // X, then Z, then Y.
+  void ball(double x, double y, double z) {
+    rot(0, x);
+    rot(2, z);
+    rot(1, y);
+  }
+  std::array<double, 3> apply(double x, double y, double z) const {
+    return {m[0][0] * x + m[0][1] * y + m[0][2] * z, m[1][0] * x + m[1][1] * y + m[1][2] * z,
+            m[2][0] * x + m[2][1] * y + m[2][2] * z};
+  }
+};
+
+// Degrees of the rest angles.
+constexpr double kQuarter = 90.0;
+
+struct Angles {
+  double a[40];
+};
+
+Angles anglesOf(const Pose& p) {
+  Angles r{};
+  // Root: X, Y, Z words (turned Y, X, Z).
+  r.a[0] = kQuarter - p.pitch;
+  r.a[1] = p.yaw;
+  r.a[2] = 0;
+  // Upper body.
+  r.a[3] = -p.lean;
+  r.a[4] = kQuarter + p.bend;
+  r.a[5] = -p.twist;
+  // Head.
+  r.a[6] = -kQuarter + p.look;
+  r.a[7] = p.nod;
+  r.a[8] = 0;
+  // First (left) arm: upper X Y Z, hinge Z, end X Y Z.
+  r.a[9] = p.left.across;
+  r.a[10] = -p.left.out;
+  r.a[11] = 180.0 - p.left.fwd;
+  r.a[12] = -p.left.elbow;
+  // Second (right) arm.
+  r.a[16] = -p.right.across;
+  r.a[17] = p.right.out;
+  r.a[18] = 180.0 - p.right.fwd;
+  r.a[19] = -p.right.elbow;
+  // Lower body.
+  r.a[23] = -p.hipPitch;
+  r.a[24] = -kQuarter;
+  r.a[25] = p.hipTwist;
+  // First (right) leg: upper, knee, foot.
+  r.a[26] = 0;
+  r.a[27] = -p.rightLeg.out;
+  r.a[28] = p.rightLeg.fwd;
+  r.a[29] = -p.rightLeg.knee;
+  r.a[30] = p.rightLeg.toes;
+  r.a[31] = p.rightLeg.turn;
+  // Second (left) leg.
+  r.a[33] = 0;
+  r.a[34] = p.leftLeg.out;
+  r.a[35] = p.leftLeg.fwd;
+  r.a[36] = -p.leftLeg.knee;
+  r.a[37] = p.leftLeg.toes;
+  r.a[38] = -p.leftLeg.turn;
+  return r;
+}
+
+double ankleY(const Angles& a, bool right) {
+  M3 m;
+  m.rot(1, a.a[1]);
+  m.rot(0, a.a[0]);
+  m.rot(2, a.a[2]);
+  m.ball(a.a[23], a.a[24], a.a[25]);
+  double side = right ? -kRigHipSide : kRigHipSide;
+  auto hip = m.apply(kRigHipDown, 0, side);
+  int i = right ? 26 : 33;
+  m.ball(a.a[i], a.a[i + 1], a.a[i + 2]);
+  auto knee = m.apply(kRigThigh, 0, 0);
+  m.rot(2, a.a[i + 3]);
+  auto shin = m.apply(kRigShin, 0, 0);
+  return hip[1] + knee[1] + shin[1];
+}
+
+}  // namespace
+
+std::array<int32_t, 2> ankleHeights(const Pose& pose) {
+  Angles a = anglesOf(pose);
+  return {static_cast<int32_t>(std::lround(ankleY(a, false))), static_cast<int32_t>(std::lround(ankleY(a, true)))};
+}
+
+std::array<int32_t, 43> poseChannels(const Pose& pose) {
+  Angles a = anglesOf(pose);
+  std::array<int32_t, 43> c{};
+  int32_t height = pose.lift;
+  if (pose.grounded) {
+    auto ankles = ankleHeights(pose);
+    height += kRigAnkleHeight - std::min(ankles[0], ankles[1]);
+  }
+  c[0] = pose.side;
+  c[1] = height;
+  c[2] = pose.forward;
+  for (int i = 0; i < 40; ++i) c[3 + i] = angle16(a.a[i]);
+  return c;
+}
+
+MotionRecordDesc keyedMotion(int length, const std::vector<Key>& keys, std::vector<int> perFrame) {
+  MotionRecordDesc r;
+  r.length = std::clamp(length, 1, 255);
+  std::vector<std::array<int32_t, 43>> values;
+  std::vector<int> frames;
+  for (const Key& k : keys) {
+    if (k.frame < 1 || k.frame > r.length) continue;
+    if (!frames.empty() && k.frame <= frames.back()) continue;
+    frames.push_back(k.frame);
+    values.push_back(poseChannels(k.pose));
+  }
+  if (frames.empty() || frames.front() != 1) {
+    frames.insert(frames.begin(), 1);
+    values.insert(values.begin(), poseChannels(Pose{}));
+  }
+  if (frames.size() > 127) {
+    frames.resize(127);
+    values.resize(127);
+  }
+  for (int c = 0; c < kMotionChannels; ++c) {
+    MotionChannel& ch = r.channels[static_cast<size_t>(c)];
+    bool constant = true;
+    for (const auto& v : values) constant = constant && v[static_cast<size_t>(c)] == values[0][static_cast<size_t>(c)];
+    if (std::find(perFrame.begin(), perFrame.end(), c) != perFrame.end() && !constant) {
+      ch.kind = 0;
+      ch.values.clear();
+      for (int f = 1; f <= r.length; ++f) {
+        size_t k = 0;
+        while (k + 1 < frames.size() && frames[k + 1] <= f) ++k;
+        double v = values[k][static_cast<size_t>(c)];
+        if (k + 1 < frames.size()) {
+          double t = double(f - frames[k]) / double(frames[k + 1] - frames[k]);
+          v += t * (values[k + 1][static_cast<size_t>(c)] - values[k][static_cast<size_t>(c)]);
+        }
+        ch.values.push_back(static_cast<int32_t>(std::lround(v)));
+      }
+      continue;
+    }
+    if (constant || frames.size() < 2) {
+      ch.kind = 1;
+      ch.values = {values[0][static_cast<size_t>(c)]};
+      ch.keyFrames.clear();
+      continue;
+    }
+    ch.kind = static_cast<uint8_t>(frames.size());
+    ch.values.clear();
+    for (const auto& v : values) ch.values.push_back(v[static_cast<size_t>(c)]);
+    ch.keyFrames = frames;
+  }
+  return r;
+}
+
+}  // namespace content::arena

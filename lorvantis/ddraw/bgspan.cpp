@@ -1,0 +1,233 @@
+#include "lorvantis/ddraw/bgspan.h"
+
+#include <cstring>
+
+#include "lorvantis/front/stagebg.h"
+
+namespace lorv {
+
+namespace {
+
+constexpr uint32_t kSkyMapBytes = 65536;
+
+// One body per texture width 2^K: the shifts and masks are constants. Four pixels
+// per pass, each from the pass's start plus i steps, stored with one copy.
+template <int K, typename T>
+void textureRunBody(T* out, int count, uint32_t p, uint32_t s, const T* texels) {
+  constexpr uint32_t kWidth = 1u << K;
+  T* const end = out + count;
+  while (out != end) {
+    T four[4];
+    for (uint32_t i = 0; i < 4; ++i) {
+      const uint32_t q = p + i * s;
+      four[i] = texels[((q >> 8) & (kWidth - 1)) * kWidth + (q >> (32 - K))];
+    }
+    std::memcpy(out, four, sizeof four);
+    out += 4;
+    p += 4 * s;
+  }
+}
+
+template <int K, typename T>
+void textureRunOf(T* out, int count, int32_t x, int32_t y, int32_t stepX, int32_t stepY, const T* texels) {
+  textureRunBody<K, T>(out, count, Bgp_PackPoint(x, y, K), Bgp_PackPoint(stepX, stepY, K), texels);
+}
+
+// A run of `count` pixels (a multiple of 4) on a texture of width `width`.
+template <typename T>
+void textureRun(T* out, int count, int32_t x, int32_t y, int32_t stepX, int32_t stepY, const T* texels,
+                int32_t width) {
+  switch (width) {
+    case 16: textureRunOf<4>(out, count, x, y, stepX, stepY, texels); break;
+    case 32: textureRunOf<5>(out, count, x, y, stepX, stepY, texels); break;
+    case 64: textureRunOf<6>(out, count, x, y, stepX, stepY, texels); break;
+    case 128: textureRunOf<7>(out, count, x, y, stepX, stepY, texels); break;
+    default: textureRunOf<8>(out, count, x, y, stepX, stepY, texels); break;
+  }
+}
+
+// The backdrop along one chunk: column ((bx + j x step) >> 16) & 63 of the row.
+template <typename T>
+void backdropRun(T* out, int count, uint32_t bx, uint32_t step, const T* row) {
+  T* const end = out + count;
+  while (out != end) {
+    T four[4];
+    for (uint32_t i = 0; i < 4; ++i) four[i] = row[((bx + i * step) >> 16) & 63];
+    std::memcpy(out, four, sizeof four);
+    out += 4;
+    bx += 4 * step;
+  }
+}
+
+// A backdrop of one colour a row: the row's first 32-bit word repeated (four bytes
+// in 8 bits, two texels in 16 bits).
+template <typename T>
+void uniformRowFill(T* out, int count, const T* row) {
+  uint32_t word;
+  std::memcpy(&word, row, sizeof word);
+  auto* bytes = reinterpret_cast<uint8_t*>(out);
+  const int words = count * static_cast<int>(sizeof(T)) / 4;
+  for (int i = 0; i < words; ++i) std::memcpy(bytes + 4 * i, &word, sizeof word);
+}
+
+template <typename T>
+int32_t repeatSpan(uint8_t* destination, int pixels, const SpanLine* line, const PlaneTexture* const* textures) {
+  const PlaneTexture* t = textures[0];
+  textureRun(reinterpret_cast<T*>(destination), pixels, line->x, line->y, line->stepX, line->stepY,
+             static_cast<const T*>(t->pixels), t->width);
+  return 0;
+}
+
+enum class Area { Outer, Back2048, Back512 };
+
+template <typename T, Area A>
+int32_t chunkedSpan(uint8_t* destination, int pixels, const SpanLine* line, const PlaneTexture* const* textures,
+                    const BackdropLine* backdrop) {
+  const int chunk = pixels / 8;
+  const PlaneTexture* t = textures[0];
+  const T* texels = static_cast<const T*>(t->pixels);
+  uint32_t xc = static_cast<uint32_t>(line->x), yc = static_cast<uint32_t>(line->y);
+  const uint32_t chunkStepX = static_cast<uint32_t>(line->stepX) * static_cast<uint32_t>(chunk);
+  const uint32_t chunkStepY = static_cast<uint32_t>(line->stepY) * static_cast<uint32_t>(chunk);
+  const T* outer = nullptr;
+  const T* row = nullptr;
+  bool uniform = false;
+  uint32_t bx = 0;
+  const uint32_t bstep = static_cast<uint32_t>(backdrop->stepX);
+  if constexpr (A == Area::Outer) {
+    outer = static_cast<const T*>(backdrop->outer->pixels);
+  } else {
+    const PlaneTexture* b = backdrop->backdrop;
+    const int32_t rowNumber = (backdrop->y >> 16) & (b->height - 1);
+    row = static_cast<const T*>(b->pixels) + rowNumber * b->width;
+    uniform = b->width == 8;
+    bx = static_cast<uint32_t>(backdrop->x);
+  }
+  T* out = reinterpret_cast<T*>(destination);
+  for (int c = 0; c < 8; ++c, out += chunk) {
+    bool inside;
+    if constexpr (A == Area::Outer) {
+      inside = xc < 0x08000000u && yc < 0x06000000u;
+    } else if constexpr (A == Area::Back2048) {
+      inside = (xc >> 27) == 0 && (yc >> 27) == 0;
+    } else {
+      inside = (xc >> 25) == 0 && (yc >> 25) == 0;
+    }
+    const int32_t x = static_cast<int32_t>(xc), y = static_cast<int32_t>(yc);
+    if (inside) {
+      textureRun(out, chunk, x, y, line->stepX, line->stepY, texels, t->width);
+    } else if constexpr (A == Area::Outer) {
+      textureRun(out, chunk, x, y, line->stepX, line->stepY, outer, t->width);
+    } else if (uniform) {
+      uniformRowFill(out, chunk, row);
+    } else {
+      backdropRun(out, chunk, bx, bstep, row);
+    }
+    xc += chunkStepX;
+    yc += chunkStepY;
+    bx += bstep * static_cast<uint32_t>(chunk);
+  }
+  return 0;
+}
+
+// One body per cell row: the row's byte offset in a cell is a constant.
+template <typename T, int CellRow, int Repeat>
+void skyLineBody(T* out, int texels, uint32_t x, uint32_t step, const uint8_t* mapRow) {
+  constexpr uint32_t kRowBytes = 8 * sizeof(T);
+  constexpr uint32_t kMask = sizeof(T) == 1 ? kSkyCellOffsetMask8 : kSkyCellOffsetMask16;
+  const uint8_t* cells = g_SkyArea + kSkyMapBytes;
+  for (int t = 0; t < texels; t += 4) {
+    T four[4 * Repeat];
+    for (uint32_t i = 0; i < 4; ++i) {
+      const uint32_t X = x + i * step;
+      uint32_t entry;
+      std::memcpy(&entry, mapRow + ((X >> 19) & 127) * 4, sizeof entry);
+      T texel;
+      std::memcpy(&texel, cells + (entry & kMask) + CellRow * kRowBytes + ((X >> 16) & 7) * sizeof(T), sizeof texel);
+      for (int r = 0; r < Repeat; ++r) four[i * Repeat + r] = texel;
+    }
+    std::memcpy(out, four, sizeof four);
+    out += 4 * Repeat;
+    x += 4 * step;
+  }
+}
+
+template <typename T, int Repeat>
+int32_t skySpan(uint8_t* destination, int texels, const SpanLine* line) {
+  const uint32_t y = static_cast<uint32_t>(line->y);
+  const uint8_t* mapRow = g_SkyArea + ((y >> 19) & 127) * 512;
+  const uint32_t x = static_cast<uint32_t>(line->x), step = static_cast<uint32_t>(line->stepX);
+  T* out = reinterpret_cast<T*>(destination);
+  switch ((y >> 16) & 7) {
+    case 0: skyLineBody<T, 0, Repeat>(out, texels, x, step, mapRow); break;
+    case 1: skyLineBody<T, 1, Repeat>(out, texels, x, step, mapRow); break;
+    case 2: skyLineBody<T, 2, Repeat>(out, texels, x, step, mapRow); break;
+    case 3: skyLineBody<T, 3, Repeat>(out, texels, x, step, mapRow); break;
+    case 4: skyLineBody<T, 4, Repeat>(out, texels, x, step, mapRow); break;
+    case 5: skyLineBody<T, 5, Repeat>(out, texels, x, step, mapRow); break;
+    case 6: skyLineBody<T, 6, Repeat>(out, texels, x, step, mapRow); break;
+    default: skyLineBody<T, 7, Repeat>(out, texels, x, step, mapRow); break;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int32_t Bgp_NullSpan(uint8_t*, int32_t, const SpanLine*, const PlaneTexture* const*, const void*,
+                     const BackdropLine*) {
+  return 0;
+}
+
+#define LORV_SPAN_DEF(Name, Body)                                                                            \
+  int32_t Name(uint8_t* destination, int32_t, const SpanLine* line, const PlaneTexture* const* textures,      \
+               const void*, const BackdropLine* backdrop) {                                                  \
+    (void)backdrop;                                                                                          \
+    return Body;                                                                                             \
+  }
+
+LORV_SPAN_DEF(Bgp_SpanRepeat8Lo, (repeatSpan<uint8_t>(destination, 320, line, textures)))
+LORV_SPAN_DEF(Bgp_SpanRepeat8Hi, (repeatSpan<uint8_t>(destination, 640, line, textures)))
+LORV_SPAN_DEF(Bgp_SpanWithAlt8Lo, (chunkedSpan<uint8_t, Area::Outer>(destination, 320, line, textures, backdrop)))
+LORV_SPAN_DEF(Bgp_SpanWithAlt8Hi, (chunkedSpan<uint8_t, Area::Outer>(destination, 640, line, textures, backdrop)))
+LORV_SPAN_DEF(Bgp_SpanWithBack8Lo, (chunkedSpan<uint8_t, Area::Back2048>(destination, 320, line, textures, backdrop)))
+LORV_SPAN_DEF(Bgp_SpanWithBack8Hi, (chunkedSpan<uint8_t, Area::Back2048>(destination, 640, line, textures, backdrop)))
+LORV_SPAN_DEF(Bgp_SpanWithBackSmall8Lo,
+              (chunkedSpan<uint8_t, Area::Back512>(destination, 320, line, textures, backdrop)))
+LORV_SPAN_DEF(Bgp_SpanWithBackSmall8Hi,
+              (chunkedSpan<uint8_t, Area::Back512>(destination, 640, line, textures, backdrop)))
+LORV_SPAN_DEF(Bgp_SpanRepeat16Lo, (repeatSpan<uint16_t>(destination, 320, line, textures)))
+LORV_SPAN_DEF(Bgp_SpanRepeat16Hi, (repeatSpan<uint16_t>(destination, 640, line, textures)))
+LORV_SPAN_DEF(Bgp_SpanWithAlt16Lo, (chunkedSpan<uint16_t, Area::Outer>(destination, 320, line, textures, backdrop)))
+LORV_SPAN_DEF(Bgp_SpanWithAlt16Hi, (chunkedSpan<uint16_t, Area::Outer>(destination, 640, line, textures, backdrop)))
+LORV_SPAN_DEF(Bgp_SpanWithBack16Lo,
+              (chunkedSpan<uint16_t, Area::Back2048>(destination, 320, line, textures, backdrop)))
+LORV_SPAN_DEF(Bgp_SpanWithBack16Hi,
+              (chunkedSpan<uint16_t, Area::Back2048>(destination, 640, line, textures, backdrop)))
+LORV_SPAN_DEF(Bgp_SpanWithBackSmall16Lo,
+              (chunkedSpan<uint16_t, Area::Back512>(destination, 320, line, textures, backdrop)))
+LORV_SPAN_DEF(Bgp_SpanWithBackSmall16Hi,
+              (chunkedSpan<uint16_t, Area::Back512>(destination, 640, line, textures, backdrop)))
+
+#undef LORV_SPAN_DEF
+
+int32_t Bgp_SpanSkyCells8Lo(uint8_t* destination, int32_t, const SpanLine* line, const PlaneTexture* const*,
+                            const void*) {
+  return skySpan<uint8_t, 1>(destination, 320, line);
+}
+
+int32_t Bgp_SpanSkyCells8Hi(uint8_t* destination, int32_t, const SpanLine* line, const PlaneTexture* const*,
+                            const void*) {
+  return skySpan<uint8_t, 2>(destination, 320, line);
+}
+
+int32_t Bgp_SpanSkyCells16Lo(uint8_t* destination, int32_t, const SpanLine* line, const PlaneTexture* const*,
+                             const void*) {
+  return skySpan<uint16_t, 1>(destination, 320, line);
+}
+
+int32_t Bgp_SpanSkyCells16Hi(uint8_t* destination, int32_t, const SpanLine* line, const PlaneTexture* const*,
+                             const void*) {
+  return skySpan<uint16_t, 1>(destination, 640, line);
+}
+
+}  // namespace lorv

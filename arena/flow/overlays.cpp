@@ -513,6 +513,18 @@ void Pcov_FreeEndPictures() {
 
 void Pcov_CharsLoadedHook() {}
 
+int Pcov_LoadFile(const char* name, uint32_t* handle, uint32_t* pointer) {
+  plat::win::HGLOBAL memory = nullptr;
+  uint8_t* bytes = nullptr;
+  const int ok = Team_LoadWholeFile(name, &memory, &bytes);
+  *handle = Addr(memory);
+  *pointer = Addr(bytes);
+  return ok;
+}
+
+void Pcov_LoadCaptionFiles() { Pcov_LoadEndPictures(); }
+void Pcov_FreeCaptionFiles() { Pcov_FreeEndPictures(); }
+
 void Overlays_ResetForTests() {
   Pcov_FreeRankPictures();
   Pcov_FreeEndPictures();

@@ -71,6 +71,13 @@ void Pcov_FreeRankPictures();
 void Pcov_LoadEndPictures();
 void Pcov_FreeEndPictures();
 void Pcov_CharsLoadedHook();
+// The same routines under the names the replay scene and the certification
+// call them by: a whole-file read into a block (its handle and pointer as
+// 32-bit words; 1 or 0), and the replay's caption files (enddata.bin with the
+// glyph sheet).
+int Pcov_LoadFile(const char* name, uint32_t* handle, uint32_t* pointer);
+void Pcov_LoadCaptionFiles();
+void Pcov_FreeCaptionFiles();
 
 // Test support: the overlay words cleared and the files forgotten (freed).
 void Overlays_ResetForTests();

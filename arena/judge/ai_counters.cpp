@@ -76,43 +76,45 @@ int guardAs25(Ctx& c, uint32_t hold) {
   return Push(c, hold, 0);
 }
 
-// The counters by the opponent's character; 0 = go on with the counters by move.
+// The counters by the opponent's character; kByMove = go on with the counters by move.
+constexpr int kByMove = -1;
+
 int byCharacter(Ctx& c) {
   const uint32_t m = OppMove(c);
   switch (OppCharacterOf(c)) {
     case 0:
-      if (Stage() == 1 || !Roll(grabChance())) return 0;
-      if (oppAttacking(c)) return oneOf(m, {235, 855, 233}) ? guardAs25(c, 0x400) : 0;
+      if (Stage() == 1 || !Roll(grabChance())) return kByMove;
+      if (oppAttacking(c)) return oneOf(m, {235, 855, 233}) ? guardAs25(c, 0x400) : kByMove;
       if (bit4(c) && oneOf(m, {235, 855, 233}) && Roll(Rate(c, ai::kStrikeRate))) return Push(c, 0, 0x100);
-      return 0;
+      return kByMove;
     case 1:
       if (oppAttacking(c)) {
         if (m == 814 && Stage() != 1 &&
             Roll(Stage() <= 3 ? Rate(c, ai::kEarlyRate) : Rate(c, ai::kReactRate)))
           return guardAs25(c, 0x400);
-        return 0;
+        return kByMove;
       }
       if (bit4(c) && m == 814 && Roll(Rate(c, ai::kStrikeRate))) return Push(c, 0, 0x100);
-      return 0;
+      return kByMove;
     case 3:
-      if (Stage() == 1 || !Roll(grabChance())) return 0;
+      if (Stage() == 1 || !Roll(grabChance())) return kByMove;
       if (oppAttacking(c)) {
         if (m == 265) return guardAs25(c, 0x2000);
         if (m == 680) return guardAs25(c, 0x400);
-        return 0;
+        return kByMove;
       }
       if (bit4(c) && (m == 680 || m == 265) && !(OppSituation(c) & 0x20000000) && Roll(Rate(c, ai::kComboRate)))
         return ClosePick(c);
-      return 0;
+      return kByMove;
     case 5:
-      if (m != 101) return 0;
-      if (bit4(c)) return OddFrame() ? PlayScript(c, 9) : 0;
-      return Roll(Rate(c, ai::kReactRate)) ? Push(c, 0x400, 0) : 0;
+      if (m != 101) return kByMove;
+      if (bit4(c)) return OddFrame() ? PlayScript(c, 9) : kByMove;
+      return Roll(Rate(c, ai::kReactRate)) ? Push(c, 0x400, 0) : kByMove;
     case 6:
-      if (m != 335 && m != 463) return 0;
+      if (m != 335 && m != 463) return kByMove;
       return oppAttacking(c) ? Push(c, 0x400, 0) : PlayScript(c, 9);
     default:
-      return 0;
+      return kByMove;
   }
 }
 
@@ -120,7 +122,7 @@ int byCharacter(Ctx& c) {
 
 int ThrowCounters(Ctx& c) {
   const int r = byCharacter(c);
-  if (r != 0) return r;
+  if (r != kByMove) return r;
   if (!oneOf(OppMove(c), {620, 600, 605, 610, 615, 87, 645})) return 11;
   const int stage = Stage();
   if (oppAttacking(c)) {

@@ -15,12 +15,13 @@
 namespace arena::testing {
 
 class JudgeFixture : public ::testing::Test {
+ public:
+  // A character's body data, weight and id into a record.
+  static void setCharacter(uint8_t* f, int character, int variant = 0);
+
  protected:
   void SetUp() override;
   void TearDown() override;
-
-  // A character's body data, weight and id into a record.
-  static void setCharacter(uint8_t* f, int character, int variant = 0);
   // The voices queued since the last call (at most three a frame).
   std::vector<int> takeVoices();
 

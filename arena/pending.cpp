@@ -68,12 +68,9 @@ PENDING(Pcs_DanRestoreScreen)
 PENDING(End_PollLoad)
 
 // Fight judge and computer opponent.
-PENDING(Judge_TaskInit)
-PENDING(Ai_TaskInit)
-PENDING(Judge_IssueReactions)
-PENDING(Ring_EdgeBits)
-PENDING(Judge_UpdateRecords)
-PENDING(Judge_QueueRoundEndMotions)
+PENDING(Cam_FighterDepthStep)
+using BytePointer = uint8_t*;
+PENDING_FN(BytePointer, Fgt_PartPointBuffer, (int player, int previous))
 
 // Fighter engine.
 PENDING(Fgt_ControlEntryP1)

@@ -103,13 +103,9 @@ void Pcs_DanDrawResult();
 void Pcs_DanRestoreScreen();
 void End_PollLoad();
 
-// --- Fight judge and computer opponent ---------------------------------------------------
-void Judge_TaskInit();  // row 4
-void Ai_TaskInit();     // row 15
-void Judge_IssueReactions();
-void Ring_EdgeBits();  // r1, r2, r3 a position; r0 := edge bits
-void Judge_UpdateRecords();  // r0 the thrown fighter's player index
-void Judge_QueueRoundEndMotions();
+// --- What the fight judge calls of owners not built yet (also in arena/judge/hooks.h) ----------
+void Cam_FighterDepthStep();
+uint8_t* Fgt_PartPointBuffer(int player, int previous);
 
 // --- Fighter engine -------------------------------------------------------------------------
 void Fgt_ControlEntryP1();   // row 16

@@ -21,6 +21,7 @@
 #include "arena/machine/workram_map.h"
 #include "arena/fighters/actions.h"
 #include "arena/fighters/update.h"
+#include "arena/judge/ai_task.h"
 #include "arena/pending.h"
 #include "arena/shell/cdaudio.h"
 #include "arena/shell/input.h"
@@ -526,9 +527,13 @@ TEST_F(MainLoopTest, SecondProcessorSetRunsRowsFourteenToTwentyOne) {
   // Row 14, the panorama scroll, runs first: a camera turn of a quarter two
   // runs ago puts plane 8 at -256.0 (a jump from 0).
   SetRam32(kSclPanoDelayH2, 0x4000);
-  const uint32_t records[] = {0x91B54, 0x91B64, 0x91B74};
-  const Names entries = {"Ai_TaskInit", "Fgt_ControlEntryP1", "Fgt_ControlEntryP2"};
-  pending_.on("Ai_TaskInit", [] { EXPECT_EQ(RdS32(SclRegisterImage + kSclPlane8ScrollX), -0x1000000); });
+  const uint32_t records[] = {0x91B64, 0x91B74};
+  const Names entries = {"Fgt_ControlEntryP1", "Fgt_ControlEntryP2"};
+  pending_.on("Fgt_ControlEntryP1", [] {
+    EXPECT_EQ(RdS32(SclRegisterImage + kSclPlane8ScrollX), -0x1000000);
+    // Row 15, the computer opponent, ran its entry between row 14 and the control rows.
+    EXPECT_EQ(Ram32(0x91B54 + kTaskRoutine), RoutineWord(Ai_Frame));
+  });
   // A control task that installed its per-frame routine gets its entry back on
   // the set's first frame.
   SetRam32(0x91B64 + kTaskRoutine, RoutineWord(taskB));
@@ -551,6 +556,7 @@ TEST_F(MainLoopTest, SecondProcessorSetRunsRowsFourteenToTwentyOne) {
   EXPECT_EQ(Cpu.r[15], top);
   for (int i = 0; i < 14; ++i) EXPECT_EQ(Cpu.r[i], 0x700u + static_cast<uint32_t>(i)) << i;
   EXPECT_EQ(Cpu.r[14], Addr(row0));
+  pending_.on("Fgt_ControlEntryP1", [] {});
 
   // Later frames run the set as it stands; in the ending the computer opponent
   // is left out.

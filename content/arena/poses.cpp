@@ -122,6 +122,50 @@ double ankleY(const Angles& a, bool right) {
   return hip[1] + knee[1] + shin[1];
 }
 
+// Both feet on the floor: the higher leg's knee is straightened (never bent
+// further) until its ankle is as low as the other's.
+Pose planted(const Pose& pose) {
+  if (!pose.grounded || !pose.leftLeg.planted || !pose.rightLeg.planted) return pose;
+  Pose p = pose;
+  Angles a = anglesOf(p);
+  double left = ankleY(a, false), right = ankleY(a, true);
+  if (std::fabs(left - right) < 16) return p;
+  bool rightHigher = right > left;
+  LegPose& leg = rightHigher ? p.rightLeg : p.leftLeg;
+  double target = rightHigher ? left : right;
+  double lo = 0, hi = leg.knee;
+  for (int i = 0; i < 40; ++i) {
+    double mid = (lo + hi) / 2;
+    leg.knee = mid;
+    double y = ankleY(anglesOf(p), rightHigher);
+    // A straighter knee puts the ankle lower (more negative).
+    if (y < target) {
+      lo = mid;
+    } else {
+      hi = mid;
+    }
+  }
+  leg.knee = lo;
+  double reached = ankleY(anglesOf(p), rightHigher);
+  if (reached - target < 16) return p;
+  // Straight is not low enough: the other knee bends until its ankle comes up.
+  LegPose& other = rightHigher ? p.leftLeg : p.rightLeg;
+  lo = other.knee;
+  hi = 150;
+  for (int i = 0; i < 40; ++i) {
+    double mid = (lo + hi) / 2;
+    other.knee = mid;
+    double y = ankleY(anglesOf(p), !rightHigher);
+    if (y < reached) {
+      lo = mid;
+    } else {
+      hi = mid;
+    }
+  }
+  other.knee = lo;
+  return p;
+}
+
 }  // namespace
 
 std::array<int32_t, 2> ankleHeights(const Pose& pose) {
@@ -129,7 +173,8 @@ std::array<int32_t, 2> ankleHeights(const Pose& pose) {
   return {static_cast<int32_t>(std::lround(ankleY(a, false))), static_cast<int32_t>(std::lround(ankleY(a, true)))};
 }
 
-std::array<int32_t, 43> poseChannels(const Pose& pose) {
+std::array<int32_t, 43> poseChannels(const Pose& given) {
+  const Pose pose = planted(given);
   Angles a = anglesOf(pose);
   std::array<int32_t, 43> c{};
   int32_t height = pose.lift;

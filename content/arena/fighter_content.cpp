@@ -16,9 +16,9 @@ namespace {
 constexpr int32_t fx(double v) { return static_cast<int32_t>(v * 65536.0 + (v < 0 ? -0.5 : 0.5)); }
 
 // --- Pose layers ------------------------------------------------------------------------------
-// A character's own layer is its stance less the common fighting stance: added at
-// full weight over a stance move it gives the character's look; the moves fade it
-// in and out (their packed layer bytes).
+// A character's own layer is its stance's upper body less the common fighting
+// stance's: added at full weight over a stance move it gives the character's look;
+// the moves fade it in and out (their packed layer bytes).
 struct LayerData {
   int32_t own[kCharacterCount][kPoseLayerValues];
   int32_t shared[kPoseLayerValues];
@@ -30,8 +30,9 @@ void fillLayers(LayerData& d) {
   for (int c = 0; c < kCharacterCount; ++c) {
     const std::array<int32_t, 43> own = poseChannels(characterStance(c));
     int32_t* b = d.own[c];
-    for (int i = 0; i < 3; ++i) b[i] = own[static_cast<size_t>(i)] - common[static_cast<size_t>(i)];
-    for (int i = 3; i < 43; ++i) {
+    // Only the upper body, head and arms (angles 3-22): the legs and the root
+    // stay as each move has them, so that the feet keep to the floor.
+    for (int i = 3 + 3; i <= 3 + 22; ++i) {
       b[i] = static_cast<int16_t>(static_cast<uint16_t>(own[static_cast<size_t>(i)] - common[static_cast<size_t>(i)]));
     }
     d.sources.blocks[c][0] = b;

@@ -76,8 +76,9 @@ struct Key {
   Pose pose;
 };
 // Channels that never change are stored once; the others as keyed channels
-// with all the keys. A channel listed in `perFrame` (0-2) takes one value per
-// frame, interpolated linearly between the keys.
+// with all the keys, but for the root height and the knees, which take one value
+// a frame: between two grounded keys they follow the mixed pose with its feet on
+// the floor. A channel listed in `perFrame` is stored a value a frame as well.
 MotionRecordDesc keyedMotion(int length, const std::vector<Key>& keys, std::vector<int> perFrame = {});
 
 }  // namespace content::arena

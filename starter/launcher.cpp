@@ -1,7 +1,5 @@
 #include "starter/launcher.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -53,12 +51,7 @@ std::string Lch_JoinPath(const char* folder, const char* name) {
   return out;
 }
 
-bool Lch_IsStartable(const char* fullPath) {
-  std::string host = HostPath(fullPath);
-  struct stat st;
-  if (stat(host.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-  return access(host.c_str(), X_OK) == 0;
-}
+bool Lch_IsStartable(const char* fullPath) { return IsStartableFile(fullPath); }
 
 BOOL Lch_RegisterClass(HINSTANCE instance) {
   WNDCLASSA wc{};

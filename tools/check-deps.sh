@@ -8,6 +8,7 @@
 #               <- display/overlay <- fighters <- judge <- flow <- app
 #   lorvantis:  front <- game <- ddraw, nv1      (ddraw and nv1 never include each other)
 #   platform:   win <- gdi, mm, dize, dpctrl, help, nv1 <- ddraw, dsound <- backend/sdl, backend/headless
+#   content:    formats <- arena, lorvantis
 #
 # A folder includes only folders before it; two folders of the same rank never
 # include each other. The placeholder headers at the top of a game's folder
@@ -16,8 +17,9 @@
 # the rank of the listed one; such folders may include each other, but no two
 # folders may include each other in a cycle. A tool includes content and platform,
 # and of a game at most a header of constant tables (one that includes nothing of
-# the games). Only the platform layer includes SDL, and no source includes a test
-# or benchmark.
+# the games). Only platform/backend/sdl includes SDL; game code and content include
+# no host system header (files, processes and time go through platform/); and no
+# source includes a test or benchmark.
 #
 # Usage: tools/check-deps.sh [repository root]. Prints every offending include and
 # exits 1 when there is one; exits 0 and prints a one-line summary otherwise.
@@ -47,8 +49,9 @@ platform platform/ddraw 3
 platform platform/dsound 3
 platform platform/backend/sdl 4
 platform platform/backend/headless 4
-content content/arena 1
-content content/lorvantis 1
+content content/formats 1
+content content/arena 2
+content content/lorvantis 2
 arena arena hub
 arena arena/machine 1
 arena arena/data 2
@@ -81,7 +84,7 @@ edges=$(
   while IFS= read -r file; do
     awk -v f="$file" '
       /^[ \t]*#[ \t]*include[ \t]*"/ { s = $0; sub(/^[^"]*"/, "", s); sub(/".*$/, "", s); print f "\tq\t" s; next }
-      /^[ \t]*#[ \t]*include[ \t]*<SDL/ { s = $0; sub(/^[^<]*</, "", s); sub(/>.*$/, "", s); print f "\ta\t" s }
+      /^[ \t]*#[ \t]*include[ \t]*</ { s = $0; sub(/^[^<]*</, "", s); sub(/>.*$/, "", s); print f "\ta\t" s }
     ' "$file"
   done
 )
@@ -140,7 +143,11 @@ BEGIN {
   file = $1; kind = $2; target = $3; count++
   from = dirof(file)
   if (kind == "a") {
-    if (from !~ /^platform(\/|$)/) fail(file " includes <" target ">: only the platform layer includes SDL")
+    if (target ~ /^SDL/ && from !~ /^platform\/backend\/sdl(\/|$)/)
+      fail(file " includes <" target ">: only platform/backend/sdl includes SDL")
+    else if (target ~ /^(sys\/|unistd\.h|dirent\.h|fcntl\.h|dlfcn\.h|pthread\.h|filesystem|thread|chrono|ctime|time\.h)/ &&
+             from ~ /^(arena|lorvantis|padsetup|starter|content)(\/|$)/)
+      fail(file " includes <" target ">: game code reaches files, processes and time only through platform/")
     next
   }
   to = dirof(target)

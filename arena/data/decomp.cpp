@@ -4,6 +4,7 @@
 
 #include "arena/machine/cpu.h"
 #include "arena/data/files.h"
+#include "platform/win/runtime.h"
 
 namespace arena {
 
@@ -32,6 +33,8 @@ struct Source {
   }
 };
 
+// A stream in a store ends with it; one outside the stores (a buffer of the
+// caller's own) is read up to its end marker.
 Source sourceAt(uint32_t address) {
   uint32_t room = Mem_RoomAt(address & ~3u);
   return {address, room ? room - (address & 3u) : kNoLimit};
@@ -43,13 +46,14 @@ void Dec_Lzss() {
   saveRegisters();
   Source in = sourceAt(Cpu.r[4]);
   uint32_t out = Cpu.r[5];
+  // The output is written as plain bytes: its room starts at its own address.
   uint32_t outLeft = Mem_RoomAt(out);
-  if (outLeft == 0) outLeft = kNoLimit;
+  if (outLeft == 0) plat::logf("decomp", "output at %08X outside the memory images: refused", out);
   uint32_t ringPos = 0;
   uint32_t flags = 0;
   auto emit = [&](uint8_t b) -> bool {
     if (outLeft == 0) return false;
-    if (outLeft != kNoLimit) --outLeft;
+    --outLeft;
     *Ptr(out++) = b;
     LzssRing[ringPos] = b;
     ringPos = (ringPos + 1) & (kLzssRingSize - 1);
@@ -89,9 +93,12 @@ void Dec_RunLength() {
   Source in = sourceAt(Cpu.r[4]);
   const uint32_t base = Cpu.r[5];
   const uint32_t stride = Cpu.r[6];
-  // Output offsets past the end of the store holding the output are not written.
-  uint32_t room = Mem_RoomAt(base & ~3u);
-  uint32_t limit = room ? (base & ~3u) + room : 0;  // 0: a buffer outside the stores
+  // Output offsets past the end of the store holding the output are not written;
+  // an output outside the stores gets nothing.
+  const uint32_t first = base & ~3u;
+  uint32_t room = Mem_RoomAt(first);
+  if (room == 0) plat::logf("decomp", "output at %08X outside the memory images: refused", base);
+  const uint64_t limit = uint64_t(first) + room;
   for (uint32_t plane = 0; plane < 2; ++plane) {
     uint32_t offset = plane;
     // Bytes that would land past the end of the output's store are dropped; the
@@ -99,7 +106,7 @@ void Dec_RunLength() {
     auto put = [&](uint8_t b) {
       uint32_t console = base + offset;
       offset += stride;
-      if (limit && (console < (base & ~3u) || (console & ~3u) >= limit)) return;
+      if (console < first || (console & ~3u) >= limit) return;
       ConWr8(Ptr(console), b);
     };
     while (in.more()) {

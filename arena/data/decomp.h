@@ -5,7 +5,9 @@
 //
 // Neither is told the size of its output: each stops at the end of the memory
 // image or store that holds its output (and at the end of the one that holds its
-// stream) instead of running past it.
+// stream) instead of running past it. An output outside the five stores
+// (Mem_RoomAt) has no room: nothing is written there, and the platform log says
+// so (a stream outside them is read up to its end marker).
 #pragma once
 
 #include <cstdint>

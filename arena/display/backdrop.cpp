@@ -473,10 +473,14 @@ void Bmp_CaptureScreen() {
   if (g_PrimarySurface->Lock(nullptr, &d, DDLOCK_WAIT, nullptr) != DD_OK) return;
   const auto* surface = static_cast<const uint8_t*>(d.lpSurface);
   const int rowBytes = std::min<int>(w, static_cast<int>(d.dwWidth));
-  const int rows = std::min<int>(h, static_cast<int>(d.dwHeight));
+  const int surfaceRows = static_cast<int>(d.dwHeight);
+  // File row i (bottom-up) holds screen row h-1-i; screen rows that the surface
+  // does not have (a surface shorter than the display mode) stay black.
   std::memset(g_captureRows, 0, static_cast<size_t>(w) * h);
-  for (int i = 0; i < rows; ++i) {
-    std::memcpy(g_captureRows + static_cast<size_t>(i) * w, surface + static_cast<ptrdiff_t>(h - 1 - i) * d.lPitch,
+  for (int i = 0; i < h; ++i) {
+    const int screenRow = h - 1 - i;
+    if (screenRow >= surfaceRows) continue;
+    std::memcpy(g_captureRows + static_cast<size_t>(i) * w, surface + static_cast<ptrdiff_t>(screenRow) * d.lPitch,
                 static_cast<size_t>(rowBytes));
   }
   g_PrimarySurface->Unlock(nullptr);

@@ -4,19 +4,18 @@
 #include <cmath>
 #include <cstring>
 
+#include "content/formats/formats.h"
+#include "platform/win/byteorder.h"
+
 namespace content::arena {
 
 namespace {
 
-void le16(Bytes& b, uint32_t v) {
-  b.push_back(static_cast<uint8_t>(v));
-  b.push_back(static_cast<uint8_t>(v >> 8));
-}
-void le32(Bytes& b, uint32_t v) {
-  for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
-uint32_t get16(const Bytes& b, size_t at) { return b[at] | b[at + 1] << 8; }
-uint32_t get32(const Bytes& b, size_t at) { return get16(b, at) | get16(b, at + 2) << 16; }
+void le16(Bytes& b, uint32_t v) { plat::bytes::append16le(b, v); }
+void le32(Bytes& b, uint32_t v) { plat::bytes::append32le(b, v); }
+uint32_t get16(const Bytes& b, size_t at) { return plat::bytes::get16le(b.data() + at); }
+uint32_t get32(const Bytes& b, size_t at) { return plat::bytes::get32le(b.data() + at); }
+Bytes toBytes(const std::string& s) { return Bytes(s.begin(), s.end()); }
 
 }  // namespace
 
@@ -62,24 +61,14 @@ Bytes writeSoundBank(const std::vector<SoundSample>& sounds, int rows) {
 }
 
 Bytes writeWav(const SoundSample& s) {
-  Bytes b;
-  const uint32_t align = static_cast<uint32_t>(s.channels) * s.bits / 8;
-  const uint32_t data = static_cast<uint32_t>(s.samples.size());
-  b.insert(b.end(), {'R', 'I', 'F', 'F'});
-  le32(b, 36 + data + (data & 1));
-  b.insert(b.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
-  le32(b, 16);
-  le16(b, 1);
-  le16(b, s.channels);
-  le32(b, s.rate);
-  le32(b, s.rate * align);
-  le16(b, align);
-  le16(b, s.bits);
-  b.insert(b.end(), {'d', 'a', 't', 'a'});
-  le32(b, data);
-  b.insert(b.end(), s.samples.begin(), s.samples.end());
-  if (data & 1) b.push_back(0);
-  return b;
+  content::formats::WaveSound w;
+  w.channels = s.channels;
+  w.rate = s.rate;
+  w.bits = s.bits;
+  w.samples = s.samples.data();
+  w.sampleBytes = s.samples.size();
+  w.padOddData = true;
+  return toBytes(content::formats::writeWave(w));
 }
 
 SoundSample toneSound(double hz, int ms, double level, uint32_t rate, uint16_t bits) {
@@ -105,40 +94,16 @@ SoundSample toneSound(double hz, int ms, double level, uint32_t rate, uint16_t b
 // --- Pictures ----------------------------------------------------------------------------------
 
 Bytes writeBmp8(const IndexPicture& p, const ColourTable& colours, int usedColours) {
-  const int tableEntries = usedColours > 0 ? usedColours : 256;
-  const uint32_t rowBytes = (static_cast<uint32_t>(p.width) + 3) & ~3u;
-  const uint32_t imageBytes = rowBytes * static_cast<uint32_t>(p.height);
-  const uint32_t offset = 14 + 40 + 4 * static_cast<uint32_t>(tableEntries);
-  Bytes b;
-  b.push_back('B');
-  b.push_back('M');
-  le32(b, offset + imageBytes);
-  le32(b, 0);
-  le32(b, offset);
-  le32(b, 40);
-  le32(b, static_cast<uint32_t>(p.width));
-  le32(b, static_cast<uint32_t>(p.height));  // rows bottom-up
-  le16(b, 1);
-  le16(b, 8);
-  le32(b, 0);  // no compression
-  le32(b, imageBytes);
-  le32(b, 2835);
-  le32(b, 2835);
-  le32(b, static_cast<uint32_t>(usedColours));
-  le32(b, 0);
-  for (int i = 0; i < tableEntries; ++i) {
-    uint32_t c = colours[static_cast<size_t>(i)];
-    b.push_back(static_cast<uint8_t>(c));
-    b.push_back(static_cast<uint8_t>(c >> 8));
-    b.push_back(static_cast<uint8_t>(c >> 16));
-    b.push_back(0);
-  }
-  for (int y = p.height - 1; y >= 0; --y) {
-    const uint8_t* row = p.pixels.data() + static_cast<size_t>(y) * p.width;
-    b.insert(b.end(), row, row + p.width);
-    for (uint32_t pad = static_cast<uint32_t>(p.width); pad < rowBytes; ++pad) b.push_back(0);
-  }
-  return b;
+  content::formats::BmpPicture b;
+  b.width = p.width;
+  b.height = p.height;
+  b.bitsPerPixel = 8;
+  b.indices = p.pixels.data();
+  b.indexCount = p.pixels.size();
+  b.colours.assign(colours.begin(), colours.end());
+  b.tableEntries = usedColours > 0 ? usedColours : 256;
+  b.coloursUsed = static_cast<uint32_t>(usedColours);
+  return toBytes(content::formats::writeBmp(b));
 }
 
 bool readBmp8(const Bytes& f, IndexPicture* p, ColourTable* colours) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/win/byteorder.h"
+
 namespace content::arena {
 
 // --- Byte order -------------------------------------------------------------------------
@@ -180,13 +182,8 @@ Bytes writeModelFile(const std::vector<PlacedModel>& models, uint32_t size) {
 // --- Fighter image packs -------------------------------------------------------------------------
 
 namespace {
-void putLe32(Bytes& b, size_t at, uint32_t v) {
-  for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
-}
-void putLe16(Bytes& b, size_t at, uint16_t v) {
-  b[at] = static_cast<uint8_t>(v);
-  b[at + 1] = static_cast<uint8_t>(v >> 8);
-}
+void putLe32(Bytes& b, size_t at, uint32_t v) { plat::bytes::put32le(b.data() + at, v); }
+void putLe16(Bytes& b, size_t at, uint16_t v) { plat::bytes::put16le(b.data() + at, v); }
 }  // namespace
 
 Bytes writeImagePack(const std::vector<IndexImage>& images, const uint32_t palette[64], int padBytes) {

@@ -2,23 +2,20 @@
 
 #include <cstring>
 
+#include "platform/win/byteorder.h"
+
 namespace content::lorvantis {
+
+using plat::bytes::append16le;
+using plat::bytes::append32le;
 
 namespace {
 
-void put16(std::string& out, uint16_t v) {
-  out.push_back(static_cast<char>(v & 0xFF));
-  out.push_back(static_cast<char>(v >> 8));
-}
-
-void put32(std::string& out, uint32_t v) {
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-}
 
 void putFloat(std::string& out, float f) {
   uint32_t bits;
   std::memcpy(&bits, &f, 4);
-  put32(out, bits);
+  append32le(out, bits);
 }
 
 }  // namespace
@@ -26,11 +23,11 @@ void putFloat(std::string& out, float f) {
 std::string writeHeaders(const std::vector<RawHeader>& headers) {
   std::string pd;
   for (const RawHeader& h : headers) {
-    put32(pd, h.vertices);
-    put32(pd, h.polygons);
-    put32(pd, h.attributes);
-    put16(pd, h.vertexCount);
-    put16(pd, h.polygonCount);
+    append32le(pd, h.vertices);
+    append32le(pd, h.polygons);
+    append32le(pd, h.attributes);
+    append16le(pd, h.vertexCount);
+    append16le(pd, h.polygonCount);
   }
   return pd;
 }
@@ -48,12 +45,12 @@ ModelSetFiles writeModelSet(const std::vector<Model>& models) {
       putFloat(f.poin, v.z);
     }
     for (const Polygon& p : m.polygons) {
-      for (uint16_t c : p.corners) put16(f.poly, static_cast<uint16_t>(c * 16));
+      for (uint16_t c : p.corners) append16le(f.poly, static_cast<uint16_t>(c * 16));
       for (float n : p.normal) putFloat(f.poly, n);
-      put16(f.attr, p.control);
-      put16(f.attr, p.texture);
-      put16(f.attr, p.drawMode);
-      put16(f.attr, p.colour);
+      append16le(f.attr, p.control);
+      append16le(f.attr, p.texture);
+      append16le(f.attr, p.drawMode);
+      append16le(f.attr, p.colour);
     }
   }
   f.pd = writeHeaders(headers);

@@ -1,54 +1,34 @@
 #include "content/lorvantis/pictures.h"
 
+#include "content/formats/formats.h"
+#include "platform/win/byteorder.h"
+
 namespace content::lorvantis {
+
+using plat::bytes::append16le;
+using plat::bytes::append32le;
 
 namespace {
 
-void put16(std::string& out, uint32_t v) {
-  out.push_back(static_cast<char>(v & 0xFF));
-  out.push_back(static_cast<char>((v >> 8) & 0xFF));
-}
-
-void put32(std::string& out, uint32_t v) {
-  put16(out, v & 0xFFFF);
-  put16(out, v >> 16);
+std::vector<uint32_t> tableOf(const std::vector<Bgr>& palette) {
+  std::vector<uint32_t> colours;
+  for (const Bgr& c : palette) colours.push_back(uint32_t(c.red) << 16 | uint32_t(c.green) << 8 | c.blue);
+  return colours;
 }
 
 }  // namespace
 
 std::string writeBmp8(int width, int height, const std::vector<Bgr>& palette, const std::vector<uint8_t>& pixels) {
-  const int rowBytes = (width + 3) & ~3;
-  const uint32_t pixelBytes = static_cast<uint32_t>(rowBytes * height);
-  const uint32_t offset = 54 + 256 * 4;
-  std::string out = "BM";
-  put32(out, offset + pixelBytes);  // file size
-  put32(out, 0);
-  put32(out, offset);
-  put32(out, 40);  // info header size
-  put32(out, static_cast<uint32_t>(width));
-  put32(out, static_cast<uint32_t>(height));
-  put16(out, 1);  // planes
-  put16(out, 8);  // bits per pixel
-  put32(out, 0);  // no compression
-  put32(out, pixelBytes);
-  put32(out, 2835);
-  put32(out, 2835);
-  put32(out, 256);
-  put32(out, 0);
-  for (int i = 0; i < 256; ++i) {
-    Bgr c = i < static_cast<int>(palette.size()) ? palette[i] : Bgr{0, 0, 0};
-    out.push_back(static_cast<char>(c.blue));
-    out.push_back(static_cast<char>(c.green));
-    out.push_back(static_cast<char>(c.red));
-    out.push_back(0);
-  }
-  for (int row = height - 1; row >= 0; --row) {
-    for (int col = 0; col < rowBytes; ++col) {
-      size_t i = static_cast<size_t>(row) * width + col;
-      out.push_back(static_cast<char>(col < width && i < pixels.size() ? pixels[i] : 0));
-    }
-  }
-  return out;
+  content::formats::BmpPicture b;
+  b.width = width;
+  b.height = height;
+  b.bitsPerPixel = 8;
+  b.indices = pixels.data();
+  b.indexCount = pixels.size();
+  b.colours = tableOf(palette);
+  b.tableEntries = 256;
+  b.coloursUsed = 256;
+  return content::formats::writeBmp(b);
 }
 
 std::string writeFixData(const std::vector<std::vector<uint8_t>>& patterns, const std::vector<uint32_t>& blockCells) {
@@ -60,7 +40,7 @@ std::string writeFixData(const std::vector<std::vector<uint8_t>>& patterns, cons
       out.push_back(static_cast<char>(have ? patterns[c][i] : 0));
     }
   }
-  for (int i = 0; i < kFixBlockCells; ++i) put32(out, i < static_cast<int>(blockCells.size()) ? blockCells[i] : 0);
+  for (int i = 0; i < kFixBlockCells; ++i) append32le(out, i < static_cast<int>(blockCells.size()) ? blockCells[i] : 0);
   return out;
 }
 

@@ -3,21 +3,9 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "content/formats/formats.h"
+
 namespace content::lorvantis {
-
-namespace {
-
-void put16(std::string& out, uint32_t v) {
-  out.push_back(static_cast<char>(v & 0xFF));
-  out.push_back(static_cast<char>((v >> 8) & 0xFF));
-}
-
-void put32(std::string& out, uint32_t v) {
-  put16(out, v & 0xFFFF);
-  put16(out, v >> 16);
-}
-
-}  // namespace
 
 std::string writeIni(const std::vector<IniEntry>& entries) {
   std::vector<std::string> order;
@@ -150,39 +138,16 @@ std::vector<std::string> defaultMenuLines() {
 std::string defaultMenus() { return writeMenus(defaultMenuLines()); }
 
 std::string writeBmp4(int width, int height, const std::vector<Bgr>& palette, const std::vector<uint8_t>& pixels) {
-  int rowBytes = width / 2;
-  uint32_t pixelBytes = static_cast<uint32_t>(rowBytes * height);
-  std::string out = "BM";
-  put32(out, 118 + pixelBytes);  // file size
-  put32(out, 0);
-  put32(out, 118);  // pixel offset
-  put32(out, 40);   // info header size
-  put32(out, static_cast<uint32_t>(width));
-  put32(out, static_cast<uint32_t>(height));
-  put16(out, 1);  // planes
-  put16(out, 4);  // bits per pixel
-  put32(out, 0);  // no compression
-  put32(out, pixelBytes);
-  put32(out, 2835);
-  put32(out, 2835);
-  put32(out, 16);
-  put32(out, 0);
-  for (int i = 0; i < 16; ++i) {
-    Bgr c = i < static_cast<int>(palette.size()) ? palette[i] : Bgr{0, 0, 0};
-    out.push_back(static_cast<char>(c.blue));
-    out.push_back(static_cast<char>(c.green));
-    out.push_back(static_cast<char>(c.red));
-    out.push_back(0);
-  }
-  for (int row = height - 1; row >= 0; --row) {
-    for (int col = 0; col < width; col += 2) {
-      size_t i = static_cast<size_t>(row) * width + col;
-      uint8_t hi = i < pixels.size() ? pixels[i] & 0xF : 0;
-      uint8_t lo = i + 1 < pixels.size() ? pixels[i + 1] & 0xF : 0;
-      out.push_back(static_cast<char>((hi << 4) | lo));
-    }
-  }
-  return out;
+  content::formats::BmpPicture b;
+  b.width = width;
+  b.height = height;
+  b.bitsPerPixel = 4;
+  b.indices = pixels.data();
+  b.indexCount = pixels.size();
+  for (const Bgr& c : palette) b.colours.push_back(uint32_t(c.red) << 16 | uint32_t(c.green) << 8 | c.blue);
+  b.tableEntries = 16;
+  b.coloursUsed = 16;
+  return content::formats::writeBmp(b);
 }
 
 std::string defaultSight(int player) {

@@ -2,38 +2,19 @@
 
 #include <cmath>
 
+#include "content/formats/formats.h"
+
 namespace content::lorvantis {
 
-namespace {
-
-void put16(std::string& out, uint32_t v) {
-  out.push_back(static_cast<char>(v & 0xFF));
-  out.push_back(static_cast<char>((v >> 8) & 0xFF));
-}
-
-void put32(std::string& out, uint32_t v) {
-  put16(out, v & 0xFFFF);
-  put16(out, v >> 16);
-}
-
-}  // namespace
-
 std::string writeWave(int channels, uint32_t rate, int bits, const std::string& samples, int64_t dataSize) {
-  const uint32_t blockAlign = static_cast<uint32_t>(channels * bits / 8);
-  const uint32_t size = dataSize >= 0 ? static_cast<uint32_t>(dataSize) : static_cast<uint32_t>(samples.size());
-  std::string out = "RIFF";
-  put32(out, 36 + static_cast<uint32_t>(samples.size()));
-  out += "WAVEfmt ";
-  put32(out, 16);
-  put16(out, 1);  // PCM
-  put16(out, static_cast<uint32_t>(channels));
-  put32(out, rate);
-  put32(out, rate * blockAlign);
-  put16(out, blockAlign);
-  put16(out, static_cast<uint32_t>(bits));
-  out += "data";
-  put32(out, size);
-  return out + samples;
+  content::formats::WaveSound w;
+  w.channels = channels;
+  w.rate = rate;
+  w.bits = bits;
+  w.samples = reinterpret_cast<const uint8_t*>(samples.data());
+  w.sampleBytes = samples.size();
+  w.declaredDataBytes = dataSize;
+  return content::formats::writeWave(w);
 }
 
 std::string defaultEffect(const std::string& fileName) {

@@ -1,6 +1,5 @@
 #include "lorvantis/ddraw/host.h"
 
-#include <sys/stat.h>
 
 #include <cstdio>
 #include <cstring>
@@ -240,9 +239,8 @@ void Host_FindCd() {
   std::string windows = WindowsPath(folder);
   bool data = false;
   for (const char* sub : {"\\native\\lorv", "\\common"}) {
-    struct stat st;
-    std::string host = HostPath((windows + sub).c_str());
-    if (stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) data = true;
+    DWORD attributes = GetFileAttributesA((windows + sub).c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) data = true;
   }
   if (!data || windows.size() < 2 || windows[1] != ':') return;
   char letter = windows[0];

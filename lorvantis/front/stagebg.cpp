@@ -72,8 +72,10 @@ constexpr uint16_t kGameModeEnding = 14;
 constexpr uint16_t kGameModePlay = 4;
 constexpr uint16_t kGameModePause = 11;
 
-// Palette offsets in the screen-data buffer.
+// Palette offsets in the screen-data buffer (every palette read from it lies inside it).
 constexpr uint32_t kErrorColours = 0x20520;
+static_assert(kErrorColours + 16 * 2 <= kScreenDataBytes);
+static_assert(0x13F00 + 512 <= kScreenDataBytes, "the highest scene or sky palette");
 
 const SceneBackgroundRow* currentRow() {
   if (g_SceneBgRow < 0 || g_SceneBgRow >= kSceneBackgroundRowCount) return nullptr;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/ddraw/internal.h"
+#include "platform/win/handles.h"
 #include "platform/gdi/surface_dc.h"
 #include "platform/win/backend.h"
 #include "platform/win/runtime.h"
@@ -19,10 +20,7 @@ struct Chain {
 
 namespace {
 
-constexpr uint32_t kDrawMagic = 0x44444F42;     // "DDOB"
-constexpr uint32_t kSurfaceMagic = 0x44445346;  // "DDSF"
-constexpr uint32_t kPaletteMagic = 0x4444504C;  // "DDPL"
-constexpr uint32_t kDead = 0xDEADD0DE;
+using win::handles::Kind;
 
 // Live objects. Released objects are never freed: their shells stay behind,
 // marked dead, so a call through a stale pointer is refused instead of reaching
@@ -91,9 +89,11 @@ void setModeAvailable(int width, int height, int bpp, bool available) {
 }  // namespace detail
 
 struct Internals {
-  static bool live(const IDirectDraw* d) { return d && d->magic_ == kDrawMagic; }
-  static bool live(const IDirectDrawSurface* s) { return s && s->magic_ == kSurfaceMagic; }
-  static bool live(const IDirectDrawPalette* p) { return p && p->magic_ == kPaletteMagic; }
+  // Live objects are entries of the platform's handle table; a released object is
+  // kept (the graveyard) but is no longer one.
+  static bool live(const IDirectDraw* d) { return win::handles::live(Kind::Draw, d); }
+  static bool live(const IDirectDrawSurface* s) { return win::handles::live(Kind::DrawSurface, s); }
+  static bool live(const IDirectDrawPalette* p) { return win::handles::live(Kind::DrawPalette, p); }
 
   static bool allocate(IDirectDrawSurface* s) {
     s->pitch_ = pitchFor(s->width_, s->bpp_);
@@ -111,7 +111,7 @@ struct Internals {
 
   static IDirectDrawSurface* newSurface(IDirectDraw* owner, int width, int height, int bpp, DWORD caps) {
     auto* s = new IDirectDrawSurface();
-    s->magic_ = kSurfaceMagic;
+    win::handles::addObject(Kind::DrawSurface, s);
     s->owner_ = owner;
     s->width_ = width;
     s->height_ = height;
@@ -147,7 +147,7 @@ struct Internals {
     s->block_ = nullptr;
     s->pixels_ = nullptr;
     if (live(s->owner_) && s->owner_->primary_ == s) s->owner_->primary_ = nullptr;
-    s->magic_ = kDead;
+    win::handles::removeObject(Kind::DrawSurface, s);
     s->chain_ = nullptr;
     forget(g_surfaces, s);
     g_dead.push_back(s);
@@ -157,7 +157,7 @@ struct Internals {
     if (!live(p)) return 0;
     if (p->refs_ > 0) --p->refs_;
     if (p->refs_ == 0) {
-      p->magic_ = kDead;
+      win::handles::removeObject(Kind::DrawPalette, p);
       forget(g_palettes, p);
       g_dead.push_back(p);
     }
@@ -175,12 +175,12 @@ struct Internals {
       if (p->owner_ == d) palettes.push_back(p);
     }
     for (IDirectDrawPalette* p : palettes) {
-      p->magic_ = kDead;
+      win::handles::removeObject(Kind::DrawPalette, p);
       forget(g_palettes, p);
       g_dead.push_back(p);
     }
     if (d->modeSet_) d->RestoreDisplayMode();
-    d->magic_ = kDead;
+    win::handles::removeObject(Kind::Draw, d);
     forget(g_draws, d);
     g_dead.push_back(d);
   }
@@ -423,7 +423,7 @@ HRESULT DirectDrawCreate(GUID* guid, IDirectDraw** out, void* outer) {
     return DDERR_GENERIC;
   }
   auto* d = new IDirectDraw();
-  d->magic_ = kDrawMagic;
+  win::handles::addObject(Kind::Draw, d);
   d->refs_ = 1;
   g_draws.push_back(d);
   plat::logf("ddraw", "create");
@@ -625,7 +625,7 @@ HRESULT IDirectDraw::CreatePalette(DWORD flags, PALETTEENTRY* entries, IDirectDr
     return DDERR_OUTOFMEMORY;
   }
   auto* p = new IDirectDrawPalette();
-  p->magic_ = kPaletteMagic;
+  win::handles::addObject(Kind::DrawPalette, p);
   p->owner_ = this;
   p->refs_ = 1;
   p->caps_ = flags;

@@ -192,7 +192,6 @@ class IDirectDrawPalette {
   friend class IDirectDrawSurface;
   friend struct Internals;
   IDirectDrawPalette() = default;
-  uint32_t magic_ = 0;
   IDirectDraw* owner_ = nullptr;
   ULONG refs_ = 0;
   DWORD caps_ = 0;
@@ -234,7 +233,6 @@ class IDirectDrawSurface {
   friend class IDirectDrawPalette;
   friend struct Internals;
   IDirectDrawSurface() = default;
-  uint32_t magic_ = 0;
   IDirectDraw* owner_ = nullptr;
   ULONG refs_ = 0;
   DWORD caps_ = 0;
@@ -284,7 +282,6 @@ class IDirectDraw {
   friend class IDirectDrawPalette;
   friend struct Internals;
   IDirectDraw() = default;
-  uint32_t magic_ = 0;
   ULONG refs_ = 0;
   HWND hwnd_ = nullptr;
   DWORD level_ = 0;

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "platform/dpctrl/testing.h"
+#include "platform/win/byteorder.h"
 #include "platform/win/runtime.h"
 #include "platform/win/user.h"
 
@@ -79,16 +80,11 @@ int remainingMs(int64_t deadline) {
 
 // --- Little helpers ---------------------------------------------------------------------
 
-void put16(uint8_t* p, uint32_t v) {
-  p[0] = static_cast<uint8_t>(v);
-  p[1] = static_cast<uint8_t>(v >> 8);
-}
-void put32(uint8_t* p, uint32_t v) {
-  put16(p, v);
-  put16(p + 2, v >> 16);
-}
-uint32_t get16(const uint8_t* p) { return p[0] | (uint32_t(p[1]) << 8); }
-uint32_t get32(const uint8_t* p) { return get16(p) | (get16(p + 2) << 16); }
+// Packet items are little-endian.
+using plat::bytes::get16le;
+using plat::bytes::get32le;
+using plat::bytes::put16le;
+using plat::bytes::put32le;
 
 const char* stateName(State s) {
   switch (s) {
@@ -188,7 +184,7 @@ bool writeAll(int fd, const uint8_t* bytes, int count, int stallMs) {
 void buildHeader(uint8_t* out, uint8_t type, int payloadBytes) {
   out[0] = type;
   out[1] = 0;
-  put16(out + 2, static_cast<uint32_t>(payloadBytes));
+  put16le(out + 2, static_cast<uint32_t>(payloadBytes));
 }
 
 // Sends one message of the running session; false when the session ended.
@@ -234,7 +230,7 @@ void deliverWait(uint32_t code) {
 void takeMessages() {
   while (g.state == State::Running && g.inputBytes >= kHeaderBytes) {
     const uint8_t type = g.input[0];
-    const int length = static_cast<int>(get16(g.input + 2));
+    const int length = static_cast<int>(get16le(g.input + 2));
     const int expected = payloadSize(type);
     if (expected < 0 || g.input[1] != 0) return protocolFailure("unknown message");
     if (type == kPacket ? (length < 1 || length > kMaxPacketBytes) : length != expected) {
@@ -265,10 +261,10 @@ void takeMessages() {
         break;
       case kStep:
         g.stepWaiting = true;
-        g.waitingStep = get32(payload);
+        g.waitingStep = get32le(payload);
         std::memcpy(g.waitingRecord, payload + 4, static_cast<size_t>(g.recordSize));
         break;
-      case kWait: deliverWait(get32(payload)); break;
+      case kWait: deliverWait(get32le(payload)); break;
       case kBye: endSession(State::PartnerLeft, "bye"); return;
       default: break;
     }
@@ -362,7 +358,7 @@ void buildHello(uint8_t* message, int role, int recordSize) {
   std::memcpy(message + kHeaderBytes, kMagic, 4);
   message[kHeaderBytes + 4] = static_cast<uint8_t>(kProtocolVersion);
   message[kHeaderBytes + 5] = static_cast<uint8_t>(role);
-  put16(message + kHeaderBytes + 6, static_cast<uint32_t>(recordSize));
+  put16le(message + kHeaderBytes + 6, static_cast<uint32_t>(recordSize));
 }
 
 // Reads exactly one hello from `fd` before `deadline` and checks it: the magic, the
@@ -387,7 +383,7 @@ bool readHello(int fd, int64_t deadline, int expectedRole, int recordSize, const
     }
     have += static_cast<int>(n);
   }
-  if (m[0] != kHello || m[1] != 0 || get16(m + 2) != kHelloBytes || std::memcmp(m + 4, kMagic, 4) != 0) {
+  if (m[0] != kHello || m[1] != 0 || get16le(m + 2) != kHelloBytes || std::memcmp(m + 4, kMagic, 4) != 0) {
     *why = "not a netplay partner";
     return false;
   }
@@ -399,7 +395,7 @@ bool readHello(int fd, int64_t deadline, int expectedRole, int recordSize, const
     *why = "the partner has the same role";
     return false;
   }
-  if (static_cast<int>(get16(m + 10)) != recordSize) {
+  if (static_cast<int>(get16le(m + 10)) != recordSize) {
     *why = "another record size";
     return false;
   }
@@ -617,7 +613,7 @@ int SWDataSendReceive(void* slot0, void* slot15) {
   uint8_t* mine = static_cast<uint8_t*>(g.role == kRoleHost ? slot0 : slot15);
   uint8_t* theirs = static_cast<uint8_t*>(g.role == kRoleHost ? slot15 : slot0);
   uint8_t payload[4 + kMaxRecordBytes];
-  put32(payload, g.step);
+  put32le(payload, g.step);
   std::memcpy(payload + 4, mine, static_cast<size_t>(g.recordSize));
   sendMessage(kStep, payload, 4 + g.recordSize);
   // The partner's record may already have come; it counts even when the partner left
@@ -644,7 +640,7 @@ void SendDirectPlayWaitMessage(int code) {
   bool sent = false;
   if (g.state == State::Running) {
     uint8_t payload[4];
-    put32(payload, static_cast<uint32_t>(code));
+    put32le(payload, static_cast<uint32_t>(code));
     sent = sendMessage(kWait, payload, 4);
   }
   plat::logf("netplay", "wait code=%d sent=%d", code, sent ? 1 : 0);

@@ -8,6 +8,7 @@
 
 #include "platform/dsound/testing.h"
 #include "platform/mm/mixer.h"
+#include "platform/win/handles.h"
 #include "platform/win/runtime.h"
 #include "platform/win/user.h"
 
@@ -47,12 +48,15 @@ bool validFormat(const WAVEFORMATEX& f) {
   return f.nSamplesPerSec >= DSBFREQUENCY_MIN && f.nSamplesPerSec <= DSBFREQUENCY_MAX;
 }
 
+using win::handles::Kind;
+
 }  // namespace
 
 // Construction and the end of buffers, for the sound object and the tests.
 struct BufferAccess {
   static IDirectSoundBuffer* make(IDirectSound* owner) {
     auto* b = new IDirectSoundBuffer;
+    win::handles::addObject(Kind::SoundBuffer, b);
     b->owner_ = owner;
     b->id_ = R().nextId++;
     R().buffers.push_back(b);
@@ -80,6 +84,7 @@ struct BufferAccess {
     end(b);
     auto& all = R().buffers;
     all.erase(std::remove(all.begin(), all.end(), b), all.end());
+    win::handles::removeObject(Kind::SoundBuffer, b);
     delete b;
   }
   static void close(IDirectSound* ds) {
@@ -99,6 +104,7 @@ HRESULT DirectSoundCreate(const void* device, IDirectSound** sound, void* outer)
   if (plat::shouldFail("DirectSoundCreate")) return DSERR_NODRIVER;
   plat::mixer::start();
   auto* ds = new IDirectSound;
+  win::handles::addObject(Kind::Sound, ds);
   R().sounds.push_back(ds);
   plat::logf("sound", "open device=%s", plat::mixer::deviceOpen() ? "audio" : "clock");
   *sound = ds;
@@ -106,6 +112,7 @@ HRESULT DirectSoundCreate(const void* device, IDirectSound** sound, void* outer)
 }
 
 HRESULT IDirectSound::SetCooperativeLevel(HWND window, DWORD level) {
+  if (!win::handles::live(Kind::Sound, this)) return DSERR_INVALIDCALL;
   if (plat::shouldFail("IDirectSound::SetCooperativeLevel")) return DSERR_GENERIC;
   if (!win::IsWindow(window)) return DSERR_INVALIDPARAM;
   if (level < DSSCL_NORMAL || level > DSSCL_WRITEPRIMARY) return DSERR_INVALIDPARAM;
@@ -116,6 +123,7 @@ HRESULT IDirectSound::SetCooperativeLevel(HWND window, DWORD level) {
 HRESULT IDirectSound::CreateSoundBuffer(const DSBUFFERDESC* desc, IDirectSoundBuffer** buffer, void* outer) {
   if (!buffer) return DSERR_INVALIDPARAM;
   *buffer = nullptr;
+  if (!win::handles::live(Kind::Sound, this)) return DSERR_INVALIDCALL;
   if (outer) return DSERR_NOAGGREGATION;
   if (!desc || desc->dwSize != sizeof(DSBUFFERDESC)) return DSERR_INVALIDPARAM;
   if (desc->dwFlags & DSBCAPS_PRIMARYBUFFER) {
@@ -165,6 +173,7 @@ HRESULT IDirectSound::CreateSoundBuffer(const DSBUFFERDESC* desc, IDirectSoundBu
 }
 
 DWORD IDirectSound::Release() {
+  if (!win::handles::live(Kind::Sound, this)) return 0;
   if (--refs_ > 0) return static_cast<DWORD>(refs_);
   std::vector<IDirectSoundBuffer*> mine;
   mine.swap(buffers_);
@@ -173,6 +182,7 @@ DWORD IDirectSound::Release() {
   auto& sounds = R().sounds;
   sounds.erase(std::remove(sounds.begin(), sounds.end(), this), sounds.end());
   plat::logf("sound", "close");
+  win::handles::removeObject(Kind::Sound, this);
   delete this;
   return 0;
 }
@@ -182,7 +192,7 @@ DWORD IDirectSound::Release() {
 IDirectSoundBuffer::~IDirectSoundBuffer() = default;
 
 HRESULT IDirectSoundBuffer::GetCaps(DSBCAPS* caps) {
-  if (!owner_) return DSERR_INVALIDCALL;
+  if (!win::handles::live(Kind::SoundBuffer, this) || !owner_) return DSERR_INVALIDCALL;
   if (!caps || caps->dwSize != sizeof(DSBCAPS)) return DSERR_INVALIDPARAM;
   caps->dwFlags = flags_;
   caps->dwBufferBytes = bytes_;
@@ -192,7 +202,7 @@ HRESULT IDirectSoundBuffer::GetCaps(DSBCAPS* caps) {
 }
 
 HRESULT IDirectSoundBuffer::GetCurrentPosition(DWORD* play, DWORD* write) {
-  if (!owner_) return DSERR_INVALIDCALL;
+  if (!win::handles::live(Kind::SoundBuffer, this) || !owner_) return DSERR_INVALIDCALL;
   DWORD p = 0, w = 0;
   if (!primary_) {
     const DWORD align = format_.nBlockAlign;
@@ -212,7 +222,7 @@ HRESULT IDirectSoundBuffer::GetCurrentPosition(DWORD* play, DWORD* write) {
 }
 
 HRESULT IDirectSoundBuffer::GetFrequency(DWORD* frequency) {
-  if (!owner_) return DSERR_INVALIDCALL;
+  if (!win::handles::live(Kind::SoundBuffer, this) || !owner_) return DSERR_INVALIDCALL;
   if (!frequency) return DSERR_INVALIDPARAM;
   if (primary_ || !(flags_ & DSBCAPS_CTRLFREQUENCY)) return DSERR_CONTROLUNAVAIL;
   *frequency = frequency_;
@@ -220,7 +230,7 @@ HRESULT IDirectSoundBuffer::GetFrequency(DWORD* frequency) {
 }
 
 HRESULT IDirectSoundBuffer::GetVolume(LONG* volume) {
-  if (!owner_) return DSERR_INVALIDCALL;
+  if (!win::handles::live(Kind::SoundBuffer, this) || !owner_) return DSERR_INVALIDCALL;
   if (!volume) return DSERR_INVALIDPARAM;
   if (!(flags_ & DSBCAPS_CTRLVOLUME)) return DSERR_CONTROLUNAVAIL;
   *volume = volume_;
@@ -229,7 +239,7 @@ HRESULT IDirectSoundBuffer::GetVolume(LONG* volume) {
 
 HRESULT IDirectSoundBuffer::Lock(DWORD offset, DWORD bytes, void** part1, DWORD* bytes1, void** part2, DWORD* bytes2,
                                  DWORD flags) {
-  if (!owner_) return DSERR_INVALIDCALL;
+  if (!win::handles::live(Kind::SoundBuffer, this) || !owner_) return DSERR_INVALIDCALL;
   if (!part1 || !bytes1) return DSERR_INVALIDPARAM;
   *part1 = nullptr;
   *bytes1 = 0;
@@ -268,7 +278,7 @@ HRESULT IDirectSoundBuffer::Lock(DWORD offset, DWORD bytes, void** part1, DWORD*
 }
 
 HRESULT IDirectSoundBuffer::Unlock(void* part1, DWORD bytes1, void* part2, DWORD bytes2) {
-  if (!owner_) return DSERR_INVALIDCALL;
+  if (!win::handles::live(Kind::SoundBuffer, this) || !owner_) return DSERR_INVALIDCALL;
   if (primary_) return DSERR_PRIOLEVELNEEDED;
   auto inside = [this](void* p, DWORD n) {
     auto* q = static_cast<uint8_t*>(p);
@@ -284,7 +294,7 @@ HRESULT IDirectSoundBuffer::Unlock(void* part1, DWORD bytes1, void* part2, DWORD
 }
 
 HRESULT IDirectSoundBuffer::Play(DWORD reserved, DWORD priority, DWORD flags) {
-  if (!owner_) return DSERR_INVALIDCALL;
+  if (!win::handles::live(Kind::SoundBuffer, this) || !owner_) return DSERR_INVALIDCALL;
   if (lost_) return DSERR_BUFFERLOST;
   if (primary_) return DS_OK;  // the mixer always plays
   bool loop = (flags & DSBPLAY_LOOPING) != 0;
@@ -294,7 +304,7 @@ HRESULT IDirectSoundBuffer::Play(DWORD reserved, DWORD priority, DWORD flags) {
 }
 
 HRESULT IDirectSoundBuffer::SetCurrentPosition(DWORD position) {
-  if (!owner_) return DSERR_INVALIDCALL;
+  if (!win::handles::live(Kind::SoundBuffer, this) || !owner_) return DSERR_INVALIDCALL;
   if (primary_) return DSERR_INVALIDCALL;
   if (position > bytes_) return DSERR_INVALIDPARAM;
   plat::mixer::setPosition(voice_, position / format_.nBlockAlign);
@@ -302,7 +312,7 @@ HRESULT IDirectSoundBuffer::SetCurrentPosition(DWORD position) {
 }
 
 HRESULT IDirectSoundBuffer::SetFrequency(DWORD frequency) {
-  if (!owner_) return DSERR_INVALIDCALL;
+  if (!win::handles::live(Kind::SoundBuffer, this) || !owner_) return DSERR_INVALIDCALL;
   if (primary_ || !(flags_ & DSBCAPS_CTRLFREQUENCY)) return DSERR_CONTROLUNAVAIL;
   if (frequency == DSBFREQUENCY_ORIGINAL) frequency = format_.nSamplesPerSec;
   if (frequency < DSBFREQUENCY_MIN || frequency > DSBFREQUENCY_MAX) return DSERR_INVALIDPARAM;
@@ -328,7 +338,7 @@ void applyGain(bool primary, plat::mixer::Voice* voice, LONG volume, LONG pan) {
 }  // namespace
 
 HRESULT IDirectSoundBuffer::SetVolume(LONG volume) {
-  if (!owner_) return DSERR_INVALIDCALL;
+  if (!win::handles::live(Kind::SoundBuffer, this) || !owner_) return DSERR_INVALIDCALL;
   if (!(flags_ & DSBCAPS_CTRLVOLUME)) return DSERR_CONTROLUNAVAIL;
   if (volume < DSBVOLUME_MIN || volume > DSBVOLUME_MAX) return DSERR_INVALIDPARAM;
   volume_ = volume;
@@ -337,7 +347,7 @@ HRESULT IDirectSoundBuffer::SetVolume(LONG volume) {
 }
 
 HRESULT IDirectSoundBuffer::SetPan(LONG pan) {
-  if (!owner_) return DSERR_INVALIDCALL;
+  if (!win::handles::live(Kind::SoundBuffer, this) || !owner_) return DSERR_INVALIDCALL;
   if (!(flags_ & DSBCAPS_CTRLPAN)) return DSERR_CONTROLUNAVAIL;
   if (pan < DSBPAN_LEFT || pan > DSBPAN_RIGHT) return DSERR_INVALIDPARAM;
   pan_ = pan;
@@ -346,7 +356,7 @@ HRESULT IDirectSoundBuffer::SetPan(LONG pan) {
 }
 
 HRESULT IDirectSoundBuffer::Stop() {
-  if (!owner_) return DSERR_INVALIDCALL;
+  if (!win::handles::live(Kind::SoundBuffer, this) || !owner_) return DSERR_INVALIDCALL;
   if (primary_) return DS_OK;
   plat::logf("sound", "stop buffer=%u", id_);
   plat::mixer::stop(voice_);
@@ -354,12 +364,13 @@ HRESULT IDirectSoundBuffer::Stop() {
 }
 
 HRESULT IDirectSoundBuffer::Restore() {
-  if (!owner_) return DSERR_INVALIDCALL;
+  if (!win::handles::live(Kind::SoundBuffer, this) || !owner_) return DSERR_INVALIDCALL;
   lost_ = false;
   return DS_OK;
 }
 
 DWORD IDirectSoundBuffer::Release() {
+  if (!win::handles::live(Kind::SoundBuffer, this)) return 0;
   if (--refs_ > 0) return static_cast<DWORD>(refs_);
   plat::logf("sound", "release buffer=%u", id_);
   BufferAccess::free(this);

@@ -2,11 +2,11 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <unordered_set>
 #include <vector>
 
 #include "platform/gdi/internal.h"
 #include "platform/win/backend.h"
+#include "platform/win/handles.h"
 #include "platform/win/runtime.h"
 #include "platform/win/user.h"
 
@@ -19,8 +19,14 @@ namespace detail {
 
 namespace {
 
-std::unordered_set<const void*> g_objects;
-std::unordered_set<const void*> g_dcs;
+// Live objects and device contexts are entries of the platform's handle table.
+using win::handles::Kind;
+void addObject(const GdiObject* o) { win::handles::addObject(Kind::GdiObject, o); }
+bool liveObject(const void* o) { return win::handles::live(Kind::GdiObject, o); }
+void dropObject(const void* o) { win::handles::removeObject(Kind::GdiObject, o); }
+void addDc(const DeviceContext* dc) { win::handles::addObject(Kind::DeviceContext, dc); }
+bool liveDc(const void* dc) { return win::handles::live(Kind::DeviceContext, dc); }
+void dropDc(const void* dc) { win::handles::removeObject(Kind::DeviceContext, dc); }
 PALETTEENTRY g_systemPalette[256];
 bool g_systemPaletteReady = false;
 
@@ -111,10 +117,10 @@ int nearestIndex(const PALETTEENTRY* palette, int red, int green, int blue) {
   return best;
 }
 
-void registerObject(GdiObject* object) { g_objects.insert(object); }
+void registerObject(GdiObject* object) { addObject(object); }
 
 DeviceContext* dcOf(HDC hdc) {
-  if (!hdc || !g_dcs.count(hdc)) return nullptr;
+  if (!liveDc(hdc)) return nullptr;
   return hdc;
 }
 
@@ -128,7 +134,7 @@ GdiObject* objectOf(HGDIOBJ object) {
     case win::SYSTEM_FONT: return &g_systemFont;
     default: return nullptr;
   }
-  if (!g_objects.count(object)) return nullptr;
+  if (!liveObject(object)) return nullptr;
   return object;
 }
 
@@ -146,7 +152,7 @@ HDC createTargetDC(const Target& target) {
   dc->target = target;
   dc->pen = win::GetStockObject(win::BLACK_PEN);
   dc->font = win::GetStockObject(win::SYSTEM_FONT);
-  g_dcs.insert(dc);
+  addDc(dc);
   return dc;
 }
 
@@ -155,15 +161,13 @@ void releaseTargetDC(HDC hdc) {
   if (!dc || dc->kind != DeviceContext::Kind::Target) return;
   if (GdiObject* o = objectOf(dc->font); o && o->selected > 0) --o->selected;
   if (GdiObject* o = objectOf(dc->pen); o && o->selected > 0) --o->selected;
-  g_dcs.erase(dc);
+  dropDc(dc);
   delete dc;
 }
 
 void resetGdi() {
-  for (const void* p : g_dcs) delete static_cast<const DeviceContext*>(p);
-  for (const void* p : g_objects) delete static_cast<const GdiObject*>(p);
-  g_dcs.clear();
-  g_objects.clear();
+  for (void* p : win::handles::clear(Kind::DeviceContext)) delete static_cast<DeviceContext*>(p);
+  for (void* p : win::handles::clear(Kind::GdiObject)) delete static_cast<GdiObject*>(p);
   resetSystemPalette();
   resetText();
 }
@@ -261,14 +265,14 @@ HDC GetDC(HWND) {
   dc->kind = DeviceContext::Kind::Screen;
   dc->pen = win::GetStockObject(win::BLACK_PEN);
   dc->font = win::GetStockObject(win::SYSTEM_FONT);
-  g_dcs.insert(dc);
+  addDc(dc);
   return dc;
 }
 
 int ReleaseDC(HWND, HDC hdc) {
   DeviceContext* dc = dcOf(hdc);
   if (!dc || dc->kind != DeviceContext::Kind::Screen) return 0;
-  g_dcs.erase(dc);
+  dropDc(dc);
   delete dc;
   return 1;
 }
@@ -278,7 +282,7 @@ HDC CreateCompatibleDC(HDC) {
   dc->kind = DeviceContext::Kind::Memory;
   dc->pen = win::GetStockObject(win::BLACK_PEN);
   dc->font = win::GetStockObject(win::SYSTEM_FONT);
-  g_dcs.insert(dc);
+  addDc(dc);
   return dc;
 }
 
@@ -288,7 +292,7 @@ BOOL DeleteDC(HDC hdc) {
   for (HGDIOBJ h : {dc->bitmap, dc->font, dc->pen}) {
     if (GdiObject* o = objectOf(h); o && o->selected > 0) --o->selected;
   }
-  g_dcs.erase(dc);
+  dropDc(dc);
   delete dc;
   return TRUE;
 }
@@ -342,7 +346,7 @@ GdiObject* newBitmap(int width, int height, int bpp, bool bottomUp) {
   o->stride = ((width * bpp + 31) / 32) * 4;
   o->pixels.assign(size_t(o->stride) * size_t(height), 0);
   for (int i = 0; i < 256; ++i) o->colours[i] = PALETTEENTRY{0, 0, 0, 0};
-  g_objects.insert(o);
+  addObject(o);
   return o;
 }
 
@@ -457,7 +461,7 @@ BOOL DeleteObject(HGDIOBJ object) {
   if (win::StockObjectIndex(object) >= 0) return TRUE;
   GdiObject* o = objectOf(object);
   if (!o || o->selected > 0) return FALSE;
-  g_objects.erase(o);
+  dropObject(o);
   delete o;
   return TRUE;
 }
@@ -556,7 +560,7 @@ HPEN CreatePen(int style, int width, COLORREF colour) {
   o->penStyle = style;
   o->penWidth = std::max(1, width);
   o->penColour = colour & 0xFFFFFF;
-  g_objects.insert(o);
+  addObject(o);
   return o;
 }
 

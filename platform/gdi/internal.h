@@ -12,7 +12,6 @@ namespace plat::win {
 
 struct GdiObject {
   enum class Type { Bitmap, Font, Pen };
-  uint32_t magic = 0x47444930;  // "GDI0"
   Type type = Type::Bitmap;
   int selected = 0;  // device contexts it is selected into
 
@@ -39,7 +38,6 @@ struct GdiObject {
 
 struct DeviceContext {
   enum class Kind { Screen, Memory, Target };
-  uint32_t magic = 0x44435830;  // "DCX0"
   Kind kind = Kind::Screen;
   gdi::detail::Target target;  // Kind::Target, or the selected bitmap's
   HGDIOBJ bitmap = nullptr;    // memory DCs

@@ -230,7 +230,7 @@ void Device::finished() {
   }
 }
 
-bool decoding() { return g_decodeForTests || plat::backend::current().kind() == BackendKind::Sdl; }
+bool decoding() { return g_decodeForTests || plat::backend::current().playsMedia(); }
 
 const char* formatName(DWORD format) {
   switch (format) {

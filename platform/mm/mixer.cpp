@@ -2,7 +2,6 @@
 // point, mixed in 32-bit sums and clipped to 16 bits.
 #include "platform/mm/mixer.h"
 
-#include <SDL2/SDL.h>
 
 #include <algorithm>
 #include <cmath>
@@ -46,7 +45,6 @@ struct State {
   std::mutex lock;
   Mode mode = Mode::Clock;
   bool started = false;
-  SDL_AudioDeviceID device = 0;
   bool exitHook = false;
   std::vector<Voice*> voices;
   std::vector<Voice*> playing;
@@ -276,57 +274,42 @@ void sync(State& s) {
   }
 }
 
-void audioCallback(void*, Uint8* stream, int len) {
+// The audio output's source: called from its thread.
+void audioFill(int16_t* out, uint32_t frames) {
   State& s = S();
   std::lock_guard<std::mutex> guard(s.lock);
-  mixLocked(s, reinterpret_cast<int16_t*>(stream), static_cast<uint32_t>(len) / 4);
+  mixLocked(s, out, frames);
 }
 
 void closeDevice() {
   State& s = S();
-  SDL_AudioDeviceID device;
+  bool open;
   {
     std::lock_guard<std::mutex> guard(s.lock);
-    device = s.device;
-    s.device = 0;
+    open = s.mode == Mode::Device;
     s.mode = Mode::Clock;
     s.clockSet = false;
   }
   // Outside the lock: closing waits for the audio thread, which may be waiting for it.
-  if (device) SDL_CloseAudioDevice(device);
+  if (open) plat::backend::current().closeAudio();
 }
 
-bool openSdlDevice() {
+// The backend's audio output, when it has one.
+bool openBackendDevice() {
   State& s = S();
-  if (SDL_WasInit(SDL_INIT_AUDIO) == 0 && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    plat::logf("sound", "device none reason=%s", plat::quoted(SDL_GetError()).c_str());
-    return false;
-  }
-  SDL_AudioSpec want{};
-  want.freq = static_cast<int>(kOutputRate);
-  want.format = AUDIO_S16SYS;
-  want.channels = 2;
-  want.samples = 512;
-  want.callback = audioCallback;
-  SDL_AudioSpec have{};
-  // SDL converts to whatever the device wants; the mixer always makes this format.
-  SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-  if (device == 0) {
-    plat::logf("sound", "device none reason=%s", plat::quoted(SDL_GetError()).c_str());
-    return false;
-  }
+  plat::backend::Backend& backend = plat::backend::current();
+  if (!backend.openAudio(kOutputRate, audioFill)) return false;
   {
     std::lock_guard<std::mutex> guard(s.lock);
     sync(s);  // the clock's share up to now
-    s.device = device;
     s.mode = Mode::Device;
     if (!s.exitHook) {
       s.exitHook = true;
       std::atexit(closeDevice);
     }
   }
-  plat::logf("sound", "device driver=%s rate=%u", SDL_GetCurrentAudioDriver(), kOutputRate);
-  SDL_PauseAudioDevice(device, 0);
+  plat::logf("sound", "device driver=%s rate=%u", backend.audioDriver(), kOutputRate);
+  backend.resumeAudio();
   return true;
 }
 
@@ -340,7 +323,7 @@ void start() {
     s.started = true;
     sync(s);
   }
-  if (plat::backend::current().kind() == BackendKind::Sdl) openSdlDevice();
+  openBackendDevice();
 }
 
 bool deviceOpen() {
@@ -514,7 +497,7 @@ bool openDevice() {
     s.started = true;
     if (s.mode == Mode::Device) return true;
   }
-  return openSdlDevice();
+  return openBackendDevice();
 }
 
 int playingVoices() {

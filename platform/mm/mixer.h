@@ -72,8 +72,8 @@ void setResetHook(void (*hook)());
 // Mixes the next `frames` frames into `out` (interleaved left, right), advancing
 // every playing voice as the audio device would.
 void mixInto(int16_t* out, uint32_t frames);
-// Opens the SDL audio device whatever the backend (tests use SDL's dummy driver);
-// false when it cannot be opened.
+// Opens the backend's audio output now (tests put SDL's dummy driver behind a
+// headless backend); false when it has none.
 bool openDevice();
 int playingVoices();
 }  // namespace testing

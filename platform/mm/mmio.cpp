@@ -1,8 +1,7 @@
 // The multimedia file calls, over the platform's file calls.
 #include "platform/mm/mmio.h"
 
-#include <set>
-
+#include "platform/win/handles.h"
 #include "platform/win/kernel.h"
 #include "platform/win/runtime.h"
 
@@ -14,13 +13,10 @@ struct MmioFile {
 
 namespace {
 
-// The open files: a handle that is not one of them is refused.
-std::set<HMMIO>& openFiles() {
-  static std::set<HMMIO>* files = new std::set<HMMIO>;
-  return *files;
-}
+using win::handles::Kind;
 
-bool valid(HMMIO f) { return f && openFiles().count(f) != 0; }
+// The file a live handle names (the platform's handle table), or nullptr.
+MmioFile* fileOf(HMMIO f) { return win::handles::get<MmioFile>(f, Kind::Mmio); }
 
 }  // namespace
 
@@ -33,13 +29,18 @@ HMMIO mmioOpen(LPSTR fileName, LPMMIOINFO info, DWORD flags) {
   win::HANDLE h = win::CreateFileA(fileName, win::GENERIC_READ, win::FILE_SHARE_READ, nullptr, win::OPEN_EXISTING,
                                    win::FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == win::INVALID_HANDLE_VALUE) return nullptr;
-  HMMIO f = new MmioFile{h};
-  openFiles().insert(f);
-  return f;
+  auto* f = new MmioFile{h};
+  HMMIO handle = static_cast<HMMIO>(win::handles::add(Kind::Mmio, f));
+  if (!handle) {
+    win::CloseHandle(h);
+    delete f;
+  }
+  return handle;
 }
 
-LONG mmioSeek(HMMIO f, LONG offset, int origin) {
-  if (!valid(f)) return -1;
+LONG mmioSeek(HMMIO handle, LONG offset, int origin) {
+  MmioFile* f = fileOf(handle);
+  if (!f) return -1;
   DWORD method = 0;
   switch (origin) {
     case SEEK_SET: method = win::FILE_BEGIN; break;
@@ -52,8 +53,9 @@ LONG mmioSeek(HMMIO f, LONG offset, int origin) {
   return static_cast<LONG>(at);
 }
 
-LONG mmioRead(HMMIO f, char* buffer, LONG count) {
-  if (!valid(f) || count < 0 || (!buffer && count > 0)) return -1;
+LONG mmioRead(HMMIO handle, char* buffer, LONG count) {
+  MmioFile* f = fileOf(handle);
+  if (!f || count < 0 || (!buffer && count > 0)) return -1;
   if (count == 0) return 0;
   if (plat::shouldFail("mmioRead")) return -1;
   DWORD read = 0;
@@ -61,10 +63,10 @@ LONG mmioRead(HMMIO f, char* buffer, LONG count) {
   return static_cast<LONG>(read);
 }
 
-MMRESULT mmioClose(HMMIO f, UINT) {
-  if (!valid(f)) return MMSYSERR_INVALHANDLE;
+MMRESULT mmioClose(HMMIO handle, UINT) {
+  MmioFile* f = win::handles::remove<MmioFile>(handle, Kind::Mmio);
+  if (!f) return MMSYSERR_INVALHANDLE;
   win::CloseHandle(f->file);
-  openFiles().erase(f);
   delete f;
   return MMSYSERR_NOERROR;
 }

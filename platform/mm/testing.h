@@ -25,8 +25,8 @@ void connectJoystick(UINT id, int buttons);
 void disconnectJoystick(UINT id);
 void setJoystick(UINT id, DWORD x, DWORD y, DWORD buttons);
 
-// Reads SDL's joysticks and game controllers whatever the backend (tests with
-// SDL's virtual joysticks); false when SDL's joystick support cannot start.
-bool useSdlJoysticks();
+// Reads the backend's host joysticks from now on (tests put SDL's behind a
+// headless backend, with SDL's virtual joysticks); false when it has none.
+bool useBackendJoysticks();
 
 }  // namespace plat::mm::testing

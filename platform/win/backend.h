@@ -1,6 +1,9 @@
 // The host side of the platform layer: what a backend (SDL2 window or headless)
-// does for the windowing core, and how host input reaches the message queue.
-// Used by the platform's own libraries and by tests, never by game code.
+// does for the windowing core, the audio output and the joysticks, and how host
+// input reaches the message queue. The backends themselves are in
+// platform/backend/sdl and platform/backend/headless; the platform's libraries
+// reach them only through this table. Used by the platform's own libraries and by
+// tests, never by game code.
 #pragma once
 
 #include <cstdint>
@@ -26,6 +29,25 @@ struct Picture {
 // Converts a picture into 32-bit 0x00RRGGBB pixels, the form the sdl backend
 // uploads into its window's texture. `out` has `outPitch` bytes per row.
 void toXrgb8888(const Picture& picture, void* out, int outPitch);
+
+// A joystick as the host reports it (what joyGetDevCaps and joyGetPosEx return).
+struct JoystickState {
+  bool connected = false;
+  char name[32] = {};
+  uint16_t vendor = 0;
+  uint16_t product = 0;
+  unsigned buttonCount = 0;
+  unsigned axisCount = 0;
+  unsigned caps = 0;                 // the JOYCAPS_ bits of platform/mm
+  uint32_t axis[6] = {0x8000, 0x8000, 0x8000, 0x8000, 0x8000, 0x8000};  // X Y Z R U V, 0-65535
+  uint32_t buttons = 0;              // bit n: button n + 1
+  uint32_t pov = 0xFFFF;             // hundredths of a degree; 0xFFFF centred
+};
+constexpr unsigned kJoystickCount = 16;
+
+// The audio output calls this from its own thread for `frames` interleaved 16-bit
+// stereo frames.
+using AudioFill = void (*)(int16_t* out, uint32_t frames);
 
 class Backend {
  public:
@@ -83,6 +105,31 @@ class Backend {
   // in a child window), stretched over `rect` in the window's client coordinates;
   // a null picture takes it away. The picture is copied.
   virtual void overlay(HWND hwnd, const Picture* picture, const win::RECT* rect) {}
+  // --- Audio output ---
+  // Opens the host's audio output for 16-bit stereo at `rate`, paused, with `fill`
+  // as its source. False when the backend has none (the mixer then keeps time by
+  // the clock).
+  virtual bool openAudio(uint32_t rate, AudioFill fill) { return false; }
+  // The name of the open output's driver.
+  virtual const char* audioDriver() const { return ""; }
+  virtual void resumeAudio() {}
+  // Closes the output; returns once the audio thread has left `fill`.
+  virtual void closeAudio() {}
+
+  // --- Joysticks ---
+  // Starts reading the host's joysticks; false when the backend has none (the
+  // scripted joysticks are read instead).
+  virtual bool startJoysticks() { return false; }
+  // The joystick at `id` (below kJoystickCount) now; false when none is there.
+  virtual bool readJoystick(unsigned id, JoystickState* state) { return false; }
+  // Lets go of every host joystick (they are found again on the next read).
+  virtual void stopJoysticks() {}
+
+  // True when the backend shows and sounds media to a user (a window, an audio
+  // device): movie frames and CD tracks are decoded for it. Headless only keeps
+  // their timing.
+  virtual bool playsMedia() const { return false; }
+
   // The process is about to be replaced by another program.
   virtual void beforeExec() {}
   virtual void shutdown() {}
@@ -112,6 +159,7 @@ uint64_t nextClockedDueUs();
 Backend& current();
 // Replaces the backend (tests); the old one is shut down.
 void install(Backend* backend);
+// The two backends, defined in platform/backend/headless and platform/backend/sdl.
 Backend* makeHeadless();
 Backend* makeSdl();  // nullptr when SDL2 cannot open a display
 

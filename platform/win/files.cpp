@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/win/backend.h"
+#include "platform/win/handles.h"
 #include "platform/win/internal.h"
 #include "platform/win/kernel.h"
 #include "platform/win/runtime.h"
@@ -27,7 +28,6 @@
 namespace plat::win {
 
 struct FileObject {
-  uint32_t magic = 0x46494C45;  // "FILE"
   int fd = -1;
   std::string name;
 };
@@ -232,11 +232,9 @@ void logFileOpen(const char* name, const char* mode, bool ok) {
 }  // namespace detail
 
 namespace {
-bool validFile(HANDLE h) {
-  if (!h || h == INVALID_HANDLE_VALUE) return false;
-  auto* f = static_cast<FileObject*>(h);
-  return f->magic == 0x46494C45 && f->fd >= 0;
-}
+// The file a live handle names (the handle table), or nullptr.
+FileObject* fileOf(HANDLE h) { return handles::get<FileObject>(h, handles::Kind::File); }
+bool validFile(HANDLE h) { return fileOf(h) != nullptr; }
 }  // namespace
 
 HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD, void*, DWORD disposition, DWORD, HANDLE) {
@@ -273,8 +271,15 @@ HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD, void*, DWORD disposition, D
   auto* f = new FileObject();
   f->fd = fd;
   f->name = name;
+  HANDLE handle = handles::add(handles::Kind::File, f);
+  if (!handle) {
+    ::close(fd);
+    delete f;
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return INVALID_HANDLE_VALUE;
+  }
   SetLastError(ERROR_SUCCESS);
-  return f;
+  return handle;
 }
 
 BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD toRead, DWORD* read, void*) {
@@ -284,7 +289,7 @@ BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD toRead, DWORD* read, void*) {
     return FALSE;
   }
   if (plat::shouldFail("ReadFile")) return FALSE;
-  auto* f = static_cast<FileObject*>(file);
+  FileObject* f = fileOf(file);
   DWORD total = 0;
   auto* p = static_cast<char*>(buffer);
   while (total < toRead) {
@@ -309,7 +314,7 @@ BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD toWrite, DWORD* written, void*
     return FALSE;
   }
   if (plat::shouldFail("WriteFile")) return FALSE;
-  auto* f = static_cast<FileObject*>(file);
+  FileObject* f = fileOf(file);
   DWORD total = 0;
   auto* p = static_cast<const char*>(buffer);
   while (total < toWrite) {
@@ -333,7 +338,7 @@ DWORD GetFileSize(HANDLE file, DWORD* high) {
     return INVALID_FILE_SIZE;
   }
   struct stat st;
-  if (fstat(static_cast<FileObject*>(file)->fd, &st) != 0) return INVALID_FILE_SIZE;
+  if (fstat(fileOf(file)->fd, &st) != 0) return INVALID_FILE_SIZE;
   return static_cast<DWORD>(st.st_size);
 }
 
@@ -343,7 +348,7 @@ DWORD SetFilePointer(HANDLE file, LONG distance, LONG* high, DWORD method) {
     return INVALID_SET_FILE_POINTER;
   }
   int whence = method == FILE_CURRENT ? SEEK_CUR : (method == FILE_END ? SEEK_END : SEEK_SET);
-  off_t off = lseek(static_cast<FileObject*>(file)->fd, distance, whence);
+  off_t off = lseek(fileOf(file)->fd, distance, whence);
   if (high) *high = 0;
   if (off < 0) {
     SetLastError(ERROR_INVALID_PARAMETER);
@@ -353,17 +358,38 @@ DWORD SetFilePointer(HANDLE file, LONG distance, LONG* high, DWORD method) {
 }
 
 BOOL CloseHandle(HANDLE handle) {
-  if (!validFile(handle)) {
+  // Taken out of the table first: from here on the handle is refused.
+  FileObject* f = handles::remove<FileObject>(handle, handles::Kind::File);
+  if (!f) {
     SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;
   }
-  auto* f = static_cast<FileObject*>(handle);
   ::close(f->fd);
   f->fd = -1;
-  f->magic = 0;
   plat::logEvent("fileclose", "name=" + plat::quoted(f->name));
   delete f;
   return TRUE;
+}
+
+DWORD GetFileAttributesA(LPCSTR name) {
+  if (!name) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return INVALID_FILE_ATTRIBUTES;
+  }
+  struct stat st;
+  if (::stat(HostPath(name).c_str(), &st) != 0) {
+    SetLastError(errnoToError(errno));
+    return INVALID_FILE_ATTRIBUTES;
+  }
+  return S_ISDIR(st.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL;
+}
+
+bool IsStartableFile(LPCSTR name) {
+  if (!name) return false;
+  std::string host = HostPath(name);
+  struct stat st;
+  if (::stat(host.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  return ::access(host.c_str(), X_OK) == 0;
 }
 
 BOOL DeleteFileA(LPCSTR name) {

@@ -6,6 +6,7 @@
 #include "arena/machine/cpu.h"
 #include "arena/machine/video_memory.h"
 #include "content/arena/writers.h"
+#include "platform/win/testing.h"
 #include "tests/arena/data/data_fixture.h"
 
 namespace arenadata {
@@ -190,6 +191,34 @@ TEST_F(DecompTest, RunLengthDropsBytesPastTheEndOfItsStore) {
   Dec_RunLength();
   for (uint32_t i = 0; i < 8; ++i) EXPECT_EQ(ConRd8(PlaneMemory + kPlaneMemorySize - 8 + i), 0x66);
   EXPECT_EQ(ColorRam[0], 0x12);
+}
+
+// A destination outside the five stores has no room: neither decoder writes a byte
+// there.
+TEST_F(DecompTest, NeitherDecoderWritesOutsideTheStores) {
+  placeStream(0x10000, content::arena::encodeLzss(Bytes(300, 0x5A)));
+  placeStream(0x11000, content::arena::encodeRunLength(Bytes(300, 0x66), Bytes(300, 0x77)));
+  struct Case {
+    const char* what;
+    void (*decode)();
+    uint32_t stream;
+  } cases[] = {
+      {"lzss", Dec_Lzss, Addr(RamPtr(0x10000))},
+      {"run-length", Dec_RunLength, Addr(RamPtr(0x11000))},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    plat::testing::LogCapture log;
+    // A native buffer with guards on both sides: the decoder leaves all of it alone.
+    uint8_t native[64 + 1024 + 64];
+    std::memset(native, 0xEE, sizeof native);
+    Cpu.r[4] = c.stream;
+    Cpu.r[5] = Addr(native + 64);
+    Cpu.r[6] = 2;
+    c.decode();
+    EXPECT_EQ(Bytes(native, native + sizeof native), Bytes(sizeof native, 0xEE));
+    EXPECT_EQ(log.of("decomp").size(), 1u);
+  }
 }
 
 }  // namespace

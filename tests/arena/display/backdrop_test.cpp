@@ -448,6 +448,43 @@ TEST_F(BackdropTest, CaptureWritesTheScreenAsAnEightBitBmp) {
   EXPECT_FALSE(testsupport::fileExists(dir_->file("kvpcr.bmp")));
 }
 
+// A primary surface shorter (and narrower) than the display mode: the capture reads
+// only the surface's rows, each at its own screen row, and the rows below it are
+// black.
+TEST_F(BackdropTest, CaptureOfASurfaceSmallerThanTheScreenReadsOnlyTheSurface) {
+  lowResolution();
+  DDSURFACEDESC d;
+  std::memset(&d, 0, sizeof d);
+  d.dwSize = sizeof d;
+  ASSERT_EQ(g_PrimarySurface->Lock(nullptr, &d, DDLOCK_WAIT, nullptr), DD_OK);
+  const int surfaceRows = static_cast<int>(d.dwHeight), surfaceWidth = static_cast<int>(d.dwWidth);
+  for (int y = 0; y < surfaceRows; ++y) {
+    for (int x = 0; x < surfaceWidth; ++x) static_cast<uint8_t*>(d.lpSurface)[y * d.lPitch + x] = uint8_t(1 + (x + y) % 200);
+  }
+  g_PrimarySurface->Unlock(nullptr);
+  g_DisplayWidth = surfaceWidth + 16;
+  g_DisplayHeight = surfaceRows + 60;
+  Bmp_CaptureScreen();
+  std::string file = testsupport::readFile(dir_->file("kvpcr.bmp"));
+  IndexPicture p;
+  ColourTable t;
+  ASSERT_TRUE(content::arena::readBmp8(Bytes(file.begin(), file.end()), &p, &t));
+  ASSERT_EQ(p.width, surfaceWidth + 16);
+  ASSERT_EQ(p.height, surfaceRows + 60);
+  struct Case {
+    int x, y, value;
+  } cases[] = {
+      {0, 0, 1},
+      {7, 0, 8},
+      {3, surfaceRows - 1, 1 + (3 + surfaceRows - 1) % 200},
+      {surfaceWidth - 1, 10, 1 + (surfaceWidth - 1 + 10) % 200},
+      {surfaceWidth, 10, 0},           // right of the surface
+      {5, surfaceRows, 0},             // below the surface
+      {5, surfaceRows + 59, 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(p.at(c.x, c.y), c.value) << c.x << "," << c.y;
+}
+
 TEST_F(BackdropTest, TheDataSetsPicturesLoad) {
   for (const auto& f : content::arena::makePictures()) write(f.name, f.bytes);
   for (bool low : {false, true}) {

@@ -180,7 +180,9 @@ TEST_F(Renderers, LineRoutinesTakeTheScaleFromTheCoefficientTable) {
     a.coefPixelStep = c.pixelStep;
     Bgp_LineStartLow(c.y, &a, &f);
     EXPECT_EQ(g_LineState.coefficient, c.coefficient) << c.what;
-    if (c.startX) EXPECT_EQ(g_LineState.startX, c.startX) << c.what;
+    if (c.startX) {
+      EXPECT_EQ(g_LineState.startX, c.startX) << c.what;
+    }
     EXPECT_EQ(g_LineState.depth, Mst_FixedMul(c.coefficient, f.focal)) << c.what;
   }
   // The line end takes the coefficient at screen x = 272: 272 pixel steps on.

@@ -3,11 +3,13 @@
 #include <algorithm>
 
 #include "lorvantis/front/cellmap.h"
+#include "lorvantis/front/colour.h"
 #include "lorvantis/front/loop.h"
 #include "lorvantis/front/matrix.h"
 #include "lorvantis/front/p3d.h"
 #include "lorvantis/front/peripheral.h"
 #include "lorvantis/front/rotation.h"
+#include "lorvantis/front/stagebg.h"
 #include "lorvantis/front/tscroll.h"
 #include "lorvantis/front/vreg.h"
 #include "platform/win/pending.h"
@@ -64,6 +66,15 @@ void resetFrontEnd() {
   g_CommandList = CommandListState{};
   g_Projection = ProjectionState{0, 0, 0, 0, 0, 0, 0, 0.0f, 1, 0.0f, 0.0f};
   g_RotationParams[0] = g_RotationParams[1] = RotationParams{};
+  g_CurrentRotationSet = &g_RotationParams[0];
+  for (int i = 0; i < kPlaneTableEntries; ++i) {
+    g_PlaneTexturesA[i] = g_PlaneTexturesB[i] = nullptr;
+    g_SkyPatternsB[i] = nullptr;
+  }
+  g_BackdropTexture = g_OuterTexture = nullptr;
+  g_SpanModeA = g_SpanModeB = 0;
+  g_StageBackground = StageBackground{};
+  g_SceneBgRow = 0;
   g_Player1 = g_Player2 = PlayerRecord{};
   g_SightRequests[0] = g_SightRequests[1] = SightRequest{};
   g_StepCount = 0;

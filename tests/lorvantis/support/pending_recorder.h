@@ -37,8 +37,9 @@ class PendingRecorder {
 };
 
 // Puts the front end's records back to their program-start state: display registers,
-// output, matrix stack, command list, projection, rotation sets, players, sights, the
-// cell map, the transfer queue and the texture-scroll offsets.
+// output, matrix stack, command list, projection, rotation sets, the rotation plane's
+// textures and the stage background, players, sights, the cell map, the transfer queue
+// and the texture-scroll offsets.
 void resetFrontEnd();
 
 }  // namespace lorvtest

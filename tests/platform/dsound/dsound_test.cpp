@@ -193,6 +193,31 @@ TEST_F(DirectSoundTest, CreationChecksItsArguments) {
   EXPECT_EQ(ds->SetCooperativeLevel(window, 9), DSERR_INVALIDPARAM);
 }
 
+// A released buffer and a released sound object are refused (DSERR_INVALIDCALL,
+// Release 0) without their freed records being read.
+TEST_F(DirectSoundTest, ReleasedObjectsAreRefused) {
+  const WAVEFORMATEX format{WAVE_FORMAT_PCM, 1, 22050, 22050, 1, 8, 0};
+  LPDIRECTSOUNDBUFFER b = make(format, std::vector<uint8_t>(100, 0x80));
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(b->Release(), 0u);
+  DWORD value = 0;
+  EXPECT_EQ(b->Release(), 0u);
+  EXPECT_EQ(b->Play(0, 0, 0), DSERR_INVALIDCALL);
+  EXPECT_EQ(b->GetFrequency(&value), DSERR_INVALIDCALL);
+  EXPECT_EQ(b->SetVolume(0), DSERR_INVALIDCALL);
+  EXPECT_EQ(b->Stop(), DSERR_INVALIDCALL);
+  EXPECT_EQ(plat::dsound::testing::liveBuffers(), 0);
+  EXPECT_EQ(ds->Release(), 0u);
+  EXPECT_EQ(ds->Release(), 0u);
+  EXPECT_EQ(ds->SetCooperativeLevel(window, DSSCL_NORMAL), DSERR_INVALIDCALL);
+  WAVEFORMATEX f = format;
+  DSBUFFERDESC desc{sizeof(DSBUFFERDESC), kEffectFlags, 100, 0, &f};
+  LPDIRECTSOUNDBUFFER again = nullptr;
+  EXPECT_EQ(ds->CreateSoundBuffer(&desc, &again, nullptr), DSERR_INVALIDCALL);
+  EXPECT_EQ(again, nullptr);
+  ds = nullptr;
+}
+
 TEST_F(DirectSoundTest, PrimaryBufferIsSharedAndOnlyTakesVolumeAndPan) {
   DSBUFFERDESC desc{sizeof(DSBUFFERDESC), DSBCAPS_PRIMARYBUFFER, 0, 0, nullptr};
   LPDIRECTSOUNDBUFFER p = nullptr, again = nullptr;

@@ -12,6 +12,7 @@
 #include "platform/win/backend.h"
 #include "platform/win/runtime.h"
 #include "platform/win/testing.h"
+#include "tests/platform/mm/sdl_devices.h"
 
 using namespace plat::mm;
 
@@ -30,6 +31,12 @@ class JoystickTest : public ::testing::Test {
     std::string error;
     ASSERT_TRUE(plat::script::load(text, &error)) << error;
     plat::script::runDue(1000000, 0);
+  }
+
+  // SDL's joysticks behind the backend table.
+  static bool useSdlJoysticks() {
+    plat::backend::install(new testsupport::HeadlessWithSdlDevices());
+    return plat::mm::testing::useBackendJoysticks();
   }
 
   JOYINFOEX posEx(UINT id, MMRESULT expected = JOYERR_NOERROR) {
@@ -147,7 +154,7 @@ TEST_F(JoystickTest, BadScriptEventsChangeNothing) {
 }
 
 TEST_F(JoystickTest, SdlJoysticksAreScaledAndNumberedAsThePlatformDoes) {
-  if (!plat::mm::testing::useSdlJoysticks()) GTEST_SKIP() << "SDL joystick support does not start here";
+  if (!useSdlJoysticks()) GTEST_SKIP() << "SDL joystick support does not start here";
   int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_UNKNOWN, 3, 6, 1);
   if (index < 0) GTEST_SKIP() << "SDL cannot make a virtual joystick: " << SDL_GetError();
   SDL_Joystick* device = SDL_JoystickOpen(index);
@@ -179,7 +186,7 @@ TEST_F(JoystickTest, SdlJoysticksAreScaledAndNumberedAsThePlatformDoes) {
 }
 
 TEST_F(JoystickTest, GameControllersReportButtonsInWindowsOrderAndSteerWithTheDirectionPad) {
-  if (!plat::mm::testing::useSdlJoysticks()) GTEST_SKIP() << "SDL joystick support does not start here";
+  if (!useSdlJoysticks()) GTEST_SKIP() << "SDL joystick support does not start here";
   int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
                                         SDL_CONTROLLER_BUTTON_MAX, 0);
   if (index < 0 || !SDL_IsGameController(index)) GTEST_SKIP() << "SDL cannot make a virtual game controller";

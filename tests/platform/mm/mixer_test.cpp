@@ -12,6 +12,7 @@
 
 #include "platform/win/runtime.h"
 #include "platform/win/testing.h"
+#include "tests/platform/mm/sdl_devices.h"
 
 namespace {
 
@@ -80,6 +81,7 @@ TEST_F(MixerTest, TheClockMovesVoicesAndAResetClockStartsCountingAgain) {
 
 TEST_F(MixerTest, AnAudioThreadPlaysTheVoicesToTheirEnd) {
   setenv("SDL_AUDIODRIVER", "dummy", 1);
+  plat::backend::install(new testsupport::HeadlessWithSdlDevices());
   if (!plat::mixer::testing::openDevice()) GTEST_SKIP() << "SDL's dummy audio driver is not available";
   EXPECT_TRUE(deviceOpen());
   std::vector<int16_t> samples(2 * 4410, 1000);  // 100 ms of stereo

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "platform/win/backend.h"
@@ -184,6 +185,45 @@ TEST_F(SystemTest, FileOpensAreLoggedAndFailuresCanBeInjected) {
   EXPECT_NE(opens[0].find("name=\"A.BIN\" mode=r ok=1"), std::string::npos);
   EXPECT_NE(opens[1].find("ok=0"), std::string::npos);
   EXPECT_EQ(log.of("fileclose").size(), 2u);
+}
+
+// A closed file handle is refused by every file call with ERROR_INVALID_HANDLE,
+// also once its table entry names a newer file, and the calls read nothing of the
+// closed file (the sanitizer build would report it).
+TEST_F(SystemTest, ClosedFileHandlesAreRefused) {
+  SetCurrentDirectoryA(WindowsPath(dir_->path()).c_str());
+  testsupport::writeFile(dir_->file("a.bin"), "abcdef");
+  HANDLE f = CreateFileA("a.bin", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(f, INVALID_HANDLE_VALUE);
+  ASSERT_TRUE(CloseHandle(f));
+  // A newer file may take the closed one's entry: the old handle still names nothing.
+  HANDLE g = CreateFileA("a.bin", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(g, INVALID_HANDLE_VALUE);
+  ASSERT_NE(g, f);
+  char buf[8] = {};
+  DWORD n = 99;
+  struct Case {
+    const char* call;
+    std::function<bool()> refused;
+  } cases[] = {
+      {"CloseHandle", [&] { return !CloseHandle(f); }},
+      {"ReadFile", [&] { return !ReadFile(f, buf, 4, &n, nullptr) && n == 0; }},
+      {"WriteFile", [&] { return !WriteFile(f, "zz", 2, &n, nullptr) && n == 0; }},
+      {"GetFileSize", [&] { return GetFileSize(f, nullptr) == INVALID_FILE_SIZE; }},
+      {"SetFilePointer", [&] { return SetFilePointer(f, 1, nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER; }},
+      {"CloseHandle of nothing", [&] { return !CloseHandle(nullptr); }},
+      {"CloseHandle of INVALID_HANDLE_VALUE", [&] { return !CloseHandle(INVALID_HANDLE_VALUE); }},
+  };
+  for (const Case& c : cases) {
+    SetLastError(ERROR_SUCCESS);
+    EXPECT_TRUE(c.refused()) << c.call;
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE) << c.call;
+  }
+  // The newer file is untouched by all of that.
+  ASSERT_TRUE(ReadFile(g, buf, 6, &n, nullptr));
+  EXPECT_EQ(std::string(buf, n), "abcdef");
+  EXPECT_TRUE(CloseHandle(g));
+  EXPECT_FALSE(CloseHandle(g));
 }
 
 TEST_F(SystemTest, VirtualClockAdvancesOnEveryReadingAndWraps) {

@@ -2,7 +2,7 @@
 // keyboard, mouse and focus events turned into the programs' messages, modal
 // message boxes, and the display's pictures shown scaled in the window (Alt+Enter
 // toggles full screen).
-#include "platform/win/sdl_backend.h"
+#include "platform/backend/sdl/devices.h"
 
 #include <SDL2/SDL.h>
 
@@ -80,41 +80,9 @@ int vkFromScancode(SDL_Scancode sc, bool* extended) {
 
 }  // namespace
 
-void toXrgb8888(const Picture& picture, void* out, int outPitch) {
-  const int w = picture.width, h = picture.height;
-  if (!picture.pixels || !out || w <= 0 || h <= 0) return;
-  auto* dstBase = static_cast<uint8_t*>(out);
-  if (picture.bpp == 8) {
-    uint32_t lut[256];
-    for (int i = 0; i < 256; ++i) {
-      const uint8_t* e = picture.palette ? picture.palette + 4 * i : nullptr;
-      lut[i] = e ? (uint32_t(e[0]) << 16) | (uint32_t(e[1]) << 8) | e[2] : 0;
-    }
-    for (int y = 0; y < h; ++y) {
-      const uint8_t* src = picture.pixels + ptrdiff_t(y) * picture.pitch;
-      auto* dst = reinterpret_cast<uint32_t*>(dstBase + ptrdiff_t(y) * outPitch);
-      for (int x = 0; x < w; ++x) dst[x] = lut[src[x]];
-    }
-  } else if (picture.bpp == 16) {
-    for (int y = 0; y < h; ++y) {
-      const auto* src = reinterpret_cast<const uint16_t*>(picture.pixels + ptrdiff_t(y) * picture.pitch);
-      auto* dst = reinterpret_cast<uint32_t*>(dstBase + ptrdiff_t(y) * outPitch);
-      for (int x = 0; x < w; ++x) {
-        uint32_t p = src[x];
-        uint32_t r = (p >> 11) & 0x1F, g = (p >> 5) & 0x3F, b = p & 0x1F;
-        dst[x] = (((r << 3) | (r >> 2)) << 16) | (((g << 2) | (g >> 4)) << 8) | ((b << 3) | (b >> 2));
-      }
-    }
-  } else {
-    for (int y = 0; y < h; ++y) {
-      std::memcpy(dstBase + ptrdiff_t(y) * outPitch, picture.pixels + ptrdiff_t(y) * picture.pitch, size_t(w) * 4);
-    }
-  }
-}
-
 namespace {
 
-class Sdl final : public SdlBackend {
+class Sdl final : public Backend {
  public:
   ~Sdl() override { shutdown(); }
 
@@ -263,6 +231,8 @@ class Sdl final : public SdlBackend {
 
   void shutdown() override {
     if (!started_) return;
+    sdl::closeAudio();
+    sdl::stopJoysticks();
     for (auto& [hwnd, hw] : windows_) {
       if (hw.overlay) SDL_DestroyTexture(hw.overlay);
       if (hw.texture) SDL_DestroyTexture(hw.texture);
@@ -274,22 +244,16 @@ class Sdl final : public SdlBackend {
     started_ = false;
   }
 
-  SDL_Window* windowFor(HWND hwnd) override {
-    auto it = windows_.find(hwnd);
-    return it == windows_.end() ? nullptr : it->second.window;
-  }
-
-  SDL_Renderer* rendererFor(HWND hwnd) override {
-    auto it = windows_.find(hwnd);
-    return it == windows_.end() ? nullptr : it->second.renderer;
-  }
-
-  void setLogicalSize(HWND hwnd, int width, int height) override {
-    auto it = windows_.find(hwnd);
-    if (it == windows_.end()) return;
-    it->second.logicalW = width;
-    it->second.logicalH = height;
-  }
+  // The audio output and the joysticks: SDL's, as the headless-with-devices
+  // test backend has them too (devices.h).
+  bool openAudio(uint32_t rate, AudioFill fill) override { return sdl::openAudio(rate, fill); }
+  const char* audioDriver() const override { return sdl::audioDriver(); }
+  void resumeAudio() override { sdl::resumeAudio(); }
+  void closeAudio() override { sdl::closeAudio(); }
+  bool startJoysticks() override { return sdl::startJoysticks(); }
+  bool readJoystick(unsigned id, JoystickState* state) override { return sdl::readJoystick(id, state); }
+  void stopJoysticks() override { sdl::stopJoysticks(); }
+  bool playsMedia() const override { return true; }
 
   void present(HWND hwnd, const Picture& picture) override {
     if (!picture.pixels || picture.width <= 0 || picture.height <= 0) return;
@@ -540,11 +504,6 @@ Backend* makeSdl() {
     return nullptr;
   }
   return s;
-}
-
-SdlBackend* sdlBackend() {
-  if (current().kind() != BackendKind::Sdl) return nullptr;
-  return static_cast<SdlBackend*>(&current());
 }
 
 }  // namespace plat::backend

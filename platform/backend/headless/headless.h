@@ -1,0 +1,31 @@
+// The backend without a window: a virtual clock, scripted input and message
+// boxes answered at once. No audio output (the mixer keeps time by the clock) and
+// no host joysticks (the scripted ones are read).
+#pragma once
+
+#include <string>
+
+#include "platform/win/backend.h"
+
+namespace plat::backend {
+
+class Headless : public Backend {
+ public:
+  BackendKind kind() const override { return BackendKind::Headless; }
+  void pump() override { pollClockedSources(); }
+  void wait(uint32_t timeoutMs) override {
+    // The wait ends early when a clocked source is due before its end.
+    uint64_t us = uint64_t(timeoutMs) * 1000;
+    uint64_t now = plat::clock::peekUs();
+    uint64_t due = nextClockedDueUs();
+    if (due > now && due - now < us) us = due - now;
+    plat::clock::advanceUs(us);
+    pollClockedSources();
+  }
+  int messageBox(HWND, const std::string&, const std::string&, unsigned, int defaultAnswer) override {
+    int scripted = plat::input::takeBoxAnswer();
+    return scripted ? scripted : defaultAnswer;
+  }
+};
+
+}  // namespace plat::backend

@@ -35,7 +35,6 @@ class IDirectDrawPalette;
 namespace arena {
 
 // --- Game flow: main-mode handlers (MainModeTable) -------------------------------------
-void Mode_StartUp();         // 0
 void Mode_TitleEnter();      // 1
 void Mode_TitleSetup();      // 2
 void Mode_Title();           // 3
@@ -43,8 +42,6 @@ void Mode_GameStart();       // 4
 void Mode_ModeSelect();      // 5
 void End_Enter();            // 6
 void End_Run();              // 7
-void Sel_Enter();            // 8
-void Sel_Run();              // 9
 void Match_Setup();          // 10
 void Match_Run();            // 11
 void Match_AfterMatch();     // 12
@@ -59,14 +56,6 @@ void BUP_err_wait();         // 20
 void BUP_err_exit();         // 21
 void Rpl_SceneEnter();       // 22
 void Rpl_SceneRun();         // 23
-void Mode_EnterMatch();      // 24
-void Dan_Enter();            // 25
-void Dan_Run();              // 26
-void Menu_Enter();           // 27
-void Menu_Run();             // 28
-void Opening_Enter();        // 29
-void Opening_Unpack();       // 30
-void Opening_Fade();         // 31
 void Rank_DisplayEnter();    // 32
 void Rank_DisplayRun();      // 33
 void Mode_CreditScreen36();  // 36
@@ -81,8 +70,6 @@ void Scene_StageTaskEntry();    // row 3
 void Scene_FighterTaskStart();  // row 6
 void Rpl_TaskEntry();           // row 9
 void Rank_TaskEntry();          // row 11
-void Sel_P1TaskStart();         // row 12
-void Sel_P2TaskStart();         // row 13
 
 // --- Game flow: PC sub-mode hooks and screen work -------------------------------------
 // Called before the mode handler; non-zero = the hook did this pass's mode work.
@@ -107,9 +94,22 @@ void Pcov_DecideRedraw();
 void Pcov_FrameOverlay();
 void Pcov_DrawFightHud();
 void Pcov_CharsLoadedHook();
-void Sel_DrawFrame();
 void Rpl_SyncFighter();
 void Rpl_RecordFrame();
+
+// --- Game flow: services of the ranking and the PC screens that the match, select
+// and certification flow calls --------------------------------------------------
+void Rank_ClearEntryFlags();   // the two ranking bytes := 0
+// Opens the named file in the current folder into a movable global memory block:
+// its handle and locked pointer into the two words; 1 on success, 0 (nothing
+// held) on failure.
+int Pcov_LoadFile(const char* name, uint32_t* handle, uint32_t* pointer);
+void Pcov_LoadCaptionFiles();
+void Pcov_FreeCaptionFiles();
+void Pcs_DanComputeResult();   // r4 task set, r5 play time, r6 stage, r7 frame counter; r0 := result
+void Pcs_DanDrawResult();
+void Pcs_DanRestoreScreen();
+void End_PollLoad();
 
 // --- Fight judge and computer opponent ---------------------------------------------------
 void Judge_TaskInit();  // row 4

@@ -14,6 +14,7 @@
 #include "arena/machine/cpu.h"
 #include "arena/machine/memory.h"
 #include "arena/machine/workram_map.h"
+#include "arena/flow/select_draw.h"
 #include "arena/pending.h"
 #include "arena/data/loaders.h"
 #include "arena/shell/settings.h"

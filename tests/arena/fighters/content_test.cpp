@@ -3,7 +3,9 @@
 // move lists and the move table name what they should.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "arena/fighters/move_step.h"
 #include "arena/fighters/moves.h"
@@ -35,9 +37,14 @@ class MoveSetTest : public testing::FighterTest {
     UpdatePose(f_);
     BuildJoints(f_, 1);
   }
+
+ public:
+  // Joint j's position in units.
   double y(int j) const { return JointY(f_, j) / kUnit; }
   double z(int j) const { return JointZ(f_, j) / kUnit; }
   double x(int j) const { return JointX(f_, j) / kUnit; }
+
+ protected:
   uint8_t* f_ = nullptr;
 };
 
@@ -109,6 +116,41 @@ TEST_F(MoveSetTest, StrikesReachOutAtTheirHitFrames) {
     EXPECT_LT(y(15), 0.12);  // the left one on the floor
     pose(c, static_cast<uint32_t>(mv::kFrontKick), content::arena::builtinMove(mv::kFrontKick).fields.at(0)[0] + 1);
     EXPECT_GT(z(15), 0.5);
+  }
+}
+
+// Guarding, jumping, throwing, being thrown and getting up, frame by frame as
+// their motions should show them, for characters of each build.
+TEST_F(MoveSetTest, GuardsJumpsThrowsAndGettingUpReadAsABody) {
+  struct Case {
+    const char* what;
+    int move, frame;
+    bool (*holds)(const MoveSetTest&);
+  };
+  const Case cases[] = {
+      {"high guard: both fists before the face", mv::kGuardHigh, 1,
+       [](const MoveSetTest& t) { return t.y(5) > t.y(1) && t.y(8) > t.y(1) && t.z(5) > 0.08 && t.z(8) > 0.08; }},
+      {"low guard: crouched, fists up", mv::kGuardLow, 1,
+       [](const MoveSetTest& t) { return t.y(2) < 1.25 && t.y(5) > t.y(1) - 0.1; }},
+      {"jump: both feet drawn up under the body", mv::kJumpMove, 20,
+       [](const MoveSetTest& t) { return std::min(t.y(12), t.y(15)) > t.y(0) - 0.75; }},
+      {"throw: both hands lifted over the head", mv::kThrow, 20,
+       [](const MoveSetTest& t) { return t.y(5) > t.y(2) && t.y(8) > t.y(2); }},
+      {"thrown: turned over in the air", mv::kThrown, 22,
+       [](const MoveSetTest& t) { return t.y(0) > 0.9 && t.y(2) < t.y(0); }},
+      {"lying: flat on the floor", mv::kLying, 20,
+       [](const MoveSetTest& t) { return t.y(0) < 0.3 && t.y(2) < 0.3 && t.y(12) < 0.3; }},
+      {"getting up: from the floor", mv::kGetUp, 1, [](const MoveSetTest& t) { return t.y(2) < 0.3; }},
+      {"getting up: standing at the end", mv::kGetUp, 36,
+       [](const MoveSetTest& t) { return t.y(2) > 1.2 && std::min(t.y(12), t.y(15)) < 0.12; }},
+  };
+  for (int c : {0, 4, 7}) {
+    for (const Case& k : cases) {
+      SCOPED_TRACE(std::string(k.what) + ", character " + std::to_string(c));
+      pose(c, static_cast<uint32_t>(k.move), k.frame);
+      EXPECT_TRUE(k.holds(*this)) << "head " << y(2) << " root " << y(0) << " hands " << y(5) << "/" << y(8)
+                                  << " feet " << y(12) << "/" << y(15) << " hand z " << z(5) << "/" << z(8) << " chest " << y(1);
+    }
   }
 }
 

@@ -7,6 +7,8 @@
 #include "arena/fighters/chains.h"
 #include "arena/fighters/parts.h"
 #include "arena/fighters/update.h"
+#include "arena/judge/ai_task.h"
+#include "arena/judge/judge_task.h"
 #include "arena/flow/camera.h"
 #include "arena/flow/hud.h"
 #include "arena/machine/mainloop.h"

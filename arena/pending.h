@@ -66,8 +66,6 @@ void Mode_CreditScreen40();  // 40
 void Mode_CreditWait41();    // 41
 
 // --- Game flow: task entry routines (r14 = the task record) ---------------------------
-void Scene_StageTaskEntry();    // row 3
-void Scene_FighterTaskStart();  // row 6
 void Rpl_TaskEntry();           // row 9
 void Rank_TaskEntry();          // row 11
 
@@ -80,7 +78,6 @@ int Team_MatchHook();
 void Pcs_WatchSelectInput();
 void Team_SelectInput();
 void Team_FrameBackdrop();
-void Pcov_DrawBackdrop(int32_t heading, int32_t pitch);
 void Match_ClearTaskList();
 void Rpl_ReloadAfterReplay();
 // Services of the game flow that the other layers call (translated routines:
@@ -90,10 +87,6 @@ void Game_CopyBlock();  // r4 destination, r5 source, r6 bytes
 void Match_StepStageCycle();
 void Match_ResetStageCycle();
 void ps_sd_skip_voice();
-void Pcov_DecideRedraw();
-void Pcov_FrameOverlay();
-void Pcov_DrawFightHud();
-void Pcov_CharsLoadedHook();
 void Rpl_SyncFighter();
 void Rpl_RecordFrame();
 
@@ -103,9 +96,6 @@ void Rank_ClearEntryFlags();   // the two ranking bytes := 0
 // Opens the named file in the current folder into a movable global memory block:
 // its handle and locked pointer into the two words; 1 on success, 0 (nothing
 // held) on failure.
-int Pcov_LoadFile(const char* name, uint32_t* handle, uint32_t* pointer);
-void Pcov_LoadCaptionFiles();
-void Pcov_FreeCaptionFiles();
 void Pcs_DanComputeResult();   // r4 task set, r5 play time, r6 stage, r7 frame counter; r0 := result
 void Pcs_DanDrawResult();
 void Pcs_DanRestoreScreen();

@@ -38,8 +38,6 @@ PENDING(Mode_CreditScreen40)
 PENDING(Mode_CreditWait41)
 
 // Game flow: task entry routines.
-PENDING(Scene_StageTaskEntry)
-PENDING(Scene_FighterTaskStart)
 PENDING(Rpl_TaskEntry)
 PENDING(Rank_TaskEntry)
 

@@ -66,8 +66,6 @@ void Mode_CreditScreen40();  // 40
 void Mode_CreditWait41();    // 41
 
 // --- Game flow: task entry routines (r14 = the task record) ---------------------------
-void Scene_StageTaskEntry();    // row 3
-void Scene_FighterTaskStart();  // row 6
 void Rpl_TaskEntry();           // row 9
 void Rank_TaskEntry();          // row 11
 

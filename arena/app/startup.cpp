@@ -11,6 +11,7 @@
 #include "arena/judge/judge_task.h"
 #include "arena/flow/camera.h"
 #include "arena/flow/hud.h"
+#include "arena/flow/scene_tasks.h"
 #include "arena/machine/mainloop.h"
 #include "arena/machine/vblank.h"
 #include "arena/flow/dan.h"

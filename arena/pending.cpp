@@ -67,8 +67,6 @@ PENDING(End_PollLoad)
 
 // Fight judge and computer opponent.
 PENDING(Cam_FighterDepthStep)
-using BytePointer = uint8_t*;
-PENDING_FN(BytePointer, Fgt_PartPointBuffer, (int player, int previous))
 
 // Fighter engine.
 PENDING(Fgt_ControlEntryP1)

@@ -13,7 +13,9 @@
 #include "lorvantis/front/loop.h"
 #include "lorvantis/front/peripheral.h"
 #include "lorvantis/pending.h"
+#include "lorvantis/front/services.h"
 #include "platform/gdi/gdi.h"
+#include "platform/help/help.h"
 #include "platform/win/kernel.h"
 #include "platform/win/runtime.h"
 #include "platform/win/user.h"
@@ -171,7 +173,7 @@ void onCommand(unsigned command) {
   }
   if (!g_LoopStarted) return;  // the accelerator commands wait for the first frame
   switch (command) {
-    case kCmdHelp: WinHelpA(g_GameWindow, kHelpFile, HELP_FINDER, 0); break;
+    case kCmdHelp: plat::help::WinHelpA(g_GameWindow, kHelpFile, plat::help::HELP_FINDER, 0); break;
     case kCmdInformation:
     case kCmdDevices:
     case kCmdDisplay: openSettingsScreen(command); break;

@@ -49,7 +49,7 @@ const std::vector<std::string> kFailureNames = {
     "IDirectDrawSurface::Lock", "IDirectDrawSurface::Lost", "CreateDIBSection", "CreateFontA", "DirectSoundCreate",
     "IDirectSound::SetCooperativeLevel", "CreateSoundBuffer", "IDirectSoundBuffer::Lock", "SoundBufferLost",
     "MCI_OPEN", "MCI_SET", "MCI_STATUS", "MCI_PLAY", "MCI_PAUSE", "MCI_STOP", "MCI_CLOSE", "MCI_WINDOW", "mmioOpen",
-    "mmioRead", "joyGetDevCapsA", "joyGetPos", "joyGetPosEx"};
+    "mmioRead", "joyGetDevCapsA", "joyGetPos", "joyGetPosEx", "NvOpen", "NvRequestVideoMode"};
 
 std::string knownNames() {
   std::string out;
@@ -134,6 +134,14 @@ Settings readSettings(bool displayReachable) {
   s.failures = envString("PLAT_FAIL");
   std::string start = envString("PLAT_CLOCK_START");
   if (!start.empty()) s.clockStart = static_cast<uint32_t>(std::strtoul(start.c_str(), nullptr, 0));
+  s.nv1Ports = envString("PLAT_NV1_PORTS");
+  std::string desktop = envString("PLAT_DESKTOP");
+  int w = 0, h = 0;
+  if (!desktop.empty() && std::sscanf(desktop.c_str(), "%dx%d", &w, &h) == 2 && w > 0 && h > 0 && w <= 8192 &&
+      h <= 8192) {
+    s.desktopWidth = w;
+    s.desktopHeight = h;
+  }
   return s;
 }
 

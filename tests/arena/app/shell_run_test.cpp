@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "content/arena/dataset.h"
 #include "content/arena/media.h"
 #include "tests/arena/support/arena_testing.h"
 #include "tests/support/process.h"
@@ -90,6 +91,10 @@ std::set<std::string> placeholders() {
 TEST_F(ShellRun, TheProgramReportsTheFirstPlaceholderItReaches) {
   const std::set<std::string> names = placeholders();
   ASSERT_FALSE(names.empty()) << "arena has no placeholder left: this run no longer ends at one (rewrite this test)";
+  // On the whole data set (without it the game side stops at its first missing
+  // file with the file-access error).
+  std::string error;
+  ASSERT_TRUE(content::arena::writeDataSet(game_->path(), &error)) << error;
   std::string program = install("arena", "arena");
   RunOptions o = options_;
   o.env["PLAT_LOG"] = game_->file("log");

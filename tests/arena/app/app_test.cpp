@@ -199,7 +199,9 @@ TEST_F(ShellTest, WindowProcedureRouting) {
     EXPECT_EQ(KeyboardPadWords[1], 0xFFFF) << "player 2's table holds no key";
     EXPECT_EQ(testsupport::fileExists(dir.file("kvpcr.bmp")), c.captured);
     EXPECT_EQ(g_StageTexOff, c.requestCarried ? 1u : 0u);
-    if (c.configOpen) EXPECT_EQ(ConfigRequests[kReqStageTexture] == kNoRequest, c.requestCarried);
+    if (c.configOpen) {
+      EXPECT_EQ(ConfigRequests[kReqStageTexture] == kNoRequest, c.requestCarried);
+    }
   }
   g_ConfigOpen = 0;
   ASSERT_EQ(chdir(old), 0);

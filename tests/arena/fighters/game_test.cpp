@@ -47,6 +47,7 @@
 #include "content/arena/dataset.h"
 #include "content/arena/move_numbers.h"
 #include "content/arena/moveset.h"
+#include "platform/win/pending.h"
 #include "platform/win/runtime.h"
 #include "platform/win/testing.h"
 #include "tests/arena/support/arena_testing.h"
@@ -54,7 +55,7 @@
 
 namespace arena {
 
-// --- Stand-ins for the fighters' other share (weak: the real routines win) -------------------
+// --- Stand-ins for the fighters' other share (PENDING_DOUBLE: gone once the real ones are built) ---
 
 namespace {
 // The part contacts the update task needs: a joint at or below 0.05 above the
@@ -75,16 +76,21 @@ void contacts(uint8_t* f) {
 }
 }  // namespace
 
-__attribute__((weak)) void Fgt_UpdatePartPositionsP1() { contacts(Ptr(Cpu.r[14])); }
-__attribute__((weak)) void Fgt_UpdatePartPositionsP2() { contacts(Ptr(Cpu.r[14])); }
-__attribute__((weak)) void Fgt_SetAttackSet() {
+// Stand-ins for placeholders of the fighter engine (the build fails once one is built).
+PENDING_DOUBLE(Fgt_UpdatePartPositionsP1)
+PENDING_DOUBLE(Fgt_UpdatePartPositionsP2)
+PENDING_DOUBLE(Fgt_SetAttackSet)
+PENDING_DOUBLE(Fgt_UpdateSituation)
+void Fgt_UpdatePartPositionsP1() { contacts(Ptr(Cpu.r[14])); }
+void Fgt_UpdatePartPositionsP2() { contacts(Ptr(Cpu.r[14])); }
+void Fgt_SetAttackSet() {
   uint8_t* f = Ptr(Cpu.r[14]);
   int32_t set = (F32(f, fgt::kState) & 0x2006) == 0x2000 ? FS8(f, fgt::kAttackSet) : 0;
   SetFS32(f, fgt::kAttackPart, set);
   SetFS32(f, fgt::kAttackPartCopy, set);
 }
 // The distance and the heading to the opponent, and the body heading.
-__attribute__((weak)) void Fgt_UpdateSituation() {
+void Fgt_UpdateSituation() {
   uint8_t* f = Ptr(Cpu.r[14]);
   const uint8_t* o = OpponentOf(f);
   const int32_t dx = JointX(o, 0) - JointX(f, 0), dz = JointZ(o, 0) - JointZ(f, 0);

@@ -35,7 +35,6 @@ class IDirectDrawPalette;
 namespace arena {
 
 // --- Game flow: main-mode handlers (MainModeTable) -------------------------------------
-void Mode_StartUp();         // 0
 void Mode_TitleEnter();      // 1
 void Mode_TitleSetup();      // 2
 void Mode_Title();           // 3
@@ -43,8 +42,6 @@ void Mode_GameStart();       // 4
 void Mode_ModeSelect();      // 5
 void End_Enter();            // 6
 void End_Run();              // 7
-void Sel_Enter();            // 8
-void Sel_Run();              // 9
 void Match_Setup();          // 10
 void Match_Run();            // 11
 void Match_AfterMatch();     // 12
@@ -59,14 +56,6 @@ void BUP_err_wait();         // 20
 void BUP_err_exit();         // 21
 void Rpl_SceneEnter();       // 22
 void Rpl_SceneRun();         // 23
-void Mode_EnterMatch();      // 24
-void Dan_Enter();            // 25
-void Dan_Run();              // 26
-void Menu_Enter();           // 27
-void Menu_Run();             // 28
-void Opening_Enter();        // 29
-void Opening_Unpack();       // 30
-void Opening_Fade();         // 31
 void Rank_DisplayEnter();    // 32
 void Rank_DisplayRun();      // 33
 void Mode_CreditScreen36();  // 36
@@ -77,12 +66,8 @@ void Mode_CreditScreen40();  // 40
 void Mode_CreditWait41();    // 41
 
 // --- Game flow: task entry routines (r14 = the task record) ---------------------------
-void Scene_StageTaskEntry();    // row 3
-void Scene_FighterTaskStart();  // row 6
 void Rpl_TaskEntry();           // row 9
 void Rank_TaskEntry();          // row 11
-void Sel_P1TaskStart();         // row 12
-void Sel_P2TaskStart();         // row 13
 
 // --- Game flow: PC sub-mode hooks and screen work -------------------------------------
 // Called before the mode handler; non-zero = the hook did this pass's mode work.
@@ -93,7 +78,6 @@ int Team_MatchHook();
 void Pcs_WatchSelectInput();
 void Team_SelectInput();
 void Team_FrameBackdrop();
-void Pcov_DrawBackdrop(int32_t heading, int32_t pitch);
 void Match_ClearTaskList();
 void Rpl_ReloadAfterReplay();
 // Services of the game flow that the other layers call (translated routines:
@@ -103,21 +87,22 @@ void Game_CopyBlock();  // r4 destination, r5 source, r6 bytes
 void Match_StepStageCycle();
 void Match_ResetStageCycle();
 void ps_sd_skip_voice();
-void Pcov_DecideRedraw();
-void Pcov_FrameOverlay();
-void Pcov_DrawFightHud();
-void Pcov_CharsLoadedHook();
-void Sel_DrawFrame();
 void Rpl_SyncFighter();
 void Rpl_RecordFrame();
 
-// --- Fight judge and computer opponent ---------------------------------------------------
-void Judge_TaskInit();  // row 4
-void Ai_TaskInit();     // row 15
-void Judge_IssueReactions();
-void Ring_EdgeBits();  // r1, r2, r3 a position; r0 := edge bits
-void Judge_UpdateRecords();  // r0 the thrown fighter's player index
-void Judge_QueueRoundEndMotions();
+// --- Game flow: services of the ranking and the PC screens that the match, select
+// and certification flow calls --------------------------------------------------
+void Rank_ClearEntryFlags();   // the two ranking bytes := 0
+// Opens the named file in the current folder into a movable global memory block:
+// its handle and locked pointer into the two words; 1 on success, 0 (nothing
+// held) on failure.
+void Pcs_DanComputeResult();   // r4 task set, r5 play time, r6 stage, r7 frame counter; r0 := result
+void Pcs_DanDrawResult();
+void Pcs_DanRestoreScreen();
+void End_PollLoad();
+
+// --- What the fight judge calls of owners not built yet (also in arena/judge/hooks.h) ----------
+void Cam_FighterDepthStep();
 
 // --- Fighter engine -------------------------------------------------------------------------
 void Fgt_ControlEntryP1();   // row 16

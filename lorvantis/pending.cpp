@@ -10,44 +10,9 @@
 
 namespace lorv {
 
-// --- Help --------------------------------------------------------------------------------------------
-PENDING_FN(plat::win::BOOL, WinHelpA,
-           (plat::win::HWND window, const char* helpFile, plat::win::UINT command, plat::win::DWORD data))
-
-// --- The texture loaders' buffers ---------------------------------------------------------------------
-uint8_t* g_TextureBuffers[2] = {nullptr, nullptr};
-
 #ifndef LORVANTIS_GAME_DOUBLE
-// --- The game ------------------------------------------------------------------------------------
-PENDING(Sys_Dispatch)
-PENDING(Sys_SoftReset)
-PENDING(Plr_ResetGameRecord)
-PENDING(Ldr_Init)
-PENDING(Sav_LoadAtBoot)
-PENDING(Sav_Write)
-PENDING(Sav_KeepForNetplay)
-PENDING(Sav_RestoreAfterNetplay)
-PENDING(Avi_StopOpening)
-PENDING_FN(void, Ldr_ReadDataFile, (const char* fileName, void* destination))
-PENDING_FN(void, Ldr_ReadFileAt, (const char* fullPath, void* destination))
-PENDING(Plr_PauseStep)
-PENDING(Ldr_FixData)
-PENDING(Ldr_ErrorScreen)
-PENDING(Ldr_CameraData)
-PENDING(Ldr_ScrollSet)
-PENDING(Ldr_SkySet)
-PENDING(Ldr_ModelSetCommon)
-PENDING(Ldr_ModelSet)
-PENDING(Ldr_ModelSetSt3b)
-PENDING(Ldr_EndingModels)
-PENDING(Ldr_TextureCommon)
-PENDING(Ldr_TextureSet)
-PENDING(Ldr_TextureSt3b)
-PENDING(Ldr_EndingTexture)
-PENDING(Ldr_TextureTable)
+// --- The game's routines the platform calls, of owners not built yet ----------------------------
 PENDING_FN(void, Opm_ApplyGunSettings, (GunContext * context))
-PENDING(Avi_StartOpening)
-PENDING_FN(void, Wave_Request, (uint32_t request))
 PENDING_FN(void, Osd_ShowSight, (GunContext * context))
 PENDING_FN(void, Osd_HideSight, (GunContext * context))
 PENDING(Osd_ClearSightPatterns)
@@ -61,42 +26,91 @@ PENDING_FN(void, Osd_AmmoGauge2, (GunContext * context))
 PENDING_FN(void, Osd_AmmoGauge3, (GunContext * context))
 PENDING_FN(void, Osd_AmmoGauge4, (GunContext * context))
 PENDING_FN(void, Osd_AmmoGauge5, (GunContext * context))
-PENDING_FN(float, Mth_Sin, (uint16_t angle))
-PENDING_FN(float, Mth_Cos, (uint16_t angle))
-PENDING_FN(float, Mth_Tan, (uint16_t angle))
-PENDING_FN(float, Mth_MulF, (float a, float b))
-PENDING_FN(float, Mth_DivF, (float a, float b))
-
-uint16_t g_SystemMode = 0;
-uint16_t g_GameMode = 0;
-uint16_t g_NextGameMode = 0;
-uint16_t g_SavedSystemMode = 0;
-uint32_t g_PlayFrames = 0;
-int8_t g_PauseLatch = 0;
-uint8_t g_OpeningMovieFlag = 0;
-uint32_t g_RandomSeed = 0;
-uint16_t g_ScreenFilter = 0;
-uint16_t g_LogoPictureFlag = 0;
-uint8_t g_MirrorOption = 0;
-int32_t g_TextureSetIndex = 0;
-int32_t g_ScrollSetIndex = 0;
-int32_t g_SkySetIndex = 0;
-uint8_t g_FixDataBuffer[328960];
-RailCamera g_RailCamera;
-uint16_t g_SceneryIndex = 0;
-int32_t g_DataSet = 0;
-uint8_t g_TitleStageChoice = 0;
-uint16_t g_SceneResultsTimer = 0;
-
-// Storage only: the record's fields are the game's.
-struct PlayerStats {
-  int16_t words[8];
-  void* rankedPlayer;
-};
-PlayerStats g_PlayerStats;
-GameRecord g_GameRecord;
-SaveFlags g_SaveFlags;
-GunBlock g_GunBlocks[2];
 #endif
+
+// --- HUD and cell text -------------------------------------------------------------------------------
+PENDING_FN(void, Osd_PutString, (const char* text, uint16_t cell, uint8_t palette))
+PENDING(Osd_PressStartBlink)
+PENDING(Osd_NetplayMark)
+PENDING(Osd_TitleBanner)
+PENDING_FN(void, Osd_Credits, (int32_t show))
+PENDING_FN(void, Osd_ClearPlayerPanel, (PlayerRecord * player))
+PENDING(Osd_RedrawMessage)
+PENDING_FN(void, Osd_JoinPrompt, (char player))
+PENDING_FN(void, Osd_RankingModePrompt, (PlayerRecord * player))
+PENDING_FN(void, Osd_GameOverMark, (PlayerRecord * player))
+PENDING_FN(void, Osd_HideDamageMark, (PlayerRecord * player))
+PENDING_FN(void, Osd_ContinueLabel, (PlayerRecord * player, int16_t show))
+PENDING_FN(void, Osd_ContinueCountdown, (PlayerRecord * player, int16_t digit))
+PENDING_FN(void, Osd_LifeGauge, (PlayerRecord * player))
+PENDING(Osd_PausePrompt)
+
+// --- Option mode, training, stage select, name entry --------------------------------------------------
+PENDING(Opm_Setup)
+PENDING(Opm_Step)
+PENDING_FN(void, Opm_ApplyPlayerOptions, (PlayerRecord * player))
+PENDING(Trn_Dispatch)
+PENDING(Trn_DisplaySetup)
+PENDING(Gm_StageSelectInit)
+PENDING(Gm_StageSelect)
+PENDING(Ssel_Setup)
+PENDING(Gm_NameEntryInit)
+PENDING(Gm_NameEntry)
+
+// --- Actors, waves, scenery targets, scoring, effects, markers, items -----------------------------------
+PENDING(Actor_ClearAll)
+PENDING_FN(void, Actor_Update, (ActorRecord * actor))
+PENDING_FN(void, Actor_Draw, (ActorRecord * actor))
+PENDING_FN(void, Actor_DrawMuzzleFlash, (ActorRecord * actor))
+PENDING_FN(void, Actor_DrawHitMarksStill, (ActorRecord * actor))
+PENDING(Actor_SelectShadowDirection)
+PENDING(Enm_WaveStep)
+PENDING(Enm_UpdateAll)
+PENDING(Enm_DamageUpdate)
+PENDING(Enm_BossEffects)
+PENDING(Enm_DrawInnocentMarks)
+PENDING_FN(void, Enm_SetBehaviour, (ActorRecord * actor))
+PENDING(Hit_ResetTargets)
+PENDING(Hit_ResetMarks)
+PENDING(Hit_RebuildTargets)
+PENDING(Hit_TestTargets)
+PENDING(Hit_RicochetAll)
+PENDING(Res_Step)
+PENDING(Res_StageResults)
+PENDING_FN(void, Res_ShowScoreLabel, (PlayerRecord * player))
+PENDING(Res_RankingSheetInit)
+PENDING(Res_RankingSheetStep)
+PENDING(Efx_ClearAll)
+PENDING(Efx_StepAll)
+PENDING(Efx_DrawAll1)
+PENDING(Efx_DrawAll2)
+PENDING(Efx_DrawAll3)
+PENDING(Mark_Init)
+PENDING(Mark_StepAll)
+PENDING(Mark_LockOnStepAll)
+PENDING(Mark_DrawAll)
+PENDING(Mark_LockOnDrawAll)
+PENDING(Itm_Reset)
+PENDING(Itm_StepAll)
+PENDING(Itm_DrawAll)
+
+// --- Bosses, stage objects and cut-scenes ------------------------------------------------------------------
+PENDING(Enm_RefreshBossGauge)
+int8_t g_BossLastHit = -1;
+uint8_t g_BossPhase = 0;
+uint8_t g_BossFlags[2] = {0, 0};
+PENDING(Sob_Reset)
+PENDING(Sob_PlaceSets)
+PENDING(Sob_UpdateAll)
+PENDING(Sob_DrawAll)
+PENDING(Sob_DrawBossSceneBackdrop)
+PENDING(Sob_SetUpBossScene)
+PENDING(Gm_BossScene)
+PENDING(Gm_EndingInit)
+PENDING(Gm_Ending)
+PENDING(Cut_OpeningSetup)
+PENDING(Cut_OpeningStep)
+PENDING(Cut_OpeningDisplaySetup)
+PENDING(Cut_EndingDisplaySetup)
 
 }  // namespace lorv

@@ -9,18 +9,5 @@
 // placeholders are in pending.cpp as well.
 #pragma once
 
-#include <cstdint>
-
-#include "platform/win/types.h"
-
-namespace lorv {
-
-// --- Help ----------------------------------------------------------------------------------
-constexpr plat::win::UINT HELP_FINDER = 0x000B;
-plat::win::BOOL WinHelpA(plat::win::HWND window, const char* helpFile, plat::win::UINT command,
-                         plat::win::DWORD data);
-
-// --- The texture loaders' buffers ----------------------------------------------------------------
-extern uint8_t* g_TextureBuffers[2];  // the main and the second texture buffer
-
-}  // namespace lorv
+// The game's routines and words of owners not built yet.
+#include "lorvantis/pending_game.h"

@@ -1,5 +1,7 @@
 #include "arena/app/app.h"
 
+#include "arena/flow/backdrops.h"
+
 #include <cstring>
 
 #include "arena/display/display.h"
@@ -16,6 +18,7 @@
 #include "arena/display/backdrop.h"
 #include "arena/display/overlay/keyctl.h"
 #include "arena/display/overlay/overlay.h"
+#include "arena/flow/backdrops.h"
 #include "arena/display/palette.h"
 #include "arena/display/raster/raster.h"
 #include "arena/display/raster/tables.h"
@@ -71,7 +74,7 @@ int App_Init(HINSTANCE instance, HINSTANCE, int show, char*) {
   g_MainWindow = hwnd;
   ShowWindow(hwnd, show);
   UpdateWindow(hwnd);
-  Se_Command(0);
+  Se_Command(kSeInit);
   if (!Disp_Start()) return 0;
   HDC screen = plat::gdi::GetDC(nullptr);
   if (plat::gdi::GetDeviceCaps(screen, plat::gdi::RASTERCAPS) & plat::gdi::RC_PALETTE) {
@@ -196,8 +199,8 @@ void drawBackdrop() {
 
 void App_FrameStep() {
   if (g_SceneChangeRequest != 0) {
-    uint32_t mode = Ram32(wram::kMainMode);
-    if (mode != 8 && mode != 9) {
+    uint32_t current = Ram32(wram::kMainMode);
+    if (current != mainmode::kSelectEnter && current != mainmode::kSelect) {
       int32_t index = g_SceneChangeRequest == 2 ? 0 : RamS32(wram::kStageIndex) % 10;
       g_StageBackdropIndex = static_cast<uint32_t>(index);
       Spr_BuildSizeTables();
@@ -214,7 +217,7 @@ void App_FrameStep() {
     drawBackdrop();
   }
   Key_PollDevices();
-  if (Ram32(wram::kMainMode) == 2) Bmp_LoadTitlePicture();
+  if (Ram32(wram::kMainMode) == mainmode::kTitleSetup) Bmp_LoadTitlePicture();
   Cpu.r[15] = Addr(WorkRam + kMainStackTop);
   Cpu_SlaveStackInit();
   if (Ras_LockBackBuffer()) {
@@ -231,17 +234,17 @@ void App_FrameStep() {
 
 Routine App_ModePalette(uint32_t mainMode) {
   switch (mainMode) {
-    case 3:
-    case 5:
-    case 37:
-    case 39:
-    case 41: return Pal_ApplyPicturePalette;
-    case 17:
-    case 35: return Pal_ApplyPictureHalfPalette;
-    case 26: return Pal_ApplyPicturePalette2;
-    case 8:
-    case 9: return Pal_ApplySelectPalette;
-    case 31: return Pal_ApplyLogoFadePalette;
+    case mainmode::kTitle:
+    case mainmode::kModeSelect:
+    case mainmode::kCreditWait37:
+    case mainmode::kCreditWait39:
+    case mainmode::kCreditWait41: return Pal_ApplyPicturePalette;
+    case mainmode::kOptions:
+    case mainmode::kOptions2: return Pal_ApplyPictureHalfPalette;
+    case mainmode::kDan: return Pal_ApplyPicturePalette2;
+    case mainmode::kSelectEnter:
+    case mainmode::kSelect: return Pal_ApplySelectPalette;
+    case mainmode::kOpeningFade: return Pal_ApplyLogoFadePalette;
     default: return nullptr;
   }
 }

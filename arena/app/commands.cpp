@@ -1,5 +1,6 @@
 #include "arena/app/commands.h"
 
+#include "arena/machine/mainloop.h"
 #include "arena/machine/memory.h"
 #include "arena/machine/workram_map.h"
 #include "arena/pending.h"
@@ -27,10 +28,10 @@ constexpr uint32_t kMatchSideIndex = 0x9EEA5;
 
 bool App_OverlayModeAllowed() {
   switch (Ram32(wram::kMainMode)) {
-    case 7:
-    case 13:
-    case 33: return true;
-    case 11: return RamS32(wram::kSubMode) > 2;
+    case mainmode::kEnding:
+    case mainmode::kEndOfGame:
+    case mainmode::kRankDisplay: return true;
+    case mainmode::kMatch: return RamS32(wram::kSubMode) > 2;
     default: return false;
   }
 }
@@ -99,7 +100,7 @@ void App_SetDither(int command) {
 }
 
 void App_StartRequestF3() {
-  if (Ram32(wram::kMainMode) != 11 || Ram32(wram::kSubMode) != 7) return;
+  if (Ram32(wram::kMainMode) != mainmode::kMatch || Ram32(wram::kSubMode) != 7) return;
   const uint8_t pausedBy = Ram8(kMatchPausePlayer);
   GameSettings.StartRequest = pausedBy == 0 ? static_cast<uint8_t>(Ram8(kMatchSideIndex) + 1) : pausedBy;
 }

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "arena/machine/cpu.h"
+#include "arena/machine/mainloop.h"
 #include "arena/machine/workram_map.h"
 #include "arena/data/loaders.h"
 #include "content/arena/tables.h"
@@ -177,7 +178,7 @@ void Ld_UpdateModels() {
 }
 
 void Ld_UpdateTextures() {
-  if (Ram32(wram::kMainMode) == 7) {
+  if (Ram32(wram::kMainMode) == mainmode::kEnding) {
     update(Ld_CompareModelSlots(), {loadTexture, Ld_CopyTextureP2toP1, Ld_CopyTextureP1toP2, Ld_SwapTextures});
     return;
   }

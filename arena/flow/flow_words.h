@@ -134,12 +134,12 @@ constexpr uint32_t kMaxLifeCopy = 0x9E24C;         // s32
 constexpr uint32_t kRoundCallTick = 0x9E250;       // s32
 constexpr uint32_t kAnimTick = 0x9E254;            // s32
 constexpr uint32_t kCameraRoundCounter = 0x9E258;  // s32, 0-7
-constexpr uint32_t kSceneStepByte = 0x9E25C;       // byte
+constexpr uint32_t kSceneStepByte = 0x9D900;       // byte: the scene steps' hide byte (the chains read it)
 constexpr uint32_t kRankEntryBytes = 0x9E25E;      // 2 bytes: the ranking bytes
 constexpr uint32_t kSavedBlockArgs = 0x9E260;      // 3 x u32
 constexpr uint32_t kReplayFrameIndex = 0x9E26C;    // s32
 constexpr uint32_t kReplayReloadRequest = 0x9E270;  // u32
-constexpr uint32_t kAttractAlternation = 0x9E274;   // signed byte
+constexpr uint32_t kAttractAlternation = 0x9ED9D;   // signed byte (the HUD's voice flag reads it)
 constexpr uint32_t kPcClearedFlag = 0x9E275;        // byte
 // Rules (4.105).
 constexpr uint32_t kRuleLife = 0x9E280;             // 2 x s32

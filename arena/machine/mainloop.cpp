@@ -20,8 +20,6 @@ jmp_buf g_RecoveryPoint;
 
 namespace {
 
-constexpr uint32_t kMainModeOpening = 29;
-
 // The exit-code word of the running pass (kept outside the pass's own frame,
 // since the recovery point returns into it).
 uint32_t* g_exitWord = &GameExitCode;
@@ -134,7 +132,7 @@ void runRecord(uint8_t* record) {
 
 bool modeEndsAi() {
   uint32_t m = Ram32(wram::kMainMode);
-  return m == 6 || m == 7;
+  return m == mainmode::kEndingEnter || m == mainmode::kEnding;
 }
 
 void setRoutine(uint32_t handleOffset, Routine routine) {
@@ -297,11 +295,11 @@ void recover(int code) {
       std::memset(ColorRam, 0, 32);
       Scl_PresetPlanesB();
       SetRam8(wram::kScreen2D, 0);
-      SetRam32(wram::kMainMode, kMainModeOpening);
+      SetRam32(wram::kMainMode, mainmode::kOpeningEnter);
       break;
     case kExitSoftReset:
       Screen_LoadBasePalettes();
-      SetRam32(wram::kMainMode, kMainModeOpening);
+      SetRam32(wram::kMainMode, mainmode::kOpeningEnter);
       break;
     case kExitFileError:
     case kExitSaveError:

@@ -64,6 +64,45 @@ bool Main_Halted();
 
 // --- Main modes ---------------------------------------------------------------------------
 constexpr int kMainModeCount = 42;
+// MAIN_MODE values, by the handler the main-mode table runs for them.
+namespace mainmode {
+constexpr uint32_t kStartUp = 0;
+constexpr uint32_t kTitleEnter = 1;
+constexpr uint32_t kTitleSetup = 2;
+constexpr uint32_t kTitle = 3;
+constexpr uint32_t kGameStart = 4;
+constexpr uint32_t kModeSelect = 5;
+constexpr uint32_t kEndingEnter = 6;
+constexpr uint32_t kEnding = 7;
+constexpr uint32_t kSelectEnter = 8;
+constexpr uint32_t kSelect = 9;
+constexpr uint32_t kMatchSetup = 10;
+constexpr uint32_t kMatch = 11;
+constexpr uint32_t kAfterMatch = 12;
+constexpr uint32_t kEndOfGame = 13;
+constexpr uint32_t kRankEntryEnter = 14;
+constexpr uint32_t kRankEntry = 15;
+constexpr uint32_t kOptionsEnter = 16;
+constexpr uint32_t kOptions = 17;
+constexpr uint32_t kSaveErrorInit = 18;
+constexpr uint32_t kReplaySceneEnter = 22;
+constexpr uint32_t kReplayScene = 23;
+constexpr uint32_t kEnterMatch = 24;
+constexpr uint32_t kDanEnter = 25;
+constexpr uint32_t kDan = 26;
+constexpr uint32_t kMenuEnter = 27;
+constexpr uint32_t kMenu = 28;
+constexpr uint32_t kOpeningEnter = 29;
+constexpr uint32_t kOpeningUnpack = 30;
+constexpr uint32_t kOpeningFade = 31;
+constexpr uint32_t kRankDisplayEnter = 32;
+constexpr uint32_t kRankDisplay = 33;
+constexpr uint32_t kOptionsEnter2 = 34;
+constexpr uint32_t kOptions2 = 35;
+constexpr uint32_t kCreditWait37 = 37;
+constexpr uint32_t kCreditWait39 = 39;
+constexpr uint32_t kCreditWait41 = 41;
+}  // namespace mainmode
 // The 42 handlers indexed by MAIN_MODE. The handlers belong to the game flow:
 // app/ fills the table at start-up (App_RegisterTables); a row still empty is
 // skipped.

@@ -96,6 +96,17 @@ extern plat::dsound::IDirectSoundBuffer* g_PrimarySoundBuffer;
 // volume word; 11 set the primary volume from it; 255 release everything. 1 when
 // the command exists (0 gives Se_Init's result), else 0; every command gives 0 at
 // once while DirectSound is unavailable.
+// The commands of Se_Command; any other number does nothing and gives 0.
+constexpr int kSeInit = 0;            // the sound object and the primary buffer
+constexpr int kSeLoadBank = 1;        // the bank again, every effect and the double-buffer sounds
+constexpr int kSeRestartAll = 2;      // every effect from its start
+constexpr int kSeStopRewindAll = 3;   // every effect stopped and rewound
+constexpr int kSeReleaseAll = 4;      // the primary, effect and double-buffer records let go
+constexpr int kSeLoadVoiceSet = 5;    // voice set 1 into slot 62
+constexpr int kSeStopPlaying = 9;     // every playing sound stopped
+constexpr int kSeSaveVolume = 10;     // the volume word taken from the buffers
+constexpr int kSeRestoreVolume = 11;  // the volume word back on the primary buffer
+constexpr int kSeShutdown = 255;      // everything released, the bank freed
 int Se_Command(int command);
 // Plays effect n from its start (nothing for an empty slot, a number outside
 // 0-77, DirectSound unavailable or g_GameSound off).

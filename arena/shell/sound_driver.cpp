@@ -499,10 +499,10 @@ void Se_Shutdown() {
 
 int Se_Command(int command) {
   if (!g_DirectSoundAvailable) return 0;
-  if (command != 0 && !g_DirectSound) return 0;  // not started, or shut down
+  if (command != kSeInit && !g_DirectSound) return 0;  // not started, or shut down
   switch (command) {
-    case 0: return Se_Init();
-    case 1:
+    case kSeInit: return Se_Init();
+    case kSeLoadBank:
       Se_ReleaseRange(EffectRecords, kEffectCount);
       Se_ReleaseRange(DbufRecords, kDbufCount);
       Se_FreeBank();
@@ -514,25 +514,25 @@ int Se_Command(int command) {
       }
       Se_LoadDbufSounds();
       return 1;
-    case 2:
+    case kSeRestartAll:
       // The chain of records from effect record 0 (no record links to another).
       for (SoundRecord* r = &EffectRecords[0]; r; r = r->next) {
         if (r->size && r->buffer) Se_Restart(r);
       }
       return 1;
-    case 3:
+    case kSeStopRewindAll:
       for (SoundRecord* r = &EffectRecords[0]; r; r = r->next) {
         if (r->size && r->buffer) Se_StopRewind(r);
       }
       return 1;
-    case 4:
+    case kSeReleaseAll:
       Se_ReleaseRange(&PrimarySoundRecord, 1);
       Se_ReleaseRange(EffectRecords, kEffectCount);
       Se_ReleaseRange(DbufRecords, kDbufCount);
       return 1;
-    case 5: Se_LoadVoiceSet(1, 62); return 1;
-    case 9: Se_StopPlaying(); return 1;
-    case 10: {
+    case kSeLoadVoiceSet: Se_LoadVoiceSet(1, 62); return 1;
+    case kSeStopPlaying: Se_StopPlaying(); return 1;
+    case kSeSaveVolume: {
       plat::win::LONG volume = 0;
       if (g_PrimarySoundBuffer && g_PrimarySoundBuffer->GetVolume(&volume) == DS_OK) g_SoundVolumeWord = volume;
       DWORD frequency = 0;
@@ -541,10 +541,10 @@ int Se_Command(int command) {
       }
       return 1;
     }
-    case 11:
+    case kSeRestoreVolume:
       if (g_PrimarySoundBuffer) g_PrimarySoundBuffer->SetVolume(g_SoundVolumeWord);
       return 1;
-    case 255:
+    case kSeShutdown:
       Se_Shutdown();
       Se_FreeBank();
       return 1;

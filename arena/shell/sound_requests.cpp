@@ -108,7 +108,7 @@ void Snd_PlayEffect(int32_t, int32_t, int32_t n, int32_t) {
   if (GameSettings.WaveSound) Se_Play(n);
 }
 
-void Snd_StopEffects() { Se_Command(9); }
+void Snd_StopEffects() { Se_Command(kSeStopPlaying); }
 
 void Snd_SetWaveVolume() {
   const double factor = std::pow(10.0, (g_AdjustValues[kSeVolumeRow] - 50) / 50.0);
@@ -125,7 +125,7 @@ void Snd_SetWaveVolume() {
 
 void Snd_Init() {
   GameSettings.SoundDeviceState = 0;
-  Se_Command(1);
+  Se_Command(kSeLoadBank);
   plat::mm::DWORD volume = 0;
   if (plat::mm::waveOutGetVolume(nullptr, &volume) == plat::mm::MMSYSERR_NOERROR) g_SavedWaveVolume = volume;
   if (plat::mm::auxGetVolume(0, &volume) == plat::mm::MMSYSERR_NOERROR) g_SavedAuxVolume = volume;
@@ -137,7 +137,7 @@ void Snd_Init() {
 void Snd_Shutdown() {
   Snd_StopCd();
   Snd_StopCdAgain();
-  Se_Command(255);
+  Se_Command(kSeShutdown);
   // Only volumes that were saved are put back.
   if (!g_volumesSaved) return;
   plat::mm::waveOutSetVolume(nullptr, g_SavedWaveVolume);

@@ -13,6 +13,7 @@
 #include "lorvantis/front/game.h"
 #include "lorvantis/front/loop.h"
 #include "lorvantis/front/p3d.h"
+#include "lorvantis/front/services.h"
 #include "lorvantis/front/textures.h"
 #include "lorvantis/front/vreg.h"
 #include "lorvantis/pending.h"
@@ -240,6 +241,8 @@ void drawCounters(Origin o) {
 }  // namespace
 
 uint32_t Frm_Now() { return plat::mm::timeGetTime(); }
+
+void Frm_RestartDeadline() { g_FrameDeadline = Frm_Now(); }
 
 int32_t Frm_Compose() {
   if (g_DisplayState == kDisplayMovie) return 0;

@@ -13,7 +13,9 @@
 #include "lorvantis/front/loop.h"
 #include "lorvantis/front/peripheral.h"
 #include "lorvantis/pending.h"
+#include "lorvantis/front/services.h"
 #include "platform/gdi/gdi.h"
+#include "platform/help/help.h"
 #include "platform/win/kernel.h"
 #include "platform/win/runtime.h"
 #include "platform/win/user.h"
@@ -171,7 +173,7 @@ void onCommand(unsigned command) {
   }
   if (!g_LoopStarted) return;  // the accelerator commands wait for the first frame
   switch (command) {
-    case kCmdHelp: WinHelpA(g_GameWindow, kHelpFile, HELP_FINDER, 0); break;
+    case kCmdHelp: plat::help::WinHelpA(g_GameWindow, kHelpFile, plat::help::HELP_FINDER, 0); break;
     case kCmdInformation:
     case kCmdDevices:
     case kCmdDisplay: openSettingsScreen(command); break;
@@ -451,7 +453,7 @@ LRESULT Host_WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       if ((wParam & 0xFFF0) == SC_SCREENSAVE) return 1;
       return DefWindowProcA(hwnd, message, wParam, lParam);
     case WM_TIMER:
-      if (wParam == 1) {
+      if (wParam == kMusicTimer) {
         Music_Pause();
         Music_Replay();
       }

@@ -6,6 +6,7 @@
 
 #include "lorvantis/ddraw/screen.h"
 #include "lorvantis/ddraw/soft.h"
+#include "lorvantis/front/game.h"
 #include "lorvantis/front/colour.h"
 #include "lorvantis/front/loop.h"
 #include "lorvantis/front/stagebg.h"

@@ -26,12 +26,18 @@ void Sav_Write();
 // Puts the live settings aside when netplay starts / applies them again when it ends.
 void Sav_KeepForNetplay();
 void Sav_RestoreAfterNetplay();
-// Ends the opening movie (or only forgets that it was stopped by deactivation).
-void Avi_StopOpening();
 // Reads a whole data file into a destination: from the data folder, or from a full
 // path (on the game CD).
 void Ldr_ReadDataFile(const char* fileName, void* destination);
 void Ldr_ReadFileAt(const char* fullPath, void* destination);
+
+// What the NV1 build's window asks of the game: whether a player is in the game, and
+// whether the game may be paused now (always in `patrol`); the Debug menu's "Ending
+// Start" and the menu command "Initialize Data" (the defaults applied and written).
+int32_t Gm_AnyPlayerActive();
+int32_t Gm_IsPausableState();
+void Gm_StartEnding();
+void Sav_InitializeData();
 
 // The rest of what the display side relies on of the game.
 struct GunContext;
@@ -57,7 +63,6 @@ void Ldr_EndingTexture();
 void Ldr_TextureTable();
 // The player's gun block applied to its context (ends with Dev_ApplySettings).
 void Opm_ApplyGunSettings(GunContext* context);
-void Avi_StartOpening();
 // A sound request word: 0xA011ssFF plays effect slot ss.
 void Wave_Request(uint32_t request);
 // The sight and weapon displays of the HUD.
@@ -77,11 +82,17 @@ void Osd_AmmoGauge5(GunContext* context);
 // Single-precision maths on 16-bit angles (the table of the matrix stack).
 float Mth_Sin(uint16_t angle);
 float Mth_Cos(uint16_t angle);
-float Mth_Tan(uint16_t angle);
+float Mth_Tan(int16_t angle);  // no interpolation; the angle / 16 truncated toward zero
 float Mth_MulF(float a, float b);  // a x b
 float Mth_DivF(float a, float b);  // b / a
 
 // --- Words ------------------------------------------------------------------------------
+// Which build the shared game sources run in, set by the build's shell before
+// Loop_Startup: the form of the save file, the reset table and the few screens that
+// differ between the builds follow it.
+constexpr int32_t kBuildPatrol = 0;
+constexpr int32_t kBuildPatrolNv = 1;
+extern int32_t g_GameBuild;
 extern uint16_t g_SystemMode;
 extern uint16_t g_GameMode;
 extern uint16_t g_NextGameMode;
@@ -99,35 +110,57 @@ extern int32_t g_TextureSetIndex;
 extern int32_t g_ScrollSetIndex;
 extern int32_t g_SkySetIndex;
 
-// The rail camera, whose position, angles and course position the stage background
-// follows (fields in the order of the game's record). The course position is the
-// key counter of the stage path, read unsigned.
-struct CameraKeyframe;
-struct RailCamera {
-  uint8_t mode;  // 0 path, 1 turn to target, 2 track target, 3 wait, 4 return to path
-  uint8_t moving;
+// The data set of the load list last started (0-2 the stages, 3 select, 4 title and
+// attract, 5 opening, 6 boss, 7 training, 8-10 endings, 12 name entry).
+extern int32_t g_DataSet;
+// The stage the title screen's sky comes from (the sky loader writes 0 for data set 4).
+extern uint8_t g_TitleStageChoice;
+// Counts down while the scene results are shown.
+extern uint16_t g_SceneResultsTimer;
+// The index of the stage's current scenery list: 0 when a scene starts, advanced when
+// the course position reaches the next list's keyframe.
+extern uint16_t g_SceneryIndex;
+// Frames of the area change still to come (170 when an area ends, counted down by the
+// background and the HUD).
+extern int16_t g_AreaTransition;
+
+// One keyframe of a stage path (16 bytes in CAMDATA.BIN, little-endian).
+struct CameraKeyframe {
   float x, y, z;
-  int16_t pitch, yaw, roll;
-  int16_t fov, targetFov, fovStep;
-  int16_t turnLength, turnCounter, waitCounter;
+  int16_t yaw;    // about the Y axis, 65536 a turn
+  int16_t pitch;  // about the X axis
+};
+static_assert(sizeof(CameraKeyframe) == 16);
+
+// The rail camera. The platform's background reads its position, pitch, yaw, field of
+// view and course position (the keyframes taken so far, read unsigned).
+struct RailCamera;
+using RailModeRoutine = void (*)();
+struct RailCamera {
+  uint8_t mode;    // 0 path, 1 turn to target, 2 track target, 3 wait, 4 return to path
+  uint8_t moving;  // 1 while the camera advances along the path
+  float x, y, z;
+  int16_t pitch;
+  int16_t yaw;
+  int16_t roll;
+  int16_t fov;        // 5461 on the path
+  int16_t targetFov;  // the path mode's field of view
+  int16_t fovStep;
+  int16_t turnLength;
+  int16_t turnCounter;
+  int16_t waitCounter;
   const CameraKeyframe* nextKeyframe;
   uint16_t coursePosition;
   uint16_t keyframeCount;
   int16_t pathPitch, pathYaw;
   int16_t pitchStep, yawStep;
-  const int16_t* stopTable;
-  void (*modeRoutine)();
+  const int16_t* stopTable;  // indexed by the scene counter, ended by -1
+  RailModeRoutine modeRoutine;
 };
 extern RailCamera g_RailCamera;
-// The index of the stage's current scenery list (0 when a scene starts).
-extern uint16_t g_SceneryIndex;
-// The data set of the load list being run (0-2 stages 1-3, 3 select, 4 title, 5
-// attract, 6 boss, 7 training, 8-10 ending, 12 name entry).
-extern int32_t g_DataSet;
-// Written by the sky loader for data set 4 (always 0).
-extern uint8_t g_TitleStageChoice;
-// Counts down while the scene results are shown.
-extern uint16_t g_SceneResultsTimer;
+
+// The buffers the background data of a data set is read into.
+extern uint8_t* g_TextureBuffers[2];  // the main and the second texture buffer
 
 // The game's statistics record; the platform only links the player records to it.
 struct PlayerStats;

@@ -11,32 +11,39 @@ namespace lorv {
 struct GunContext;
 struct PlayerStats;
 
-// One per player; the layout is fixed, the meaning of each game field is the game's.
+// One per player. The layout is fixed; the meaning of each game field is the game's
+// (its fields in the game's order and with its names: the platform's description of
+// the record names a hold timer where the game keeps its invulnerability counter and
+// leaves out the two display flags and the scene counters, which the game's scoring
+// reads and writes; the game's list holds).
 struct PlayerRecord {
   uint8_t number;          // 1 or 2
   uint8_t state;           // 1 not playing, 2 playing, 4 waiting to continue, 8 out
   uint8_t life;
-  uint8_t lifeShown;
-  uint8_t gaugeBlink;
-  uint8_t damageFlash;
-  uint8_t holdTimer;
+  uint8_t lifeShown;       // the life gauge is redrawn when it differs from life (0 forces it)
+  uint8_t gaugeBeat;       // beat counter of the life gauge
+  uint8_t damageFlash;     // 20 after a hit, counted down; the damage mark shows meanwhile
+  uint8_t invulnerable;    // 120 at stage start, 60 after a hit, counted down
+  uint8_t comboDisplay;    // the first display flag: the combo gauge is shown
+  uint8_t display2;        // the second display flag
   GunContext* gun;
   uint32_t score;          // capped at 99,999,999
-  uint32_t shots;
-  uint32_t targetsHit;
-  uint32_t hits;
+  uint32_t shots;          // of the whole game
+  uint32_t sceneShots;
+  uint32_t hits;           // of the whole game
+  uint32_t sceneHits;
   uint8_t multiplier;      // combo multiplier 1-9
-  uint8_t justiceMark;
+  uint8_t justiceTimer;    // 60 when the last hit was a justice shot
   uint8_t hitsInARow;
   uint8_t multiplierBlink;
   uint32_t lastPoints;
   uint8_t lastPointsTimer;
-  uint8_t damageKind;
-  uint8_t continues;
+  uint8_t damageKind;      // 1, 2, 4, 8, 16 or 64
+  uint8_t joinCounter;     // 0xFF before the first join
   PlayerRecord* partner;
   PlayerStats* stats;
 };
-static_assert(sizeof(PlayerRecord) == 48);
+static_assert(sizeof(PlayerRecord) == 56, "the record layout needs 4-byte pointers");
 
 constexpr uint8_t kPlayerNotPlaying = 1;
 constexpr uint8_t kPlayerPlaying = 2;

@@ -118,6 +118,12 @@ struct GunContext {
   uint32_t fireSound;
   uint8_t fireFrame;
   uint8_t reinitialise;
+  // Set by the game: the sight's active flag, the game flag (cleared at the end of a
+  // game), and the sight's start column and screen x offset of a two-player game.
+  uint8_t sightActive;
+  uint8_t gameFlag;
+  int16_t sightColumn;
+  int16_t sightOffsetX;
 };
 
 // Player 1's context (index 0) and player 2's (index 1).

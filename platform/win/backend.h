@@ -67,6 +67,9 @@ class Backend {
   // the box's default button (what the headless backend answers).
   virtual int messageBox(HWND owner, const std::string& textUtf8, const std::string& captionUtf8, unsigned type,
                          int defaultAnswer) = 0;
+  // The help viewer was asked for a help file's topic: the sdl backend shows the text
+  // in a message; the headless backend shows nothing.
+  virtual void showHelp(HWND owner, const std::string& textUtf8, const std::string& captionUtf8) {}
   virtual void cursorVisibility(bool visible) {}
   // The program moved the cursor to (x, y) in screen coordinates.
   virtual void cursorMoved(int x, int y) {}

@@ -22,6 +22,8 @@
 
 #include <cstdint>
 
+#include "arena/machine/mainloop.h"
+
 #include "arena/display/raster/raster.h"
 
 namespace arena {
@@ -39,8 +41,8 @@ constexpr uint32_t kCharTableEntries = 1000;
 constexpr uint32_t kSecondBankFirst = 400;
 
 // Main modes with their own floor rule.
-constexpr uint32_t kMainModeEnding = 7;         // the flat floor uses stage 1
-constexpr uint32_t kMainModeReplayScene = 23;   // the FloorList is emptied undrawn
+constexpr uint32_t kMainModeEnding = mainmode::kEnding;             // the flat floor uses stage 1
+constexpr uint32_t kMainModeReplayScene = mainmode::kReplayScene;   // the FloorList is emptied undrawn
 
 // The routines the draw task hands its drawing to (the sprite bridge, the 2D
 // layer, the game flow's select and HUD sprites, the pads). The game flow's two

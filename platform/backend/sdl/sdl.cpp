@@ -200,6 +200,10 @@ class Sdl final : public Backend {
     return answer;
   }
 
+  void showHelp(HWND owner, const std::string& text, const std::string& caption) override {
+    messageBox(owner, text, caption, MB_OK | MB_ICONINFORMATION, IDOK);
+  }
+
   void cursorVisibility(bool visible) override { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
 
   void cursorMoved(int x, int y) override {

@@ -7,6 +7,8 @@
 #include "arena/fighters/moves.h"
 #include "arena/fighters/record.h"
 #include "arena/fighters/throws.h"
+#include "arena/judge/judge_words.h"
+#include "arena/machine/workram_map.h"
 #include "content/arena/moveset.h"
 #include "tests/arena/fighters/action_fixture.h"
 
@@ -92,15 +94,15 @@ TEST_F(ThrowTest, TheThrownFighterTakesTheDamageWhenItLands) {
     int32_t lifeAfter;
     bool knockedOut, ends;
     uint32_t queued;
-    int records;
+    bool records;
   };
   const uint32_t slot53 = Command(kActDown, MoveSlot(p2(), 53));
   const Case cases[] = {
-      {30, 100, 0, 0, true, true, 0, 1},           // life 0: knocked out, the action ends
-      {20, 100, 0, -10, true, false, slot53, 1},   // below 0: down with slot 53's move
-      {20, 100, 500, -10, true, false, 0x170001, 1},  // ... or the follow-up of slot 1
-      {100, 100, 0, 70, false, true, 0, 1},
-      {30, -1, 0, 30, false, true, 0, 0},          // a negative timer: no damage, no records
+      {30, 100, 0, 0, true, true, 0, true},           // life 0: knocked out, the action ends
+      {20, 100, 0, -10, true, false, slot53, true},   // below 0: down with slot 53's move
+      {20, 100, 500, -10, true, false, 0x170001, true},  // ... or the follow-up of slot 1
+      {100, 100, 0, 70, false, true, 0, true},
+      {30, -1, 0, 30, false, true, 0, false},         // a negative timer: no damage, no records
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "life " << c.life << " timer " << c.timer);
@@ -108,7 +110,9 @@ TEST_F(ThrowTest, TheThrownFighterTakesTheDamageWhenItLands) {
     SetF32(p2(), fgt::kLife, static_cast<uint32_t>(c.life));
     SetF32(p2(), fgt::kStun, 7);
     SetRam32(fight::kRoundTimer, static_cast<uint32_t>(c.timer));
-    pending_.clear();
+    // The play records see the thrown player 2 as the watched player's hit.
+    SetRam8(wram::kPlayKind, 2);
+    PlayRecord()[prec::kFlags] = 0;
     startThrow(kThrow);
     SetF16(p2(), fgt::kFollowUps + 2, c.followUp1);
     for (int i = 0; i < 10; ++i) act(p2());  // frames 2-11
@@ -120,10 +124,7 @@ TEST_F(ThrowTest, TheThrownFighterTakesTheDamageWhenItLands) {
     EXPECT_EQ(CurrentAction(p2()) == 0, c.ends);
     EXPECT_EQ(TestF32(p2(), fgt::kStatus, fgt::kSuLocked), !c.ends);
     EXPECT_EQ(QueuedRequest(p2()), c.queued);
-    ASSERT_EQ(pending_.count("Judge_UpdateRecords"), c.records);
-    if (c.records) {
-      EXPECT_EQ(pending_.of("Judge_UpdateRecords")[0].r[0], 1u);  // player 2's index
-    }
+    EXPECT_EQ((PlayRecord()[prec::kFlags] & prec::kFlagWatchedHit) != 0, c.records);
     TearDown();
   }
 }

@@ -118,10 +118,10 @@ TEST_F(Frames, SettingsScreensReadKeysInsteadOfTheStep) {
 TEST_F(Frames, MovieAbortByMouseOrStart) {
   g_DisplayState = kDisplayMovie;
   Frm_CheckMovieAbort();
-  EXPECT_EQ(pending_.count("Avi_StopOpening"), 0);
+  EXPECT_EQ(g_DisplayState, kDisplayMovie);
   g_MouseRight = 1;
   Frm_CheckMovieAbort();
-  EXPECT_EQ(pending_.count("Avi_StopOpening"), 1);
+  EXPECT_EQ(g_DisplayState, kDisplayMovieEnded) << "the movie was ended";
   g_MouseRight = 0;
   pending_.clear();
   g_DisplayState = kDisplayNormal;

@@ -50,7 +50,8 @@ uint8_t g_TitleStageChoice = 0;
 uint16_t g_SceneResultsTimer = 0;
 
 struct PlayerStats {
-  int16_t words[8];
+  int16_t words[7];
+  void* rankingPlayer;
 };
 PlayerStats g_PlayerStats;
 GameRecord g_GameRecord;
@@ -124,16 +125,18 @@ void Sav_LoadAtBoot() { plat::logf("double", "save loaded"); }
 void Sav_Write() { plat::logf("double", "save written steps=%u", g_steps); }
 void Sav_KeepForNetplay() {}
 void Sav_RestoreAfterNetplay() {}
-void Avi_StopOpening() { plat::logf("double", "movie stopped"); }
 void Ldr_ReadDataFile(const char* fileName, void*) { plat::logf("double", "read %s", fileName); }
 void Ldr_ReadFileAt(const char* fullPath, void*) { plat::logf("double", "read at %s", fullPath); }
 uint8_t g_FixDataBuffer[328960];
+uint8_t* g_TextureBuffers[2] = {nullptr, nullptr};
+int32_t g_GameBuild = kBuildPatrol;
+int16_t g_AreaTransition = 0;
 void Ldr_FixData() { plat::logf("double", "fixed data"); }
 PENDING(Ldr_ErrorScreen)
 // The game's maths, from the front end's table as the game takes it.
 float Mth_Sin(uint16_t angle) { return Mst_TableSin(angle); }
 float Mth_Cos(uint16_t angle) { return Mst_TableCos(angle); }
-float Mth_Tan(uint16_t angle) { return Mst_TableSin(angle) / Mst_TableCos(angle); }
+float Mth_Tan(int16_t angle) { return Mst_TableSin(static_cast<uint16_t>(angle)) / Mst_TableCos(static_cast<uint16_t>(angle)); }
 float Mth_MulF(float a, float b) { return a * b; }
 float Mth_DivF(float a, float b) { return b / a; }
 

@@ -4,6 +4,7 @@
 // play with end notification, stop and play on, and the close that leaves another
 // program's "movie" alone.
 #include "lorvantis/ddraw/music.h"
+#include "lorvantis/ddraw/host.h"
 
 #include <gtest/gtest.h>
 
@@ -292,8 +293,9 @@ TEST_F(Movie, PlayShowsTheMovieAndNotifiesTheGameWindowAtItsEnd) {
   ASSERT_TRUE(PeekMessageA(&m, g_GameWindow, MM_MCINOTIFY, MM_MCINOTIFY, PM_REMOVE));
   EXPECT_EQ(m.wParam, MCI_NOTIFY_SUCCESSFUL);
   pending_.clear();
+  g_DisplayState = kDisplayMovie;
   DispatchMessageA(&m);
-  EXPECT_EQ(pending_.count("Avi_StopOpening"), 1) << "the game ends the movie";
+  EXPECT_EQ(g_DisplayState, kDisplayMovieEnded) << "the game ends the movie";
   // With wait, the play returns at the end.
   log_.clear();
   ASSERT_EQ(Avi_Close(g_GameWindow), 0);

@@ -166,10 +166,10 @@ TEST_F(PatrolRun, TheProgramStopsAtItsFirstPlaceholder) {
   RunResult r = launch("patrol");
   EXPECT_FALSE(r.timedOut);
   EXPECT_EQ(r.exitCode, 70);
-  EXPECT_NE(r.err.find("not built yet: Ldr_Init"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("not built yet: Opm_ApplyGunSettings"), std::string::npos) << r.err;
   std::vector<std::string> pending = lines("pending");
   ASSERT_EQ(pending.size(), 1u);
-  EXPECT_NE(pending[0].find("name=Ldr_Init"), std::string::npos);
+  EXPECT_NE(pending[0].find("name=Opm_ApplyGunSettings"), std::string::npos);
 }
 
 TEST(DataSetGenerator, WritesTheStartUpFilesAndReportsBadFolders) {

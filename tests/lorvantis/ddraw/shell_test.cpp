@@ -344,8 +344,15 @@ TEST_F(WindowProcedure, CommandsWaitForTheFirstFrame) {
 
 TEST_F(WindowProcedure, CommandsAfterTheFirstFrame) {
   g_LoopStarted = 1;
+  std::vector<std::string> help;
+  int listener = plat::addLogListener([&](const std::string& line) {
+    if (line.find(" help ") != std::string::npos) help.push_back(line);
+  });
   command(kCmdHelp);
-  EXPECT_EQ(pending_.calls(), std::vector<std::string>{"WinHelpA"});
+  plat::removeLogListener(listener);
+  ASSERT_EQ(help.size(), 1u) << "F1 opens the help file and the game goes on";
+  EXPECT_NE(help[0].find("file=\"lorv.hlp\" command=11 context=0"), std::string::npos) << help[0];
+  EXPECT_TRUE(IsWindow(g_GameWindow));
   pending_.clear();
   command(kCmdNothing);
   EXPECT_TRUE(pending_.calls().empty());
@@ -413,7 +420,9 @@ TEST_F(WindowProcedure, AltF2ResetsOrEndsTheMovieOnlyAfterTheFirstFrame) {
   pending_.clear();
   g_DisplayState = kDisplayMovie;
   send(WM_SYSKEYDOWN, VK_F2, alt);
-  EXPECT_EQ(pending_.calls(), std::vector<std::string>{"Avi_StopOpening"});
+  EXPECT_EQ(g_DisplayState, kDisplayMovieEnded) << "the movie was ended";
+  EXPECT_EQ(pending_.count("Sys_SoftReset"), 0);
+  g_DisplayState = kDisplayMovie;
   pending_.clear();
   g_NetplayActive = 1;
   send(WM_SYSKEYDOWN, VK_F2, alt);
@@ -467,10 +476,12 @@ TEST_F(WindowProcedure, MouseButtonsAndTheMovieNotice) {
   send(WM_RBUTTONUP);
   EXPECT_EQ(g_MouseLeft, 0);
   EXPECT_EQ(g_MouseRight, 0);
+  g_DisplayState = kDisplayMovie;
   send(MM_MCINOTIFY, 4);  // aborted, not successful
   EXPECT_TRUE(pending_.calls().empty());
+  EXPECT_EQ(g_DisplayState, kDisplayMovie);
   send(MM_MCINOTIFY, 1);
-  EXPECT_EQ(pending_.calls(), std::vector<std::string>{"Avi_StopOpening"});
+  EXPECT_EQ(g_DisplayState, kDisplayMovieEnded) << "the movie was ended";
 }
 
 TEST_F(WindowProcedure, ActivationRestartsTheDeadlineAndDeactivationAsksForThePause) {

@@ -49,6 +49,7 @@ int32_t g_DataSet = 0;
 uint8_t g_TitleStageChoice = 0;
 uint16_t g_SceneResultsTimer = 0;
 uint8_t g_FixDataBuffer[328960];
+uint8_t* g_TextureBuffers[2] = {nullptr, nullptr};
 
 struct PlayerStats {
   int16_t words[8];
@@ -77,7 +78,7 @@ PENDING(Ldr_ErrorScreen)
 
 float Mth_Sin(uint16_t angle) { return Mst_TableSin(angle); }
 float Mth_Cos(uint16_t angle) { return Mst_TableCos(angle); }
-float Mth_Tan(uint16_t angle) { return Mst_TableSin(angle) / Mst_TableCos(angle); }
+float Mth_Tan(int16_t angle) { return Mst_TableSin(static_cast<uint16_t>(angle)) / Mst_TableCos(static_cast<uint16_t>(angle)); }
 float Mth_MulF(float a, float b) { return a * b; }
 float Mth_DivF(float a, float b) { return b / a; }
 

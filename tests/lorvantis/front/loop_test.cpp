@@ -180,15 +180,19 @@ TEST_F(GameStep, ResetPlayersLinksBothRecords) {
 }
 
 TEST(PlayerRecordLayout, FieldOffsets) {
-  EXPECT_EQ(offsetof(PlayerRecord, holdTimer), 6u);
-  EXPECT_EQ(offsetof(PlayerRecord, gun), 8u);
-  EXPECT_EQ(offsetof(PlayerRecord, score), 12u);
-  EXPECT_EQ(offsetof(PlayerRecord, hits), 24u);
-  EXPECT_EQ(offsetof(PlayerRecord, multiplier), 28u);
-  EXPECT_EQ(offsetof(PlayerRecord, lastPoints), 32u);
-  EXPECT_EQ(offsetof(PlayerRecord, continues), 38u);
-  EXPECT_EQ(offsetof(PlayerRecord, partner), 40u);
-  EXPECT_EQ(offsetof(PlayerRecord, stats), 44u);
+  EXPECT_EQ(offsetof(PlayerRecord, invulnerable), 6u);
+  EXPECT_EQ(offsetof(PlayerRecord, comboDisplay), 7u);
+  EXPECT_EQ(offsetof(PlayerRecord, display2), 8u);
+  EXPECT_EQ(offsetof(PlayerRecord, gun), 12u);
+  EXPECT_EQ(offsetof(PlayerRecord, score), 16u);
+  EXPECT_EQ(offsetof(PlayerRecord, sceneShots), 24u);
+  EXPECT_EQ(offsetof(PlayerRecord, hits), 28u);
+  EXPECT_EQ(offsetof(PlayerRecord, sceneHits), 32u);
+  EXPECT_EQ(offsetof(PlayerRecord, multiplier), 36u);
+  EXPECT_EQ(offsetof(PlayerRecord, lastPoints), 40u);
+  EXPECT_EQ(offsetof(PlayerRecord, joinCounter), 46u);
+  EXPECT_EQ(offsetof(PlayerRecord, partner), 48u);
+  EXPECT_EQ(offsetof(PlayerRecord, stats), 52u);
 }
 
 }  // namespace

@@ -1,0 +1,193 @@
+#include "tests/lorvantis/game/services_double.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "lorvantis/front/game.h"
+#include "lorvantis/front/gun.h"
+#include "lorvantis/front/loop.h"
+#include "lorvantis/front/p3d.h"
+#include "lorvantis/front/peripheral.h"
+#include "lorvantis/front/services.h"
+#include "lorvantis/game/actor.h"
+#include "lorvantis/game/gamemode.h"
+#include "lorvantis/game/loader.h"
+#include "lorvantis/game/player.h"
+#include "lorvantis/game/rail.h"
+#include "lorvantis/game/save.h"
+#include "lorvantis/game/spawn.h"
+#include "lorvantis/game/system.h"
+#include "lorvantis/game/title.h"
+
+namespace gametest {
+
+Services g_services;
+
+int Services::count(const std::string& call) const {
+  int n = 0;
+  for (const std::string& c : calls) n += c == call;
+  return n;
+}
+
+std::vector<std::string> Services::starting(const std::string& prefix) const {
+  std::vector<std::string> out;
+  for (const std::string& c : calls) {
+    if (c.compare(0, prefix.size(), prefix) == 0) out.push_back(c);
+  }
+  return out;
+}
+
+namespace {
+void record(const char* fmt, long a = 0, long b = 0) {
+  char text[128];
+  std::snprintf(text, sizeof text, fmt, a, b);
+  g_services.calls.push_back(text);
+}
+}  // namespace
+
+void resetGame() {
+  using namespace lorv;
+  lorvtest::resetFrontEnd();
+  g_services = Services{};
+  g_GameBuild = kBuildPatrol;
+  g_SystemMode = g_GameMode = g_NextGameMode = g_SavedSystemMode = 0;
+  g_PlayFrames = 0;
+  g_PauseLatch = 0;
+  g_OpeningMovieFlag = 0;
+  g_RandomSeed = 0;
+  g_ScreenFilter = 0;
+  g_LogoPictureFlag = 0;
+  g_MirrorOption = 0;
+  g_ModeTimer = 0;
+  g_LogoSkip = 0;
+  g_LogoPattern = 0;
+  g_LogoFade = 0;
+  g_DataSet = 0;
+  g_SceneryIndex = 0;
+  g_AreaTransition = 0;
+  g_SaveFlags = SaveFlags{0, 1, 0, 0, 1, 0, 1};
+  g_Options = OptionBytes{4, 5, 0, 1};
+  g_Bookkeeping = Bookkeeping{};
+  g_GunBlocks[0] = g_GunBlocks[1] = kDefaultGunBlock;
+  g_NvSaveExtras = kDefaultNvSaveExtras;
+  g_DeviceSettings = kDefaultDeviceSettings;
+  g_RenderHiRes = g_DetailedBackground = g_FrameCatchUp = g_ScreenHiRes = 1;
+  g_ColorDepth = 8;
+  g_DisplayState = 64;
+  g_InstallFromCd = 0;
+  g_IniJapanese = 0;
+  g_NetplayActive = 0;
+  g_PauseRequest = 0;
+  g_MousePosition = 0;
+  g_PictureSelect = 0;
+  g_LoadList = LoadListState{0, nullptr, nullptr};
+  g_Reader = ReaderState{};
+  std::memset(g_Actors, 0, sizeof g_Actors);
+  g_NearestHitActor = nullptr;
+  g_SobNearestHit = 0xFF;
+  g_SobNearestHitFlags = nullptr;
+  g_NearestTarget = nullptr;
+  g_PendingCount = 0;
+  g_SpawnTables = &kEmptySpawnTables;
+  g_StagesCleared = 0;
+  g_ClearOrder[0] = g_ClearOrder[1] = g_ClearOrder[2] = 0;
+  g_GameOverSkip = 0;
+  g_BossSceneFlag = 0;
+  g_RankingModeGame = 0;
+  g_ContinueCountdown = g_LeaveCountdown = 0;
+  g_SceneEndPending = g_AreaEndPending = g_StageEnd = g_Stage1SpecialEnd = 0;
+  g_Menu = MenuState{};
+  g_MouseMenuAccumulator = 0;
+  g_Demo = DemoState{};
+  Gun_ClearContexts();
+  Loop_ResetPlayers();
+  Rail_Reset();
+  P3d_InitScreen(5, nullptr, 0);
+}
+
+}  // namespace gametest
+
+namespace lorv {
+
+using gametest::g_services;
+using gametest::record;
+
+void Wave_Play(int32_t slot) { record("Wave_Play %ld", slot); }
+void Wave_Stop(int32_t slot) { record("Wave_Stop %ld", slot); }
+void Wave_StopAll() { record("Wave_StopAll"); }
+int32_t Wave_LoadStageSet(int32_t set) {
+  record("Wave_LoadStageSet %ld", set);
+  return 1;
+}
+int32_t Music_PlayTrack(uint8_t track, int16_t mode) {
+  record("Music_PlayTrack %ld %ld", track, mode);
+  return 0;
+}
+int32_t Music_Pause() {
+  record("Music_Pause");
+  return 0;
+}
+void Music_Replay() { record("Music_Replay"); }
+void Music_Open() { record("Music_Open"); }
+void Avi_StartOpening() {
+  record("Avi_StartOpening");
+  g_DisplayState = g_services.movieEndsAs;
+}
+void Avi_StopOpening() { record("Avi_StopOpening"); }
+void Dd_LoadPictureA(const uint8_t*, uint32_t first, uint32_t count) { record("Dd_LoadPictureA %ld %ld", first, count); }
+void Dd_LoadPictureB(const uint8_t*, uint32_t first, uint32_t count) { record("Dd_LoadPictureB %ld %ld", first, count); }
+uint16_t g_PictureSelect = 0;
+void Setup_ApplyDisplayMode(int32_t screen, int32_t render, int32_t depth) {
+  char text[96];
+  std::snprintf(text, sizeof text, "Setup_ApplyDisplayMode %d %d %d", int(screen), int(render), int(depth));
+  g_services.calls.push_back(text);
+}
+void Soft_ConvertStageCells16() { record("Soft_ConvertStageCells16"); }
+void Soft_ConvertSky16() { record("Soft_ConvertSky16"); }
+void Soft_ConvertTextures16() { record("Soft_ConvertTextures16"); }
+void Dbg_PageInit() {}
+void Dbg_Locate(int32_t, int32_t) {}
+void Dbg_Print(const char*, int32_t) {}
+void Dbg_PrintNumber(int32_t) {}
+int32_t g_DisplayState = 64;
+int32_t g_InstallFromCd = 0;
+int32_t g_IniJapanese = 0;
+int32_t g_NetplayActive = 0;
+int32_t g_PauseRequest = 0;
+uint32_t g_MousePosition = 0;
+int32_t g_FreePlay = 0;
+void Frm_RestartDeadline() { record("Frm_RestartDeadline"); }
+void Nv_DisplayOff() { record("Nv_DisplayOff"); }
+void Nv_ClipMouse(int32_t on) { record("Nv_ClipMouse %ld", on); }
+int32_t Host_MakeCdPath(const char* fileName, char* out, int32_t common, uint32_t outSize) {
+  if (!g_services.cdPath) {
+    out[0] = 0;
+    return 1;
+  }
+  std::snprintf(out, outSize, "Z:\\cd%s%s", common ? "\\common\\" : "\\native\\lorv\\", fileName);
+  return 0;
+}
+void Net_NotifyFileLoad() { record("Net_NotifyFileLoad"); }
+void Dd_Blank() { record("Dd_Blank"); }
+void Dd_DisplayOn() { record("Dd_DisplayOn"); }
+void Net_End() { record("Net_End"); }
+void Net_PeerQuit() { record("Net_PeerQuit"); }
+int32_t g_WaitShown = 0;
+void Gun_PollDevice(int32_t) {}
+uint8_t Soft_NearestTextColour(uint16_t) { return 0; }
+uint16_t Dev_ReadKeys(int32_t) { return 0; }
+uint16_t Dev_ReadJoystick() { return 0; }
+uint32_t Dev_KindAndMasks(int32_t player) { return g_services.pollKind[player & 1]; }
+void Dev_ApplySettings() {}
+int32_t Dev_StartPressed(int32_t player) {
+  bool& p = g_services.startPressed[player & 1];
+  const bool was = p;
+  p = false;
+  return was ? 1 : 0;
+}
+int32_t Dev_CenterCursor(int32_t axis) {
+  record("Dev_CenterCursor");
+  return axis ? 176 : 120;
+}
+
+}  // namespace lorv

@@ -14,8 +14,6 @@ namespace arena {
 const uint8_t PartJointTable[kBodyPartCount] = {1,  1,  2,  3,  3,  4,  4,  5,  6,  6,  7,  7,  8,  9,  10,
                                                 10, 10, 11, 11, 11, 12, 12, 13, 13, 13, 14, 14, 14, 15, 15};
 
-alignas(4) uint8_t g_PartPoints[4 * kPartBufferStride];
-
 namespace {
 
 constexpr int32_t kFloorMargin = 3276;      // 0.05
@@ -53,10 +51,6 @@ void finishContacts(uint8_t* f) {
 }
 
 }  // namespace
-
-uint8_t* Fgt_PartPointBuffer(int player, int previous) {
-  return g_PartPoints + (player ? 2 : 0) * kPartBufferStride + (previous ? kPartBufferStride : 0);
-}
 
 void PartContactBits(uint8_t* f, int32_t x, int32_t y, int32_t z, int32_t allowance, uint32_t zone) {
   int32_t h = RamS32(fight::kRingHalfSize);

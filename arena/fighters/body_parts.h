@@ -15,14 +15,10 @@ constexpr int kBodyPartCount = 30;
 // The joint that carries each part.
 extern const uint8_t PartJointTable[kBodyPartCount];
 
-// g_PartPoints: four buffers of 30 points (x, y, z int32 in 1/256 units, the
-// 16.16 world position shifted right by 8): player 1 current, player 1
-// previous, player 2 current, player 2 previous, 512 bytes apart.
-constexpr uint32_t kPartBufferStride = 512;
+// The points go into the four buffers of Fgt_PartPointBuffer (record.h): 30
+// points (x, y, z int32 in 1/256 units, the 16.16 world position shifted right
+// by 8) per player, current and previous.
 constexpr uint32_t kPartBufferBytes = kBodyPartCount * 12;
-extern uint8_t g_PartPoints[4 * kPartBufferStride];
-// The address of one of the four buffers (player 0 or 1; previous 0 or 1).
-uint8_t* Fgt_PartPointBuffer(int player, int previous);
 
 // r14 = the fighter: the part points and contact bits on matrix stack 1 / 2
 // (nothing while paused). r9-r14 keep their values.

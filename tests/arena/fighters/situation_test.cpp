@@ -288,7 +288,7 @@ class BodyPartTest : public testing::FighterTest {
 };
 
 TEST_F(BodyPartTest, ThePointsFollowTheJointsAndTheOldOnesMoveBack) {
-  std::memset(g_PartPoints, 0x5A, sizeof g_PartPoints);  // what the buffers held before
+  for (int b = 0; b < 2; ++b) std::memset(Fgt_PartPointBuffer(0, b), 0x5A, kPartBufferBytes);  // what they held
   for (int j = 0; j < 16; ++j) jointAt(j, 0x10000 * j, 0x20000, -0x8000);
   Cpu.r[14] = Addr(p1());
   Cpu.r[9] = 9;

@@ -94,11 +94,8 @@ void setUpFight() {
     // The bodies interpenetrate a little around the midpoint (1/256 units).
     for (int k = 0; k < 30; ++k) {
       const int32_t point[3] = {(p ? 20 : -20) + (k % 8) * (p ? -3 : 3), 8 * k, (k % 5) * 6};
-      for (int a = 0; a < 3; ++a) {
-        for (int previous = 0; previous < 2; ++previous) {
-          Wr32(Fgt_PartPointBuffer(p, previous) + 12 * k + 4 * a, static_cast<uint32_t>(point[a]));
-        }
-      }
+      for (int previous = 0; previous < 2; ++previous)
+        std::memcpy(Fgt_PartPointBuffer(p, previous) + 12 * k, point, sizeof point);
     }
   }
   Cpu.r[14] = Addr(JudgeRecord());

@@ -1,4 +1,11 @@
 #include "lorvantis/game/gamemode.h"
+#include "lorvantis/game/actors.h"
+#include "lorvantis/game/effects.h"
+#include "lorvantis/game/enemies.h"
+#include "lorvantis/game/items.h"
+#include "lorvantis/game/markers.h"
+#include "lorvantis/game/scoring.h"
+#include "lorvantis/game/targets.h"
 
 #include <initializer_list>
 

@@ -1,4 +1,5 @@
 #include "lorvantis/game/player.h"
+#include "lorvantis/game/scoring.h"
 
 #include <cstring>
 #include <initializer_list>

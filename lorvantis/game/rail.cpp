@@ -1,4 +1,5 @@
 #include "lorvantis/game/rail.h"
+#include "lorvantis/game/targets.h"
 
 #include <cmath>
 #include <cstring>

@@ -1,4 +1,9 @@
 #include "lorvantis/game/title.h"
+#include "lorvantis/game/actors.h"
+#include "lorvantis/game/effects.h"
+#include "lorvantis/game/enemies.h"
+#include "lorvantis/game/markers.h"
+#include "lorvantis/game/targets.h"
 
 #include "content/lorvantis/game_tables.h"
 #include "lorvantis/front/cellmap.h"

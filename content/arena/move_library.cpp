@@ -24,6 +24,7 @@ constexpr uint32_t kAttacking = 0x2000;
 constexpr uint32_t kGuarding = 0x4000;
 constexpr uint32_t kFalling = 0x8000;
 constexpr uint32_t kJump = 0x20000;
+constexpr uint32_t kRising = 0x04000000;  // getting up: the body heading from the joints
 // Packed layer bytes: 7 brings the character's layer in, 63 takes it out.
 constexpr uint32_t kLayerIn = 7;
 constexpr uint32_t kLayerOut = 63;
@@ -478,6 +479,8 @@ void jumps(Library& lib) {
     m.landing = 26;
     m.landingHeight = landingHeight;
     r.fields[2] = motionControl(m);
+    // Onto the point half a unit before the opponent's root.
+    r.fields[6] = {0, static_cast<uint32_t>(fx(0.5)), 0, 0, 0};
     Pose stomp = tuck;
     stomp.rightLeg = {20, 8, 10, 0, 0};
     stomp.leftLeg = {30, 8, 20, 0, 0};
@@ -573,9 +576,16 @@ void throwsAndFloor(Library& lib) {
     sit.lean = 30;
     sit.leftLeg = {70, 10, 90, 0, 8};
     sit.rightLeg = {40, 12, 120, 0, 20};
-    MoveRecordDesc r = record(36, kWindowPassed);
+    // Getting up keeps the rise going until six frames before its end (its
+    // window phase), then the fighter may act again.
+    auto rise = [](int length, uint32_t flags) {
+      MoveRecordDesc r = record(length, kRising | flags);
+      r.fields[0] = attackTiming(length - 8, length - 6, length - 4);
+      return r;
+    };
+    MoveRecordDesc r = rise(36, 0);
     lib.common(mv::kGetUp, r, 36, {{1, ly}, {12, sit}, {24, kn}, {36, s}});
-    MoveRecordDesc back = record(40, kCarryRoot | kWindowPassed);
+    MoveRecordDesc back = rise(40, kCarryRoot);
     Pose over = ly;
     over.pitch = -200;
     over.lift = fx(0.3);
@@ -585,7 +595,7 @@ void throwsAndFloor(Library& lib) {
     Pose e = s;
     e.forward = fx(-0.6);
     lib.common(mv::kGetUpBack, back, 40, {{1, ly}, {12, over}, {26, k2}, {40, e}});
-    MoveRecordDesc roll = record(30, kCarryRoot | kWindowPassed);
+    MoveRecordDesc roll = rise(30, kCarryRoot);
     Pose side = ly;
     side.yaw = 90;
     side.side = fx(0.4);
@@ -596,7 +606,7 @@ void throwsAndFloor(Library& lib) {
   }
   {
     Strike st{36, 18, 23, 30, hit(9, 2, 14, 1.5)};
-    MoveRecordDesc r = attackRecord(st);
+    MoveRecordDesc r = attackRecord(st, kRising);
     Pose kick = ly;
     kick.pitch = -50;
     kick.lift = fx(0.3);
@@ -762,8 +772,57 @@ Pose characterStance(int character) {
   return p;
 }
 
+namespace {
+
+// The round-end motions: the two win moves of the round winner and the poses of a
+// side shown as winner. They run to their last frame and hold it there.
+void roundEndMoves(Library& lib) {
+  const Pose s = stance();
+  Pose upright = s;
+  upright.pitch = 0;
+  upright.lean = 0;
+  upright.twist = 0;
+  upright.nod = 0;
+  upright.leftLeg = {4, 6, 2, 0, 10};
+  upright.rightLeg = {-4, 6, 2, 0, 10};
+  // A fist raised high, the other hand at the hip.
+  Pose fist = upright;
+  fist.nod = -12;
+  fist.right = {172, 18, 0, 12};
+  fist.left = {10, 24, 0, 70};
+  Pose fistPump = fist;
+  fistPump.right = {160, 14, 0, 40};
+  lib.common(mv::kWinFist, record(60, 0), 60, {{1, s}, {14, upright}, {24, fist}, {34, fistPump}, {44, fist}, {60, fist}});
+  // Both arms thrown up, head back.
+  Pose arms = upright;
+  arms.nod = -22;
+  arms.lean = -6;
+  arms.left = {165, 34, 0, 10};
+  arms.right = {165, 34, 0, 10};
+  Pose armsWide = arms;
+  armsWide.left.out = 48;
+  armsWide.right.out = 48;
+  lib.common(mv::kWinArms, record(72, 0), 72, {{1, s}, {16, upright}, {28, arms}, {44, armsWide}, {56, arms}, {72, arms}});
+  // Shown as winner: arms crossed, weight on one leg.
+  Pose crossed = upright;
+  crossed.twist = -8;
+  crossed.left = {70, 10, 60, 140};
+  crossed.right = {66, 10, 64, 140};
+  crossed.rightLeg = {6, 10, 8, 0, 20};
+  lib.common(mv::kShownWinnerPose, record(40, 0), 40, {{1, s}, {20, crossed}, {40, crossed}});
+  // VUN: one hand on the hip, the other pointing at the opponent.
+  Pose point = upright;
+  point.twist = 14;
+  point.left = {20, 40, 0, 100};
+  point.right = {95, 8, 10, 6};
+  lib.common(mv::kShownWinnerPoseVun, record(40, 0), 40, {{1, s}, {20, point}, {40, point}});
+}
+
+}  // namespace
+
 std::vector<AuthoredMove> authorMoves() {
   Library lib;
+  roundEndMoves(lib);
   standingMoves(lib);
   attacks(lib);
   jumps(lib);
@@ -856,6 +915,8 @@ std::vector<uint32_t> authorMoveList(int character) {
   set({152, 153}, mv::kRun);
   set({154}, mv::kWalkFar);
   set({155}, mv::kWalkNear);
+  set({118}, mv::kWinFist);
+  set({119}, mv::kWinArms);
   return w;
 }
 

@@ -10,6 +10,10 @@
 
 namespace lorv {
 
+// Pointer results of placeholders, named so that the placeholder can return a null one.
+using MatrixPointer = const AffineMatrix*;
+using FloatPointer = const float*;
+
 #ifndef LORVANTIS_GAME_DOUBLE
 // --- The game's routines the platform calls, of owners not built yet ----------------------------
 PENDING_FN(void, Opm_ApplyGunSettings, (GunContext * context))
@@ -82,12 +86,12 @@ uint8_t g_BossFlags[2] = {0, 0};
 PENDING(Sob_Reset)
 PENDING_FN(uint32_t, Sob_IsActive, (uint8_t object))
 PENDING_FN(int16_t, Sob_Heading, (uint8_t object))
-PENDING_FN(const AffineMatrix*, Sob_PartMatrix, (uint8_t object, uint8_t part))
+PENDING_FN(MatrixPointer, Sob_PartMatrix, (uint8_t object, uint8_t part))
 PENDING_FN(void, Sob_SetLinkedActor, (uint8_t object, uint8_t actor))
 PENDING_FN(uint8_t, Sob_LinkedActor, (uint8_t object))
 PENDING_FN(uint8_t, Sob_BlastCount, ())
 PENDING_FN(uint8_t, Sob_ObjectCount, ())
-PENDING_FN(const float*, Sob_BlastSphere, (uint8_t object))
+PENDING_FN(FloatPointer, Sob_BlastSphere, (uint8_t object))
 PENDING_FN(uint8_t, Sob_SlotOf, (const StageObject* object))
 PENDING(Sob_DrawFallingParts)
 PENDING(Sob_ClearFallingParts)

@@ -24,7 +24,7 @@ const float kJointOffsets[kJointSets][kBodyParts][3] = {
      {0.18f, 0, -0.09f}, {0.391f, 0, 0}, {0.441f, 0, 0}},
 };
 
-const HitSphereDef kBodySpheres[kBodySpheres] = {
+const HitSphereDef kBodySpheres[kBodySphereCount] = {
     {9, {}, 0.1f, 0, 0, 31.2f},      {1, {}, 0.19f, 0, 0, 36.0f},     {2, {}, 0.01f, 0, 0.09f, 23.2f},
     {3, {}, 0.15f, 0, 0, 16.0f},     {3, {}, 0.02f, 0, 0, 16.8f},     {4, {}, 0.02f, 0, 0, 16.8f},
     {4, {}, 0.18f, 0, 0, 17.6f},     {6, {}, 0.15f, 0, 0, 16.0f},     {6, {}, 0.02f, 0, 0, 16.8f},

@@ -47,7 +47,7 @@ constexpr ScriptStep kScriptEnd = {0xFF, 0xFF, 0, 0, 0, 0};
 // --- Bodies -------------------------------------------------------------------------------
 constexpr int kBodies = 84;
 constexpr int kBodyParts = 16;
-constexpr int kBodySpheres = 21;
+constexpr int kBodySphereCount = 21;
 constexpr int kLowDetailParts = 10;
 constexpr int kLimbModels = 4;
 constexpr uint16_t kNoModel = 0xFFFF;
@@ -57,7 +57,7 @@ constexpr uint16_t kNoModel = 0xFFFF;
 constexpr int kJointSets = 3;
 extern const float kJointOffsets[kJointSets][kBodyParts][3];
 // The 21 spheres every body uses.
-extern const HitSphereDef kBodySpheres[kBodySpheres];
+extern const HitSphereDef kBodySpheres[kBodySphereCount];
 
 // The models of one look: the 16 part models (part 0, the hips, is never drawn), the
 // ten of the far body (parts 1, 3, 4, 6, 7, 9, 10, 11, 13, 14) and the four limbs of

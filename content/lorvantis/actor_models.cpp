@@ -383,8 +383,8 @@ void addActorModels(std::vector<Model>& common) {
     const uint16_t colours[5] = {rgb(6, 28, 8), rgb(18, 28, 4), rgb(31, 6, 4), rgb(31, 26, 4), rgb(31, 16, 2)};
     for (int k = 0; k < 5; ++k) {
       Shape s;
-      s.frame(0.34f - 0.02f * k, 0.05f, colours[k]);
-      s.star(0.08f, 0.03f, 4, 0, colours[k]);
+      s.frame(0.16f - 0.01f * k, 0.025f, colours[k]);
+      s.star(0.04f, 0.015f, 4, 0, colours[k]);
       put(kModelMarkerFirst + k, s.model);
     }
   }
@@ -405,8 +405,8 @@ void addActorModels(std::vector<Model>& common) {
   put(kModelSpin, cylinderModel(1.0f, 12, rgb(24, 26, 31)));
   {
     Shape a, b;
-    a.frame(0.55f, 0.06f, rgb(31, 8, 6));
-    b.frame(0.55f, 0.06f, rgb(31, 28, 8));
+    a.frame(0.5f, 0.022f, rgb(31, 8, 6));
+    b.frame(0.5f, 0.022f, rgb(31, 28, 8));
     put(kModelLockRingA, a.model);
     put(kModelLockRingB, b.model);
   }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "content/lorvantis/actor_models.h"
 #include "content/lorvantis/motions.h"
 #include "lorvantis/front/game.h"
 #include "lorvantis/front/p3d.h"

@@ -3,6 +3,7 @@
 // it does, the innocent penalty and being caught in an explosion.
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 
 #include "lorvantis/front/game.h"
 #include "lorvantis/front/gun.h"

@@ -1,6 +1,7 @@
 #include "lorvantis/game/items.h"
 
 #include <cstring>
+#include <initializer_list>
 
 #include "lorvantis/front/game.h"
 #include "lorvantis/front/gun.h"

@@ -1,6 +1,7 @@
 #include "lorvantis/game/markers.h"
 
 #include <cstring>
+#include <initializer_list>
 
 #include "lorvantis/front/game.h"
 #include "lorvantis/front/matrix.h"

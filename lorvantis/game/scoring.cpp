@@ -1,6 +1,7 @@
 #include "lorvantis/game/scoring.h"
 
 #include <cstring>
+#include <initializer_list>
 
 #include "content/lorvantis/hud_blocks.h"
 #include "lorvantis/front/cellmap.h"

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 
 #include "lorvantis/front/game.h"
 #include "lorvantis/front/loop.h"
@@ -19,7 +20,7 @@ const HitTargetDef* const kNoLists[1] = {nullptr};
 }  // namespace
 
 const TargetTables kEmptyTargetTables = {{kNoLists, kNoLists, kNoLists, kNoLists}, {0, 0, 0, 0}};
-const TargetTables* g_TargetTables = &kEmptyTargetTables;
+const TargetTables* g_TargetTables = content::lorvantis::stageTargetTables();
 
 HitTarget g_HitTargets[kHitTargets];
 TargetList g_ActiveTargets;

@@ -5,31 +5,21 @@
 
 #include <cstdint>
 
+#include "content/lorvantis/spawn_data.h"
+
 #include "lorvantis/front/matrix.h"
 #include "lorvantis/front/peripheral.h"
 
 namespace lorv {
 
-// 32 bytes.
-struct HitTargetDef {
-  uint8_t kind;     // 1 sphere, 2 or more upright rectangle, 0xFF ends a list
-  uint8_t surface;  // the ricochet sound
-  uint8_t pad[2];
-  float centre[3];
-  float radius;     // camera-space units (1/160 of it is a world distance)
-  float width;
-  float height;
-  int16_t tilt;     // about X
-  int16_t turn;     // about Y
-};
-static_assert(sizeof(HitTargetDef) == 32);
+// A target definition (32 bytes): kind 1 sphere, 2 or more upright rectangle, 0xFF
+// ends a list; per stage index (0-2, the demo 3) a table of definition lists, one per
+// scenery list (content/lorvantis/spawn_data.h).
+using HitTargetDef = content::lorvantis::HitTargetDef;
+using TargetTables = content::lorvantis::TargetTables;
 constexpr uint8_t kTargetListEnd = 0xFF;
 
-// Per stage index (0-2, the demo 3) a table of definition lists, one per scenery list.
-struct TargetTables {
-  const HitTargetDef* const* lists[4];
-  uint16_t counts[4];
-};
+// No targets anywhere (for tests), and this build's tables of the stages.
 extern const TargetTables kEmptyTargetTables;
 extern const TargetTables* g_TargetTables;
 

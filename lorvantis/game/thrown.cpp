@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 
 #include "lorvantis/front/game.h"
 #include "lorvantis/front/gun.h"

@@ -2,6 +2,7 @@
 // the boss effect steps, the players' damage flash and the mark over a shot innocent.
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 
 #include "content/lorvantis/actor_data.h"
 #include "lorvantis/front/colour.h"

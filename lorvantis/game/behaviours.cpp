@@ -341,16 +341,20 @@ void Enm_BlastTest(ActorRecord* a) {
   const uint8_t objects = Sob_ObjectCount();
   for (uint8_t i = 0; i < objects; ++i) {
     const float* s = Sob_BlastSphere(i);
-    // A sphere of radius 0 is no live explosion.
-    if (!s || s[3] == 0.0f || s[1] != a->position[1]) continue;
-    const float dx = a->position[0] - s[0], dz = a->position[2] - s[2];
-    const float reach = static_cast<float>(P3d_FloatToInt(dx * dx)) + static_cast<float>(P3d_FloatToInt(dz * dz));
-    if (reach <= static_cast<float>(P3d_FloatToInt(s[3] * s[3]))) {
+    if (s && Enm_InBlastSphere(a, s)) {
       a->blast = i;
       a->hits = 3;
       Enm_CaughtInBlast(a, s);
     }
   }
+}
+
+bool Enm_InBlastSphere(const ActorRecord* a, const float s[4]) {
+  // A sphere of radius 0 is no live explosion.
+  if (s[3] == 0.0f || s[1] != a->position[1]) return false;
+  const float dx = a->position[0] - s[0], dz = a->position[2] - s[2];
+  const float reach = static_cast<float>(P3d_FloatToInt(dx * dx)) + static_cast<float>(P3d_FloatToInt(dz * dz));
+  return reach <= static_cast<float>(P3d_FloatToInt(s[3] * s[3]));
 }
 
 void Enm_CaughtInBlast(ActorRecord* a, const float s[4]) {

@@ -56,6 +56,9 @@ void Enm_FlightSpin(ActorRecord* actor);
 void Enm_FlightStep(ActorRecord* actor);
 int32_t Enm_TouchesTarget(const ActorRecord* actor);
 void Enm_BlastTest(ActorRecord* actor);
+// Whether a blast sphere {x, y, z, radius} reaches the actor: at exactly its height, by
+// the squares of the distances truncated toward zero; a sphere of radius 0 is no blast.
+bool Enm_InBlastSphere(const ActorRecord* actor, const float sphere[4]);
 void Enm_CaughtInBlast(ActorRecord* actor, const float sphere[4]);
 // The weapon leaves the hand and flies off (the actor's drop request and the throw).
 void Enm_DropWeapon(ActorRecord* actor);

@@ -128,14 +128,15 @@ void observe() {
   }
 }
 
-// The nearest enemy that a shot can hit now.
+// The nearest enemy that a shot can hit now, one not hit yet first.
 const lorv::ActorRecord* pickTarget() {
   using namespace lorv;
   const ActorRecord* best = nullptr;
   for (const ActorRecord& a : g_Actors) {
     if (!a.active || !a.visible || a.kind == 0 || a.shootable != 1 || (a.status & 0x0C)) continue;
     if (a.screenX < -168 || a.screenX > 168 || a.screenY < -112 || a.screenY > 112) continue;
-    if (!best || a.cameraPosition[2] < best->cameraPosition[2]) best = &a;
+    const bool fresh = a.hits == 0, bestFresh = best && best->hits == 0;
+    if (!best || (fresh && !bestFresh) || (fresh == bestFresh && a.cameraPosition[2] < best->cameraPosition[2])) best = &a;
   }
   return best;
 }

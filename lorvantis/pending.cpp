@@ -11,8 +11,6 @@
 namespace lorv {
 
 // Pointer results of placeholders, named so that the placeholder can return a null one.
-using MatrixPointer = const AffineMatrix*;
-using FloatPointer = const float*;
 
 #ifndef LORVANTIS_GAME_DOUBLE
 // --- The game's routines the platform calls, of owners not built yet ----------------------------
@@ -56,6 +54,9 @@ PENDING_FN(void, Osd_BigNumber, (int32_t value, uint16_t cell, uint8_t palette))
 PENDING_FN(void, Osd_JusticeShotMark, (PlayerRecord * player))
 PENDING_FN(void, Osd_ShowDamageMark, (PlayerRecord * player))
 PENDING(Osd_BlinkPlayerLabels)
+PENDING_FN(void, Osd_SelectMessage, (uint8_t message))
+PENDING_FN(void, Osd_StartMessage, (uint8_t frames))
+PENDING(Osd_MessageStep)
 
 // --- Option mode, training, stage select, name entry --------------------------------------------------
 PENDING(Opm_Setup)
@@ -63,44 +64,14 @@ PENDING(Opm_Step)
 PENDING_FN(void, Opm_ApplyPlayerOptions, (PlayerRecord * player))
 PENDING(Trn_Dispatch)
 PENDING(Trn_DisplaySetup)
+uint8_t g_TrainingLevelsDone = 0;
 PENDING(Gm_StageSelectInit)
 PENDING(Gm_StageSelect)
 PENDING(Ssel_Setup)
 PENDING(Gm_NameEntryInit)
 PENDING(Gm_NameEntry)
 
-// --- Bosses, stage objects and cut-scenes ------------------------------------------------------------------
-PENDING(Enm_RefreshBossGauge)
-PENDING_FN(void, Enm_Gorm, (ActorRecord * actor))
-PENDING_FN(void, Enm_Vark, (ActorRecord * actor))
-PENDING_FN(void, Enm_FinalBoss, (ActorRecord * actor))
-PENDING_FN(void, Enm_Skar, (ActorRecord * actor))
-PENDING_FN(void, Enm_GormHit, (ActorRecord * actor))
-PENDING_FN(void, Enm_VarkHit, (ActorRecord * actor))
-PENDING_FN(void, Enm_DrawBossGauge, (ActorRecord * actor))
-int8_t g_BossGaugeState = -2;
-int32_t g_BossOvertime = 0;
-int8_t g_BossLastHit = -1;
-uint8_t g_BossPhase = 0;
-uint8_t g_BossFlags[2] = {0, 0};
-PENDING(Sob_Reset)
-PENDING_FN(uint32_t, Sob_IsActive, (uint8_t object))
-PENDING_FN(int16_t, Sob_Heading, (uint8_t object))
-PENDING_FN(MatrixPointer, Sob_PartMatrix, (uint8_t object, uint8_t part))
-PENDING_FN(void, Sob_SetLinkedActor, (uint8_t object, uint8_t actor))
-PENDING_FN(uint8_t, Sob_LinkedActor, (uint8_t object))
-PENDING_FN(uint8_t, Sob_BlastCount, ())
-PENDING_FN(uint8_t, Sob_ObjectCount, ())
-PENDING_FN(FloatPointer, Sob_BlastSphere, (uint8_t object))
-PENDING_FN(uint8_t, Sob_SlotOf, (const StageObject* object))
-PENDING(Sob_DrawFallingParts)
-PENDING(Sob_ClearFallingParts)
-PENDING(Sob_PlaceSets)
-PENDING(Sob_UpdateAll)
-PENDING(Sob_DrawAll)
-PENDING(Sob_DrawBossSceneBackdrop)
-PENDING(Sob_SetUpBossScene)
-PENDING(Gm_BossScene)
+// --- Ending and cut-scenes -----------------------------------------------------------------------------
 PENDING(Gm_EndingInit)
 PENDING(Gm_Ending)
 PENDING(Cut_OpeningSetup)

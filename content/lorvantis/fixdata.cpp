@@ -1,5 +1,7 @@
 #include "content/lorvantis/fixdata.h"
 
+#include "content/lorvantis/boss_data.h"
+
 #include <algorithm>
 #include <map>
 
@@ -140,6 +142,7 @@ std::vector<FixTextBlock> defaultFixBlocks() {
   // The attract demo's title line and the line that blinks in it.
   b.push_back({2600, 9, 2, "LORVANTIS", 1, 7});
   b.push_back({2618, 9, 2, "HOLD FIRE", 1, 7});
+  addBossGaugeBlocks(b);
   return b;
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "content/lorvantis/models.h"
+#include "content/lorvantis/stage_data.h"
 
 namespace content::lorvantis {
 
@@ -148,7 +149,7 @@ extern const ClimaxArt* g_ClimaxArt;
 // city from kCityModelFirst. Every stage set holds every object model at the same
 // number.
 constexpr uint32_t kObjectModelFirst = 520;
-constexpr uint32_t kCityModelFirst = 1000;
+constexpr uint32_t kCityModelFirst = kCityModelBase;
 constexpr uint32_t kRubbleModelFirst = 515;    // five chunks
 constexpr uint32_t kSplashModelFirst = 388;    // seven frames of a water splash
 constexpr uint32_t kPathObjectModel = 392;     // the piece GORM swings along its path

@@ -374,8 +374,8 @@ std::vector<std::vector<HitTargetDef>> stageTargets(const std::vector<CameraKey>
     const float fx = static_cast<float>(std::sin(a)), fz = static_cast<float>(std::cos(a));
     std::vector<Candidate> candidates;
     for (const SceneryModel& sm : list.models) {
-      if (sm.flags & 0x01 || sm.number < kSetModelBase) continue;  // the street itself
-      const Model& m = city.models[sm.number - kSetModelBase];
+      if (sm.flags & 0x01 || sm.number < kCityModelBase) continue;  // the street itself
+      const Model& m = city.models[sm.number - kCityModelBase];
       const float dx = sm.x - k.x, dz = sm.z - k.z;
       const float ahead = dx * fx + dz * fz;
       if (ahead < -5.0f) continue;  // behind the stretch

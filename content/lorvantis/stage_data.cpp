@@ -282,7 +282,7 @@ City buildCity(const std::vector<CameraKey>& path, uint32_t seed, int listEvery)
   };
   std::vector<Placed> placed;
   auto add = [&](Model m, V3 at, uint8_t flags, uint8_t halfWidth) {
-    placed.push_back({kSetModelBase + static_cast<uint32_t>(city.models.size()), at, flags, halfWidth});
+    placed.push_back({kCityModelBase + static_cast<uint32_t>(city.models.size()), at, flags, halfWidth});
     city.models.push_back(std::move(m));
   };
   // The street, one tile every 33 keyframes (about 4 units), always drawn.

@@ -53,6 +53,9 @@ struct SceneryList {
 std::string writeSceneryFile(const std::vector<SceneryList>& lists);
 // The model number of model k of a data set's model set.
 constexpr uint32_t kSetModelBase = 375;
+// The number of the city's first model: the stage objects' and the bosses' models come
+// before it in the set (from kSetModelBase), the city after them.
+constexpr uint32_t kCityModelBase = 1000;
 
 // --- The city --------------------------------------------------------------------------------------
 struct City {

@@ -18,6 +18,9 @@
 #include "lorvantis/game/rail.h"
 #include "lorvantis/game/targets.h"
 #include "lorvantis/game/thrown.h"
+#include "lorvantis/game/bosses.h"
+#include "lorvantis/game/climax.h"
+#include "lorvantis/game/objects.h"
 #include "lorvantis/pending_game.h"
 
 namespace lorv {

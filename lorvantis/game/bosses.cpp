@@ -16,6 +16,14 @@
 #include "lorvantis/game/player.h"
 #include "lorvantis/game/rail.h"
 #include "lorvantis/game/spawn.h"
+#include "lorvantis/game/actors.h"
+#include "lorvantis/game/effects.h"
+#include "lorvantis/game/enemies.h"
+#include "lorvantis/game/items.h"
+#include "lorvantis/game/markers.h"
+#include "lorvantis/game/scoring.h"
+#include "lorvantis/game/targets.h"
+#include "lorvantis/game/thrown.h"
 #include "lorvantis/pending_game.h"
 
 namespace lorv {
@@ -23,6 +31,9 @@ namespace lorv {
 uint8_t g_BossGaugeFill = 0;
 int8_t g_BossGaugeState = -2;
 int32_t g_BossOvertime = 0;
+int8_t g_BossLastHit = -1;
+uint8_t g_BossPhase = 0;
+uint8_t g_BossFlags[2] = {0, 0};
 uint32_t g_BossOvertimeBase = 0;
 uint8_t g_VarkWeights[4] = {25, 25, 25, 25};
 
@@ -109,8 +120,10 @@ void Enm_BossOvertimeStep(ActorRecord* a) {
   }
 }
 
+int32_t (*g_StageTestKeys)() = nullptr;
+
 void Enm_StageTestHook() {
-  if (!Host_TestKeysHeld()) return;
+  if (!g_StageTestKeys || !g_StageTestKeys()) return;
   for (int i = 0; i < 3; ++i) {
     if (i != g_GameRecord.stage) g_ClearOrder[i] = static_cast<uint8_t>(i + 1);
   }

@@ -23,6 +23,11 @@ extern int8_t g_BossGaugeState;
 extern int32_t g_BossOvertime;
 extern uint32_t g_BossOvertimeBase;
 extern uint8_t g_VarkWeights[4];
+// The last-hit marker (-1 after a join), the phase byte (0xFE at stage set-up) and the
+// two flags a game start clears.
+extern int8_t g_BossLastHit;
+extern uint8_t g_BossPhase;
+extern uint8_t g_BossFlags[2];
 
 // The boss kinds.
 constexpr uint8_t kKindGorm = 0x04, kKindVark = 0x08, kKindSkar = 0x10, kKindFinalBoss = 0x20;
@@ -61,6 +66,9 @@ void Enm_RefreshBossGauge();
 // The gauge hidden at a boss's spawn, and erased when a boss's body is gone.
 void Enm_ResetBossGauge();
 void Enm_EraseBossGauge();
+// The stage test: while the build's stage-test keys are held (the build fills the slot
+// at start-up; empty, the keys are never held) every other stage counts as cleared.
+extern int32_t (*g_StageTestKeys)();
 void Enm_StageTestHook();
 void Enm_LoadSkarData();
 // The overtime step of every boss frame.

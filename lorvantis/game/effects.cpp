@@ -11,6 +11,9 @@
 #include "lorvantis/game/loader.h"
 #include "lorvantis/game/math.h"
 #include "lorvantis/game/thrown.h"
+#include "lorvantis/game/bosses.h"
+#include "lorvantis/game/climax.h"
+#include "lorvantis/game/objects.h"
 #include "lorvantis/pending_game.h"
 
 namespace lorv {

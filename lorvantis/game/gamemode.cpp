@@ -28,6 +28,9 @@
 #include "lorvantis/game/sound.h"
 #include "lorvantis/game/system.h"
 #include "lorvantis/game/targets.h"
+#include "lorvantis/game/bosses.h"
+#include "lorvantis/game/climax.h"
+#include "lorvantis/game/objects.h"
 #include "lorvantis/pending_game.h"
 
 namespace lorv {

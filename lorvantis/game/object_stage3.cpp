@@ -16,6 +16,14 @@
 #include "lorvantis/game/loader.h"
 #include "lorvantis/game/math.h"
 #include "lorvantis/game/object_steps.h"
+#include "lorvantis/game/actors.h"
+#include "lorvantis/game/effects.h"
+#include "lorvantis/game/enemies.h"
+#include "lorvantis/game/items.h"
+#include "lorvantis/game/markers.h"
+#include "lorvantis/game/scoring.h"
+#include "lorvantis/game/targets.h"
+#include "lorvantis/game/thrown.h"
 #include "lorvantis/pending_game.h"
 
 namespace lorv {

@@ -13,6 +13,14 @@
 #include "lorvantis/game/math.h"
 #include "lorvantis/game/player.h"
 #include "lorvantis/game/system.h"
+#include "lorvantis/game/actors.h"
+#include "lorvantis/game/effects.h"
+#include "lorvantis/game/enemies.h"
+#include "lorvantis/game/items.h"
+#include "lorvantis/game/markers.h"
+#include "lorvantis/game/scoring.h"
+#include "lorvantis/game/targets.h"
+#include "lorvantis/game/thrown.h"
 #include "lorvantis/pending_game.h"
 
 namespace lorv {
@@ -40,7 +48,6 @@ const int16_t kPlainFragmentSpin[7][3] = {{0, 0, 1820}, {0, 0, -1638}, {1820, 0,
 namespace {
 
 constexpr float kGravity = 0.0108888885f;
-constexpr uint32_t kScoreCap = 99999999;
 constexpr int kSilhouetteAttributes = 60;
 
 struct SilhouetteCopy {

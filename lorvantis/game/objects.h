@@ -14,6 +14,7 @@
 
 #include "content/lorvantis/object_data.h"
 #include "lorvantis/front/matrix.h"
+#include "lorvantis/front/model.h"
 #include "lorvantis/front/peripheral.h"
 
 namespace lorv {

@@ -12,6 +12,9 @@
 #include "lorvantis/game/scoring.h"
 #include "lorvantis/game/sound.h"
 #include "lorvantis/game/system.h"
+#include "lorvantis/game/bosses.h"
+#include "lorvantis/game/climax.h"
+#include "lorvantis/game/objects.h"
 #include "lorvantis/pending_game.h"
 
 namespace lorv {

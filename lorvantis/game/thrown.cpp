@@ -14,6 +14,9 @@
 #include "lorvantis/game/player.h"
 #include "lorvantis/game/scoring.h"
 #include "lorvantis/game/sound.h"
+#include "lorvantis/game/bosses.h"
+#include "lorvantis/game/climax.h"
+#include "lorvantis/game/objects.h"
 #include "lorvantis/pending_game.h"
 
 namespace lorv {

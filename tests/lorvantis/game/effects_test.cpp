@@ -20,6 +20,7 @@
 #include "lorvantis/game/math.h"
 #include "lorvantis/game/player.h"
 #include "lorvantis/game/thrown.h"
+#include "lorvantis/game/bosses.h"
 #include "lorvantis/pending_game.h"
 #include "lorvantis/game/loader.h"
 #include "tests/lorvantis/game/actor_fixture.h"

@@ -40,7 +40,7 @@ TEST_F(GameModes, TheTableAndItsEmptyIndexes) {
     const char* placeholder;  // the handler's first placeholder; null: none
     uint16_t systemAfter;
   } cases[] = {{1, "Gm_StageSelectInit", kSysGame}, {2, "Gm_StageSelect", kSysGame}, {13, "Gm_EndingInit", kSysGame},
-               {19, "Gm_BossScene", kSysGame},      {20, "Gm_NameEntryInit", kSysGame}, {21, "Gm_NameEntry", kSysGame},
+               {20, "Gm_NameEntryInit", kSysGame}, {21, "Gm_NameEntry", kSysGame},
                {24, nullptr, 0},                    {31, nullptr, 0},                   {0x21, "Gm_StageSelectInit", kSysGame}};
   for (const Case& c : cases) {
     gametest::resetGame();

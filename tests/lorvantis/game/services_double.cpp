@@ -25,6 +25,8 @@
 #include "lorvantis/game/spawn.h"
 #include "lorvantis/game/system.h"
 #include "lorvantis/game/title.h"
+#include "lorvantis/game/bosses.h"
+#include "lorvantis/game/objects.h"
 #include "lorvantis/pending_game.h"
 
 namespace gametest {

@@ -15,9 +15,11 @@
 
 #include "content/lorvantis/actor_models.h"
 #include "content/lorvantis/background.h"
+#include "content/lorvantis/boss_data.h"
 #include "content/lorvantis/fixdata.h"
 #include "content/lorvantis/help.h"
 #include "content/lorvantis/motions.h"
+#include "content/lorvantis/object_data.h"
 #include "content/lorvantis/stage_data.h"
 #include "content/lorvantis/shell_files.h"
 #include "content/lorvantis/wave.h"
@@ -105,9 +107,13 @@ int main(int argc, char** argv) {
   for (int s = 0; s < cl::kStagePaths; ++s) {
     const cl::City city = cl::buildCity(paths[s], cl::kCitySeeds[s]);
     const std::string n = std::to_string(s + 1);
-    if (!modelSet("STG" + n, city.models)) return 1;
+    // The stage objects and the boss of the stage, then the city.
+    std::vector<cl::Model> set = cl::objectSetModels(s);
+    cl::addBossModels(s, set);
+    set.insert(set.end(), city.models.begin(), city.models.end());
+    if (!modelSet("STG" + n, set)) return 1;
     if (!writeFile(folder + "/SCNTBL" + n + ".BIN", cl::writeSceneryFile(city.scenery))) return 1;
-    if (s == 0 && !(modelSet("ADV2", city.models) && writeFile(folder + "/SCNADV2.BIN", cl::writeSceneryFile(city.scenery)))) {
+    if (s == 0 && !(modelSet("ADV2", set) && writeFile(folder + "/SCNADV2.BIN", cl::writeSceneryFile(city.scenery)))) {
       return 1;
     }
   }

@@ -1,0 +1,811 @@
+#include "content/lorvantis/object_data.h"
+
+#include <cmath>
+#include <deque>
+#include <map>
+
+#include "content/lorvantis/shapes.h"
+#include "content/lorvantis/stage_data.h"
+
+namespace content::lorvantis {
+
+namespace {
+
+using shapes::rgb;
+using shapes::V;
+
+constexpr uint32_t kSetFirst = 375;
+constexpr uint32_t kSetEnd = kCityModelFirst;  // exclusive
+
+// --- The model library ------------------------------------------------------------------------
+// Object models are numbered from kObjectModelFirst in the order they are added; the
+// numbers the effects and the bosses take (763, the flyer of the first stage) are
+// skipped.
+struct Library {
+  std::map<uint32_t, Model> models;
+  uint32_t next = kObjectModelFirst;
+  uint16_t add(Model m) {
+    while (next == kFlyerModelStage1 || models.count(next)) ++next;
+    models[next] = std::move(m);
+    return static_cast<uint16_t>(next++);
+  }
+  void put(uint32_t number, Model m) { models[number] = std::move(m); }
+};
+
+Model boxAt(V lo, V hi, uint16_t colour) { return shapes::boxModel(lo, hi, colour); }
+
+Model shadowModel(float r) {
+  Model m;
+  shapes::floorPanel(m, -r, -r, r, r, 0.01f, rgb(2, 2, 3));
+  return m;
+}
+
+Model ringModel() {
+  Model m;
+  shapes::ring(m, 0.8f, 1.0f, 0.02f, 12, rgb(31, 22, 6));
+  return m;
+}
+
+Model fireballModel() {
+  Model m;
+  shapes::prismY(m, {0, 0, 0}, 0.7f, 1.2f, 8, rgb(31, 16, 2), rgb(31, 28, 8));
+  return m;
+}
+
+Model fragmentModel(uint16_t colour) { return boxAt({-0.12f, -0.04f, -0.1f}, {0.12f, 0.04f, 0.1f}, colour); }
+
+// A drum: eight-sided prism with a rim.
+Model drumModel(float r, float h, uint16_t body, uint16_t cap) {
+  Model m;
+  shapes::prismY(m, {0, 0, 0}, r, h, 8, body, cap);
+  shapes::prismY(m, {0, h * 0.45f, 0}, r * 1.04f, h * 0.08f, 8, cap, cap);
+  return m;
+}
+
+Model wreckModel(float r, uint16_t colour) {
+  Model m;
+  shapes::prismY(m, {0, 0, 0}, r, 0.18f, 6, colour, rgb(4, 4, 4));
+  return m;
+}
+
+Model carBody(uint16_t colour, float length) {
+  Model m;
+  const float l = length / 2;
+  shapes::box(m, {-0.85f, 0.25f, -l}, {0.85f, 0.8f, l}, colour);
+  shapes::box(m, {-0.75f, 0.8f, -l * 0.45f}, {0.75f, 1.3f, l * 0.5f}, rgb(6, 8, 12));
+  shapes::panel(m, -0.6f, 0.35f, -0.35f, 0.5f, -l - 0.01f, rgb(31, 31, 20));
+  shapes::panel(m, 0.35f, 0.35f, 0.6f, 0.5f, -l - 0.01f, rgb(31, 31, 20));
+  return m;
+}
+
+Model wheelModel() {
+  Model m;
+  shapes::prismX(m, {0, 0, 0}, 0.3f, -0.12f, 0.12f, 8, rgb(3, 3, 3));
+  return m;
+}
+
+Model doorModel(float w, float h, uint16_t colour) {
+  Model m;
+  shapes::box(m, {0, 0, -0.03f}, {w, h, 0.03f}, colour);
+  shapes::box(m, {w * 0.8f, h * 0.45f, -0.06f}, {w * 0.88f, h * 0.5f, 0.06f}, rgb(25, 22, 8));
+  return m;
+}
+
+Model windowModel(float w, float h, bool broken) {
+  Model m;
+  const float hw = w / 2;
+  shapes::box(m, {-hw, 0, -0.02f}, {hw, 0.06f, 0.02f}, rgb(10, 8, 6));
+  shapes::box(m, {-hw, h - 0.06f, -0.02f}, {hw, h, 0.02f}, rgb(10, 8, 6));
+  shapes::box(m, {-hw, 0, -0.02f}, {-hw + 0.06f, h, 0.02f}, rgb(10, 8, 6));
+  shapes::box(m, {hw - 0.06f, 0, -0.02f}, {hw, h, 0.02f}, rgb(10, 8, 6));
+  if (!broken) {
+    shapes::panel(m, -hw + 0.06f, 0.06f, hw - 0.06f, h - 0.06f, 0, rgb(14, 20, 26));
+  } else {
+    shapes::panel(m, -hw + 0.06f, 0.06f, -hw + w * 0.3f, h * 0.35f, 0, rgb(14, 20, 26));
+    shapes::panel(m, hw - w * 0.25f, h * 0.6f, hw - 0.06f, h - 0.06f, 0, rgb(14, 20, 26));
+  }
+  return m;
+}
+
+Model signModel() {
+  Model m;
+  shapes::box(m, {-0.02f, -0.25f, -0.02f}, {0.02f, 0, 0.02f}, rgb(8, 8, 8));
+  shapes::box(m, {-0.7f, -0.85f, -0.05f}, {0.7f, -0.25f, 0.05f}, rgb(28, 6, 6));
+  shapes::panel(m, -0.55f, -0.7f, 0.55f, -0.4f, -0.06f, rgb(31, 28, 10));
+  return m;
+}
+
+Model helicopterBody() {
+  Model m;
+  shapes::box(m, {-0.9f, 0.4f, -1.6f}, {0.9f, 1.7f, 1.4f}, rgb(8, 12, 8));
+  shapes::box(m, {-0.7f, 1.0f, -1.9f}, {0.7f, 1.6f, -1.6f}, rgb(10, 16, 24));
+  shapes::box(m, {-0.2f, 1.0f, 1.4f}, {0.2f, 1.4f, 4.2f}, rgb(8, 12, 8));
+  shapes::box(m, {-1.0f, 0.0f, -1.2f}, {-0.9f, 0.1f, 1.2f}, rgb(4, 4, 4));
+  shapes::box(m, {0.9f, 0.0f, -1.2f}, {1.0f, 0.1f, 1.2f}, rgb(4, 4, 4));
+  return m;
+}
+
+Model rotorModel(float r) {
+  Model m;
+  shapes::box(m, {-r, -0.03f, -0.12f}, {r, 0.03f, 0.12f}, rgb(5, 5, 5));
+  shapes::box(m, {-0.12f, -0.03f, -r}, {0.12f, 0.03f, r}, rgb(5, 5, 5));
+  return m;
+}
+
+Model targetFace(int face) {
+  Model m;
+  // A round target face on a board; face 0 (the penalty face) a civilian in blue.
+  const uint16_t ring = face == 0 ? rgb(6, 10, 28) : rgb(28, 4, 4);
+  shapes::box(m, {-0.4f, 0, -0.02f}, {0.4f, 1.0f, 0.02f}, rgb(26, 24, 20));
+  shapes::panel(m, -0.3f, 0.2f, 0.3f, 0.8f, -0.03f, ring);
+  shapes::panel(m, -0.12f, 0.38f, 0.12f, 0.62f, -0.04f, face == 0 ? rgb(28, 24, 18) : rgb(31, 31, 31));
+  const float d = 0.05f * static_cast<float>(face);
+  shapes::panel(m, -0.05f + d - 0.2f, 0.05f, 0.05f + d - 0.2f, 0.15f, -0.03f, rgb(4, 4, 4));
+  return m;
+}
+
+// --- Descriptors --------------------------------------------------------------------------------
+struct Kind {
+  std::vector<uint16_t> models;
+  std::vector<std::array<float, 3>> offsets;
+  std::vector<std::array<int16_t, 3>> angles;
+  std::vector<ObjectHitSphere> spheres;
+  std::vector<ObjectHitBox> boxes;
+};
+
+struct Storage {
+  Library lib;
+  std::vector<std::array<float, 3>> offsets[kObjectDescriptors];
+  std::vector<std::array<int16_t, 3>> angles[kObjectDescriptors];
+  std::vector<uint16_t> models[kObjectDescriptors];
+  std::vector<ObjectHitSphere> spheres[kObjectDescriptors];
+  std::vector<ObjectHitBox> boxes[kObjectDescriptors];
+  StageObjectDescriptor descriptors[kObjectDescriptors];
+  std::vector<int32_t> positions[kObjectStages];
+  std::deque<std::vector<StageObjectPlacement>> placementLists;
+  std::vector<const StageObjectPlacement*> lists[kObjectStages];
+  ObjectTables tables;
+  ClimaxArt climax;
+};
+
+ObjectHitSphere sphere(uint8_t part, float x, float y, float z, float r) {
+  ObjectHitSphere s{};
+  s.part = part;
+  s.x = x, s.y = y, s.z = z, s.radius = r;
+  return s;
+}
+ObjectHitBox hitBox(uint8_t part, float x, float y, float z, float w, float h, int16_t ax = 0, int16_t ay = 0) {
+  ObjectHitBox b{};
+  b.part = part;
+  b.x = x, b.y = y, b.z = z, b.width = w, b.height = h, b.angleX = ax, b.angleY = ay;
+  return b;
+}
+
+void setKind(Storage& s, int n, Kind k) {
+  s.models[n] = std::move(k.models);
+  s.models[n].push_back(kObjectModelEnd);
+  s.offsets[n] = std::move(k.offsets);
+  s.offsets[n].push_back({-1.0f, 0, 0});
+  s.angles[n] = std::move(k.angles);
+  s.angles[n].push_back({-1, 0, 0});
+  s.spheres[n] = std::move(k.spheres);
+  s.boxes[n] = std::move(k.boxes);
+  const bool hasSpheres = !s.spheres[n].empty(), hasBoxes = !s.boxes[n].empty();
+  if (hasSpheres) s.spheres[n].push_back(sphere(kObjectListEnd, 0, 0, 0, 0));
+  if (hasBoxes) s.boxes[n].push_back(hitBox(kObjectListEnd, 0, 0, 0, 0, 0));
+  StageObjectDescriptor& d = s.descriptors[n];
+  d.models = s.models[n].data();
+  d.offsets = reinterpret_cast<const float(*)[3]>(s.offsets[n].data());
+  d.angles = reinterpret_cast<const int16_t(*)[3]>(s.angles[n].data());
+  d.spheres = hasSpheres ? s.spheres[n].data() : nullptr;
+  d.boxes = hasBoxes ? s.boxes[n].data() : nullptr;
+}
+
+// The models every explosive shares.
+struct Shared {
+  uint16_t shadow, bigShadow, fireball, ring, ringRising, fragment, crateFragment, empty;
+};
+
+// An explosive: intact, shadow, wreck, four fragments, then the fireball (pair) and
+// the ring.
+Kind explosive(const Shared& sh, uint16_t intact, uint16_t wreck, bool pair, float radius, float height) {
+  Kind k;
+  k.models = {intact, sh.shadow, wreck, sh.fragment, sh.fragment, sh.fragment, sh.fragment};
+  if (pair) {
+    k.models.push_back(sh.fireball);
+    k.models.push_back(sh.fireball);
+    k.models.push_back(sh.ringRising);
+  } else {
+    k.models.push_back(sh.fireball);
+    k.models.push_back(sh.ring);
+  }
+  for (size_t i = 3; i < 7; ++i) k.offsets.resize(k.models.size());
+  for (size_t i = 3; i < 7; ++i) k.offsets[i] = {0, height * 0.5f, 0};
+  k.spheres = {sphere(0, 0, height * 0.5f, 0, radius)};
+  return k;
+}
+
+void buildDescriptors(Storage& s) {
+  Library& L = s.lib;
+  Shared sh{};
+  sh.shadow = L.add(shadowModel(0.45f));
+  sh.bigShadow = L.add(shadowModel(1.2f));
+  sh.fireball = L.add(fireballModel());
+  sh.ring = L.add(ringModel());
+  {
+    Model m;
+    shapes::ring(m, 0.5f, 1.0f, 0.0f, 12, rgb(31, 20, 4));
+    sh.ringRising = L.add(m);
+  }
+  sh.fragment = L.add(fragmentModel(rgb(20, 4, 4)));
+  sh.crateFragment = L.add(fragmentModel(rgb(18, 12, 6)));
+  sh.empty = L.add(Model{});
+
+  // Explosives: barrel, gas bottle (the pair variant), harbour barrel, gas tank.
+  const uint16_t barrel = L.add(drumModel(0.3f, 0.9f, rgb(24, 4, 3), rgb(16, 3, 2)));
+  const uint16_t barrelWreck = L.add(wreckModel(0.32f, rgb(8, 3, 2)));
+  setKind(s, 0, explosive(sh, barrel, barrelWreck, false, 0.4f, 0.9f));
+  const uint16_t bottle = L.add(drumModel(0.2f, 1.2f, rgb(26, 26, 8), rgb(12, 12, 12)));
+  setKind(s, 1, explosive(sh, bottle, barrelWreck, true, 0.35f, 1.2f));
+  const uint16_t harbourBarrel = L.add(drumModel(0.3f, 0.9f, rgb(6, 14, 24), rgb(4, 8, 16)));
+  setKind(s, 3, explosive(sh, harbourBarrel, barrelWreck, false, 0.4f, 0.9f));
+  const uint16_t tank = L.add(drumModel(0.55f, 1.6f, rgb(26, 26, 26), rgb(20, 4, 4)));
+  const uint16_t tankWreck = L.add(wreckModel(0.6f, rgb(8, 8, 8)));
+  setKind(s, 4, explosive(sh, tank, tankWreck, false, 0.7f, 1.6f));
+
+  // The can or box that hops: the prop and its shadow.
+  {
+    Kind k;
+    Model can;
+    shapes::prismY(can, {0, 0, 0}, 0.12f, 0.3f, 6, rgb(8, 22, 8), rgb(20, 20, 20));
+    k.models = {L.add(can), L.add(shadowModel(0.15f))};
+    k.spheres = {sphere(0, 0, 0.15f, 0, 0.2f)};
+    setKind(s, 2, k);
+  }
+  // Crates: intact, shadow, wreck, five boards. The sphere on the wreck part (not
+  // live while the crate stands) is the reach of an enemy's touch.
+  {
+    Kind k;
+    Model crate;
+    shapes::box(crate, {-0.4f, 0, -0.4f}, {0.4f, 0.8f, 0.4f}, rgb(20, 13, 6));
+    shapes::panel(crate, -0.35f, 0.35f, 0.35f, 0.45f, -0.41f, rgb(12, 8, 3));
+    const uint16_t wreck = L.add(boxAt({-0.42f, 0, -0.42f}, {0.42f, 0.12f, 0.42f}, rgb(12, 8, 3)));
+    k.models = {L.add(crate), sh.shadow, wreck};
+    for (int i = 0; i < 5; ++i) k.models.push_back(sh.crateFragment);
+    k.offsets.resize(k.models.size());
+    for (size_t i = 3; i < k.models.size(); ++i) k.offsets[i] = {0, 0.4f, 0};
+    k.spheres = {sphere(0, 0, 0.4f, 0, 0.45f), sphere(2, 0, 0.4f, 0, 150.0f)};
+    setKind(s, 5, k);
+    // A dumpster, the same family.
+    Model bin;
+    shapes::box(bin, {-0.8f, 0, -0.5f}, {0.8f, 1.0f, 0.5f}, rgb(4, 14, 6));
+    k.models[0] = L.add(bin);
+    k.spheres = {sphere(0, 0, 0.5f, 0, 0.6f), sphere(2, 0, 0.5f, 0, 160.0f)};
+    setKind(s, 6, k);
+  }
+  // The box on the roof of the passing car.
+  {
+    Kind k;
+    k.models = {L.add(boxAt({-0.5f, 0, -0.6f}, {0.5f, 0.35f, 0.6f}, rgb(18, 18, 4)))};
+    k.offsets = {{0, 1.3f, 0}};
+    k.spheres = {sphere(0, 0, 0.2f, 0, 0.45f)};
+    setKind(s, 7, k);
+  }
+  // Cars: body and wheels (8), body with two doors (9, 28).
+  const uint16_t wheel = L.add(wheelModel());
+  {
+    Kind k;
+    k.models = {L.add(carBody(rgb(6, 10, 22), 3.8f)), wheel, sh.empty, wheel, wheel};
+    k.offsets = {{0, 0, 0}, {-0.85f, 0.3f, -1.2f}, {0, 0, 0}, {0.85f, 0.3f, -1.2f}, {0.85f, 0.3f, 1.2f}};
+    k.spheres = {sphere(0, 0, 0.8f, -0.9f, 0.9f), sphere(0, 0, 0.8f, 0.9f, 0.9f)};
+    setKind(s, 8, k);
+    const uint16_t door = L.add(doorModel(1.0f, 0.55f, rgb(20, 20, 22)));
+    k.models = {L.add(carBody(rgb(20, 20, 22), 3.6f)), door, door};
+    k.offsets = {{0, 0, 0}, {-0.86f, 0.25f, -0.6f}, {0.86f, 0.25f, -0.6f}};
+    k.angles = {{0, 0, 0}, {0, 0x4000, 0}, {0, 0x4000, 0}};
+    k.spheres.clear();
+    k.boxes = {hitBox(0, 0, 0.2f, -1.85f, 1.7f, 1.1f)};
+    setKind(s, 9, k);
+    k.models[0] = L.add(carBody(rgb(24, 22, 4), 3.6f));
+    setKind(s, 28, k);
+  }
+  // The shutter that slides, the door that swings, the windows.
+  {
+    Kind k;
+    Model shutter;
+    shapes::box(shutter, {-1.2f, 0, -0.04f}, {1.2f, 2.4f, 0.04f}, rgb(14, 14, 16));
+    for (int i = 1; i < 8; ++i) {
+      const float y = 0.3f * static_cast<float>(i);
+      shapes::panel(shutter, -1.2f, y, 1.2f, y + 0.04f, -0.05f, rgb(8, 8, 10));
+    }
+    k.models = {L.add(shutter)};
+    k.boxes = {hitBox(0, 0, 0, 0, 2.4f, 2.4f)};
+    setKind(s, 10, k);
+    k.models = {L.add(doorModel(1.0f, 2.1f, rgb(16, 8, 4)))};
+    k.boxes = {hitBox(0, 0.5f, 0, 0, 1.0f, 2.1f)};
+    setKind(s, 11, k);
+    k.models = {L.add(windowModel(1.2f, 1.0f, false))};
+    k.boxes = {hitBox(0, 0, 0, 0, 1.2f, 1.0f)};
+    setKind(s, 12, k);
+    setKind(s, 13, k);
+    k.models = {L.add(windowModel(1.2f, 1.0f, true))};
+    k.boxes.clear();
+    setKind(s, 14, k);
+    // The attract's window and its broken form.
+    k.models = {L.add(windowModel(1.4f, 1.2f, false))};
+    k.boxes = {hitBox(0, 0, 0, 0, 1.4f, 1.2f)};
+    setKind(s, 86, k);
+    k.models = {L.add(windowModel(1.4f, 1.2f, true))};
+    k.boxes.clear();
+    setKind(s, 87, k);
+  }
+  // The truck the explosion throws.
+  {
+    Kind k;
+    Model truck;
+    shapes::box(truck, {-1.1f, 0.3f, -1.2f}, {1.1f, 1.9f, 3.0f}, rgb(22, 22, 20));
+    shapes::box(truck, {-1.0f, 0.3f, -2.6f}, {1.0f, 1.6f, -1.2f}, rgb(20, 6, 4));
+    shapes::box(truck, {-0.9f, 1.0f, -2.65f}, {0.9f, 1.5f, -2.6f}, rgb(8, 12, 18));
+    k.models = {L.add(truck)};
+    k.boxes = {hitBox(0, 0, 0.3f, -2.7f, 2.0f, 1.6f)};
+    setKind(s, 15, k);
+  }
+  // Car pieces (kinds 17-19) and their damaged forms (96-98): a side mirror, a light
+  // and a bumper; damaged pieces are darker and bent.
+  {
+    const uint16_t pieces[3] = {L.add(boxAt({-0.12f, -0.08f, -0.04f}, {0.12f, 0.08f, 0.04f}, rgb(20, 20, 22))),
+                                L.add(boxAt({-0.15f, -0.08f, -0.03f}, {0.15f, 0.08f, 0.03f}, rgb(31, 31, 20))),
+                                L.add(boxAt({-0.8f, -0.1f, -0.06f}, {0.8f, 0.1f, 0.06f}, rgb(12, 12, 12)))};
+    const uint16_t damaged[3] = {L.add(boxAt({-0.12f, -0.1f, -0.04f}, {0.1f, 0.05f, 0.04f}, rgb(10, 10, 11))),
+                                 L.add(boxAt({-0.15f, -0.08f, -0.03f}, {0.1f, 0.05f, 0.03f}, rgb(14, 14, 8))),
+                                 L.add(boxAt({-0.8f, -0.16f, -0.06f}, {0.7f, 0.06f, 0.06f}, rgb(6, 6, 6)))};
+    const std::array<float, 3> at[3] = {{0.749f, 1.27f, 0.0f}, {0.6f, 0.45f, -1.81f}, {0, 0.3f, -1.86f}};
+    for (int i = 0; i < 3; ++i) {
+      Kind k;
+      k.models = {pieces[i]};
+      k.offsets = {at[i]};
+      k.boxes = {hitBox(0, 0, -0.1f, -0.05f, i == 2 ? 1.6f : 0.3f, 0.25f)};
+      setKind(s, 17 + i, k);
+      k.models = {damaged[i]};
+      setKind(s, kDamagedDescriptorFirst + i, k);
+    }
+  }
+  // Props of the first stage's last stretch: a sliding board (23), the turning gate
+  // (24), a large bin (25), the lowering platform (26), the escape helicopter (27).
+  {
+    Kind k;
+    k.models = {L.add(boxAt({-1.0f, 0, -0.1f}, {1.0f, 1.2f, 0.1f}, rgb(16, 14, 10)))};
+    k.boxes = {hitBox(0, 0, 0, -0.11f, 2.0f, 1.2f)};
+    setKind(s, 23, k);
+    k.models = {L.add(boxAt({0, 0, -0.05f}, {3.0f, 1.8f, 0.05f}, rgb(12, 12, 14)))};
+    k.boxes = {hitBox(0, 1.5f, 0, -0.06f, 3.0f, 1.8f)};
+    setKind(s, 24, k);
+    k.models = {L.add(boxAt({-0.9f, 0, -0.6f}, {0.9f, 1.2f, 0.6f}, rgb(6, 12, 18)))};
+    k.boxes.clear();
+    setKind(s, 25, k);
+    Model platform;
+    shapes::box(platform, {-2.0f, -0.15f, -2.0f}, {2.0f, 0.0f, 2.0f}, rgb(14, 14, 12));
+    shapes::box(platform, {-2.0f, 0.0f, -2.0f}, {-1.9f, 1.0f, 2.0f}, rgb(24, 20, 4));
+    shapes::box(platform, {1.9f, 0.0f, -2.0f}, {2.0f, 1.0f, 2.0f}, rgb(24, 20, 4));
+    k.models = {L.add(platform)};
+    k.boxes = {hitBox(0, 0, -0.15f, -2.0f, 4.0f, 0.15f)};
+    setKind(s, 26, k);
+    Kind h;
+    const uint16_t rotor = L.add(rotorModel(3.2f));
+    const uint16_t tailRotor = L.add(rotorModel(0.6f));
+    const uint16_t skid = L.add(boxAt({-0.1f, -0.1f, -0.1f}, {0.1f, 0.1f, 0.1f}, rgb(4, 4, 4)));
+    h.models = {L.add(helicopterBody()), rotor, tailRotor, skid, skid};
+    h.offsets = {{0, 0, 0}, {0, 1.8f, 0}, {0.25f, 1.2f, 4.0f}, {-0.95f, 0.05f, 0}, {0.95f, 0.05f, 0}};
+    h.angles = {{0, 0, 0}, {0, 0, 0}, {0, 0, 0x4000}};
+    h.spheres = {sphere(0, 0, 1.0f, -0.3f, 1.2f), sphere(0, 0, 1.2f, 2.8f, 0.5f)};
+    setKind(s, 27, h);
+  }
+  // The hanging sign.
+  {
+    Kind k;
+    k.models = {L.add(signModel())};
+    k.boxes = {hitBox(0, 0, -0.85f, -0.06f, 1.4f, 0.6f)};
+    setKind(s, 83, k);
+  }
+  // Training targets: eight faces (0 the penalty face) and a back on part 9.
+  {
+    std::vector<uint16_t> faces;
+    for (int f = 0; f < 8; ++f) faces.push_back(L.add(targetFace(f)));
+    const uint16_t back = L.add(boxAt({-0.4f, 0, 0.02f}, {0.4f, 1.0f, 0.04f}, rgb(10, 10, 10)));
+    Kind k;
+    k.models = faces;
+    k.models.push_back(sh.empty);
+    k.models.push_back(back);
+    for (int p = 0; p < 8; ++p) k.boxes.push_back(hitBox(static_cast<uint8_t>(p), 0, 0, -0.05f, 0.8f, 1.0f));
+    for (int n = 88; n <= 93; ++n) setKind(s, n, k);
+  }
+  // The invisible kind (sound triggers, texture scrolls).
+  {
+    Kind k;
+    k.models = {sh.empty};
+    setKind(s, 94, k);
+  }
+  // Every other kind: a plain prop with a sphere, so that a placement of it shows
+  // and can be shot.
+  const uint16_t prop = L.add(boxAt({-0.4f, 0, -0.4f}, {0.4f, 0.8f, 0.4f}, rgb(16, 16, 18)));
+  for (int n = 0; n < kObjectDescriptors; ++n) {
+    if (s.descriptors[n].models) continue;
+    if (n == kObjectKinds || n == kObjectDescriptors - 1) {
+      Kind k;
+      setKind(s, n, k);  // the empty entries
+      continue;
+    }
+    Kind k;
+    k.models = {n >= kFanDescriptorFirst ? L.add(boxAt({-0.05f, -0.6f, -0.05f}, {0.05f, 0.6f, 0.05f}, rgb(10, 10, 10)))
+                                         : prop};
+    k.spheres = {sphere(0, 0, 0.4f, 0, 0.45f)};
+    setKind(s, n, k);
+  }
+}
+
+// --- Placements ---------------------------------------------------------------------------------
+StageObjectPlacement put(uint8_t kind, uint8_t behaviour, float x, float y, float z, int16_t heading = 0,
+                         uint8_t hitPoints = 1, uint8_t flags = 0, uint8_t parent = 255, int16_t angleX = 0) {
+  StageObjectPlacement p{};
+  p.kind = kind;
+  p.parent = parent;
+  p.hitPoints = hitPoints;
+  p.placementFlags = flags;
+  p.position[0] = x, p.position[1] = y, p.position[2] = z;
+  p.angles[0] = angleX;
+  p.angles[1] = heading;
+  p.behaviour = behaviour;
+  return p;
+}
+
+// A point beside the path of a stage: `key` keyframes along, `side` to the right of
+// the direction of travel there, at height y; the heading faces back along the path.
+struct Along {
+  const std::vector<CameraKey>& path;
+  float x, z;
+  int16_t heading;
+  Along(const std::vector<CameraKey>& p, int key, float side) : path(p) {
+    const CameraKey& k = p[static_cast<size_t>(key < 0 ? 0 : (key >= static_cast<int>(p.size()) ? p.size() - 1 : key))];
+    const double a = k.yaw * 6.283185307179586 / 65536.0;
+    x = k.x + side * static_cast<float>(std::cos(a));
+    z = k.z - side * static_cast<float>(std::sin(a));
+    heading = k.yaw;
+  }
+};
+
+struct SetBuilder {
+  Storage& s;
+  int stage;
+  const std::vector<CameraKey>& path;
+  std::vector<StageObjectPlacement> current;
+  void begin() { current.clear(); }
+  void at(uint8_t kind, uint8_t behaviour, int key, float side, float y = 0, uint8_t hp = 1, uint8_t flags = 0,
+          uint8_t parent = 255, int16_t turn = 0) {
+    const Along a(path, key, side);
+    current.push_back(put(kind, behaviour, a.x, y, a.z, static_cast<int16_t>(a.heading + turn), hp, flags, parent));
+  }
+  void end(int32_t position) {
+    current.push_back(put(kPlacementEnd, 0, 0, 0, 0));
+    s.placementLists.push_back(current);
+    s.positions[stage].push_back(position);
+    s.lists[stage].push_back(s.placementLists.back().data());
+    current.clear();
+  }
+};
+
+void firstStage(Storage& s, const std::vector<CameraKey>& path) {
+  SetBuilder b{s, 0, path, {}};
+  // At the start: the street with its shop front, windows, a car that drives off.
+  b.begin();
+  b.at(94, 7, 0, 0, 0, 1, 0);                         // 0 the sky scroll
+  b.at(10, 47, 235, 1.2f, 0, 1, kPlaceNoVerticalTest); // 1 the shutter
+  b.at(11, 48, 118, 3.6f, 0, 1, 4, 255, 0x2000);      // 2 the door with an item
+  b.at(12, 49, 70, 3.8f, 1.584f);                     // 3 the window that breaks by itself
+  b.at(12, 50, 140, -3.8f, 1.584f);                   // 4 a window
+  b.at(28, 78, 190, 15.0f, 0, 1, 0, 255, -0x4000);    // 5 the car that drives off
+  b.at(17, 11, 190, 15.0f, 0, 2, 0, 5);               // 6 its mirror
+  b.at(0, 24, 160, -2.8f);                            // 7 barrels
+  b.at(0, 24, 215, 2.9f);
+  b.at(2, 30, 100, -2.2f);                            // 9 cans
+  b.at(2, 30, 130, 2.4f);
+  b.at(2, 30, 205, -2.6f);
+  b.end(0);
+  // The parked car and the crates.
+  b.begin();
+  b.at(9, 79, 300, 3.0f, 0, 1, kPlaceAlwaysRun);
+  b.at(5, 82, 330, -2.6f, 0, 2);
+  b.at(5, 84, 370, 2.7f);
+  b.at(5, 84, 410, -2.8f);
+  b.at(0, 24, 390, 3.0f);
+  b.at(2, 30, 350, -2.0f);
+  b.at(2, 30, 430, 2.2f);
+  b.end(250);
+  // The crossing: a car drives past with a box on its roof; crates blow up.
+  b.begin();
+  b.current.push_back(put(8, 75, -40.0f, 0, 92.0f, 0x4000, 1, kPlaceAlwaysRun));  // 0 the passing car
+  b.at(7, 90, 600, 0, 0, 1, kPlaceAlwaysRun, 0);                                 // 1 its load
+  b.at(25, 62, 520, 3.4f);
+  b.at(5, 82, 540, -2.8f, 0, 2, 2);
+  b.at(5, 83, 560, 3.0f);
+  b.at(5, 83, 580, -3.0f);
+  b.at(5, 83, 620, 3.2f);
+  b.at(2, 30, 500, -2.2f);
+  b.end(466);
+  // The side street: the 20-hit barrel that throws the truck (slot 10).
+  b.begin();
+  b.at(15, 4, 880, 4.5f, 0, 1, kPlaceAlwaysRun, 255, 0x4000);
+  b.at(0, 24, 770, -2.8f);
+  b.at(0, 24, 800, 2.9f);
+  b.at(4, 24, 840, -3.4f, 0, 2);
+  b.at(2, 30, 760, 2.1f);
+  b.at(2, 30, 790, -2.0f);
+  b.at(2, 30, 820, 2.3f);
+  b.at(5, 84, 850, 3.0f);
+  b.at(5, 82, 860, -3.0f, 0, 2);
+  b.at(2, 30, 900, -2.1f);
+  b.at(0, 27, 870, 3.6f, 0, 20);  // 10
+  b.end(730);
+  // The alley: the hanging sign, a board sliding away, blinking cans, the sound trigger.
+  b.begin();
+  b.at(83, 18, 1000, -2.6f, 3.2f);
+  b.at(23, 21, 1040, 1.5f, 0, 1, kPlaceAlwaysRun);
+  b.at(2, 33, 1080, -1.8f);
+  b.at(2, 33, 1100, 1.9f);
+  b.at(94, 74, 936, 0, 0, 1, kPlaceAlwaysRun);
+  b.at(5, 87, 1120, 2.6f);
+  b.end(936);
+  // The roof: the gate, the parked car, the lowering platform (slot 2), the helicopter.
+  b.begin();
+  b.at(24, 22, 1320, -4.5f, 0, 1, kPlaceAlwaysRun);
+  b.at(8, 76, 1310, 4.0f, 0, 1, kPlaceAlwaysRun, 255, 0x4000);
+  b.at(26, 3, 1335, 0, 7.4f, 1, kPlaceAlwaysRun);
+  b.at(27, 54, 1345, 1.0f, 0.2f, 1, 0, 255, 0x8000);
+  b.end(1270);
+  s.positions[0].push_back(-1);
+}
+
+// The second and third stages: the shared families along their paths (explosives,
+// cans, crates) at the course positions of their sets.
+void laterStage(Storage& s, int stage, const std::vector<CameraKey>& path, const std::vector<int32_t>& at) {
+  SetBuilder b{s, stage, path, {}};
+  for (size_t i = 0; i < at.size(); ++i) {
+    const int from = at[i];
+    const int to = i + 1 < at.size() ? at[i + 1] : static_cast<int>(path.size()) - 1;
+    b.begin();
+    const int span = to - from;
+    if (span > 60) {
+      const int a = from + span / 4, c = from + span / 2, d = from + (3 * span) / 4;
+      b.at(2, 30, a, -2.3f);
+      b.at(0, 24, c, 2.9f);
+      b.at(5, 82, d, -2.8f, 0, 2);
+      b.at(2, 30, d + 10 < to ? d + 10 : d, 2.2f);
+    }
+    b.end(from);
+  }
+  s.positions[stage].push_back(-1);
+}
+
+void attractAndTraining(Storage& s, const std::vector<CameraKey>& path) {
+  // The attract demo rides the first stage's street.
+  SetBuilder b{s, 3, path, {}};
+  b.begin();
+  b.at(86, 52, 150, 3.8f, 1.5f);
+  b.at(86, 62, 260, -3.8f, 1.5f);
+  b.at(2, 30, 120, -2.2f);
+  b.at(2, 30, 180, 2.3f);
+  b.at(2, 30, 230, -2.4f);
+  b.at(2, 30, 300, 2.1f);
+  b.end(0);
+  s.positions[3].push_back(-1);
+  s.positions[4] = s.positions[3];
+  s.lists[4] = s.lists[3];
+  // The training: nine lists created by the training steps.
+  const int16_t up = 0x4000;
+  auto grid = [&](uint8_t kind, uint8_t entry, float z) {
+    std::vector<StageObjectPlacement> l;
+    for (float y : {0.7f, 1.4f, 2.1f}) {
+      for (float x : {1.0f, 0.0f, -1.0f}) {
+        l.push_back(put(kind, entry, x, y, z, kind == 90 ? 0 : static_cast<int16_t>(0xC000), 1, 0, 255,
+                        kind == 90 ? up : 0));
+      }
+    }
+    return l;
+  };
+  std::vector<std::vector<StageObjectPlacement>> lists;
+  lists.push_back(grid(90, 66, 5.0f));
+  lists.push_back(grid(88, 66, 6.0f));
+  lists.push_back(grid(89, 66, 7.0f));
+  lists.push_back(grid(91, 66, 6.0f));
+  {
+    std::vector<StageObjectPlacement> l;
+    for (float y : {0.8f, 1.6f, 2.4f}) l.push_back(put(90, 32, -2.2f, y, 8.0f, 0, 1, 0, 255, up));
+    for (float y : {1.0f, 2.0f}) l.push_back(put(92, 32, 2.2f, y, 60.0f, 0, 1, 0, 255, up));
+    lists.push_back(l);
+  }
+  {
+    std::vector<StageObjectPlacement> l;
+    for (float x : {-2.0f, 0.0f, 2.0f}) l.push_back(put(91, 32, x, 1.2f, 7.0f, 0x4000, 1, 0, 255, up));
+    lists.push_back(l);
+  }
+  {
+    // Top and bottom rows of pop-up targets, four sliding targets in the middle row.
+    std::vector<StageObjectPlacement> l;
+    for (float y : {0.7f, 2.1f}) {
+      for (float x : {1.0f, 0.0f, -1.0f}) l.push_back(put(90, 66, x, y, 5.0f, 0, 1, 0, 255, up));
+    }
+    l.push_back(put(91, 32, -2.2f, 1.4f, 5.0f, 0x4000, 1, 0, 255, up));
+    l.push_back(put(91, 32, 2.2f, 1.4f, 5.0f, 0x4000, 1, 0, 255, up));
+    l.push_back(put(90, 32, -2.2f, 1.4f, 5.0f, 0, 1, 0, 255, up));
+    l.push_back(put(90, 32, 2.2f, 1.4f, 5.0f, 0, 1, 0, 255, up));
+    lists.push_back(l);
+  }
+  {
+    std::vector<StageObjectPlacement> l;
+    for (float x : {-1.6f, -0.8f, 0.0f, 0.8f, 1.6f}) l.push_back(put(93, 65, x, 1.0f, 50.0f));
+    lists.push_back(l);
+  }
+  lists.push_back(grid(90, 66, 4.0f));
+  for (auto& l : lists) {
+    l.push_back(put(kPlacementEnd, 0, 0, 0, 0));
+    s.placementLists.push_back(l);
+    s.lists[5].push_back(s.placementLists.back().data());
+  }
+  s.positions[5] = {-1};
+}
+
+void climax(Storage& s) {
+  ClimaxArt& a = s.climax;
+  Library& L = s.lib;
+  const uint16_t hull = L.add(boxAt({-1.3f, 0.3f, -2.2f}, {1.3f, 1.3f, 2.2f}, rgb(8, 10, 8)));
+  const uint16_t turret = L.add(boxAt({-0.7f, 0, -0.8f}, {0.7f, 0.5f, 0.8f}, rgb(10, 12, 10)));
+  const uint16_t gun = L.add(boxAt({-0.12f, -0.12f, 0}, {0.12f, 0.12f, 1.4f}, rgb(4, 4, 4)));
+  const uint16_t wheel = L.add(wheelModel());
+  const uint16_t broken = L.add(boxAt({-0.7f, 0, -0.8f}, {0.7f, 0.25f, 0.8f}, rgb(5, 5, 5)));
+  a.carParts[0] = hull;
+  a.carParts[1] = turret;
+  a.carParts[2] = a.carParts[3] = gun;
+  for (int i = 4; i < 10; ++i) a.carParts[i] = wheel;
+  a.carBrokenTurret = broken;
+  a.carDamagedGun[0] = a.carDamagedGun[1] = L.add(boxAt({-0.12f, -0.12f, 0}, {0.12f, 0.12f, 1.0f}, rgb(8, 4, 2)));
+  a.carBrokenGun[0] = a.carBrokenGun[1] = L.add(boxAt({-0.12f, -0.12f, 0}, {0.12f, 0.12f, 0.4f}, rgb(3, 3, 3)));
+  a.carHeavyHull = L.add(boxAt({-1.3f, 0.3f, -2.2f}, {1.3f, 1.1f, 2.2f}, rgb(5, 5, 4)));
+  for (int i = 0; i < 10; ++i) a.carWreck[i] = i == 0 ? a.carHeavyHull : (i == 1 ? broken : a.carBrokenGun[0]);
+  const uint16_t weapon = L.add(boxAt({-0.08f, -0.08f, -0.2f}, {0.08f, 0.08f, 0.2f}, rgb(20, 20, 4)));
+  for (int w = 0; w < kCarWeapons; ++w) {
+    a.carWeapons[w] = weapon;
+    a.carWeaponPart[w] = static_cast<uint8_t>(w < 5 ? 2 : 3);
+    a.carWeaponOffsets[w][0] = 0.0f;
+    a.carWeaponOffsets[w][1] = 0.2f;
+    a.carWeaponOffsets[w][2] = 0.2f * static_cast<float>(w % 5);
+  }
+  for (int i = 0; i < 4; ++i) {
+    Model m;
+    shapes::ring(m, 0.3f + 0.05f * static_cast<float>(i), 0.4f + 0.05f * static_cast<float>(i), 0, 8, rgb(31, 4, 4));
+    a.aimSight[i] = L.add(m);
+  }
+  static const uint8_t kCommands[] = {22, 17, 10, 13, static_cast<uint8_t>(-3), 12, 17, 18, 17, 11, 14, 1, 12, 17,
+                                      11, 14, 3, 12, 17, 18, 10, 13, 0, 12, 17, 10, 13, static_cast<uint8_t>(-2), 12,
+                                      17, 11, 14, 2, 12, 17, 18, 17, 10, 13, 255};
+  a.carCommands = kCommands;
+  a.carCommandCount = static_cast<int>(sizeof kCommands);
+  static const CarSpark kSparks[] = {{7, 0, 0.3f}, {11, 2, 0.3f}, {15, -2, 0.3f}, {19, -2, 0.3f},
+                                     {22, 2, 0.3f}, {31, 0, 0.3f}, {-1.0f, 0, 0}};
+  a.carSparks = kSparks;
+  // Fly, fire from the hands on the way, missiles, back across.
+  static const int16_t kSkar[] = {1, -60, -40, 40, 3, 60, -50, 40, 4, 4, 6, 1, 0, -70, 30,
+                                  5, -60, -30, 40, 4, 2, 6, 3, 40, -60, 40, 3, 4, 4, -1};
+  a.skarScript = kSkar;
+  a.skarScriptWords = static_cast<int>(sizeof kSkar / sizeof kSkar[0]);
+  const float points[5][3] = {{0, 0.5f, 0}, {0, 1.0f, -1.0f}, {0, 0.8f, 1.2f}, {0, 0.2f, 2.0f}, {0, 1.2f, 0.4f}};
+  for (int i = 0; i < 5; ++i) {
+    for (int c = 0; c < 3; ++c) a.skarBurstPoints[i][c] = points[i][c];
+  }
+  for (int i = 0; i < 4; ++i) {
+    a.skarLaunchers[i] = L.add(boxAt({-0.1f, -0.1f, 0}, {0.1f, 0.1f, 0.15f * static_cast<float>(i + 1)}, rgb(12, 12, 4)));
+  }
+  for (int i = 0; i < kStructurePieces; ++i) {
+    a.pieceOffsets[i][0] = -3.0f + 0.5f * static_cast<float>(i % 12);
+    a.pieceOffsets[i][1] = i < 12 ? -0.5f : 0.5f;
+  }
+  for (int i = 0; i < 8; ++i) {
+    a.pieceVelocities[i][0] = 0.02f * static_cast<float>(i - 4);
+    a.pieceVelocities[i][1] = 0.1f + 0.01f * static_cast<float>(i);
+    a.pieceVelocities[i][2] = 0.03f * static_cast<float>((i % 3) - 1);
+    a.pieceSpins[i][0] = static_cast<int16_t>(700 * (i - 4));
+    a.pieceSpins[i][1] = static_cast<int16_t>(300 * i);
+    a.pieceSpins[i][2] = 0;
+  }
+  a.structureBase = L.add(boxAt({-3.2f, 0, -1.0f}, {3.2f, 0.2f, 1.0f}, rgb(12, 12, 12)));
+  for (int i = 0; i < kStructurePieceModels; ++i) {
+    a.structurePieces[i] = L.add(boxAt({-0.25f, 0, -0.25f}, {0.25f, 0.3f + 0.1f * static_cast<float>(i), 0.25f},
+                                       rgb(14 + 2 * i, 14, 12)));
+  }
+  a.panelTexture = 0;
+  a.beaconTexture = 0;
+  for (int i = 0; i < 6; ++i) {
+    a.bossSceneBackdrop[i] =
+        L.add(boxAt({-20.0f + 7.0f * static_cast<float>(i), 40.0f, -90.0f}, {-14.0f + 7.0f * static_cast<float>(i),
+                                                                               48.0f + 2.0f * static_cast<float>(i % 3),
+                                                                               -84.0f},
+                    rgb(4, 4, 8 + i)));
+  }
+  const float puffs[3][3] = {{-1.0f, 0.5f, 0}, {0, 0.8f, 0.5f}, {1.0f, 0.4f, -0.5f}};
+  for (int i = 0; i < 3; ++i) {
+    for (int c = 0; c < 3; ++c) a.crashPuffPoints[i][c] = puffs[i][c];
+  }
+}
+
+void addFixedModels(Library& L) {
+  // The rubble chunks, the splash frames, the piece GORM swings, the first stage's flyer.
+  for (uint32_t i = 0; i < 5; ++i) {
+    const float r = 0.15f + 0.05f * static_cast<float>(i);
+    L.put(kRubbleModelFirst + i, boxAt({-r, -r * 0.6f, -r}, {r, r * 0.6f, r}, rgb(14, 13, 12)));
+  }
+  for (uint32_t i = 0; i < 7; ++i) {
+    if (kSplashModelFirst + i == kPathObjectModel) continue;
+    Model m;
+    shapes::ring(m, 0.2f + 0.15f * static_cast<float>(i), 0.35f + 0.15f * static_cast<float>(i), 0, 10,
+                 rgb(18, 24, 31));
+    L.put(kSplashModelFirst + i, m);
+  }
+  L.put(kPathObjectModel, boxAt({-0.6f, -0.1f, -0.3f}, {0.6f, 0.1f, 0.3f}, rgb(18, 10, 4)));
+  Model flyer;
+  shapes::box(flyer, {-0.15f, -0.05f, -0.2f}, {0.15f, 0.05f, 0.2f}, rgb(22, 22, 24));
+  shapes::box(flyer, {-0.5f, 0.05f, -0.03f}, {0.5f, 0.07f, 0.03f}, rgb(8, 8, 8));
+  L.put(kFlyerModelStage1, flyer);
+}
+
+Storage& storage() {
+  static Storage* s = [] {
+    auto* st = new Storage();
+    buildDescriptors(*st);
+    climax(*st);
+    addFixedModels(st->lib);
+    firstStage(*st, stagePath(0));
+    laterStage(*st, 1, stagePath(1), {0, 268, 933, 1040, 1420, 1719, 1764, 1873});
+    laterStage(*st, 2, stagePath(2),
+               {0, 319, 407, 643, 921, 1227, 1412, 1554, 1800, 1921, 1931, 2004, 2082, 2104, 2114, 2404, 2623});
+    attractAndTraining(*st, stagePath(0));
+    st->tables.descriptors = st->descriptors;
+    for (int i = 0; i < kObjectStages; ++i) {
+      st->tables.stages[i].positions = st->positions[i].data();
+      st->tables.stages[i].lists = st->lists[i].data();
+      st->tables.stages[i].listCount = static_cast<int>(st->lists[i].size());
+    }
+    return st;
+  }();
+  return *s;
+}
+
+}  // namespace
+
+const ObjectTables& defaultObjectTables() { return storage().tables; }
+
+const ObjectTables kObjectTables = defaultObjectTables();
+const ObjectTables* g_ObjectTables = &kObjectTables;
+
+const RubbleBurst kWallBursts[kWallBurstCount] = {
+#define ROW(i) {-1.0f + 0.06f * (i), 0.2f + 0.04f * ((i) % 9), 0.1f * ((i) % 4), 1.0f + 0.05f * ((i) % 5), (i) % 4}
+    ROW(0),  ROW(1),  ROW(2),  ROW(3),  ROW(4),  ROW(5),  ROW(6),  ROW(7),  ROW(8),  ROW(9),  ROW(10), ROW(11),
+    ROW(12), ROW(13), ROW(14), ROW(15), ROW(16), ROW(17), ROW(18), ROW(19), ROW(20), ROW(21), ROW(22), ROW(23),
+    ROW(24), ROW(25), ROW(26), ROW(27), ROW(28), ROW(29), ROW(30), ROW(31), ROW(32), ROW(33)};
+#undef ROW
+const RubbleBurst kRoofBursts[kWallBurstCount] = {
+#define ROW(i) {-0.8f + 0.05f * (i), 0.1f * ((i) % 6), 0.08f * ((i) % 5), 0.9f + 0.04f * ((i) % 6), ((i) + 1) % 4}
+    ROW(0),  ROW(1),  ROW(2),  ROW(3),  ROW(4),  ROW(5),  ROW(6),  ROW(7),  ROW(8),  ROW(9),  ROW(10), ROW(11),
+    ROW(12), ROW(13), ROW(14), ROW(15), ROW(16), ROW(17), ROW(18), ROW(19), ROW(20), ROW(21), ROW(22), ROW(23),
+    ROW(24), ROW(25), ROW(26), ROW(27), ROW(28), ROW(29), ROW(30), ROW(31), ROW(32), ROW(33)};
+#undef ROW
+
+const ClimaxArt* g_ClimaxArt = &storage().climax;
+
+std::vector<Model> objectSetModels(int stage) {
+  std::vector<Model> out(kSetEnd - kSetFirst);
+  for (const auto& [number, model] : storage().lib.models) {
+    if (number >= kSetFirst && number < kSetEnd) out[number - kSetFirst] = model;
+  }
+  (void)stage;
+  return out;
+}
+
+}  // namespace content::lorvantis

@@ -25,6 +25,7 @@
 #include "lorvantis/front/peripheral.h"
 #include "lorvantis/game/actor.h"
 #include "lorvantis/game/gamemode.h"
+#include "lorvantis/game/objects.h"
 #include "lorvantis/game/player.h"
 #include "lorvantis/game/system.h"
 #include "platform/win/backend.h"
@@ -51,6 +52,9 @@ struct Gunner {
   int life = -1;
   uint32_t score = 0;
   int area = -1, scene = -1;
+  int gameMode = -1;
+  int objectSet = -1;
+  uint32_t objectsActive = 0;
   bool inPlay = false;
   int clickPhase = 0;  // 1: left button down this step
   int reloadPhase = 0;
@@ -117,6 +121,21 @@ void observe() {
     s.visible = a.active ? a.visible : 0;
     s.hits = a.active ? a.hits : 0;
   }
+  if (g_ObjectSetIndex != g.objectSet) {
+    plat::logf("play", "objects set=%u count=%u position=%u", g_ObjectSetIndex, g_ObjectCount,
+               g_RailCamera.coursePosition);
+    g.objectSet = g_ObjectSetIndex;
+  }
+  uint32_t active = 0;
+  for (int i = 0; i < kStageObjects; ++i) {
+    if (g_StageObjects[i].active) active |= 1u << i;
+  }
+  for (int i = 0; i < kStageObjects; ++i) {
+    if ((g.objectsActive & (1u << i)) && !(active & (1u << i))) {
+      plat::logf("play", "object gone slot=%d kind=%u", i, g_StageObjects[i].kind);
+    }
+  }
+  g.objectsActive = active;
   const PlayerRecord& p = g_Player1;
   if (p.life != g.life) {
     plat::logf("play", "life from=%d to=%u", g.life, p.life);
@@ -177,6 +196,10 @@ void gunnerStep() {
   using namespace lorv;
   Gunner& g = g_gunner;
   ++g.steps;
+  if (g_SystemMode == kSysGame && g_GameMode != g.gameMode) {
+    plat::logf("play", "mode=%u", g_GameMode);
+    g.gameMode = g_GameMode;
+  }
   const bool play = g_SystemMode == kSysGame && g_GameMode == kGmPlay;
   if (play && !g.inPlay) plat::logf("play", "play stage=%d", g_GameRecord.stage);
   g.inPlay = play;

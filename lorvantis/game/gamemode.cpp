@@ -21,6 +21,7 @@
 #include "lorvantis/game/save.h"
 #include "lorvantis/game/sound.h"
 #include "lorvantis/game/system.h"
+#include "lorvantis/game/hud.h"
 #include "lorvantis/pending_game.h"
 
 namespace lorv {

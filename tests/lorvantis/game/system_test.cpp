@@ -280,6 +280,7 @@ TEST_F(LogoUnlock, InputCodesByDevice) {
 TEST_F(LogoUnlock, OnTheLogoScreenThePadEntersThePattern) {
   g_SystemMode = kSysLogoSetup;
   Sys_Dispatch();
+  g_SightRequests[0].show = g_SightRequests[1].show = 1;
   const uint16_t p = content::lorvantis::g_LogoPatterns->fourCodes;
   const uint16_t directions[4] = {0x1000, 0x2000, 0x4000, 0x8000};
   for (int i = 3; i >= 0; --i) {
@@ -289,7 +290,8 @@ TEST_F(LogoUnlock, OnTheLogoScreenThePadEntersThePattern) {
     Sys_Dispatch();  // a frame without a code changes nothing
   }
   EXPECT_EQ(g_SaveFlags.rankingLevel, 1) << "player 2's pad unlocks too";
-  EXPECT_GE(pending_.count("Osd_HideSight"), 2);
+  EXPECT_EQ(g_SightRequests[0].show, 0) << "the logo hides the sights";
+  EXPECT_EQ(g_SightRequests[1].show, 0);
 }
 
 // --- Opening movie -----------------------------------------------------------------------------

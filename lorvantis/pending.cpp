@@ -10,16 +10,8 @@
 
 namespace lorv {
 
-#ifndef LORVANTIS_GAME_DOUBLE
-// --- The game's routines the platform calls, of owners not built yet ----------------------------
-PENDING_FN(void, Opm_ApplyGunSettings, (GunContext * context))
-#endif
-
 
 // --- Option mode, training, stage select, name entry --------------------------------------------------
-PENDING(Opm_Setup)
-PENDING(Opm_Step)
-PENDING_FN(void, Opm_ApplyPlayerOptions, (PlayerRecord * player))
 PENDING(Trn_Dispatch)
 PENDING(Trn_DisplaySetup)
 PENDING(Gm_StageSelectInit)

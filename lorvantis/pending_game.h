@@ -16,9 +16,6 @@ struct PlayerRecord;
 struct GunContext;
 
 // --- Option mode, training, stage select, name entry ---------------------------------------------------
-void Opm_Setup();
-void Opm_Step();
-void Opm_ApplyPlayerOptions(PlayerRecord* player);
 void Trn_Dispatch();
 void Trn_DisplaySetup();
 void Gm_StageSelectInit();

@@ -59,6 +59,7 @@ TEST_F(GameModes, TheTableAndItsEmptyIndexes) {
 
 TEST_F(GameModes, StartOfAGameCopiesTheOptionsAndCountsIt) {
   g_Options = OptionBytes{6, 3, 1, 0};
+  g_GunBlocks[0].life = 7;
   g_Player1.state = kPlayerPlaying;
   g_Bookkeeping.games = 4;
   step();
@@ -73,7 +74,7 @@ TEST_F(GameModes, StartOfAGameCopiesTheOptionsAndCountsIt) {
   EXPECT_EQ(g_Player1.joinCounter, 0) << "0xFF, then one join";
   EXPECT_EQ(g_Player1.multiplier, 1);
   EXPECT_EQ(g_RailCamera.fov, 5461);
-  EXPECT_EQ(pending_.count("Opm_ApplyPlayerOptions"), 1);
+  EXPECT_EQ(g_Player1.life, 7) << "the LIFE option";
 }
 
 TEST_F(GameModes, StartDuringTheTitleCardDrawsItOnceMoreThenLoads) {

@@ -66,7 +66,6 @@ PENDING(Pcs_DanRestoreScreen)
 PENDING(End_PollLoad)
 
 // Fight judge and computer opponent.
-PENDING(Cam_FighterDepthStep)
 using BytePointer = uint8_t*;
 PENDING_FN(BytePointer, Fgt_PartPointBuffer, (int player, int previous))
 

@@ -102,7 +102,6 @@ void Pcs_DanRestoreScreen();
 void End_PollLoad();
 
 // --- What the fight judge calls of owners not built yet (also in arena/judge/hooks.h) ----------
-void Cam_FighterDepthStep();
 uint8_t* Fgt_PartPointBuffer(int player, int previous);
 
 // --- Fighter engine -------------------------------------------------------------------------

@@ -65,10 +65,6 @@ PENDING(Pcs_DanDrawResult)
 PENDING(Pcs_DanRestoreScreen)
 PENDING(End_PollLoad)
 
-// Fight judge and computer opponent.
-using BytePointer = uint8_t*;
-PENDING_FN(BytePointer, Fgt_PartPointBuffer, (int player, int previous))
-
 // Fighter engine.
 PENDING(Fgt_ControlEntryP1)
 PENDING(Fgt_ControlEntryP2)

@@ -101,9 +101,6 @@ void Pcs_DanDrawResult();
 void Pcs_DanRestoreScreen();
 void End_PollLoad();
 
-// --- What the fight judge calls of owners not built yet (also in arena/judge/hooks.h) ----------
-uint8_t* Fgt_PartPointBuffer(int player, int previous);
-
 // --- Fighter engine -------------------------------------------------------------------------
 void Fgt_ControlEntryP1();   // row 16
 void Fgt_ControlEntryP2();   // row 17

@@ -83,6 +83,21 @@ TEST_F(PatrolNvRun, TheProgramStartsOnTheChipModelAsFarAsItsNeighboursAreBuilt) 
   for (uint32_t p : rgb) ASSERT_EQ(p, 0u);  // the first flip shows the cleared surface
 }
 
+// The real program with its placeholders recording (and the wave device answering):
+// the game's road runs on the chip model from the boot through the maker logo to the
+// attract, and the end writes the NV1 build's 249-byte save file.
+TEST_F(PatrolNvRun, TheGameRunsOnTheChipModelToTheAttract) {
+  options_.env["PLAT_FRAMES"] = "600";
+  RunResult r = launch("patrolnv_game");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(sequence({"name=\".\\\\CMN_PD.BIN\"", "name=\".\\\\SCRZELK.BIN\"", "name=\".\\\\ADV2PD.BIN\""}),
+            (std::vector<std::string>{"name=\".\\\\CMN_PD.BIN\"", "name=\".\\\\SCRZELK.BIN\"",
+                                      "name=\".\\\\ADV2PD.BIN\""}));
+  EXPECT_TRUE(logged("game", "reached=Nvd_ClearRect"));  // each frame reaches the NV1 drawing
+  EXPECT_GE(lines("flip").size(), 500u);
+  EXPECT_EQ(readFile(game_.file("Lorv.dat")).size(), 249u);
+}
+
 TEST_F(PatrolNvRun, TheMenuCommandsAreReachedByScriptedInput) {
   writeFile(game_.file("script.txt"),
             "f10  menu 40018     # Infomaion: not in menu 101\n"

@@ -26,15 +26,6 @@
 
 namespace arena {
 
-// The part points of both fighters, until the fighter engine keeps its own: each
-// part at its joint.
-namespace {
-int32_t g_points[2][2][30][3];
-}  // namespace
-__attribute__((weak)) uint8_t* Fgt_PartPointBuffer(int player, int previous) {
-  return reinterpret_cast<uint8_t*>(g_points[player & 1][previous & 1]);
-}
-
 namespace {
 
 void ignorePending(const char*) {}
@@ -102,7 +93,8 @@ void setUpFight() {
     // The bodies interpenetrate a little around the midpoint (1/256 units).
     for (int k = 0; k < 30; ++k) {
       const int32_t point[3] = {(p ? 20 : -20) + (k % 8) * (p ? -3 : 3), 8 * k, (k % 5) * 6};
-      for (int a = 0; a < 3; ++a) g_points[p][0][k][a] = g_points[p][1][k][a] = point[a];
+      for (int previous = 0; previous < 2; ++previous)
+        std::memcpy(Fgt_PartPointBuffer(p, previous) + 12 * k, point, sizeof point);
     }
   }
   Cpu.r[14] = Addr(JudgeRecord());

@@ -23,6 +23,7 @@
 #include "padsetup/setdialog.h"
 #include "platform/win/pending.h"
 #include "platform/win/runtime.h"
+#include "platform/win/user.h"
 
 namespace lorv {
 
@@ -100,6 +101,10 @@ void Sys_Dispatch() {
   if (g_steps == 0) {
     Dd_DisplayOn();
     g_DisplayRegisters.spritePriority = 4;
+    plat::win::RECT r;
+    plat::win::GetWindowRect(g_MainWindow, &r);
+    plat::logf("double", "window=%d,%d,%d,%d full=%d menu=%d", int(r.left), int(r.top), int(r.right),
+               int(r.bottom), int(g_FullScreen), plat::win::GetMenu(g_MainWindow) ? 1 : 0);
   }
   ++g_steps;
   // The game's pause test: each request toggles the pause.
@@ -124,7 +129,12 @@ void Sav_Write() { plat::logf("double", "save written steps=%u", g_steps); }
 void Sav_KeepForNetplay() {}
 void Sav_RestoreAfterNetplay() {}
 void Sav_InitializeData() { plat::logf("double", "data initialized"); }
-void Avi_StartOpening() { plat::logf("double", "movie started"); }
+// The movie as the NV1 build starts it: the movie state and the 5 ms abort timer.
+void Avi_StartOpening() {
+  g_DisplayState = kNvDisplayMovie;
+  plat::win::SetTimer(g_MainWindow, 3, 5, nullptr);
+  plat::logf("double", "movie started");
+}
 void Avi_StopOpening() { plat::logf("double", "movie stopped"); }
 void Ldr_ReadDataFile(const char* fileName, void*) {}
 void Ldr_ReadFileAt(const char* fullPath, void*) {}
@@ -192,7 +202,10 @@ void Dd_LoadPictureB(const uint8_t*, uint32_t, uint32_t) {}
 uint16_t g_PictureSelect = 0;
 void Avi_PauseMovie() {}
 int32_t Avi_Play(plat::win::HWND, int32_t) { return 0; }
-int32_t Avi_Close(plat::win::HWND) { return 0; }
+int32_t Avi_Close(plat::win::HWND) {
+  plat::logf("double", "movie closed");
+  return 0;
+}
 void Avi_CenterMovieWindow(plat::win::HWND, int32_t width, int32_t height) {
   plat::logf("double", "movie window %dx%d", int(width), int(height));
 }

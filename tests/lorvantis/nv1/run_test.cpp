@@ -90,9 +90,10 @@ TEST_F(PatrolNvRun, TheGameRunsOnTheChipModelToTheAttract) {
   options_.env["PLAT_FRAMES"] = "600";
   RunResult r = launch("patrolnv_game");
   ASSERT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_EQ(sequence({"name=\".\\\\CMN_PD.BIN\"", "name=\".\\\\SCRZELK.BIN\"", "name=\".\\\\ADV2PD.BIN\""}),
-            (std::vector<std::string>{"name=\".\\\\CMN_PD.BIN\"", "name=\".\\\\SCRZELK.BIN\"",
-                                      "name=\".\\\\ADV2PD.BIN\""}));
+  EXPECT_EQ(sequence({"fileopen name=\".\\\\CMN_PD.BIN\"", "fileopen name=\".\\\\SCRZELK.BIN\"",
+                      "fileopen name=\".\\\\ADV2PD.BIN\""}),
+            (std::vector<std::string>{"fileopen name=\".\\\\CMN_PD.BIN\"", "fileopen name=\".\\\\SCRZELK.BIN\"",
+                                      "fileopen name=\".\\\\ADV2PD.BIN\""}));
   EXPECT_TRUE(logged("game", "reached=Nvd_ClearRect"));  // each frame reaches the NV1 drawing
   EXPECT_GE(lines("flip").size(), 500u);
   EXPECT_EQ(readFile(game_.file("Lorv.dat")).size(), 249u);
@@ -151,6 +152,54 @@ TEST_F(PatrolNvRun, TheDebugMenuShowsTheFrameStatisticsInTheCapturedFrame) {
   EXPECT_EQ(at(168 * 640 / 352 + 8, 112 * 400 / 240 + 8), 0x00FF00u);
   // Far from both, the cleared frame.
   EXPECT_EQ(at(600, 380), 0u);
+}
+
+// While the movie plays no frame runs; a click, taken by the message loop itself, ends
+// it at the next tick of the abort timer, and the frames go on.
+TEST_F(PatrolNvRun, TheMovieStopsTheFramesUntilAClickEndsIt) {
+  writeFile(game_.file("LORV.INI"), "[Install]\r\nMode=FULL\r\n[Debug]\r\nUser=MORDANT\r\n");
+  writeFile(game_.file("script.txt"), "f10 menu 40022\n2000ms mousedown left\n2100ms mouseup left\n3000ms close\n");
+  options_.env["PLAT_INPUT"] = game_.file("script.txt");
+  RunResult r = launch("patrolnv_double");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  auto timeOf = [](const std::string& line) { return std::stol(line.substr(0, line.find(' '))); };
+  long started = -1, closed = -1;
+  for (const std::string& l : lines("double")) {
+    if (l.find("movie started") != std::string::npos) started = timeOf(l);
+    if (l.find("movie closed") != std::string::npos && closed < 0) closed = timeOf(l);
+  }
+  ASSERT_GE(started, 0);
+  ASSERT_GT(closed, started);
+  EXPECT_GE(closed, 2000);
+  EXPECT_LE(closed, 2100);
+  int during = 0, after = 0;
+  for (const std::string& l : lines("flip")) {
+    long t = timeOf(l);
+    during += t > started + 40 && t < closed;
+    after += t > closed;
+  }
+  EXPECT_EQ(during, 0);
+  EXPECT_GT(after, 10);
+}
+
+// A desktop below 480 lines is always full screen: the window covers it without a
+// frame or menu bar, and F4 does not switch.
+TEST_F(PatrolNvRun, ADesktopBelow480LinesStartsFullScreenAndKeepsIt) {
+  writeFile(game_.file("script.txt"), "f5 key F4\nf20 close\n");
+  options_.env["PLAT_INPUT"] = game_.file("script.txt");
+  struct Case {
+    const char* desktop;
+    const char* window;
+    bool switches;
+  } cases[] = {{"640x480", "full=0 menu=1", true}, {"640x400", "window=0,0,640,400 full=1 menu=0", false}};
+  for (const Case& c : cases) {
+    writeFile(log_, "");
+    options_.env["PLAT_DESKTOP"] = c.desktop;
+    RunResult r = launch("patrolnv_double");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(logged("double", c.window)) << c.desktop;
+    EXPECT_EQ(logged("nv1", "video mode=1 ok=1"), c.switches) << c.desktop;
+  }
 }
 
 TEST_F(PatrolNvRun, ASecondCopyEndsAtOnceWithoutAWindow) {

@@ -1,0 +1,14 @@
+// Routines of the higher layers that the fighter engine calls directly, declared
+// here so that fighters/ includes no folder above it. Each is defined by its
+// owner (the judge's are placeholders in arena/pending.cpp until they are built),
+// and the program links them in.
+#pragma once
+
+namespace arena {
+
+// --- Fight judge (judge/) --------------------------------------------------------------------
+// r0 = the player index of the fighter who was thrown: the play records updated
+// by the finishing move and the round state.
+void Judge_UpdateRecords();
+
+}  // namespace arena

@@ -23,17 +23,14 @@ using namespace testsupport;
 
 constexpr int kFrame = 40;
 // Placeholders of other subsystems the fight reaches while they are not built:
-// the save record made anew at start-up, the replay's hooks in the main loop
-// and the fighter update, and the fighter engine's part positions, attack set
-// and situation. Building them may change the picture (then its hash is
-// recorded again, after looking at it).
-const std::set<std::string> kOthersPending = {
-    "Rank_ClearEntryFlags",  "Opt_ResetDefaults", "Rank_ResetRecords",         "Rpl_ReloadAfterReplay",
-    "Rpl_SyncFighter",       "Fgt_SetAttackSet",  "Fgt_UpdatePartPositionsP1", "Fgt_UpdatePartPositionsP2",
-    "Fgt_UpdateSituation"};
+// the save record made anew at start-up, and the replay's hooks in the main
+// loop and the fighter update. Building them may change the picture (then its
+// hash is recorded again, after looking at it).
+const std::set<std::string> kOthersPending = {"Rank_ClearEntryFlags", "Opt_ResetDefaults", "Rank_ResetRecords",
+                                              "Rpl_ReloadAfterReplay", "Rpl_SyncFighter"};
 // The flip hash of frame kFrame, recorded once from a run whose picture was
 // looked at (captures/fight-frame.png).
-constexpr const char* kRecordedHash = "21b5dc249fe72add";
+constexpr const char* kRecordedHash = "839f7b52f63ce939";
 
 std::string field(const std::string& line, const std::string& name) {
   const size_t at = line.find(" " + name + "=");

@@ -65,17 +65,9 @@ PENDING(Pcs_DanDrawResult)
 PENDING(Pcs_DanRestoreScreen)
 PENDING(End_PollLoad)
 
-// Fighter engine.
-PENDING(Fgt_ControlEntryP1)
-PENDING(Fgt_ControlEntryP2)
-PENDING(Fgt_LoadTextureP1)
-PENDING(Fgt_LoadTextureP2)
-PENDING(Ctl_SelectMove)
-
 // Game flow: save record.
 PENDING(_BUP_error)
 PENDING(Opt_ResetDefaults)
 PENDING(Rank_ResetRecords)
-
 
 }  // namespace arena

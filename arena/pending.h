@@ -101,14 +101,6 @@ void Pcs_DanDrawResult();
 void Pcs_DanRestoreScreen();
 void End_PollLoad();
 
-// --- Fighter engine -------------------------------------------------------------------------
-void Fgt_ControlEntryP1();   // row 16
-void Fgt_ControlEntryP2();   // row 17
-// Services of the fighter engine's other share (r14 = the fighter record).
-void Fgt_LoadTextureP1();
-void Fgt_LoadTextureP2();
-void Ctl_SelectMove();
-
 // --- Game flow: save record --------------------------------------------------------------------
 // The save-error path: MAIN_MODE := 0, g_BupRestarted := 1, Bup_Recreate, then
 // the jump to the recovery point with code 999 (it does not return).

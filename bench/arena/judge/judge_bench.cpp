@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "arena/data/fdata.h"
+#include "bench/support/baseline.h"
 #include "arena/fighters/bodies.h"
 #include "arena/fighters/fight_words.h"
 #include "arena/fighters/pose_layer.h"
@@ -117,6 +118,7 @@ void armAttacks() {
 
 void BM_JudgePassAndBothComputerOpponents(benchmark::State& state) {
   setUpFight();
+  benchsupport::measuredAgainst(state, "BM_OneFighterUpdateFrame");
   uint8_t* judge = JudgeRecord();
   uint8_t* aiTask = RamPtr(0x91B54);
   int64_t contacts = 0;
@@ -136,6 +138,7 @@ BENCHMARK(BM_JudgePassAndBothComputerOpponents);
 
 void BM_OneFighterUpdateFrame(benchmark::State& state) {
   setUpFight();
+  benchsupport::isBaseline(state);
   for (auto _ : state) {
     Fgt_UpdateFrameP1();
     benchmark::DoNotOptimize(JointX(FighterP1(), 0));

@@ -52,6 +52,7 @@ const char* const kNeeded[] = {"Fgt_ControlEntryP1", "Fgt_ControlEntryP2", "Ctl_
 
 constexpr int32_t kRingHalfSize = 0x40000;
 constexpr int32_t kRoundFrames = 1800;  // the round time of the longest rule (60 s)
+constexpr int kFallFrames = 30;          // frames outside the ring before the fall must have ended it
 
 struct Round {
   int kind = 0;     // 1 knock-out, 2 ring out, 3 time up
@@ -109,7 +110,7 @@ class CpuRound : public ::testing::Test {
   // The fighter as the select result's set-up leaves it, at its round place.
   static void setUpFighter(int player, int character) {
     uint8_t* f = FighterOf(player);
-    std::memset(f, 0, kFighterRecordBytes);
+    std::memset(f + 12, 0, kFighterRecordBytes - 12);  // the task header (rows 18, 19) stays
     SetF16(f, fgt::kCharacter, static_cast<uint16_t>(character));
     const CharacterBlock* block = CharacterBlockOf(character, 0);
     SetF32(f, fgt::kBodyData, block->bodyData);
@@ -198,6 +199,7 @@ class CpuRound : public ::testing::Test {
     enterFight(seed, stage, level, c1, c2);
     Round r;
     std::set<uint32_t> moves[2];
+    int outsideFrames[2] = {0, 0};
     uint64_t h = 1469598103934665603ull;
     for (r.frames = 1; r.frames <= kRoundFrames + 1; ++r.frames) {
       pending_.clear();
@@ -209,8 +211,15 @@ class CpuRound : public ::testing::Test {
         const uint8_t* f = FighterOf(p);
         for (uint32_t off : {fgt::kPosX, fgt::kPosY, fgt::kPosZ, fgt::kLife}) h = fnv(h, F32(f, off));
         moves[p].insert(MoveNumber(f));
+        // A fighter that runs, slides or is thrown off the ring falls for some
+        // frames before the outside ground knocks it out; one that stays outside
+        // longer without a ring out has been left there.
         const bool outside = std::abs(PosX(f)) > kRingHalfSize + 0x8000 || std::abs(PosZ(f)) > kRingHalfSize + 0x8000;
-        if (outside && !(Status(f) & (fgt::kSuRingOut | fgt::kSuKnockedOut))) r.leftRingUnflagged = true;
+        if (outside && !(Status(f) & (fgt::kSuRingOut | fgt::kSuKnockedOut))) {
+          if (++outsideFrames[p] > kFallFrames) r.leftRingUnflagged = true;
+        } else {
+          outsideFrames[p] = 0;
+        }
       }
       r.hashes.push_back(h);
       const bool out1 = Status(FighterP1()) & fgt::kSuKnockedOut;

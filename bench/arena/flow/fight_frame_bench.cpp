@@ -21,6 +21,7 @@
 #include "arena/machine/workram_map.h"
 #include "arena/shell/settings.h"
 #include "arena/shell/state.h"
+#include "bench/support/baseline.h"
 #include "content/arena/dataset.h"
 #include "platform/win/testing.h"
 #include "platform/win/user.h"
@@ -45,7 +46,6 @@ struct Fight {
     if (!content::arena::writeDataSet(folder, &error) || chdir(folder.c_str()) != 0) return;
     plat::testing::resetPlatform();
     testing::resetArena();
-    testing::g_PaletteStandInResult = 1;
     fightscene::Install();
     // App_WinMain and App_MainLoop up to the loop.
     App_RegisterTables();
@@ -85,6 +85,8 @@ void BM_FightFrame(benchmark::State& state) {
     drawn += g_FrameDrawn;
     benchmark::ClobberMemory();
   }
+  state.SetBytesProcessed(state.iterations() * 640 * 480);
+  benchsupport::measuredAgainst(state, "BM_ClearFrameBaseline", "a whole frame against one clear of its bytes");
   state.counters["drawn"] = benchmark::Counter(static_cast<double>(drawn), benchmark::Counter::kAvgIterations);
   state.counters["rowsA"] = fightscene::LastLook().rowsA;
   state.counters["rowsB"] = fightscene::LastLook().rowsB;
@@ -101,6 +103,7 @@ void BM_ClearFrameBaseline(benchmark::State& state) {
     benchmark::ClobberMemory();
   }
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(screen.size()));
+  benchsupport::isBaseline(state);
 }
 BENCHMARK(BM_ClearFrameBaseline)->Unit(benchmark::kMicrosecond);
 

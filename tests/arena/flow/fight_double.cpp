@@ -26,7 +26,6 @@ void recordPending(const char* name) {
 }  // namespace
 
 int WinMain(plat::win::HINSTANCE instance, plat::win::HINSTANCE previous, char* commandLine, int show) {
-  arena::testing::g_PaletteStandInResult = 1;
   plat::pending::setHook(recordPending);
   arena::fightscene::Install();
   const int result = arena::App_WinMain(instance, previous, commandLine, show);

@@ -89,7 +89,9 @@ void setCharacterBlock(uint8_t* f, const uint8_t* block) {
 
 int CharacterIdFor(int player) {
   int16_t r = selectResult(player);
-  if (!computer(player) && (r & kBossRequests)) return kBossCharacter;
+  // A boss request is a bit of a selection: no selection (-1) takes the stage's
+  // character, whatever its bits say.
+  if (r >= 0 && !computer(player) && (r & kBossRequests)) return kBossCharacter;
   if (r >= 0) return r & 7;
   return stageCharacter();
 }

@@ -12,6 +12,8 @@
 #include "lorvantis/game/scoring.h"
 #include "lorvantis/game/sound.h"
 #include "lorvantis/game/system.h"
+#include "lorvantis/game/hud.h"
+#include "lorvantis/game/options.h"
 #include "lorvantis/pending_game.h"
 
 namespace lorv {

@@ -24,6 +24,7 @@
 #include "lorvantis/game/sound.h"
 #include "lorvantis/game/system.h"
 #include "lorvantis/game/targets.h"
+#include "lorvantis/game/hud.h"
 #include "lorvantis/pending_game.h"
 
 namespace lorv {

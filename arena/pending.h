@@ -42,10 +42,6 @@ void Mode_GameStart();       // 4
 void Mode_ModeSelect();      // 5
 void End_Enter();            // 6
 void End_Run();              // 7
-void Match_Setup();          // 10
-void Match_Run();            // 11
-void Match_AfterMatch();     // 12
-void Match_EndOfGame();      // 13
 void Rank_EntryEnter();      // 14
 void Rank_EntryRun();        // 15
 void Opt_Enter();            // 16 and 34
@@ -54,8 +50,6 @@ void BUP_err_init();         // 18
 void BUP_err_ctrl();         // 19
 void BUP_err_wait();         // 20
 void BUP_err_exit();         // 21
-void Rpl_SceneEnter();       // 22
-void Rpl_SceneRun();         // 23
 void Rank_DisplayEnter();    // 32
 void Rank_DisplayRun();      // 33
 void Mode_CreditScreen36();  // 36
@@ -68,7 +62,6 @@ void Mode_CreditWait41();    // 41
 // --- Game flow: task entry routines (r14 = the task record) ---------------------------
 void Scene_StageTaskEntry();    // row 3
 void Scene_FighterTaskStart();  // row 6
-void Rpl_TaskEntry();           // row 9
 void Rank_TaskEntry();          // row 11
 
 // --- Game flow: PC sub-mode hooks and screen work -------------------------------------
@@ -81,21 +74,12 @@ void Pcs_WatchSelectInput();
 void Team_SelectInput();
 void Team_FrameBackdrop();
 void Pcov_DrawBackdrop(int32_t heading, int32_t pitch);
-void Match_ClearTaskList();
-void Rpl_ReloadAfterReplay();
 // Services of the game flow that the other layers call (translated routines:
 // arguments in r4-r7).
-void Match_RestartRoundTasks();
-void Game_CopyBlock();  // r4 destination, r5 source, r6 bytes
-void Match_StepStageCycle();
-void Match_ResetStageCycle();
-void ps_sd_skip_voice();
 void Pcov_DecideRedraw();
 void Pcov_FrameOverlay();
 void Pcov_DrawFightHud();
 void Pcov_CharsLoadedHook();
-void Rpl_SyncFighter();
-void Rpl_RecordFrame();
 
 // --- Game flow: services of the ranking and the PC screens that the match, select
 // and certification flow calls --------------------------------------------------
@@ -118,6 +102,10 @@ void Judge_IssueReactions();
 void Ring_EdgeBits();  // r1, r2, r3 a position; r0 := edge bits
 void Judge_UpdateRecords();  // r0 the thrown fighter's player index
 void Judge_QueueRoundEndMotions();
+
+// --- Fighter engine (the set-up from the select result)
+void Fgt_SetCharacterIds();    // the select results into both records' character ids
+void Fgt_SetColourVariants();  // and their colour variants
 
 // --- Fighter engine -------------------------------------------------------------------------
 void Fgt_ControlEntryP1();   // row 16

@@ -210,9 +210,14 @@ TEST_F(MainLoopTest, LaterPassesResumeAfterTheTaskThatEndedTheFrame) {
   SetRam32(wram::kSubStateTimer, 10);
   g_RotationOn = 1;  // the end of the list computes the rotating plane's lines
   ConsolePadWords.port[1].pad = 0xFDFF;
+  // The end of the list carries out the replay's reload request (Rpl_ReloadAfterReplay):
+  // an unknown one is only cleared.
+  const uint32_t kReloadRequest = 0x9E270;
+  SetRam32(kReloadRequest, 7);
   pass();
   EXPECT_EQ(log(), (Names{"B", "mode0", "A", "Yield"}));
-  EXPECT_EQ(pending_.names(), (Names{"Rpl_ReloadAfterReplay"}));
+  EXPECT_EQ(pending_.names(), Names{});
+  EXPECT_EQ(Ram32(kReloadRequest), 0u);
   EXPECT_EQ(PadState[1].current, 0xFDFFu);  // the frame count refreshed the pads
   EXPECT_EQ(SclRotation.pending, 1u);
   g_RotationOn = 0;
@@ -375,6 +380,7 @@ TEST_F(MainLoopTest, SoftResetChordByMode) {
     const uint16_t pad1 = ConsolePadWords.port[0].pad;
     Wr16(ColorRam + 2 * 1025, 0);
     g_DisplayRequest = {};
+    SetRam8(wram::kFightActive, 1);  // the round's tasks are stopped (Match_ClearTaskList)
     pass();
     if (c.resets) {
       EXPECT_EQ(mode(), 29u);
@@ -383,7 +389,8 @@ TEST_F(MainLoopTest, SoftResetChordByMode) {
       EXPECT_EQ(g_CdMusic, 0);
       // The scene change ends the frame (the PC's redraw decision is reached)
       // and asks for the display off; the base palettes are loaded.
-      Names expect = {"Match_ClearTaskList", "Pcov_DecideRedraw"};
+      Names expect = {"Pcov_DecideRedraw"};
+      EXPECT_EQ(Ram8(wram::kFightActive), 0);
       if (c.full) expect.insert(expect.end(), {"Pcov_CharsLoadedHook"});
       EXPECT_EQ(pending_.namesWithout(kRoutine), expect);
       EXPECT_EQ(g_DisplayRequest.bits, 0x80002033u);
@@ -400,6 +407,7 @@ TEST_F(MainLoopTest, SoftResetChordByMode) {
       EXPECT_EQ(pending_.namesWithout(kRoutine), Names{});
       EXPECT_EQ(g_DisplayRequest.bits, 0u);
       EXPECT_EQ(Rd16(ColorRam + 2 * 1025), 0);
+      EXPECT_EQ(Ram8(wram::kFightActive), 1);
       EXPECT_EQ(Ram32(wram::kPauseFlags), 0x7u);
       EXPECT_EQ(ConsolePadWords.port[0].pad, pad1);
       EXPECT_EQ(GameSettings.ResetRequest, 1);

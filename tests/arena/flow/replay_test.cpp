@@ -276,6 +276,7 @@ class ReplaySceneTest : public MatchTest {
  protected:
   void SetUp() override {
     MatchTest::SetUp();
+    folder_.reset();  // a test that sets up again leaves the folder first
     folder_ = std::make_unique<InDataFolder>();
     g_PlayKind = 1;
     for (int stage = 1; stage <= 9; ++stage) {

@@ -384,7 +384,9 @@ TEST_F(MatchTest, TheCourseGoesOnToTheNextStageAndEndsAfterStage9) {
     EXPECT_EQ(SUB_MODE, c.subMode);
     EXPECT_EQ(g_StageNumber, c.stageAfter);
     EXPECT_EQ(SaveRecord()[kSaveFlag229], c.stage == 9 ? 1 : 0);
-    if (c.stage != 9) EXPECT_EQ(g_PlayTimeAtStage, 1234);
+    if (c.stage != 9) {
+      EXPECT_EQ(g_PlayTimeAtStage, 1234);
+    }
   }
 }
 
@@ -416,7 +418,9 @@ TEST_F(MatchTest, TwoPlayerMatchesCountInTheVersusRecord) {
     g_SubModeTimer = 0;
     pass();
     EXPECT_EQ(MAIN_MODE, c.mainMode);
-    if (c.mainMode == 11) EXPECT_EQ(SUB_MODE, c.subMode);
+    if (c.mainMode == 11) {
+      EXPECT_EQ(SUB_MODE, c.subMode);
+    }
     EXPECT_EQ(Rd16(SaveRecord() + c.counter), 0);
     EXPECT_EQ(g_WinStreak, 3);
   }

@@ -32,8 +32,6 @@ PENDING(Mode_CreditScreen40)
 PENDING(Mode_CreditWait41)
 
 // Game flow: task entry routines.
-PENDING(Scene_StageTaskEntry)
-PENDING(Scene_FighterTaskStart)
 PENDING(Rank_TaskEntry)
 
 // Game flow: PC sub-mode hooks and screen work.
@@ -43,29 +41,16 @@ PENDING_FN(int, Team_MatchHook, ())
 PENDING(Pcs_WatchSelectInput)
 PENDING(Team_SelectInput)
 PENDING(Team_FrameBackdrop)
-PENDING_FN(void, Pcov_DrawBackdrop, (int32_t heading, int32_t pitch))
-PENDING(Pcov_DecideRedraw)
-PENDING(Pcov_FrameOverlay)
-PENDING(Pcov_DrawFightHud)
-PENDING(Pcov_CharsLoadedHook)
 
 // Game flow: services of the HUD, the ranking and the PC screens.
 PENDING(Rank_ClearEntryFlags)
-PENDING_FN(int, Pcov_LoadFile, (const char* name, uint32_t* handle, uint32_t* pointer))
-PENDING(Pcov_LoadCaptionFiles)
-PENDING(Pcov_FreeCaptionFiles)
 PENDING(Pcs_DanComputeResult)
 PENDING(Pcs_DanDrawResult)
 PENDING(Pcs_DanRestoreScreen)
 PENDING(End_PollLoad)
 
 // Fight judge and computer opponent.
-PENDING(Judge_TaskInit)
-PENDING(Ai_TaskInit)
-PENDING(Judge_IssueReactions)
-PENDING(Ring_EdgeBits)
-PENDING(Judge_UpdateRecords)
-PENDING(Judge_QueueRoundEndMotions)
+PENDING(Cam_FighterDepthStep)
 
 // Fighter engine.
 PENDING(Fgt_SetCharacterIds)

@@ -60,8 +60,6 @@ void Mode_CreditScreen40();  // 40
 void Mode_CreditWait41();    // 41
 
 // --- Game flow: task entry routines (r14 = the task record) ---------------------------
-void Scene_StageTaskEntry();    // row 3
-void Scene_FighterTaskStart();  // row 6
 void Rank_TaskEntry();          // row 11
 
 // --- Game flow: PC sub-mode hooks and screen work -------------------------------------
@@ -73,35 +71,17 @@ int Team_MatchHook();
 void Pcs_WatchSelectInput();
 void Team_SelectInput();
 void Team_FrameBackdrop();
-void Pcov_DrawBackdrop(int32_t heading, int32_t pitch);
-// Services of the game flow that the other layers call (translated routines:
-// arguments in r4-r7).
-void Pcov_DecideRedraw();
-void Pcov_FrameOverlay();
-void Pcov_DrawFightHud();
-void Pcov_CharsLoadedHook();
 
 // --- Game flow: services of the ranking and the PC screens that the match, select
 // and certification flow calls --------------------------------------------------
 void Rank_ClearEntryFlags();   // the two ranking bytes := 0
-// Opens the named file in the current folder into a movable global memory block:
-// its handle and locked pointer into the two words; 1 on success, 0 (nothing
-// held) on failure.
-int Pcov_LoadFile(const char* name, uint32_t* handle, uint32_t* pointer);
-void Pcov_LoadCaptionFiles();
-void Pcov_FreeCaptionFiles();
 void Pcs_DanComputeResult();   // r4 task set, r5 play time, r6 stage, r7 frame counter; r0 := result
 void Pcs_DanDrawResult();
 void Pcs_DanRestoreScreen();
 void End_PollLoad();
 
-// --- Fight judge and computer opponent ---------------------------------------------------
-void Judge_TaskInit();  // row 4
-void Ai_TaskInit();     // row 15
-void Judge_IssueReactions();
-void Ring_EdgeBits();  // r1, r2, r3 a position; r0 := edge bits
-void Judge_UpdateRecords();  // r0 the thrown fighter's player index
-void Judge_QueueRoundEndMotions();
+// --- What the fight judge calls of owners not built yet (also in arena/judge/hooks.h) ----------
+void Cam_FighterDepthStep();
 
 // --- Fighter engine (the set-up from the select result)
 void Fgt_SetCharacterIds();    // the select results into both records' character ids

@@ -2,12 +2,12 @@
 # Checks the #include lines of the sources against the dependency order of the
 # layout (see arena/README.md and lorvantis/README.md):
 #
-#   platform <- content <- arena, lorvantis, padsetup, starter <- tools
+#   platform <- content <- padsetup <- arena, lorvantis, starter <- tools
 #   arena:      machine <- data <- shell <- display <- display/raster
 #               <- display/sprites <- display/planes <- display/geom
 #               <- display/overlay <- fighters <- judge <- flow <- app
 #   lorvantis:  front <- game <- ddraw, nv1      (ddraw and nv1 never include each other)
-#   platform:   win <- gdi, mm, dize, dpctrl, help, nv1 <- ddraw, dsound <- backend/sdl, backend/headless
+#   platform:   win <- gdi, mm, dize, dpctrl, help <- ddraw, dsound <- nv1 <- backend/sdl, backend/headless
 #   content:    formats <- arena, lorvantis
 #
 # A folder includes only folders before it; two folders of the same rank never
@@ -35,7 +35,7 @@ top platform 0
 top content 1
 top arena 2
 top lorvantis 2
-top padsetup 2
+top padsetup 1.5
 top starter 2
 top tools 3
 platform platform/win 1
@@ -44,7 +44,7 @@ platform platform/mm 2
 platform platform/dize 2
 platform platform/dpctrl 2
 platform platform/help 2
-platform platform/nv1 2
+platform platform/nv1 3.5
 platform platform/ddraw 3
 platform platform/dsound 3
 platform platform/backend/sdl 4

@@ -1,5 +1,7 @@
 #include "arena/app/app.h"
 
+#include "arena/flow/backdrops.h"
+
 #include <cstring>
 
 #include "arena/display/display.h"
@@ -16,6 +18,7 @@
 #include "arena/display/backdrop.h"
 #include "arena/display/overlay/keyctl.h"
 #include "arena/display/overlay/overlay.h"
+#include "arena/flow/backdrops.h"
 #include "arena/display/palette.h"
 #include "arena/display/raster/raster.h"
 #include "arena/display/raster/tables.h"

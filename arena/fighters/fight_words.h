@@ -24,6 +24,12 @@ constexpr uint32_t kChainScratchP2 = 0x9EA58;
 constexpr uint32_t kSkipBodyCollision = 0x9EAE8;  // two bytes
 constexpr uint32_t kPoseScratchP1 = 0x9B000;   // 92 bytes each
 constexpr uint32_t kPoseScratchP2 = 0x9B05C;
+// The body-part points (30 x (x, y, z) in 1/256 units each): player 1 current,
+// player 1 previous, player 2 current, player 2 previous, 512 bytes apart.
+constexpr uint32_t kPartPointsP1 = 0x9B200;
+constexpr uint32_t kPartPointsP1Previous = 0x9B400;
+constexpr uint32_t kPartPointsP2 = 0x9B600;
+constexpr uint32_t kPartPointsP2Previous = 0x9B800;
 constexpr uint32_t kViewMatrixFixed = 0x9D810; // twelve 16.16 integers, written by the camera
 constexpr uint32_t kChainHide = 0x9D900;       // byte: 1 hides player 1's chains, 2 player 2's
 constexpr uint32_t kStageIndex = 0x9E0AC;      // 32-bit stage word

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "arena/fighters/fight_words.h"
 #include "arena/machine/cpu.h"
 
 namespace arena {
@@ -74,6 +75,12 @@ void Fgt_InitRecordAt(uint8_t* f, int player, int32_t x, int32_t y, int32_t z, i
 void Fgt_InitRecord() {
   Fgt_InitRecordAt(Ptr(Cpu.r[14]), static_cast<int>(Cpu.r[3]), static_cast<int32_t>(Cpu.r[4]),
                    static_cast<int32_t>(Cpu.r[5]), static_cast<int32_t>(Cpu.r[6]), static_cast<int32_t>(Cpu.r[7]));
+}
+
+uint8_t* Fgt_PartPointBuffer(int player, int previous) {
+  static constexpr uint32_t kBuffers[2][2] = {{fight::kPartPointsP1, fight::kPartPointsP1Previous},
+                                              {fight::kPartPointsP2, fight::kPartPointsP2Previous}};
+  return RamPtr(kBuffers[player ? 1 : 0][previous ? 1 : 0]);
 }
 
 }  // namespace arena

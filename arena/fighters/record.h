@@ -299,4 +299,10 @@ void Fgt_InitRecord();
 // The same natively.
 void Fgt_InitRecordAt(uint8_t* f, int player, int32_t x, int32_t y, int32_t z, int32_t facing);
 
+// The body-part points of a player (0 or 1), current (previous = 0) or the last
+// frame's (1): 30 points of (x, y, z) int32 in 1/256 units, at the places
+// fight_words.h gives (kPartPointsP1 ...). Filling them is the part-position
+// update's work.
+uint8_t* Fgt_PartPointBuffer(int player, int previous);
+
 }  // namespace arena

@@ -10,6 +10,7 @@
 #include "arena/flow/camera_scripted.h"
 #include "arena/flow/camera_watch.h"
 #include "arena/flow/team_match.h"
+#include "arena/judge/ring_edges.h"
 #include "arena/machine/mainloop.h"
 #include "arena/pending.h"
 #include "arena/shell/settings.h"

@@ -4,12 +4,13 @@
 // select menu from versus mode).
 #include "arena/flow/match.h"
 
+#include "arena/flow/blocks.h"
 #include "arena/flow/captions.h"
 #include "arena/flow/flow_words.h"
 #include "arena/flow/hud.h"
 #include "arena/flow/match_internal.h"
-#include "arena/flow/blocks.h"
 #include "arena/flow/screen.h"
+#include "arena/judge/round_end.h"
 #include "arena/machine/mainloop.h"
 #include "arena/machine/pads.h"
 #include "arena/machine/vblank.h"

@@ -8,6 +8,7 @@
 #include "arena/display/geom/draw_task.h"
 #include "arena/flow/flow_words.h"
 #include "arena/flow/options.h"
+#include "arena/flow/overlays.h"
 #include "arena/machine/cpu.h"
 #include "arena/machine/memory.h"
 #include "arena/machine/pads.h"

@@ -10,6 +10,7 @@
 #include "arena/flow/flow_words.h"
 #include "arena/flow/replay.h"
 #include "arena/flow/screen.h"
+#include "arena/judge/round_end.h"
 #include "arena/machine/cpu.h"
 #include "arena/machine/memory.h"
 #include "arena/machine/pads.h"

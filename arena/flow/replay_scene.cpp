@@ -13,6 +13,7 @@
 #include "arena/flow/flow_words.h"
 #include "arena/flow/match.h"
 #include "arena/flow/match_internal.h"
+#include "arena/flow/overlays.h"
 #include "arena/flow/screen.h"
 #include "arena/machine/cpu.h"
 #include "arena/machine/memory.h"

@@ -18,6 +18,7 @@
 #include "arena/flow/replay.h"
 #include "arena/flow/screen.h"
 #include "arena/flow/team_match.h"
+#include "arena/judge/round_end.h"
 #include "arena/machine/mainloop.h"
 #include "arena/machine/pads.h"
 #include "arena/machine/vblank.h"

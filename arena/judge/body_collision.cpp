@@ -2,6 +2,11 @@
 
 #include <algorithm>
 
+#include "arena/fighters/fight_words.h"
+#include "arena/fighters/record.h"
+#include "arena/judge/hooks.h"
+#include "arena/machine/cpu.h"
+
 namespace arena {
 
 uint8_t g_CollisionBusy = 0;
@@ -139,6 +144,36 @@ CollisionResult Judge_CollidePoints(const CollisionInput& in) {
   g_CollisionResult[1] = r.hits2;
   g_CollisionResult[2] = static_cast<uint32_t>(r.deepest);
   return r;
+}
+
+void Judge_BodyCollision() {
+  uint8_t* skip = RamPtr(fight::kSkipBodyCollision);
+  CollisionResult r{0, 0, 0};
+  const uint8_t* c1 = Fgt_PartPointBuffer(0, 0);
+  const uint8_t* p1 = Fgt_PartPointBuffer(0, 1);
+  const uint8_t* c2 = Fgt_PartPointBuffer(1, 0);
+  const uint8_t* p2 = Fgt_PartPointBuffer(1, 1);
+  if (skip[0] || skip[1]) {
+    skip[0] = skip[1] = 0;
+  } else if (c1 && p1 && c2 && p2) {
+    const uint8_t* f1 = FighterP1();
+    const uint8_t* f2 = FighterP2();
+    CollisionInput in{};
+    in.current1 = reinterpret_cast<const PartPointBuffer*>(c1);
+    in.previous1 = reinterpret_cast<const PartPointBuffer*>(p1);
+    in.current2 = reinterpret_cast<const PartPointBuffer*>(c2);
+    in.previous2 = reinterpret_cast<const PartPointBuffer*>(p2);
+    for (int a = 0; a < 3; ++a) {
+      const uint32_t sum = F32(f1, fgt::kJoints + 4u * a) + F32(f2, fgt::kJoints + 4u * a);
+      in.midpoint[a] = static_cast<int32_t>(sum) >> 9;
+    }
+    in.attackMask1 = AttackPartMask(FS32(f1, fgt::kAttackPart));
+    in.attackMask2 = AttackPartMask(FS32(f2, fgt::kAttackPart));
+    r = Judge_CollidePoints(in);
+  }
+  Cpu.r[9] = r.hits1;
+  Cpu.r[10] = r.hits2;
+  Cpu.r[11] = static_cast<uint32_t>(r.deepest);
 }
 
 }  // namespace arena

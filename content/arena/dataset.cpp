@@ -5,6 +5,7 @@
 
 #include "content/arena/media.h"
 #include "content/arena/moveset.h"
+#include "content/arena/pc_overlay_art.h"
 #include "content/arena/screens.h"
 #include "content/arena/select_art.h"
 
@@ -261,6 +262,10 @@ std::vector<DataFile> makeDataSet() {
   // Sound banks, stage panoramas, pictures and logos.
   for (MediaFile& f : makeSoundBanks()) add(f.name, std::move(f.bytes));
   for (MediaFile& f : makePictures()) add(f.name, std::move(f.bytes));
+  // The PC overlays' picture files.
+  add("rank_asc.bin", writeRankGlyphSheet());
+  add("rankdata.bin", writeRankPictures());
+  add("enddata.bin", writeEndPictures());
   return files;
 }
 

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "content/arena/move_library.h"
 #include "content/arena/writers.h"
 
 namespace content::arena {
@@ -13,19 +14,11 @@ const uint8_t kPartJoint[kBodyParts] = {1,  1,  2,  3,  3,  4,  4,  5,  6,  6,  
 namespace {
 
 constexpr int32_t fx(double v) { return static_cast<int32_t>(v * 65536.0 + (v < 0 ? -0.5 : 0.5)); }
-int32_t deg(double d) { return static_cast<int32_t>(d * 65536.0 / 360.0); }
 
 // --- Pose layers ------------------------------------------------------------------------------
-// A character's own layer: a small lean of the upper body and tilt of the head,
-// so that the same stance move shows a little of the character.
-struct LayerStyle {
-  double lean, nod, look, shoulders;
-};
-const LayerStyle kLayerStyles[kCharacterCount] = {
-    {0, 0, 0, 0}, {-2, 3, 0, 4}, {1, 0, 0, -3}, {0, -2, 4, 0}, {-3, 4, 0, 2},
-    {1, -3, -3, -2}, {-1, 2, 0, 3}, {1, -2, 2, -2}, {-2, 5, 0, 5},
-};
-
+// A character's own layer is its stance's upper body less the common fighting
+// stance's: added at full weight over a stance move it gives the character's look;
+// the moves fade it in and out (their packed layer bytes).
 struct LayerData {
   int32_t own[kCharacterCount][kPoseLayerValues];
   int32_t shared[kPoseLayerValues];
@@ -33,14 +26,15 @@ struct LayerData {
 };
 
 void fillLayers(LayerData& d) {
+  const std::array<int32_t, 43> common = poseChannels(fightingStance());
   for (int c = 0; c < kCharacterCount; ++c) {
-    const LayerStyle& s = kLayerStyles[c];
+    const std::array<int32_t, 43> own = poseChannels(characterStance(c));
     int32_t* b = d.own[c];
-    b[3 + 3] = -deg(s.lean);       // upper body X
-    b[3 + 7] = deg(s.nod);         // head Y
-    b[3 + 6] = deg(s.look);        // head X
-    b[3 + 11] = -deg(s.shoulders); // first arm Z
-    b[3 + 18] = -deg(s.shoulders); // second arm Z
+    // Only the upper body, head and arms (angles 3-22): the legs and the root
+    // stay as each move has them, so that the feet keep to the floor.
+    for (int i = 3 + 3; i <= 3 + 22; ++i) {
+      b[i] = static_cast<int16_t>(static_cast<uint16_t>(own[static_cast<size_t>(i)] - common[static_cast<size_t>(i)]));
+    }
     d.sources.blocks[c][0] = b;
     for (int k = 1; k < 4; ++k) d.sources.blocks[c][k] = d.shared;
   }

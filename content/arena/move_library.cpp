@@ -40,8 +40,8 @@ Pose stance() {
   p.nod = -4;
   p.left = {58, 10, 12, 98};
   p.right = {38, 16, 18, 118};
-  p.leftLeg = {20, 5, 24, 0, 8};
-  p.rightLeg = {-16, 7, 20, 0, 24};
+  p.leftLeg = {30, 5, 30, 0, 8};
+  p.rightLeg = {-8, 7, 6, 0, 24};
   return p;
 }
 
@@ -64,8 +64,8 @@ Pose lying() {  // on the back, arms out
   p.pitch = -88;
   p.lean = -4;
   p.nod = 10;
-  p.left = {100, 35, 0, 30};
-  p.right = {95, 40, 0, 25};
+  p.left = {150, 50, 0, 20};
+  p.right = {145, 55, 0, 20};
   p.leftLeg = {8, 10, 15, 40, 10};
   p.rightLeg = {16, 14, 30, 40, 20};
   return p;
@@ -104,6 +104,7 @@ Pose legOut(const Pose& base, bool left, double fwd, double out, double knee, do
   Pose p = base;
   LegPose& l = left ? p.leftLeg : p.rightLeg;
   l = {fwd, out, knee, toes, 0};
+  l.planted = false;
   LegPose& other = left ? p.rightLeg : p.leftLeg;
   other.knee = std::max(other.knee, 18.0);
   p.pitch = pitch;
@@ -222,11 +223,13 @@ void standingMoves(Library& lib) {
     Pose a = s, b = s, e = s, g = s;
     a.forward = at(1);
     b.leftLeg = {d > 0 ? 34.0 : 4.0, 5, 42, 6, 8};
+    b.leftLeg.planted = false;
     b.forward = at(1 + q);
     e.leftLeg = {d > 0 ? 26.0 : 12.0, 5, 26, 0, 8};
     e.rightLeg = {-22, 7, 22, 0, 24};
     e.forward = at(1 + 2 * q);
     g.rightLeg = {d > 0 ? -6.0 : -28.0, 7, 44, 8, 24};
+    g.rightLeg.planted = false;
     g.forward = at(1 + 3 * q);
     Pose z = s;
     z.forward = at(length);
@@ -265,6 +268,7 @@ void standingMoves(Library& lib) {
     mid.lean = base.lean + (distance > 0 ? 10 : -6);
     mid.leftLeg.fwd += distance > 0 ? 14 : -10;
     mid.leftLeg.knee += 18;
+    mid.leftLeg.planted = false;
     mid.forward = fx(distance * 0.6);
     end.forward = fx(distance);
     lib.common(number, r, 14, {{1, base}, {6, mid}, {14, end}});
@@ -287,6 +291,8 @@ void standingMoves(Library& lib) {
     r2.right = {80, 16, 8, 90};
     r2.leftLeg = {-30, 6, 20, 0, 0};
     r2.rightLeg = {40, 6, 50, 0, 0};
+    r1.leftLeg.planted = false;
+    r2.rightLeg.planted = false;
     MoveRecordDesc start = record(12, kCarryRoot);
     Pose e = r1;
     e.forward = fx(0.5);
@@ -765,23 +771,25 @@ std::vector<AuthoredMove> authorMoves() {
   throwsAndFloor(lib);
   reactions(lib);
   for (int ch = 0; ch < 9; ++ch) {
-    const Pose own = characterStance(ch);
+    // The character's own look comes from its pose layer, over the common
+    // fighting stance (content/arena/fighter_content.cpp), so that every move
+    // starts and ends in the same stance and the layer fades the look in and out.
     const Pose s = stance();
-    // The stance: into the character's own guard and breathing there.
-    MoveRecordDesc r = record(48, 0);
+    MoveRecordDesc r = record(36 + 4 * ch, 0);
     setNext(r, mv::kOwnMoves[ch][0]);
-    Pose b = own;
-    b.lift = -fx(0.015);
-    b.lean = own.lean + 2;
-    lib.add(mv::kOwnMoves[ch][0], ch, r, keyedMotion(48, {{1, own}, {24, b}, {48, own}}));
-    // A close punch and a close kick of the character's own style.
-    Strike p{20, 4, 8, 14, hit(ch % 2 ? 2 : 5, 1, static_cast<uint8_t>(12 + ch), 1.1)};
-    Pose blow = ch % 2 ? armOut(own, true, 80, 30, 40, 140, -36) : armOut(own, true, 92, 4, 24, 10, -20);
-    lib.add(mv::kOwnMoves[ch][1], ch, attackRecord(p), keyedMotion(p.length, strikeKeys(own, windUpOf(own, true), blow, p)));
+    Pose b = s;
+    b.lift = -fx(0.012 + 0.002 * ch);
+    b.lean = s.lean + 2;
+    b.nod = s.nod - 2;
+    int len = r.length;
+    lib.add(mv::kOwnMoves[ch][0], ch, r, keyedMotion(len, {{1, s}, {len / 2, b}, {len, s}}));
+    // A close punch and a close kick of the character's own.
+    Strike p{20, 4, 8, 14, hit(ch % 2 ? 1 : 5, 1, static_cast<uint8_t>(12 + ch), 1.1)};
+    Pose blow = ch % 2 ? armOut(s, true, 80, 30, 40, 140, -36) : armOut(s, true, 92, 4, 24, 10, -20);
+    lib.add(mv::kOwnMoves[ch][1], ch, attackRecord(p), keyedMotion(p.length, strikeKeys(s, windUpOf(s, true), blow, p)));
     Strike k{24, 6, 11, 18, hit(ch % 3 == 0 ? 14 : 9, 1, static_cast<uint8_t>(14 + ch), 1.2)};
-    Pose kick = ch % 3 == 0 ? legOut(own, false, 95, 4, 125, -20, 0) : legOut(own, false, 70, 50, 30, 10, -10);
-    (void)s;
-    lib.add(mv::kOwnMoves[ch][2], ch, attackRecord(k), keyedMotion(k.length, strikeKeys(own, windUpOf(own, false), kick, k)));
+    Pose kick = ch % 3 == 0 ? legOut(s, false, 95, 4, 125, -20, 0) : legOut(s, false, 70, 50, 30, 10, -10);
+    lib.add(mv::kOwnMoves[ch][2], ch, attackRecord(k), keyedMotion(k.length, strikeKeys(s, windUpOf(s, false), kick, k)));
   }
   std::sort(lib.moves.begin(), lib.moves.end(), [](const AuthoredMove& a, const AuthoredMove& b) { return a.number < b.number; });
   return lib.moves;

@@ -122,6 +122,50 @@ double ankleY(const Angles& a, bool right) {
   return hip[1] + knee[1] + shin[1];
 }
 
+// Both feet on the floor: the higher leg's knee is straightened (never bent
+// further) until its ankle is as low as the other's.
+Pose planted(const Pose& pose) {
+  if (!pose.grounded || !pose.leftLeg.planted || !pose.rightLeg.planted) return pose;
+  Pose p = pose;
+  Angles a = anglesOf(p);
+  double left = ankleY(a, false), right = ankleY(a, true);
+  if (std::fabs(left - right) < 16) return p;
+  bool rightHigher = right > left;
+  LegPose& leg = rightHigher ? p.rightLeg : p.leftLeg;
+  double target = rightHigher ? left : right;
+  double lo = 0, hi = leg.knee;
+  for (int i = 0; i < 40; ++i) {
+    double mid = (lo + hi) / 2;
+    leg.knee = mid;
+    double y = ankleY(anglesOf(p), rightHigher);
+    // A straighter knee puts the ankle lower (more negative).
+    if (y < target) {
+      lo = mid;
+    } else {
+      hi = mid;
+    }
+  }
+  leg.knee = lo;
+  double reached = ankleY(anglesOf(p), rightHigher);
+  if (reached - target < 16) return p;
+  // Straight is not low enough: the other knee bends until its ankle comes up.
+  LegPose& other = rightHigher ? p.leftLeg : p.rightLeg;
+  lo = other.knee;
+  hi = 150;
+  for (int i = 0; i < 40; ++i) {
+    double mid = (lo + hi) / 2;
+    other.knee = mid;
+    double y = ankleY(anglesOf(p), !rightHigher);
+    if (y < reached) {
+      lo = mid;
+    } else {
+      hi = mid;
+    }
+  }
+  other.knee = lo;
+  return p;
+}
+
 }  // namespace
 
 std::array<int32_t, 2> ankleHeights(const Pose& pose) {
@@ -129,7 +173,8 @@ std::array<int32_t, 2> ankleHeights(const Pose& pose) {
   return {static_cast<int32_t>(std::lround(ankleY(a, false))), static_cast<int32_t>(std::lround(ankleY(a, true)))};
 }
 
-std::array<int32_t, 43> poseChannels(const Pose& pose) {
+std::array<int32_t, 43> poseChannels(const Pose& given) {
+  const Pose pose = planted(given);
   Angles a = anglesOf(pose);
   std::array<int32_t, 43> c{};
   int32_t height = pose.lift;
@@ -144,54 +189,109 @@ std::array<int32_t, 43> poseChannels(const Pose& pose) {
   return c;
 }
 
-MotionRecordDesc keyedMotion(int length, const std::vector<Key>& keys, std::vector<int> perFrame) {
+namespace {
+
+double mix(double a, double b, double t) { return a + (b - a) * t; }
+int32_t mixFx(int32_t a, int32_t b, double t) { return static_cast<int32_t>(std::lround(a + (b - a) * t)); }
+
+ArmPose mixArm(const ArmPose& a, const ArmPose& b, double t) {
+  return {mix(a.fwd, b.fwd, t), mix(a.out, b.out, t), mix(a.across, b.across, t), mix(a.elbow, b.elbow, t)};
+}
+LegPose mixLeg(const LegPose& a, const LegPose& b, double t) {
+  LegPose l{mix(a.fwd, b.fwd, t), mix(a.out, b.out, t), mix(a.knee, b.knee, t), mix(a.toes, b.toes, t),
+            mix(a.turn, b.turn, t)};
+  l.planted = a.planted && b.planted;
+  return l;
+}
+
+// The pose part way between two grounded poses.
+Pose mixPose(const Pose& a, const Pose& b, double t) {
+  Pose p;
+  p.yaw = mix(a.yaw, b.yaw, t);
+  p.pitch = mix(a.pitch, b.pitch, t);
+  p.lean = mix(a.lean, b.lean, t);
+  p.twist = mix(a.twist, b.twist, t);
+  p.bend = mix(a.bend, b.bend, t);
+  p.nod = mix(a.nod, b.nod, t);
+  p.look = mix(a.look, b.look, t);
+  p.hipPitch = mix(a.hipPitch, b.hipPitch, t);
+  p.hipTwist = mix(a.hipTwist, b.hipTwist, t);
+  p.left = mixArm(a.left, b.left, t);
+  p.right = mixArm(a.right, b.right, t);
+  p.leftLeg = mixLeg(a.leftLeg, b.leftLeg, t);
+  p.rightLeg = mixLeg(a.rightLeg, b.rightLeg, t);
+  p.side = mixFx(a.side, b.side, t);
+  p.forward = mixFx(a.forward, b.forward, t);
+  p.lift = mixFx(a.lift, b.lift, t);
+  p.grounded = true;
+  return p;
+}
+
+// Channels whose values follow the feet on the floor: the root height and the
+// two knees. They are stored frame by frame; the others by their keys.
+constexpr int kFootChannels[] = {1, 3 + 29, 3 + 36};
+
+}  // namespace
+
+MotionRecordDesc keyedMotion(int length, const std::vector<Key>& given, std::vector<int> perFrame) {
   MotionRecordDesc r;
   r.length = std::clamp(length, 1, 255);
-  std::vector<std::array<int32_t, 43>> values;
-  std::vector<int> frames;
-  for (const Key& k : keys) {
+  std::vector<Key> keys;
+  for (const Key& k : given) {
     if (k.frame < 1 || k.frame > r.length) continue;
-    if (!frames.empty() && k.frame <= frames.back()) continue;
+    if (!keys.empty() && k.frame <= keys.back().frame) continue;
+    keys.push_back(k);
+  }
+  if (keys.empty() || keys.front().frame != 1) keys.insert(keys.begin(), Key{1, Pose{}});
+  if (keys.size() > 127) keys.resize(127);
+  std::vector<int> frames;
+  std::vector<std::array<int32_t, 43>> values;
+  for (const Key& k : keys) {
     frames.push_back(k.frame);
     values.push_back(poseChannels(k.pose));
   }
-  if (frames.empty() || frames.front() != 1) {
-    frames.insert(frames.begin(), 1);
-    values.insert(values.begin(), poseChannels(Pose{}));
-  }
-  if (frames.size() > 127) {
-    frames.resize(127);
-    values.resize(127);
-  }
-  for (int c = 0; c < kMotionChannels; ++c) {
-    MotionChannel& ch = r.channels[static_cast<size_t>(c)];
-    bool constant = true;
-    for (const auto& v : values) constant = constant && v[static_cast<size_t>(c)] == values[0][static_cast<size_t>(c)];
-    if (std::find(perFrame.begin(), perFrame.end(), c) != perFrame.end() && !constant) {
-      ch.kind = 0;
-      ch.values.clear();
-      for (int f = 1; f <= r.length; ++f) {
-        size_t k = 0;
-        while (k + 1 < frames.size() && frames[k + 1] <= f) ++k;
-        double v = values[k][static_cast<size_t>(c)];
-        if (k + 1 < frames.size()) {
-          double t = double(f - frames[k]) / double(frames[k + 1] - frames[k]);
-          v += t * (values[k + 1][static_cast<size_t>(c)] - values[k][static_cast<size_t>(c)]);
-        }
-        ch.values.push_back(static_cast<int32_t>(std::lround(v)));
-      }
+  // Every frame's channels: grounded neighbours are mixed as poses (so that the
+  // feet stay on the floor between the keys), others channel by channel.
+  std::vector<std::array<int32_t, 43>> each(static_cast<size_t>(r.length));
+  for (int f = 1; f <= r.length; ++f) {
+    size_t k = 0;
+    while (k + 1 < keys.size() && keys[k + 1].frame <= f) ++k;
+    std::array<int32_t, 43>& out = each[static_cast<size_t>(f - 1)];
+    if (k + 1 >= keys.size() || keys[k].frame == f) {
+      out = values[k];
       continue;
     }
+    double t = double(f - keys[k].frame) / double(keys[k + 1].frame - keys[k].frame);
+    if (keys[k].pose.grounded && keys[k + 1].pose.grounded) {
+      out = poseChannels(mixPose(keys[k].pose, keys[k + 1].pose, t));
+    } else {
+      for (int c = 0; c < 43; ++c) {
+        int32_t a = values[k][static_cast<size_t>(c)], b = values[k + 1][static_cast<size_t>(c)];
+        if (c >= 3) b = a + static_cast<int16_t>(static_cast<uint16_t>(b - a));  // the short way round
+        out[static_cast<size_t>(c)] = mixFx(a, b, t);
+      }
+    }
+  }
+  for (int c : kFootChannels) perFrame.push_back(c);
+  for (int c = 0; c < kMotionChannels; ++c) {
+    MotionChannel& ch = r.channels[static_cast<size_t>(c)];
+    bool dense = std::find(perFrame.begin(), perFrame.end(), c) != perFrame.end();
+    bool constant = true;
+    for (const auto& v : (dense ? each : values)) constant = constant && v[static_cast<size_t>(c)] == values[0][static_cast<size_t>(c)];
     if (constant || frames.size() < 2) {
       ch.kind = 1;
       ch.values = {values[0][static_cast<size_t>(c)]};
       ch.keyFrames.clear();
-      continue;
+    } else if (dense) {
+      ch.kind = 0;
+      ch.values.clear();
+      for (const auto& v : each) ch.values.push_back(v[static_cast<size_t>(c)]);
+    } else {
+      ch.kind = static_cast<uint8_t>(frames.size());
+      ch.values.clear();
+      for (const auto& v : values) ch.values.push_back(v[static_cast<size_t>(c)]);
+      ch.keyFrames = frames;
     }
-    ch.kind = static_cast<uint8_t>(frames.size());
-    ch.values.clear();
-    for (const auto& v : values) ch.values.push_back(v[static_cast<size_t>(c)]);
-    ch.keyFrames = frames;
   }
   return r;
 }

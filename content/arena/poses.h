@@ -11,7 +11,8 @@
 //
 // Root heights: a grounded pose gets the root displacement y that puts the
 // lower ankle at the ankle height, from the leg lengths below (every character
-// has the same legs).
+// has the same legs). When both legs are planted, the knee of the higher leg is
+// first straightened as far as it takes to bring its ankle down to the other's.
 #pragma once
 
 #include <array>
@@ -43,6 +44,7 @@ struct LegPose {
   double knee = 0;   // bend (the shin goes back)
   double toes = 0;   // foot pitch, toes up
   double turn = 0;   // foot turned outward
+  bool planted = true;  // on the floor in a grounded pose (its knee is eased to reach it)
 };
 struct Pose {
   double yaw = 0;     // the whole body, turning left
@@ -74,8 +76,9 @@ struct Key {
   Pose pose;
 };
 // Channels that never change are stored once; the others as keyed channels
-// with all the keys. A channel listed in `perFrame` (0-2) takes one value per
-// frame, interpolated linearly between the keys.
+// with all the keys, but for the root height and the knees, which take one value
+// a frame: between two grounded keys they follow the mixed pose with its feet on
+// the floor. A channel listed in `perFrame` is stored a value a frame as well.
 MotionRecordDesc keyedMotion(int length, const std::vector<Key>& keys, std::vector<int> perFrame = {});
 
 }  // namespace content::arena

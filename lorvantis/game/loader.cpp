@@ -558,8 +558,59 @@ void Ldr_SceneryTables() {
 }
 
 void Ldr_ModelSetCommon() {
+  if (g_GameBuild == kBuildPatrolNv) {
+    Ld_CommonModels();
+    return;
+  }
   loadModelSet("CMN_", kModelRoomCommon, kModelRoomCommonBytes, g_CommonModels.attr, g_CommonModels.poin,
                g_CommonModels.poly, kCommonModelFileBytes);
+}
+
+void Ld_CommonModels() {
+  struct File {
+    const char* name;
+    uint8_t* buffer;
+    uint32_t most;  // what the file may give
+    uint32_t room;  // what its buffer holds
+  };
+  auto* pd = reinterpret_cast<uint8_t*>(g_ModelArea) + kModelRoomCommon;
+  const File files[4] = {{"CMN_PD.BIN", pd, 0x40000, kModelRoomCommonBytes},
+                         {"CMN_ATTR.BIN", g_CommonModels.attr, 0x10000, kCommonModelFileBytes},
+                         {"CMN_POIN.BIN", g_CommonModels.poin, 0x20000, kCommonModelFileBytes},
+                         {"CMN_POLY.BIN", g_CommonModels.poly, 0x20000, kCommonModelFileBytes}};
+  for (int f = 0; f < 4; ++f) {
+    char path[kPathChars];
+    if (Ldr_FormatString(path, sizeof path, "%s%s", ".\\", files[f].name) < 0) return;
+    OFSTRUCT info{};
+    HFILE h = OpenFile(path, &info, OF_READ | OF_PROMPT);
+    if (h == HFILE_ERROR) return;  // the load stops here, silently
+    // A file longer than its buffer gives only what the buffer holds.
+    const uint32_t want = files[f].most < files[f].room ? files[f].most : files[f].room;
+    const uint32_t bytes = _lread(h, files[f].buffer, want);
+    _lclose(h);
+    if (f != 0) continue;
+    // Right after the PD read every header is relocated into the three buffers; a header
+    // whose records would lie outside a buffer (or out of alignment) is cleared.
+    const uint32_t used = (bytes == 0xFFFFFFFFu ? 0 : bytes) / sizeof(ModelHeader) * sizeof(ModelHeader);
+    std::memset(pd + used, 0, kModelRoomCommonBytes - used);
+    for (uint32_t at = 0; at < used; at += sizeof(ModelHeader)) {
+      uint8_t* h16 = pd + at;
+      const uint32_t poin = get32(h16), poly = get32(h16 + 4), attr = get32(h16 + 8);
+      uint16_t counts[2];
+      std::memcpy(counts, h16 + 12, sizeof counts);
+      const uint64_t vertexEnd = uint64_t(poin) + uint64_t(counts[0]) * sizeof(ModelVertex);
+      const uint64_t polygonEnd = uint64_t(poly) + uint64_t(counts[1]) * sizeof(ModelPolygon);
+      const uint64_t attributeEnd = uint64_t(attr) + uint64_t(counts[1]) * sizeof(PolygonAttribute);
+      if (vertexEnd > kCommonModelFileBytes || polygonEnd > kCommonModelFileBytes ||
+          attributeEnd > kCommonModelFileBytes || ((poin | poly) & 3) != 0 || (attr & 1) != 0) {
+        std::memset(h16, 0, sizeof(ModelHeader));
+        continue;
+      }
+      put32(h16, poin + addressOf(g_CommonModels.poin));
+      put32(h16 + 4, poly + addressOf(g_CommonModels.poly));
+      put32(h16 + 8, attr + addressOf(g_CommonModels.attr));
+    }
+  }
 }
 
 void Ldr_ModelSet() {

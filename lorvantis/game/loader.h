@@ -134,6 +134,11 @@ extern ModelHeader g_ModelArea[kModelCount];
 // The model of that number, or null when the number is past the area or its entry
 // holds no model.
 const ModelHeader* Ldr_Model(uint32_t number);
+// `patrolnv`'s loader of the common model set (Ldr_ModelSetCommon in that build):
+// CMN_PD.BIN, CMN_ATTR.BIN, CMN_POIN.BIN, CMN_POLY.BIN from the current folder, in this
+// order, the load stopping silently at the first that cannot be opened; the model
+// headers relocated right after the PD read.
+void Ld_CommonModels();
 
 // --- Scenery ---------------------------------------------------------------------------------
 // A SceneryFile after relocation: header entries of {list address, course keyframe}

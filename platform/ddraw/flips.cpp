@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ddraw/flips.h"
 #include "platform/ddraw/internal.h"
 #include "platform/ddraw/testing.h"
 #include "platform/win/runtime.h"
@@ -144,6 +145,8 @@ void resetFlips() {
 }
 
 }  // namespace detail
+
+void recordFlip(const backend::Picture& picture) { detail::recordFlip(picture); }
 
 namespace testing {
 

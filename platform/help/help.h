@@ -1,8 +1,12 @@
-// The help viewer the programs open from their help commands and F1 (WinHelp). There
-// are no help files here: a call is logged with its file, command and context ("help"
-// in the platform log) and answered as done; the sdl backend shows the help file's
-// name and the topic in a message.
+// The help viewer the programs open from their help commands and F1 (WinHelp). A call
+// is logged with its file, command and context ("help" in the platform log) and
+// answered as done; the sdl backend shows the topic in a message. A help file here is
+// text, looked up in the current folder: a topic starts with a line "#<context>
+// <title>" and runs to the next such line, the lines before the first topic are the
+// contents. Without the file (or the topic) the message names the file and the topic.
 #pragma once
+
+#include <string>
 
 #include "platform/win/types.h"
 
@@ -25,7 +29,11 @@ constexpr UINT HELP_FINDER = 0x000B;
 // except for a null file name with a command other than HELP_QUIT.
 BOOL WinHelpA(HWND window, LPCSTR helpFile, UINT command, unsigned long data);
 
-// The text a call shows: "<file>: contents", "<file>: topic <n>" and so on.
+// The text a call shows when the file does not hold it: "<file>: contents", "<file>:
+// topic <n>" and so on.
 const char* HelpText(LPCSTR helpFile, UINT command, unsigned long data, char* out, unsigned outSize);
+// The topic a call shows from the help file (HELP_CONTEXT: the topic of that context;
+// HELP_CONTENTS, HELP_FINDER: the contents): false when the file or the topic is missing.
+bool HelpTopic(LPCSTR helpFile, UINT command, unsigned long data, std::string* caption, std::string* text);
 
 }  // namespace plat::help

@@ -90,6 +90,13 @@ void resumeOwn();
 std::string folder();
 }  // namespace registry
 
+// Menus: the lookup key of a menu resource name ("#101", or the upper-cased name; ""
+// for none), a window's class menu built from the resource, and the menu bar that
+// goes with its window.
+std::string menuResourceKey(LPCSTR name);
+HMENU classMenu(const std::string& menuKey, HINSTANCE instance);
+void destroyWindowMenu(HMENU menu);
+
 // Reads a whole host file.
 bool readHostFile(const std::string& hostPath, std::string* out);
 // Log lines for file opens and closes.

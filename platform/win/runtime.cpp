@@ -97,6 +97,14 @@ Settings readSettings(bool displayReachable) {
   s.failures = envString("PLAT_FAIL");
   std::string start = envString("PLAT_CLOCK_START");
   if (!start.empty()) s.clockStart = static_cast<uint32_t>(std::strtoul(start.c_str(), nullptr, 0));
+  s.nv1Ports = envString("PLAT_NV1_PORTS");
+  std::string desktop = envString("PLAT_DESKTOP");
+  int w = 0, h = 0;
+  if (!desktop.empty() && std::sscanf(desktop.c_str(), "%dx%d", &w, &h) == 2 && w > 0 && h > 0 && w <= 8192 &&
+      h <= 8192) {
+    s.desktopWidth = w;
+    s.desktopHeight = h;
+  }
   return s;
 }
 

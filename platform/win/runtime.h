@@ -22,6 +22,9 @@ struct Settings {
   std::string capture;       // PLAT_CAPTURE: "folder:1,5,10-20" flips to write as PNG
   std::string failures;      // PLAT_FAIL: calls that fail, "Name" or "Name@N" (the Nth call)
   uint32_t clockStart = 0;   // PLAT_CLOCK_START: first value of the headless clock (ms)
+  std::string nv1Ports;      // PLAT_NV1_PORTS: what the NV1 card's game ports hold (platform/nv1/ports.h)
+  int desktopWidth = 0;      // PLAT_DESKTOP "WxH": the headless desktop's size (0: 640 x 480)
+  int desktopHeight = 0;
 };
 
 // Reads the PLAT_* variables. `displayReachable` decides the default backend.

@@ -79,6 +79,34 @@ HACCEL CreateAcceleratorTableA(const ACCEL* entries, int count);
 BOOL DestroyAcceleratorTable(HACCEL table);
 int TranslateAcceleratorA(HWND hwnd, HACCEL table, MSG* msg);
 
+// --- Menus ---------------------------------------------------------------------------
+// A menu bar or popup: a list of items, each a command (id and caption), a separator
+// or a popup. Items are found by command id (in the popups too) or by position.
+HMENU CreateMenu();
+HMENU CreatePopupMenu();
+BOOL AppendMenuA(HMENU menu, UINT flags, UINT_PTR idOrPopup, LPCSTR text);
+// The menu resource `name` of the module (see RegisterMenuResource).
+HMENU LoadMenuA(HINSTANCE instance, LPCSTR name);
+// Destroys the menu and its popups.
+BOOL DestroyMenu(HMENU menu);
+// Attaches a menu bar to a top-level window (nullptr removes it); the client area
+// gives up the bar's height.
+BOOL SetMenu(HWND hwnd, HMENU menu);
+HMENU GetMenu(HWND hwnd);
+BOOL DrawMenuBar(HWND hwnd);
+HMENU GetSubMenu(HMENU menu, int position);
+int GetMenuItemCount(HMENU menu);
+// The command id at a position; -1 (as UINT) for a popup or no item.
+UINT GetMenuItemID(HMENU menu, int position);
+// The previous check state (MF_CHECKED or MF_UNCHECKED), or -1 (as DWORD) when there
+// is no such item.
+DWORD CheckMenuItem(HMENU menu, UINT item, UINT flags);
+// The previous enable state (MF_ENABLED, MF_GRAYED, MF_DISABLED), or -1.
+BOOL EnableMenuItem(HMENU menu, UINT item, UINT flags);
+// The item's flags (MF_CHECKED, MF_GRAYED, MF_POPUP, ...), or -1.
+UINT GetMenuState(HMENU menu, UINT item, UINT flags);
+int GetMenuStringA(HMENU menu, UINT item, LPSTR buffer, int size, UINT flags);
+
 // --- Message boxes -----------------------------------------------------------------
 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
 
@@ -112,5 +140,13 @@ int wvsprintfA(LPSTR out, LPCSTR format, va_list args);
 // static initialiser; LoadAcceleratorsA finds them by module and name or number.
 // `module` is the module's file name ("padsetup.dll"), or nullptr for the program.
 void RegisterAcceleratorResource(LPCSTR module, LPCSTR name, const ACCEL* entries, int count);
+// A menu resource as its items in order: a popup's items follow it, and MF_END marks
+// the last item of each list (the menu bar's last item too).
+struct MenuResourceItem {
+  UINT flags;  // MF_POPUP, MF_SEPARATOR, MF_CHECKED, MF_GRAYED, MF_END
+  UINT id;
+  LPCSTR text;
+};
+void RegisterMenuResource(LPCSTR module, LPCSTR name, const MenuResourceItem* items, int count);
 
 }  // namespace plat::win

@@ -176,7 +176,7 @@ ATOM RegisterClassA(const WNDCLASSA* wc) {
   auto c = std::make_unique<WindowClass>();
   c->name = wc->lpszClassName;
   c->wc = *wc;
-  if (wc->lpszMenuName && !IS_INTRESOURCE(wc->lpszMenuName)) c->menuName = wc->lpszMenuName;
+  c->menuName = detail::menuResourceKey(wc->lpszMenuName);
   c->wc.lpszClassName = c->name.c_str();
   g_classes.push_back(std::move(c));
   return static_cast<ATOM>(0xC000 + g_classes.size());
@@ -223,7 +223,8 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
   if (style & WS_CHILD) {
     w->id = static_cast<int>(reinterpret_cast<uintptr_t>(menu));
   } else {
-    w->menu = menu;
+    // Without a menu of its own a window gets its class's menu bar.
+    w->menu = menu ? menu : detail::classMenu(klass->menuName, klass->wc.hInstance);
   }
   if (x == CW_USEDEFAULT) x = y = 0;
   if (width == CW_USEDEFAULT) {
@@ -291,6 +292,8 @@ BOOL DestroyWindow(HWND hwnd) {
     plat::backend::current().windowDestroyed(w);
   }
   removeFromParent(w);
+  // The menu bar goes with its window.
+  if (!w->parent && w->menu) detail::destroyWindowMenu(w->menu);
   detail::dropMessagesFor(w);
   detail::dropTimersFor(w);
   g_live.erase(w);
@@ -587,7 +590,7 @@ namespace {
 // Client area origin inside the window rectangle.
 void clientInset(Window* w, int* left, int* top, int* right, int* bottom) {
   RECT r{0, 0, 0, 0};
-  AdjustWindowRectEx(&r, w->style, (w->menu && !(w->style & WS_CHILD)) ? TRUE : FALSE, w->exStyle);
+  AdjustWindowRectEx(&r, w->style, (!(w->style & WS_CHILD) && GetMenu(w)) ? TRUE : FALSE, w->exStyle);
   *left = -r.left;
   *top = -r.top;
   *right = r.right;

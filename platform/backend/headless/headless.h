@@ -22,6 +22,13 @@ class Headless : public Backend {
     plat::clock::advanceUs(us);
     pollClockedSources();
   }
+  // The desktop's size is PLAT_DESKTOP's, 640 x 480 when it is not set.
+  void desktopSize(int* width, int* height) override {
+    if (displayMode(width, height, nullptr)) return;
+    const Settings& s = plat::settings();
+    *width = s.desktopWidth > 0 ? s.desktopWidth : 640;
+    *height = s.desktopHeight > 0 ? s.desktopHeight : 480;
+  }
   int messageBox(HWND, const std::string&, const std::string&, unsigned, int defaultAnswer) override {
     int scripted = plat::input::takeBoxAnswer();
     return scripted ? scripted : defaultAnswer;

@@ -2,6 +2,8 @@
 // the frame step and the present step with its error latch and lost surfaces.
 #include <gtest/gtest.h>
 
+#include "arena/flow/backdrops.h"
+
 #include <unistd.h>
 
 #include <string>
@@ -251,10 +253,9 @@ TEST_F(ShellTest, FrameStepOrder) {
   App_FrameStep();
   // The scene change builds the sprite size tables (Spr_BuildSizeTables) before
   // the backdrop; the pass's first entry builds them again, and its start-up
-  // path loads the texture table (whose hook is reached).
-  EXPECT_EQ(rec_.sequence(), (Names{"Pcov_DrawBackdrop",
-                                 // the pass: the start-up path
-                                    "Pcov_CharsLoadedHook"}));
+  // path loads the texture table.
+  EXPECT_TRUE(rec_.sequence().empty());
+  EXPECT_EQ(g_BackdropTrace.calls, 1u);
   EXPECT_EQ(SizeClassTables.fullSize[100], 64u);
   // The start-up path configured the display (704 dots, 224 lines).
   EXPECT_EQ(Rd16(SclShadow + kSclDisplayMode), 0x8003);
@@ -289,7 +290,11 @@ TEST_F(ShellTest, FrameStepOrder) {
     SetRam32(wram::kMainMode, c.mode);
     SetRam32(wram::kStageIndex, static_cast<uint32_t>(c.stage));
     App_FrameStep();
-    EXPECT_EQ(!log_.of("fileopen").empty(), c.loads) << c.mode;
+    // A stage backdrop is opened only by a scene change outside the select
+    // screen (whose own backdrop loads the select pictures on entering mode 8).
+    bool stage = false;
+    for (int k = 0; k <= 9; ++k) stage = stage || opened("st" + std::to_string(k) + "_huge.bmp");
+    EXPECT_EQ(stage, c.loads) << c.mode;
     if (c.loads) {
       EXPECT_TRUE(opened("st1_huge.bmp")) << c.mode;
     }
@@ -326,18 +331,19 @@ TEST_F(ShellTest, PaletteAndPanoramaByMode) {
     Wr32(SclRegisterImage + kSclPlane8ScrollX, static_cast<uint32_t>(p.x));
     Wr32(SclRegisterImage + kSclPlane8ScrollY, static_cast<uint32_t>(p.y));
     rec_.clear();
+    const uint32_t before = g_BackdropTrace.calls;
     App_FrameStep();
-    auto calls = rec_.of("Pcov_DrawBackdrop");
-    ASSERT_EQ(calls.size(), 1u);
-    EXPECT_EQ(static_cast<int32_t>(calls[0].r[4]), p.px) << p.x;
-    EXPECT_EQ(static_cast<int32_t>(calls[0].r[5]), p.py) << p.y;
+    ASSERT_EQ(g_BackdropTrace.calls, before + 1);
+    EXPECT_EQ(g_BackdropTrace.heading, p.px) << p.x;
+    EXPECT_EQ(g_BackdropTrace.pitch, p.py) << p.y;
   }
   // The team-battle menus draw their own backdrop instead.
   g_PcSubMode = 2;
   rec_.clear();
+  const uint32_t before = g_BackdropTrace.calls;
   App_FrameStep();
   EXPECT_EQ(rec_.names()[0], "Team_FrameBackdrop");
-  EXPECT_EQ(rec_.count("Pcov_DrawBackdrop"), 0);
+  EXPECT_EQ(g_BackdropTrace.calls, before);
   EXPECT_EQ(rec_.count("Pal_ApplyGamePalette"), 0);
   g_PcSubMode = 0;
   // Main mode 2 loads the title picture every frame.

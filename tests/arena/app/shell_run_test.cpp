@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "content/arena/dataset.h"
 #include "content/arena/media.h"
 #include "tests/arena/support/arena_testing.h"
 #include "tests/support/process.h"
@@ -60,6 +61,10 @@ class ShellRun : public ::testing::Test {
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 TEST_F(ShellRun, TheProgramReportsTheFirstPlaceholderItReaches) {
+  // On the whole data set (without it the game side stops at its first missing
+  // file with the file-access error).
+  std::string error;
+  ASSERT_TRUE(content::arena::writeDataSet(game_->path(), &error)) << error;
   std::string program = install("arena", "arena");
   RunOptions o = options_;
   o.env["PLAT_LOG"] = game_->file("log");

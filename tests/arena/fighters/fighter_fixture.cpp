@@ -3,6 +3,9 @@
 #include <cstring>
 
 #include "arena/data/fdata.h"
+#include "arena/display/display.h"
+#include "arena/display/geom/draw_task.h"
+#include "arena/display/geom/geometry.h"
 #include "arena/display/geom/matrix.h"
 #include "arena/fighters/pose_layer.h"
 #include "arena/machine/cpu.h"
@@ -71,6 +74,24 @@ void SetUpFighter(int player, int character, int variant, int32_t x, int32_t fac
   SetRoundConstants();
   OrF32(f, fgt::kStatus, fgt::kSuTurnAllowed);
   CopyPoseLayers(f);
+}
+
+void SetUpCamera(int32_t distance) {
+  Geo_ResetForTests();
+  Draw_ResetForTests();
+  Disp_SetSizeParameters(kSizeHigh);
+  Geo_Reset3D();
+  SetRam32(wram::kRowCountA, 0);
+  SetRam32(wram::kRowCountB, 0);
+  SetRam32(wram::kFarLimitA, 0x100000);
+  SetRam32(wram::kFarLimitB, 0x100000);
+  const int32_t view[12] = {0x10000, 0, 0, 0, 0x10000, 0, 0, 0, 0x10000, 0, -0x10000, distance};
+  std::memcpy(RamPtr(fight::kViewMatrixFixed), view, sizeof view);
+}
+
+uint32_t FacesInList(int list) {
+  const DrawListState& l = list == 0 ? DrawListA : DrawListB;
+  return (Ram32(l.nextFree) - Addr(RamPtr(l.records))) / draw_record::kSize;
 }
 
 void FighterTest::SetUp() {

@@ -35,6 +35,13 @@ void SetRoundConstants();
 // `move`'s table entry at it.
 void PlaceMotion(int move, uint32_t lowOffset, const content::arena::Bytes& image);
 
+// The 640 x 480 projection, empty draw lists, and a camera view matrix (the
+// fixed-point one the chains and head pieces draw through) looking along +z
+// from `distance` units before the ring's centre at one unit's height.
+void SetUpCamera(int32_t distance = 0x50000);
+// Faces appended to draw list 0 (A) or 1 (B) since the lists were last reset.
+uint32_t FacesInList(int list);
+
 class FighterTest : public ::testing::Test {
  protected:
   void SetUp() override;

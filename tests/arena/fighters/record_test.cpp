@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "arena/fighters/fight_words.h"
 #include "arena/fighters/record.h"
 #include "arena/machine/cpu.h"
 #include "tests/arena/fighters/fighter_fixture.h"
@@ -72,6 +73,23 @@ TEST_F(FighterTest, RecordsAreReachedThroughTheirHandles) {
   SetRam32(0x9EE04, Addr(WorkRam + 0x91B84));
   EXPECT_EQ(p1(), WorkRam + 0x93BE0);
   EXPECT_EQ(OpponentOf(p2()), WorkRam + 0x93BE0);
+}
+
+// The four part-point buffers (30 points of 12 bytes) are apart from each other
+// and from the shared pose areas before them.
+TEST_F(FighterTest, PartPointBuffersDoNotOverlap) {
+  const uint8_t* buffers[4] = {Fgt_PartPointBuffer(0, 0), Fgt_PartPointBuffer(0, 1), Fgt_PartPointBuffer(1, 0),
+                               Fgt_PartPointBuffer(1, 1)};
+  EXPECT_EQ(buffers[0], RamPtr(fight::kPartPointsP1));
+  EXPECT_EQ(buffers[3], RamPtr(fight::kPartPointsP2Previous));
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_GE(buffers[i], RamPtr(fight::kPoseScratchP2) + 92);
+    for (int k = i + 1; k < 4; ++k) {
+      const auto gap = buffers[k] > buffers[i] ? buffers[k] - buffers[i] : buffers[i] - buffers[k];
+      EXPECT_GE(gap, 30 * 12) << i << " " << k;
+    }
+  }
+  EXPECT_EQ(Fgt_PartPointBuffer(1, 7), buffers[3]);  // any other number is "previous"
 }
 
 TEST(CommandWords, SplitAndJoin) {

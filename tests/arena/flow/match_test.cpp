@@ -160,6 +160,8 @@ TEST_F(MatchTest, ARoundInPasses) {
   for (int pass = 0; pass < 600 && MAIN_MODE == 11; ++pass) {
     // Player 2 is knocked out after 30 passes of fighting.
     if (pass == 97) knockOut(1);
+    // The winner's end motion outlasts the round end's wait.
+    if (SUB_MODE == 12) SetFS32(FighterOf(0), fgt::kMoveLength, 1000);
     this->pass(true);
     states.push_back(SUB_MODE);
     if (SUB_MODE == 2) break;
@@ -177,6 +179,39 @@ TEST_F(MatchTest, ARoundInPasses) {
   EXPECT_EQ(RdS32(Rpl_Header(1)), 0);
   EXPECT_EQ(RdS32(Rpl_Header(1) + 4), 76);
   EXPECT_EQ(g_RoundWins[0], 1);
+}
+
+TEST_F(MatchTest, TheRoundEndLastsUntilTheWinnersMotionEnds) {
+  struct Case {
+    const char* name;
+    int32_t length;  // of the winner's end motion, in frames
+    int passes;      // in the round end
+  } cases[] = {
+      {"a short motion ends the wait with it", 40, 41},
+      {"a motion of the wait's length", 179, 180},
+      {"a long motion: the wait's 180 passes", 400, 180},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    g_RoundWinner = 1;
+    g_RoundWins[0] = 1;
+    SUB_MODE = 12;
+    pass();  // the round result: the end motion asked for
+    ASSERT_EQ(SUB_MODE, 13u);
+    uint8_t* winner = FighterOf(0);
+    SetFS32(winner, fgt::kMoveLength, c.length);
+    SetFS32(winner, fgt::kFrame, 0);
+    int n = 0;
+    while (SUB_MODE == 13 && n < 1000) {
+      pass();
+      ++n;
+      // The fighter's update plays the motion a frame a pass.
+      SetFS32(winner, fgt::kFrame, FS32(winner, fgt::kFrame) + 1);
+    }
+    EXPECT_EQ(n, c.passes);
+    EXPECT_EQ(SUB_MODE, 2u);  // the next round
+  }
 }
 
 TEST_F(MatchTest, TheRoundSetUp) {

@@ -10,6 +10,7 @@
 
 #include "arena/display/planes/text_cells.h"
 #include "arena/fighters/parts.h"
+#include "arena/flow/overlays.h"
 #include "arena/flow/replay.h"
 #include "arena/shell/glue.h"
 #include "arena/shell/sound.h"
@@ -313,6 +314,7 @@ TEST_F(ReplaySceneTest, ACourseFromStage1ReplaysEveryStage) {
   EXPECT_NE(g_GameState & kStatePlayback, 0u);
   EXPECT_EQ(g_SubModeTimer, 11);
   EXPECT_EQ(g_RingHalfSize, 0x60000);
+  EXPECT_EQ(g_EndPicturesLoaded, 1u);  // the caption files, for the scene's length
   std::vector<int> stages = {1};
   int code = recoveryCode([&] {
     const std::vector<int> more = play();
@@ -323,9 +325,7 @@ TEST_F(ReplaySceneTest, ACourseFromStage1ReplaysEveryStage) {
   EXPECT_EQ(MAIN_MODE, 12u);
   EXPECT_EQ(g_GameState & kStatePlayback, 0u);
   EXPECT_EQ(g_FightActive, 0);
-  EXPECT_EQ(pending_.count("Pcov_FreeCaptionFiles"), 1);
-  // The bonus round's caption was drawn in big characters at row 24, column 4.
-  EXPECT_GT(pending_.count("Pcov_LoadCaptionFiles"), 0);
+  EXPECT_EQ(g_EndPicturesLoaded, 0u);
 }
 
 TEST_F(ReplaySceneTest, ACourseFromStage9ReplaysTheBonusRoundOnly) {

@@ -2,6 +2,8 @@
 // scene tables and the chooser of variants.
 #include <gtest/gtest.h>
 
+#include "arena/flow/backdrops.h"
+
 #include <cstring>
 
 #include "arena/display/geom/geometry.h"
@@ -142,6 +144,7 @@ TEST_F(ScreenTest, PickByAltFlag) {
 }
 
 TEST_F(ScreenTest, SceneChangeAndSceneTables) {
+  arena::MAIN_MODE = 27;
   g_DisplayRequest = {0x1, 5, 6, 7, 8};
   DepthBuckets.masks[3] = 0x0101;
   DepthBuckets.lists[0][10].byteCount = 4;
@@ -158,8 +161,9 @@ TEST_F(ScreenTest, SceneChangeAndSceneTables) {
   EXPECT_EQ(Ram16(0xC8000 + 64 * 511), 0);
   EXPECT_EQ(Ram16(0xC8000 + 64 * 511 + 2), 9);  // only the first word of each entry
   EXPECT_EQ(Ram16(0xD0000), 0);
-  // The frame ended without the draw task.
-  EXPECT_EQ(pending_.count("Pcov_DecideRedraw"), 1);
+  // The frame ended without the draw task: the redraw decision took this
+  // frame's main mode.
+  EXPECT_EQ(arena::g_Redraw.lastMainMode, 27u);
 }
 
 }  // namespace

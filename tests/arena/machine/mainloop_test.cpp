@@ -21,6 +21,7 @@
 #include "arena/machine/workram_map.h"
 #include "arena/fighters/actions.h"
 #include "arena/fighters/update.h"
+#include "arena/judge/ai_task.h"
 #include "arena/pending.h"
 #include "arena/shell/cdaudio.h"
 #include "arena/shell/input.h"
@@ -89,7 +90,7 @@ constexpr uint32_t kRecA = 0x90000, kRecYield = 0x90010, kRecB = 0x90020, kRecOf
 
 // Calls the placeholders of the start-up path, the end of the list and the
 // drive poll make on every pass; most tests leave them out of their sequences.
-const std::vector<std::string> kRoutine = {"Cd_PollStatus", "Rpl_ReloadAfterReplay", "Pad_Update"};
+const std::vector<std::string> kRoutine = {"Cd_PollStatus", "Pad_Update"};
 
 // What the display start-up leaves: the 704-dot display word in the register
 // shadow. (Its start-up sprite command list at the sprite-command area, 0x4000,
@@ -181,7 +182,7 @@ TEST_F(MainLoopTest, FirstPassRunsTheStartUpAndModeZero) {
   EXPECT_EQ(GameExitCode, 3u);
   EXPECT_EQ(log(), (Names{"mode0", "A", "Yield"}));
   // Draw_Init2D loaded the texture table (its hook is reached).
-  EXPECT_EQ(pending_.sequence(), (Names{"Pcov_CharsLoadedHook"}));
+  EXPECT_TRUE(pending_.sequence().empty());
   EXPECT_EQ(SizeClassTables.fullSize[255], 128u);  // Main_Enter's one-time part built the size tables
   EXPECT_EQ(CharTableEntry(kTableChar), kTableCharEntry);
   // The start-up path ends with a pad refresh (Pad_UpdateAlias).
@@ -254,8 +255,8 @@ TEST_F(MainLoopTest, RecoveryCodes) {
       {kExitFileError, 99, 11, {}},
       {kExitSaveError, 999, 11, {}},
       {kExitSoftReset, 3, 29, {}},
-      // The texture table's characters are registered (their hook is reached).
-      {kExitSoftResetFull, 3, 29, {"Pcov_CharsLoadedHook"}},
+      // The texture table's characters are registered again (checked below).
+      {kExitSoftResetFull, 3, 29, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code);
@@ -329,7 +330,7 @@ TEST_F(MainLoopTest, SaveErrorRebuildsTheTaskRecords) {
   EXPECT_EQ(log(), (Names{"mode0", "A", "Yield"}));
   Names withoutRoutine = kRoutine;
   withoutRoutine.insert(withoutRoutine.end(), testing::builtAlongside().begin(), testing::builtAlongside().end());
-  EXPECT_EQ(pending_.namesWithout(withoutRoutine), (Names{"Pcov_CharsLoadedHook"}));
+  EXPECT_TRUE(pending_.namesWithout(withoutRoutine).empty());
   EXPECT_TRUE(displayStartedUp());
   EXPECT_EQ(Ram32(kRecA + 12), 0u);
   EXPECT_EQ(Ram32(kRecOff + kTaskActive), 0u);
@@ -387,12 +388,10 @@ TEST_F(MainLoopTest, SoftResetChordByMode) {
       EXPECT_EQ(log(), (Names{"B"}));  // the pass ends in the reset
       // Effects and CD music are stopped (Snd_StopEffects, Cd_Stop): the music is forgotten.
       EXPECT_EQ(g_CdMusic, 0);
-      // The scene change ends the frame (the PC's redraw decision is reached)
-      // and asks for the display off; the base palettes are loaded.
-      Names expect = {"Pcov_DecideRedraw"};
+      // The scene change ends the frame and asks for the display off; the base
+      // palettes are loaded; the round's tasks are stopped.
       EXPECT_EQ(Ram8(wram::kFightActive), 0);
-      if (c.full) expect.insert(expect.end(), {"Pcov_CharsLoadedHook"});
-      EXPECT_EQ(pending_.namesWithout(kRoutine), expect);
+      EXPECT_EQ(pending_.namesWithout(kRoutine), Names{});
       EXPECT_EQ(g_DisplayRequest.bits, 0x80002033u);
       EXPECT_EQ(g_DisplayRequest.scaleX, 0x23333);
       EXPECT_EQ(Rd16(ColorRam + 2 * 1025), 18);
@@ -536,9 +535,13 @@ TEST_F(MainLoopTest, SecondProcessorSetRunsRowsFourteenToTwentyOne) {
   // Row 14, the panorama scroll, runs first: a camera turn of a quarter two
   // runs ago puts plane 8 at -256.0 (a jump from 0).
   SetRam32(kSclPanoDelayH2, 0x4000);
-  const uint32_t records[] = {0x91B54, 0x91B64, 0x91B74};
-  const Names entries = {"Ai_TaskInit", "Fgt_ControlEntryP1", "Fgt_ControlEntryP2"};
-  pending_.on("Ai_TaskInit", [] { EXPECT_EQ(RdS32(SclRegisterImage + kSclPlane8ScrollX), -0x1000000); });
+  const uint32_t records[] = {0x91B64, 0x91B74};
+  const Names entries = {"Fgt_ControlEntryP1", "Fgt_ControlEntryP2"};
+  pending_.on("Fgt_ControlEntryP1", [] {
+    EXPECT_EQ(RdS32(SclRegisterImage + kSclPlane8ScrollX), -0x1000000);
+    // Row 15, the computer opponent, ran its entry between row 14 and the control rows.
+    EXPECT_EQ(Ram32(0x91B54 + kTaskRoutine), RoutineWord(Ai_Frame));
+  });
   // A control task that installed its per-frame routine gets its entry back on
   // the set's first frame.
   SetRam32(0x91B64 + kTaskRoutine, RoutineWord(taskB));
@@ -561,6 +564,7 @@ TEST_F(MainLoopTest, SecondProcessorSetRunsRowsFourteenToTwentyOne) {
   EXPECT_EQ(Cpu.r[15], top);
   for (int i = 0; i < 14; ++i) EXPECT_EQ(Cpu.r[i], 0x700u + static_cast<uint32_t>(i)) << i;
   EXPECT_EQ(Cpu.r[14], Addr(row0));
+  pending_.on("Fgt_ControlEntryP1", [] {});
 
   // Later frames run the set as it stands; in the ending the computer opponent
   // is left out.

@@ -20,6 +20,10 @@
 #include "arena/flow/hud.h"
 #include "arena/flow/play_clock.h"
 #include "arena/flow/team_match.h"
+#include "arena/flow/backdrops.h"
+#include "arena/flow/overlays.h"
+#include "arena/flow/pc_cells.h"
+#include "content/arena/pc_overlay_art.h"
 #include "arena/machine/cpu.h"
 #include "arena/machine/fixmath.h"
 #include "arena/shell/glue.h"
@@ -111,6 +115,10 @@ void resetArena() {
   Hud_ResetForTests();
   Captions_ResetForTests();
   Team_ResetMatchForTests();
+  Cells_ResetForTests();
+  Overlays_ResetForTests();
+  Backdrops_ResetForTests();
+  content::arena::restoreOverlayArt();
   g_RandomSeed = 0;
   g_PaletteStandInResult = 1;
   Cpu.r[15] = Addr(WorkRam + kMainStackTop);

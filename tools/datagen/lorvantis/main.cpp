@@ -1,8 +1,8 @@
 // datagen_lorvantis <folder>: writes this build's free Lorvantis data set into the
-// folder (made when missing): the start-up files the shell reads from its current
-// folder (LORV.INI, MENUS.TXT, S1P.BMP, S2P.BMP), the sound effects of the wave
-// lists, and the stages' scroll and sky sets (SCRSTG1-3.BIN, SKYSTG1-3.BIN and their
-// 16-bit H forms).
+// folder (made when missing): the start-up files the shells read from their current
+// folder (LORV.INI, MENUS.TXT, S1P.BMP, S2P.BMP), the NV1 build's help file lv.hlp, the
+// sound effects of the wave lists, and the stages' scroll and sky sets (SCRSTG1-3.BIN,
+// SKYSTG1-3.BIN and their 16-bit H forms).
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -11,6 +11,7 @@
 #include <string>
 
 #include "content/lorvantis/background.h"
+#include "content/lorvantis/help.h"
 #include "content/lorvantis/shell_files.h"
 #include "content/lorvantis/wave.h"
 #include "lorvantis/ddraw/wave_lists.h"
@@ -51,6 +52,7 @@ int main(int argc, char** argv) {
       {"MENUS.TXT", cl::defaultMenus()},
       {"S1P.BMP", cl::defaultSight(1)},
       {"S2P.BMP", cl::defaultSight(2)},
+      {"lv.hlp", cl::defaultHelp()},
   };
   for (const auto& f : files) {
     if (!writeFile(folder + "/" + f.name, f.bytes)) return 1;

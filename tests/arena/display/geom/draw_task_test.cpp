@@ -358,15 +358,11 @@ TEST_F(DrawTaskTest, SmallRoutinesKeepTheirRegisters) {
   EXPECT_EQ(Cpu.r[11], 0x1111u);
   EXPECT_EQ(Cpu.r[15], sp);
 
-  // The 2D set-up keeps r8-r14 across the character and template loads, which
-  // may change them (here the texture table's hook does).
+  // The 2D set-up keeps r8-r14 across the character and template loads.
   testing::TextureTableFolder textures;
   for (int r = 8; r <= 14; ++r) Cpu.r[r] = 0x100u + r;
-  pending_.on("Pcov_CharsLoadedHook", [] {
-    for (int r = 8; r <= 14; ++r) Cpu.r[r] = 0;
-  });
   Draw_Init2D();
-  EXPECT_EQ(pending_.names(), (Names{"Pcov_CharsLoadedHook"}));
+  EXPECT_TRUE(pending_.names().empty());
   EXPECT_EQ(CharTableEntry(testing::TextureTableFolder::kChar), testing::TextureTableFolder::kEntry);
   // Then the polygon command template: control word 4, corners (200, 100) ...
   EXPECT_EQ(Ram16(kSclPolygonTemplate), 4);

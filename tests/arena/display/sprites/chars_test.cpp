@@ -164,7 +164,7 @@ TEST_F(CharTest, TextureTableCharactersAreLoadedConvertedAndRegistered) {
     }
   }
   EXPECT_EQ(Rd16(TexelMemory + 128), CharPalettes[kPalT1][2]);  // character 150 at unit 0x4004
-  EXPECT_EQ(pending_.sequence(), (std::vector<std::string>{"Pcov_CharsLoadedHook"}));
+  EXPECT_TRUE(pending_.sequence().empty());
 }
 
 TEST_F(CharTest, TheListEndsAtItsRoom) {

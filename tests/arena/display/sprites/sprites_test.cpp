@@ -12,6 +12,9 @@
 #include "arena/display/overlay/overlay.h"
 #include "arena/display/planes/scl.h"
 #include "arena/display/sprites/sprites.h"
+#include "arena/flow/backdrops.h"
+#include "arena/flow/captions.h"
+#include "arena/shell/state.h"
 #include "arena/machine/cpu.h"
 #include "arena/machine/mainloop.h"
 #include "arena/machine/memory.h"
@@ -250,10 +253,14 @@ TEST_F(SpriteTest, SizedSpritesDrawFromTexelMemoryAndKeepTheCallersCorners) {
 
 // --- The end of the frame ---------------------------------------------------------------------------
 
-// The routines reached at the end of a frame that are not built yet; the
-// vertical-blank work is seen through the display request it carries out
-// (Screen_BlankPlaneMem10000), the option overlays through the frame counter
-// that the configuration overlay draws while it is shown.
+// The end of a frame, seen through what its parts do: the PC fight HUD draws the
+// life bars (with no life shown yet, the lost colour 14 at (20, 28)); the frame
+// overlay draws the captions or text rows of the main mode and, for the text
+// rows, keeps the mode in g_PcovOverlayState; the redraw decision asks for the
+// screen clear; the vertical-blank work is seen through the display request it
+// carries out (Screen_BlankPlaneMem10000, which also clears the caption
+// requests), the option overlays through the frame counter that the
+// configuration overlay draws while it is shown.
 class EndFrameTest : public SpriteTest {
  protected:
   void SetUp() override {
@@ -264,16 +271,6 @@ class EndFrameTest : public SpriteTest {
   void TearDown() override {
     g_FpsShown = 0;
     SpriteTest::TearDown();
-  }
-  const Names kWatched = {"Pcov_DrawFightHud", "Pcov_FrameOverlay", "Pcov_DecideRedraw"};
-  Names watched() {
-    Names out;
-    for (const std::string& n : pending_.names()) {
-      for (const std::string& w : kWatched) {
-        if (n == w) out.push_back(n);
-      }
-    }
-    return out;
   }
   // Ends a frame with a display request pending for the vertical-blank work.
   void endFrame() {
@@ -288,37 +285,56 @@ class EndFrameTest : public SpriteTest {
     }
     return false;
   }
+  bool hudDrawn() { return at(20, 28) == 14; }
+  // The small PRESS START BUTTON of the side caption at (30, 6).
+  bool sideCaptionDrawn() {
+    for (int y = 6; y < 24; ++y) {
+      for (int x = 30; x < 64; ++x) {
+        if (at(x, y) != 0 && at(x, y) != 255) return true;
+      }
+    }
+    return false;
+  }
   void setMode(uint32_t m) { SetRam32(wram::kMainMode, m); }
   PendingRecorder pending_;
 };
 
 TEST_F(EndFrameTest, AFrameEndsOnceWithItsOverlaysInOrder) {
-  setMode(11);
+  setMode(12);
+  fill(0);
   g_HiresHudRequest = 1;
-  // The text map is blanked by the vertical-blank work (the request of
-  // endFrame): after the fight HUD, before the frame overlay.
-  uint8_t* textCell = PlaneMemory + 0x10000;
-  Wr32(textCell, 0x1234);
-  uint32_t cellAtHud = 0, cellAtOverlay = 0;
-  pending_.on("Pcov_DrawFightHud", [&] { cellAtHud = Rd32(textCell); });
-  pending_.on("Pcov_FrameOverlay", [&] { cellAtOverlay = Rd32(textCell); });
+  g_Redraw.lastMainMode = 23;  // after a replay main mode 12 clears the screen
+  // A text cell on row 1 (column 2, at (20, 2) at this scale), which the frame
+  // overlay of main mode 12 redraws unless the vertical-blank work blanked it.
+  for (int i = 0; i < 64; ++i) PlaneMemory[200 * 32 + i] = 1;
+  ConWr16(ColorRam + 2, 77);
+  Wr32(PlaneMemory + 0x10000 + 256 + 8, 200);
+  g_PcovOverlayState[0] = 0xDEAD;
   Spr_BeginIfPending();  // something was drawn
   g_FrameYield = 0;
   endFrame();
-  EXPECT_EQ(watched(), (Names{"Pcov_DrawFightHud", "Pcov_FrameOverlay", "Pcov_DecideRedraw"}));
-  EXPECT_EQ(cellAtHud, 0x1234u);
-  EXPECT_EQ(cellAtOverlay, 0x40u);
+  // The HUD ran before the vertical-blank work cleared its request.
+  EXPECT_TRUE(hudDrawn());
+  EXPECT_EQ(g_HiresHudRequest, 0u);
+  // The frame overlay ran after it: the cell was blank by then.
+  EXPECT_EQ(g_PcovOverlayState[0], 12u);
+  EXPECT_EQ(at(25, 10), 0);
+  EXPECT_EQ(g_BackdropRedraw, 1u);
   EXPECT_TRUE(counterDrawn());  // the option overlays after the frame overlay
   EXPECT_EQ(g_FrameYield, 1u);
   EXPECT_EQ(g_SpriteFramePending, 1u);
+  EXPECT_TRUE(pending_.sequence().empty());
   // A second end without a draw in between: the HUD and the redraw decision only.
-  // (Blanking the text map cleared the caption flags, the HUD request with them.)
-  pending_.clear();
   fill(0);
   g_FrameYield = 0;
   g_HiresHudRequest = 1;
+  g_BackdropRedraw = 0;
+  g_Redraw.lastMainMode = 23;
+  g_PcovOverlayState[0] = 0xDEAD;
   endFrame();
-  EXPECT_EQ(watched(), (Names{"Pcov_DrawFightHud", "Pcov_DecideRedraw"}));
+  EXPECT_TRUE(hudDrawn());
+  EXPECT_EQ(g_PcovOverlayState[0], 0xDEADu);
+  EXPECT_EQ(g_BackdropRedraw, 1u);
   EXPECT_FALSE(counterDrawn());
   EXPECT_EQ(g_FrameYield, 0u);
 }
@@ -334,25 +350,30 @@ TEST_F(EndFrameTest, TheFightHudAndTheFrameOverlayByMainMode) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mode);
-    pending_.clear();
     fill(0);
     setMode(c.mode);
     g_HiresHudRequest = c.hud;
+    // Without a display request the caption words stay: the match modes show the
+    // side caption, the text-row modes keep their mode.
+    MatchCaption(kCaptionSide) = 2;
+    g_PcovOverlayState[0] = 0xDEAD;
     Spr_BeginIfPending();
-    endFrame();
-    EXPECT_EQ(pending_.count("Pcov_DrawFightHud"), c.fightHud ? 1 : 0);
-    EXPECT_EQ(pending_.count("Pcov_FrameOverlay"), c.frameOverlay ? 1 : 0);
+    g_DisplayRequest.bits = 0;
+    Spr_EndFrame();
+    EXPECT_EQ(hudDrawn(), c.fightHud);
+    EXPECT_EQ(sideCaptionDrawn() || g_PcovOverlayState[0] == c.mode, c.frameOverlay);
     EXPECT_TRUE(counterDrawn());  // the option overlays in every mode
   }
 }
 
 TEST_F(EndFrameTest, TheFightHudRequestIsClearedWithTheCaptionRequests) {
   setMode(12);
+  fill(0);
   g_HiresHudRequest = 1;
   Scl_ResetCaptionFlags();
   EXPECT_EQ(g_HiresHudRequest, 0u);
   endFrame();
-  EXPECT_EQ(pending_.count("Pcov_DrawFightHud"), 0);
+  EXPECT_FALSE(hudDrawn());
 }
 
 TEST_F(EndFrameTest, TheVerticalBlankWorkKeepsTheTranslatedRegisters) {

@@ -1,0 +1,24 @@
+// Routines of the higher layers (and of the fighter engine's share not built
+// yet) that the judge calls directly, declared here so that judge/ includes no
+// folder above it. Each is defined by its owner; those not built yet are
+// placeholders in arena/pending.cpp.
+#pragma once
+
+#include <cstdint>
+
+namespace arena {
+
+// --- Game flow: camera and HUD (flow/camera.h, flow/hud.h) -----------------------------------
+// Second-processor job run at the start of every judge frame: both fighters' root
+// points into view depth and the camera's framing step.
+void Cam_FighterDepthStep();
+// r14 = the HUD task record (row 24): the HUD's set-up; its per-frame routine
+// becomes the record's routine, which the judge calls every frame.
+void Hud_TaskInit();
+
+// --- Fighter engine: body-part points ---------------------------------------------------------
+// The part points of a player (0 or 1): 30 points of (x, y, z) in 1/256 units,
+// the current ones, or those of the previous frame.
+uint8_t* Fgt_PartPointBuffer(int player, int previous);
+
+}  // namespace arena

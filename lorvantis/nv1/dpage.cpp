@@ -1,0 +1,328 @@
+#include "lorvantis/nv1/dpage.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "lorvantis/nv1/draw_types.h"
+#include "lorvantis/nv1/pending.h"
+
+namespace lorv {
+
+int16_t g_TextColumn = 0, g_TextRow = 0;
+uint16_t g_Font[96][64];
+char g_DebugPage[kDebugRows][kDebugColumns + 1];
+uint8_t g_DebugRowDirty[kDebugRows];
+uint16_t g_DebugCursor[2] = {0, 0};
+
+namespace {
+
+constexpr uint16_t kLight = 0xFFFF;
+constexpr uint16_t kOutline = 0x8000;
+constexpr int kWrapRow = 50;
+constexpr int kLastColumn = 80;
+constexpr const char* kPrintfError = "Printf Error!!";
+
+// This build's own 5 x 6 letter shapes (bit 4 the left column), drawn in the cell at
+// columns 1-5 and rows 1-6 so that the outline fits around them.
+const uint8_t kShapes[96][6] = {
+    {0x00, 0x00, 0x00, 0x00, 0x00, 0x00},  // space
+    {0x04, 0x04, 0x04, 0x04, 0x00, 0x04},  // '!'
+    {0x0A, 0x0A, 0x00, 0x00, 0x00, 0x00},  // '"'
+    {0x0A, 0x1F, 0x0A, 0x1F, 0x0A, 0x00},  // '#'
+    {0x0E, 0x14, 0x0E, 0x05, 0x0E, 0x04},  // '$'
+    {0x19, 0x1A, 0x04, 0x0B, 0x13, 0x00},  // '%'
+    {0x08, 0x14, 0x08, 0x15, 0x12, 0x0D},  // '&'
+    {0x04, 0x04, 0x00, 0x00, 0x00, 0x00},  // "'"
+    {0x02, 0x04, 0x04, 0x04, 0x04, 0x02},  // '('
+    {0x08, 0x04, 0x04, 0x04, 0x04, 0x08},  // ')'
+    {0x00, 0x15, 0x0E, 0x15, 0x00, 0x00},  // '*'
+    {0x00, 0x04, 0x1F, 0x04, 0x00, 0x00},  // '+'
+    {0x00, 0x00, 0x00, 0x00, 0x04, 0x08},  // ','
+    {0x00, 0x00, 0x1F, 0x00, 0x00, 0x00},  // '-'
+    {0x00, 0x00, 0x00, 0x00, 0x00, 0x04},  // '.'
+    {0x01, 0x02, 0x04, 0x08, 0x10, 0x00},  // '/'
+    {0x0E, 0x13, 0x15, 0x19, 0x11, 0x0E},  // '0'
+    {0x04, 0x0C, 0x04, 0x04, 0x04, 0x0E},  // '1'
+    {0x0E, 0x11, 0x02, 0x04, 0x08, 0x1F},  // '2'
+    {0x1E, 0x01, 0x0E, 0x01, 0x01, 0x1E},  // '3'
+    {0x02, 0x06, 0x0A, 0x12, 0x1F, 0x02},  // '4'
+    {0x1F, 0x10, 0x1E, 0x01, 0x01, 0x1E},  // '5'
+    {0x0E, 0x10, 0x1E, 0x11, 0x11, 0x0E},  // '6'
+    {0x1F, 0x01, 0x02, 0x04, 0x08, 0x08},  // '7'
+    {0x0E, 0x11, 0x0E, 0x11, 0x11, 0x0E},  // '8'
+    {0x0E, 0x11, 0x11, 0x0F, 0x01, 0x0E},  // '9'
+    {0x00, 0x04, 0x00, 0x00, 0x04, 0x00},  // ':'
+    {0x00, 0x04, 0x00, 0x00, 0x04, 0x08},  // ';'
+    {0x02, 0x04, 0x08, 0x04, 0x02, 0x00},  // '<'
+    {0x00, 0x1F, 0x00, 0x1F, 0x00, 0x00},  // '='
+    {0x08, 0x04, 0x02, 0x04, 0x08, 0x00},  // '>'
+    {0x0E, 0x11, 0x02, 0x04, 0x00, 0x04},  // '?'
+    {0x0E, 0x11, 0x17, 0x16, 0x10, 0x0E},  // '@'
+    {0x0E, 0x11, 0x11, 0x1F, 0x11, 0x11},  // 'A'
+    {0x1E, 0x11, 0x1E, 0x11, 0x11, 0x1E},  // 'B'
+    {0x0E, 0x11, 0x10, 0x10, 0x11, 0x0E},  // 'C'
+    {0x1E, 0x11, 0x11, 0x11, 0x11, 0x1E},  // 'D'
+    {0x1F, 0x10, 0x1E, 0x10, 0x10, 0x1F},  // 'E'
+    {0x1F, 0x10, 0x1E, 0x10, 0x10, 0x10},  // 'F'
+    {0x0E, 0x10, 0x17, 0x11, 0x11, 0x0E},  // 'G'
+    {0x11, 0x11, 0x1F, 0x11, 0x11, 0x11},  // 'H'
+    {0x0E, 0x04, 0x04, 0x04, 0x04, 0x0E},  // 'I'
+    {0x07, 0x02, 0x02, 0x02, 0x12, 0x0C},  // 'J'
+    {0x11, 0x12, 0x1C, 0x12, 0x11, 0x11},  // 'K'
+    {0x10, 0x10, 0x10, 0x10, 0x10, 0x1F},  // 'L'
+    {0x11, 0x1B, 0x15, 0x11, 0x11, 0x11},  // 'M'
+    {0x11, 0x19, 0x15, 0x13, 0x11, 0x11},  // 'N'
+    {0x0E, 0x11, 0x11, 0x11, 0x11, 0x0E},  // 'O'
+    {0x1E, 0x11, 0x11, 0x1E, 0x10, 0x10},  // 'P'
+    {0x0E, 0x11, 0x11, 0x15, 0x12, 0x0D},  // 'Q'
+    {0x1E, 0x11, 0x11, 0x1E, 0x12, 0x11},  // 'R'
+    {0x0F, 0x10, 0x0E, 0x01, 0x01, 0x1E},  // 'S'
+    {0x1F, 0x04, 0x04, 0x04, 0x04, 0x04},  // 'T'
+    {0x11, 0x11, 0x11, 0x11, 0x11, 0x0E},  // 'U'
+    {0x11, 0x11, 0x11, 0x11, 0x0A, 0x04},  // 'V'
+    {0x11, 0x11, 0x11, 0x15, 0x1B, 0x11},  // 'W'
+    {0x11, 0x0A, 0x04, 0x04, 0x0A, 0x11},  // 'X'
+    {0x11, 0x0A, 0x04, 0x04, 0x04, 0x04},  // 'Y'
+    {0x1F, 0x02, 0x04, 0x08, 0x10, 0x1F},  // 'Z'
+    {0x0E, 0x08, 0x08, 0x08, 0x08, 0x0E},  // '['
+    {0x10, 0x08, 0x04, 0x02, 0x01, 0x00},  // 'backslash'
+    {0x0E, 0x02, 0x02, 0x02, 0x02, 0x0E},  // ']'
+    {0x04, 0x0A, 0x11, 0x00, 0x00, 0x00},  // '^'
+    {0x00, 0x00, 0x00, 0x00, 0x00, 0x1F},  // '_'
+    {0x08, 0x04, 0x00, 0x00, 0x00, 0x00},  // '`'
+    {0x00, 0x0E, 0x01, 0x0F, 0x11, 0x0F},  // 'a'
+    {0x10, 0x10, 0x1E, 0x11, 0x11, 0x1E},  // 'b'
+    {0x00, 0x0F, 0x10, 0x10, 0x10, 0x0F},  // 'c'
+    {0x01, 0x01, 0x0F, 0x11, 0x11, 0x0F},  // 'd'
+    {0x00, 0x0E, 0x11, 0x1F, 0x10, 0x0E},  // 'e'
+    {0x06, 0x08, 0x1E, 0x08, 0x08, 0x08},  // 'f'
+    {0x00, 0x0F, 0x11, 0x0F, 0x01, 0x0E},  // 'g'
+    {0x10, 0x10, 0x1E, 0x11, 0x11, 0x11},  // 'h'
+    {0x04, 0x00, 0x0C, 0x04, 0x04, 0x0E},  // 'i'
+    {0x02, 0x00, 0x06, 0x02, 0x12, 0x0C},  // 'j'
+    {0x10, 0x12, 0x14, 0x18, 0x14, 0x12},  // 'k'
+    {0x0C, 0x04, 0x04, 0x04, 0x04, 0x0E},  // 'l'
+    {0x00, 0x1A, 0x15, 0x15, 0x15, 0x11},  // 'm'
+    {0x00, 0x1E, 0x11, 0x11, 0x11, 0x11},  // 'n'
+    {0x00, 0x0E, 0x11, 0x11, 0x11, 0x0E},  // 'o'
+    {0x00, 0x1E, 0x11, 0x1E, 0x10, 0x10},  // 'p'
+    {0x00, 0x0F, 0x11, 0x0F, 0x01, 0x01},  // 'q'
+    {0x00, 0x16, 0x19, 0x10, 0x10, 0x10},  // 'r'
+    {0x00, 0x0F, 0x10, 0x0E, 0x01, 0x1E},  // 's'
+    {0x08, 0x08, 0x1E, 0x08, 0x09, 0x06},  // 't'
+    {0x00, 0x11, 0x11, 0x11, 0x11, 0x0F},  // 'u'
+    {0x00, 0x11, 0x11, 0x11, 0x0A, 0x04},  // 'v'
+    {0x00, 0x11, 0x11, 0x15, 0x15, 0x0A},  // 'w'
+    {0x00, 0x11, 0x0A, 0x04, 0x0A, 0x11},  // 'x'
+    {0x00, 0x11, 0x11, 0x0F, 0x01, 0x0E},  // 'y'
+    {0x00, 0x1F, 0x02, 0x04, 0x08, 0x1F},  // 'z'
+    {0x02, 0x04, 0x08, 0x04, 0x04, 0x02},  // '{'
+    {0x04, 0x04, 0x04, 0x04, 0x04, 0x04},  // '|'
+    {0x08, 0x04, 0x02, 0x04, 0x04, 0x08},  // '}'
+    {0x00, 0x08, 0x15, 0x02, 0x00, 0x00},  // '~'
+    {0x1F, 0x1F, 0x1F, 0x1F, 0x1F, 0x1F},  // DEL
+};
+
+struct FontBuilder {
+  FontBuilder() {
+    for (int g = 0; g < 96; ++g) {
+      bool on[8][8] = {};
+      for (int r = 0; r < 6; ++r) {
+        for (int c = 0; c < 5; ++c) on[r + 1][c + 1] = (kShapes[g][r] >> (4 - c)) & 1;
+      }
+      for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 8; ++x) {
+          uint16_t v = 0;
+          if (on[y][x]) {
+            v = kLight;
+          } else {
+            for (int dy = -1; dy <= 1 && !v; ++dy) {
+              for (int dx = -1; dx <= 1 && !v; ++dx) {
+                int yy = y + dy, xx = x + dx;
+                if (yy >= 0 && yy < 8 && xx >= 0 && xx < 8 && on[yy][xx]) v = kOutline;
+              }
+            }
+          }
+          g_Font[g][y * 8 + x] = v;
+        }
+      }
+    }
+  }
+} g_fontBuilder;
+
+// The line being formatted.
+struct Line {
+  char text[256];
+  int length = 0;
+  void add(char c) {
+    if (length < static_cast<int>(sizeof text) - 1) text[length++] = c;
+    text[length] = 0;
+  }
+  void clear() {
+    length = 0;
+    text[0] = 0;
+  }
+};
+
+void addNumber(Line& line, uint32_t magnitude, unsigned base, const char* digits, int width, char fill) {
+  char reversed[12];
+  int n = 0;
+  do {
+    reversed[n++] = digits[magnitude % base];
+    magnitude /= base;
+  } while (magnitude);
+  for (int i = n; i < width; ++i) line.add(fill);
+  while (n) line.add(reversed[--n]);
+}
+
+// Writes the page from the cursor on: the text runs into the rows that follow, and
+// stops at the end of the page.
+void putOnPage(const char* text) {
+  char* page = &g_DebugPage[0][0];
+  const size_t size = sizeof g_DebugPage;
+  size_t at = size_t(g_DebugCursor[1]) * (kDebugColumns + 1) + g_DebugCursor[0];
+  if (g_DebugCursor[1] < kDebugRows) g_DebugRowDirty[g_DebugCursor[1]] = 1;
+  for (; at < size; ++at, ++text) {
+    page[at] = *text;
+    if (!*text) break;
+  }
+  // The page's last byte always ends a string.
+  page[size - 1] = 0;
+}
+
+}  // namespace
+
+void Dpage_SetTextCursor(int16_t column, int16_t row) {
+  g_TextColumn = column;
+  g_TextRow = row;
+}
+
+int32_t Dpage_DrawText(const char* text) {
+  // The NV1 clips to the surface; there is no drawing clip of its own to widen.
+  int32_t drawn = 0;
+  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p) {
+    if (*p < 0x20 || *p > 0x7F) continue;
+    const int32_t x = 8 * g_TextColumn + 8 * drawn, y = 8 * g_TextRow;
+    NvImage glyph{8, 8, g_Font[*p - 0x20]};
+    const NvCorners corners = {Nv_Point(x, y), Nv_Point(x, y + 8), Nv_Point(x + 8, y), Nv_Point(x + 8, y + 8)};
+    Nvd_TexQuad(corners, &glyph, 0);
+    ++drawn;
+  }
+  return drawn;
+}
+
+void Dpage_PutLine(const char* text) {
+  Dpage_DrawText(text);
+  g_TextColumn = 0;
+  if (++g_TextRow > kWrapRow) g_TextRow = 0;
+}
+
+int32_t Dpage_Printf(const char* format, ...) {
+  static const char kLower[] = "0123456789abcdef";
+  static const char kUpper[] = "0123456789ABCDEF";
+  va_list args;
+  va_start(args, format);
+  Line line;
+  line.clear();
+  int32_t formatted = 0;
+  int sinceNewline = 0;
+  for (const char* p = format; *p; ++p) {
+    if (*p == '\n') {
+      Dpage_PutLine(line.text);
+      line.clear();
+      sinceNewline = 0;
+      ++formatted;
+      continue;
+    }
+    if (*p != '%') {
+      line.add(*p);
+      ++formatted;
+      ++sinceNewline;
+      continue;
+    }
+    ++p;
+    if (*p == '%') {
+      line.add('%');
+      ++formatted;
+      ++sinceNewline;
+      continue;
+    }
+    char fill = ' ';
+    if (*p == '0') {
+      fill = '0';
+      ++p;
+    }
+    int width = 0, widthDigits = 0;
+    while (*p >= '0' && *p <= '9') {
+      width = width * 10 + (*p - '0');
+      ++widthDigits;
+      ++p;
+    }
+    if (widthDigits >= 3) {
+      va_end(args);
+      Dpage_PutLine(kPrintfError);
+      return 0;
+    }
+    const int before = line.length;
+    switch (*p) {
+      case 'd': {
+        int32_t v = va_arg(args, int32_t);
+        uint32_t magnitude = v < 0 ? 0u - static_cast<uint32_t>(v) : static_cast<uint32_t>(v);
+        if (v < 0) line.add('-');
+        addNumber(line, magnitude, 10, kLower, width, fill);
+        break;
+      }
+      case 'u': addNumber(line, va_arg(args, uint32_t), 10, kLower, width, fill); break;
+      case 'x': addNumber(line, va_arg(args, uint32_t), 16, kLower, width, fill); break;
+      case 'X': addNumber(line, va_arg(args, uint32_t), 16, kUpper, width, fill); break;
+      case 's': {
+        const char* s = va_arg(args, const char*);
+        if (!s) s = "";
+        int n = static_cast<int>(std::strlen(s));
+        for (int i = n; i < width; ++i) line.add(fill);
+        for (int i = 0; i < n; ++i) line.add(s[i]);
+        break;
+      }
+      case 'c': line.add(static_cast<char>(va_arg(args, int32_t) & 0x7F)); break;
+      default:
+        va_end(args);
+        Dpage_PutLine(kPrintfError);
+        return 0;
+    }
+    formatted += line.length - before;
+    sinceNewline += line.length - before;
+  }
+  va_end(args);
+  Dpage_DrawText(line.text);
+  g_TextColumn = static_cast<int16_t>(g_TextColumn + sinceNewline);
+  if (g_TextColumn > kLastColumn) {
+    g_TextColumn = static_cast<int16_t>(g_TextColumn - (kLastColumn + 1));
+    if (++g_TextRow > kWrapRow) g_TextRow = 0;
+  }
+  return formatted;
+}
+
+void Dpage_Clear() {
+  for (int r = 0; r < kDebugRows; ++r) {
+    std::memset(g_DebugPage[r], ' ', kDebugColumns);
+    g_DebugPage[r][kDebugColumns] = 0;
+    g_DebugRowDirty[r] = 0;
+  }
+}
+
+void Dpage_Locate(uint16_t column, uint16_t row) {
+  g_DebugCursor[0] = column;
+  g_DebugCursor[1] = row;
+  Dpage_SetTextCursor(static_cast<int16_t>(column), static_cast<int16_t>(row));
+}
+
+void Dpage_PrintString(const char* text) { putOnPage(text ? text : ""); }
+
+void Dpage_PrintHex(uint32_t value) {
+  char text[12];
+  std::snprintf(text, sizeof text, "%8X", value);
+  putOnPage(text);
+}
+
+}  // namespace lorv

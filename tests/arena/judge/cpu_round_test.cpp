@@ -1,0 +1,303 @@
+// A round between two computer fighters on the generated data, from the fight
+// state: every frame the judge task, then the second processor's set (the
+// computer opponents, the control, the fighters' actions and updates), with the
+// round clock running as the fight HUD runs it. The round must end by knock-out,
+// ring out or time up within the round's time, the result must agree with the
+// lives, the same seed must give the same frames, and over many seeds no round
+// may stall or leave a fighter outside the ring without a ring out.
+//
+// The fight state is entered by this test (the task rows the match flow starts,
+// the fighters placed as the round start places them); the match judgement of a
+// round end (the kind and the winner) is the match flow's rule, restated here.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "arena/data/fdata.h"
+#include "arena/data/files.h"
+#include "arena/data/loaders.h"
+#include "arena/display/geom/draw_task.h"
+#include "arena/display/geom/matrix.h"
+#include "arena/fighters/bodies.h"
+#include "arena/fighters/fight_words.h"
+#include "arena/fighters/pose_layer.h"
+#include "arena/fighters/record.h"
+#include "arena/judge/judge_words.h"
+#include "arena/machine/cpu.h"
+#include "arena/machine/fixmath.h"
+#include "arena/machine/mainloop.h"
+#include "arena/machine/workram_map.h"
+#include "content/arena/dataset.h"
+#include "content/arena/fighter_content.h"
+#include "content/arena/moveset.h"
+#include "content/arena/tables.h"
+#include "tests/arena/support/arena_testing.h"
+
+namespace arena {
+namespace {
+
+// The routines of the fighter engine's second share a round needs; while any of
+// them is still a placeholder the round cannot be fought.
+const char* const kNeeded[] = {"Fgt_ControlEntryP1", "Fgt_ControlEntryP2", "Ctl_SelectMove",
+                               "Fgt_UpdatePartPositionsP1", "Fgt_UpdatePartPositionsP2", "Fgt_SetAttackSet",
+                               "Fgt_UpdateSituation", "Fgt_PartPointBuffer", "ACT_YARARE", "ACT_DOWN",
+                               "ACT_GUARD", "ACT_RISE"};
+
+constexpr int32_t kRingHalfSize = 0x40000;
+constexpr int32_t kRoundFrames = 1800;  // the round time of the longest rule (60 s)
+
+struct Round {
+  int kind = 0;     // 1 knock-out, 2 ring out, 3 time up
+  int winner = 0;   // 1, 2, or 3 for a draw
+  int frames = 0;
+  int32_t life[2] = {0, 0};
+  bool leftRingUnflagged = false;
+  int distinctMoves[2] = {0, 0};
+  std::vector<uint64_t> hashes;
+};
+
+// The generated data set in a folder of its own, the current folder while the
+// tests run.
+class DataFolder {
+ public:
+  DataFolder() {
+    path_ = std::filesystem::temp_directory_path().string() + "/arena-round-XXXXXX";
+    if (!mkdtemp(path_.data())) return;
+    std::string error;
+    ok_ = content::arena::writeDataSet(path_, &error);
+    previous_ = std::filesystem::current_path().string();
+  }
+  ~DataFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  bool enter() { return ok_ && chdir(path_.c_str()) == 0; }
+  void leave() {
+    if (!previous_.empty() && chdir(previous_.c_str()) != 0) return;
+  }
+
+ private:
+  std::string path_, previous_;
+  bool ok_ = false;
+};
+
+uint64_t fnv(uint64_t h, uint32_t v) {
+  for (int i = 0; i < 4; ++i) {
+    h ^= (v >> (8 * i)) & 0xFF;
+    h *= 1099511628211ull;
+  }
+  return h;
+}
+
+class CpuRound : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { folder_ = new DataFolder; }
+  static void TearDownTestSuite() {
+    delete folder_;
+    folder_ = nullptr;
+  }
+  void SetUp() override { ASSERT_TRUE(folder_->enter()); }
+  void TearDown() override { folder_->leave(); }
+
+  // The fighter as the select result's set-up leaves it, at its round place.
+  static void setUpFighter(int player, int character) {
+    uint8_t* f = FighterOf(player);
+    std::memset(f, 0, kFighterRecordBytes);
+    SetF16(f, fgt::kCharacter, static_cast<uint16_t>(character));
+    const CharacterBlock* block = CharacterBlockOf(character, 0);
+    SetF32(f, fgt::kBodyData, block->bodyData);
+    SetFS32(f, fgt::kFriction, block->weight);
+    for (int k = 0; k < fgt::kMoveSlotCount; ++k)
+      SetF32(f, fgt::kMoveSlots + 4u * k, content::arena::g_MoveLists->words[character][k]);
+    SetF8(f, fgt::kColourBase, player ? 80 : 16);
+    SetF16(f, fgt::kTextureSelect, player ? 240 : 224);
+    Fgt_InitRecordAt(f, player, player ? 72090 : -72090, 0, 0, player ? 0x4000 : -0x4000);
+    OrF32(f, fgt::kStatus, fgt::kSuTurnAllowed);
+    CopyPoseLayers(f);
+  }
+
+  // Enters the fight state of a round between characters c1 and c2 on `stage`,
+  // both sides the computer at `level`.
+  void enterFight(uint16_t seed, int stage, int level, int c1, int c2) {
+    testing::resetArena();
+    Mtx_ResetForTests();
+    content::arena::restoreBuiltinTables();
+    content::arena::restoreBuiltinMoveTables();
+    content::arena::restoreBuiltinFighterContent();
+    Fdat_ResetForTests();
+    Cpu.r[15] = Addr(WorkRam + kMainStackTop);
+    Cpu.r[10] = Addr(&TaskCreationTable);
+    Task_BuildList();
+    // The motions from the data set: the common file and both fighters' files.
+    Ld_LoadCommonMotions();
+    Ld_LayoutCommon();
+    setUpFighter(0, c1);
+    setUpFighter(1, c2);
+    Ld_SetFighterSlots(c1, 0, c2, 0);
+    Ld_UpdateMotions();
+    Ld_LayoutP1();
+    Ld_LayoutP2();
+    // The round constants of the input reset, the rules and the round words.
+    SetRam32(fight::kGravity, 0x2CA);
+    SetRam32(0x9EA14, 0x10000);
+    SetRam32(0x9EA18, 0xA0000);
+    SetRam32(0x9EA38, 0x10000);
+    SetRam32(0x9EA00, 0x50000);
+    SetRam32(0x9EA34, 0x8000);
+    SetRam32(0x9EA08, 0x10000);
+    SetRam32(0x9EA0C, 0x8000);
+    SetRam32(0x9EA04, 0x10000);
+    SetRam32(fight::kFloorLevel, static_cast<uint32_t>(-0x8000));
+    SetRam32(wram::kRingHalfSize, kRingHalfSize);
+    SetRam8(wram::kComputerFlags, 1);
+    SetRam8(wram::kComputerFlags + 1, 1);
+    SetRam8(wram::kStageNumber, static_cast<uint8_t>(stage));
+    SetRam8(wram::kAiLevel, static_cast<uint8_t>(level));
+    SetRam8(wram::kPlayKind, 3);
+    SetRam8(wram::kRoundNumber, 1);
+    for (int p = 0; p < 2; ++p) {
+      SetRam32(wram::kMaxLife + 4u * p, 100);
+      SetLife(FighterOf(p), 100);
+      SetQueuedRequest(FighterOf(p), 0x10000);  // KAMAE, as the round start places them
+    }
+    SetRam32(wram::kRoundTimer, kRoundFrames);
+    g_RandomSeed = seed;
+    // The rows the match flow starts for a round: the judge and the second
+    // processor's set (the computer opponents, the control, the fighters).
+    for (uint32_t row : {0x90040u, 0x91B54u, 0x91B64u, 0x91B74u, 0x91B84u, 0x93BE0u, 0x95C3Cu, 0x95C4Cu})
+      SetRam32(row + kTaskActive, 1);
+    SetRam8(wram::kFightActive, 1);
+  }
+
+  // One frame of the fight; the round clock as the fight HUD keeps it.
+  void frame() {
+    uint8_t* judge = RamPtr(kJudgeRecordOffset);
+    Cpu.r[14] = Addr(judge);
+    RoutineAt(Rd32(judge + kTaskRoutine))();
+    Cpu.r[14] = Addr(RamPtr(0x90000));
+    Task_RunSlaveSet();
+    SetRam32(wram::kGameFrameCounter, Ram32(wram::kGameFrameCounter) + 1);
+    int32_t timer = RamS32(wram::kRoundTimer);
+    if (timer > 0 && --timer == 0) SetRam32(wram::kGameState, Ram32(wram::kGameState) | 0x40000000u);
+    SetRam32(wram::kRoundTimer, static_cast<uint32_t>(timer));
+    for (int p = 0; p < 2; ++p) {
+      const int32_t life = std::max(0, Life(FighterOf(p)));
+      SetRam32(wram::kLifeGauge + 4u * p, static_cast<uint32_t>(life * 128 / 100));
+    }
+  }
+
+  // The fight to its end, as the match flow judges it.
+  Round fight(uint16_t seed, int stage, int level, int c1, int c2) {
+    enterFight(seed, stage, level, c1, c2);
+    Round r;
+    std::set<uint32_t> moves[2];
+    uint64_t h = 1469598103934665603ull;
+    for (r.frames = 1; r.frames <= kRoundFrames + 1; ++r.frames) {
+      pending_.clear();
+      frame();
+      for (const char* name : kNeeded)
+        if (pending_.count(name)) missing_.insert(name);
+      if (!missing_.empty()) return r;
+      for (int p = 0; p < 2; ++p) {
+        const uint8_t* f = FighterOf(p);
+        for (uint32_t off : {fgt::kPosX, fgt::kPosY, fgt::kPosZ, fgt::kLife}) h = fnv(h, F32(f, off));
+        moves[p].insert(MoveNumber(f));
+        const bool outside = std::abs(PosX(f)) > kRingHalfSize + 0x8000 || std::abs(PosZ(f)) > kRingHalfSize + 0x8000;
+        if (outside && !(Status(f) & (fgt::kSuRingOut | fgt::kSuKnockedOut))) r.leftRingUnflagged = true;
+      }
+      r.hashes.push_back(h);
+      const bool out1 = Status(FighterP1()) & fgt::kSuKnockedOut;
+      const bool out2 = Status(FighterP2()) & fgt::kSuKnockedOut;
+      const bool timeUp = Ram32(wram::kGameState) & 0x40000000u;
+      if (!timeUp && !out1 && !out2) continue;
+      for (int p = 0; p < 2; ++p) r.life[p] = Life(FighterOf(p));
+      if (timeUp) {
+        r.kind = 3;
+        const int32_t g1 = RamS32(wram::kLifeGauge), g2 = RamS32(wram::kLifeGauge + 4);
+        r.winner = g1 > g2 ? 1 : g2 > g1 ? 2 : 3;
+      } else {
+        r.kind = (r.life[0] <= 0 || r.life[1] <= 0) ? 1 : 2;
+        r.winner = out1 && out2 ? 3 : out1 ? 2 : 1;
+      }
+      break;
+    }
+    for (int p = 0; p < 2; ++p) r.distinctMoves[p] = static_cast<int>(moves[p].size());
+    return r;
+  }
+
+  // The routines still missing, or an empty text.
+  std::string missing() const {
+    std::string names;
+    for (const std::string& n : missing_) names += " " + n;
+    return names;
+  }
+
+  testing::PendingRecorder pending_;
+  std::set<std::string> missing_;
+  static DataFolder* folder_;
+};
+
+DataFolder* CpuRound::folder_ = nullptr;
+
+TEST_F(CpuRound, ARoundEndsWithAResultThatAgreesWithTheLives) {
+  const Round r = fight(0x1234, 5, 3, 0, 3);
+  if (!missing().empty()) GTEST_SKIP() << "the fighter engine's round routines are not built yet:" << missing();
+  ASSERT_TRUE(r.kind == 1 || r.kind == 2 || r.kind == 3) << "no end within " << kRoundFrames << " frames";
+  EXPECT_LE(r.frames, kRoundFrames);
+  switch (r.kind) {
+    case 1:  // the knocked-out side has no life left, the winner has
+      if (r.winner != 3) {
+        EXPECT_LE(r.life[2 - r.winner], 0);
+        EXPECT_GT(r.life[r.winner - 1], 0);
+      }
+      break;
+    case 2:  // out of the ring with life left
+      EXPECT_GT(std::min(r.life[0], r.life[1]), 0);
+      break;
+    case 3: {  // the side with more life takes it
+      const int byLife = r.life[0] > r.life[1] ? 1 : r.life[1] > r.life[0] ? 2 : 3;
+      EXPECT_EQ(r.winner, byLife);
+      break;
+    }
+  }
+  EXPECT_FALSE(r.leftRingUnflagged);
+}
+
+TEST_F(CpuRound, TheSameSeedGivesTheSameFrames) {
+  const Round a = fight(0x0BAD, 7, 2, 2, 5);
+  if (!missing().empty()) GTEST_SKIP() << "the fighter engine's round routines are not built yet:" << missing();
+  const Round b = fight(0x0BAD, 7, 2, 2, 5);
+  ASSERT_EQ(a.hashes.size(), b.hashes.size());
+  EXPECT_EQ(a.hashes, b.hashes);
+  EXPECT_EQ(a.kind, b.kind);
+  const Round c = fight(0x0BAE, 7, 2, 2, 5);
+  EXPECT_NE(a.hashes, c.hashes);  // the seed matters
+}
+
+TEST_F(CpuRound, HundredSeededRoundsAllEndWithoutStallingOrLeavingTheRing) {
+  int kinds[4] = {0, 0, 0, 0};
+  for (int i = 0; i < 100; ++i) {
+    const int stage = 1 + i % 9, level = i % 4, c1 = i % 8, c2 = (i * 3 + 1) % 8;
+    const Round r = fight(static_cast<uint16_t>(0x9E37 * (i + 1)), stage, level, c1, c2);
+    if (!missing().empty()) GTEST_SKIP() << "the fighter engine's round routines are not built yet:" << missing();
+    ASSERT_TRUE(r.kind >= 1 && r.kind <= 3) << "round " << i << " did not end";
+    ASSERT_LE(r.frames, kRoundFrames) << "round " << i;
+    EXPECT_FALSE(r.leftRingUnflagged) << "round " << i;
+    // Both fighters did something: at least a few different moves each.
+    EXPECT_GE(r.distinctMoves[0], 3) << "round " << i << " player 1 stalled";
+    EXPECT_GE(r.distinctMoves[1], 3) << "round " << i << " player 2 stalled";
+    ++kinds[r.kind];
+  }
+  // Not every round runs the clock out.
+  EXPECT_GT(kinds[1] + kinds[2], 0);
+}
+
+}  // namespace
+}  // namespace arena

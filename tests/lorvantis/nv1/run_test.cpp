@@ -1,0 +1,217 @@
+// `patrolnv` as a real process, headless, in a folder made by the data-set generator:
+// the program itself as far as its neighbours are built, and the shell with the game
+// and the NV1 neighbours replaced by test doubles, driven by scripted input.
+#include <dirent.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/ddraw/testing.h"
+#include "tests/support/process.h"
+
+using namespace testsupport;
+
+namespace {
+
+int filesIn(const std::string& folder) {
+  int n = 0;
+  if (DIR* d = opendir(folder.c_str())) {
+    while (dirent* e = readdir(d)) n += e->d_name[0] != '.';
+    closedir(d);
+  }
+  return n;
+}
+
+class PatrolNvRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RunResult gen = run(binPath("datagen_lorvantis"), {binPath("datagen_lorvantis"), game_.path()}, RunOptions{});
+    ASSERT_EQ(gen.exitCode, 0) << gen.err;
+    options_.cwd = game_.path();
+    options_.env = {{"PLAT_BACKEND", "headless"}, {"PLAT_REGISTRY", registry_.path()}, {"PLAT_LOG", log_}};
+    options_.unsetEnv = {"PLAT_FRAMES", "PLAT_INPUT", "PLAT_FAIL", "PLAT_CD", "PLAT_CAPTURE", "PLAT_NV1_PORTS",
+                         "PLAT_DESKTOP"};
+    options_.timeoutSeconds = 60;
+  }
+  RunResult launch(const char* program) { return run(binPath(program), {binPath(program)}, options_); }
+  std::vector<std::string> lines(const std::string& kind) const { return logLines(log_, kind); }
+  bool logged(const std::string& kind, const std::string& text) const {
+    for (const std::string& l : lines(kind)) {
+      if (l.find(text) != std::string::npos) return true;
+    }
+    return false;
+  }
+  // The kinds-and-details of the log in order, each line from its kind on.
+  std::vector<std::string> sequence(const std::vector<std::string>& texts) const {
+    std::vector<std::string> out;
+    for (const std::string& l : lines("")) {
+      for (const std::string& t : texts) {
+        if (l.find(t) != std::string::npos) out.push_back(t);
+      }
+    }
+    return out;
+  }
+
+  TempDir game_{"patrolnv"};
+  TempDir registry_{"reg"};
+  TempDir logs_{"log"};
+  TempDir captures_{"cap"};
+  std::string log_ = logs_.file("log");
+  RunOptions options_;
+};
+
+// The program starts on the chip model: the channel, the console, both window surfaces
+// and the first flip (captured), the potentiometers and both pads; the first routine it
+// reaches that is not built yet is the wave device of the NV1 build.
+TEST_F(PatrolNvRun, TheProgramStartsOnTheChipModelAsFarAsItsNeighboursAreBuilt) {
+  options_.env["PLAT_CAPTURE"] = captures_.path() + ":1";
+  RunResult r = launch("patrolnv");
+  EXPECT_EQ(r.exitCode, 70) << r.err;
+  EXPECT_NE(r.err.find("not built yet: Wout_Open"), std::string::npos) << r.err;
+  EXPECT_EQ(sequence({"channel open ok=1", "name=\"CON:\" ok=1", "ok=1 handle=0x30000", "ok=1 handle=0x30001",
+                      "flip n=1", "name=\"POT7:\" ok=1", "name=\"PAD0:\" ok=1", "name=\"PAD1:\" ok=1",
+                      "pending name=Wout_Open"}),
+            (std::vector<std::string>{"channel open ok=1", "name=\"CON:\" ok=1", "ok=1 handle=0x30000",
+                                      "ok=1 handle=0x30001", "flip n=1", "name=\"POT7:\" ok=1", "name=\"PAD0:\" ok=1",
+                                      "name=\"PAD1:\" ok=1", "pending name=Wout_Open"}));
+  int w = 0, h = 0;
+  std::vector<uint32_t> rgb;
+  ASSERT_TRUE(plat::ddraw::testing::readPng(captures_.file("flip-000001.png"), &w, &h, &rgb));
+  EXPECT_EQ(w, 640);
+  EXPECT_EQ(h, 400);
+  for (uint32_t p : rgb) ASSERT_EQ(p, 0u);  // the first flip shows the cleared surface
+}
+
+// The real program with its placeholders recording (and the wave device answering):
+// the game's road runs on the chip model from the boot through the maker logo to the
+// attract, and the end writes the NV1 build's 249-byte save file.
+TEST_F(PatrolNvRun, TheGameRunsOnTheChipModelToTheAttract) {
+  options_.env["PLAT_FRAMES"] = "600";
+  RunResult r = launch("patrolnv_game");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(sequence({"name=\".\\\\CMN_PD.BIN\"", "name=\".\\\\SCRZELK.BIN\"", "name=\".\\\\ADV2PD.BIN\""}),
+            (std::vector<std::string>{"name=\".\\\\CMN_PD.BIN\"", "name=\".\\\\SCRZELK.BIN\"",
+                                      "name=\".\\\\ADV2PD.BIN\""}));
+  EXPECT_TRUE(logged("game", "reached=Nvd_ClearRect"));  // each frame reaches the NV1 drawing
+  EXPECT_GE(lines("flip").size(), 500u);
+  EXPECT_EQ(readFile(game_.file("Lorv.dat")).size(), 249u);
+}
+
+TEST_F(PatrolNvRun, TheMenuCommandsAreReachedByScriptedInput) {
+  writeFile(game_.file("script.txt"),
+            "f10  menu 40018     # Infomaion: not in menu 101\n"
+            "f20  key F3         # pause\n"
+            "f30  key F3         # and on again\n"
+            "f40  key F5         # device settings\n"
+            "f50  menu 40030     # help contents\n"
+            "f60  menu 40001     # restart\n"
+            "f70  key F4         # full screen\n"
+            "f80  key F4         # and back\n"
+            "f90  menu 40026     # sprite details high\n"
+            "f100 menu 40003     # exit\n");
+  options_.env["PLAT_INPUT"] = game_.file("script.txt");
+  RunResult r = launch("patrolnv_double");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_FALSE(r.timedOut);
+  EXPECT_TRUE(logged("menu", "id=40018 ok=0"));
+  EXPECT_TRUE(logged("menu", "id=40001 ok=1"));
+  // The device dialog ends with a pause request of its own during play.
+  EXPECT_EQ(sequence({"pause latch=", "device settings availability=0x", "command=1 context=101", "soft reset",
+                      "video mode=1 ok=1", "video mode=2 ok=1", "save written", "wave closed", "channel close"}),
+            (std::vector<std::string>{"pause latch=", "pause latch=", "device settings availability=0x",
+                                      "pause latch=", "command=1 context=101", "soft reset", "video mode=1 ok=1",
+                                      "video mode=2 ok=1", "save written", "wave closed", "channel close"}));
+  EXPECT_TRUE(logged("double", "pause latch=4"));
+  EXPECT_TRUE(logged("double", "pause latch=0"));
+  // Two pads from the default game ports, the keyboard and both mice.
+  EXPECT_TRUE(logged("double", "availability=0xB5 poll=1"));
+  EXPECT_FALSE(lines("flip").empty());
+}
+
+TEST_F(PatrolNvRun, TheDebugMenuShowsTheFrameStatisticsInTheCapturedFrame) {
+  writeFile(game_.file("LORV.INI"), "[Install]\r\nMode=FULL\r\n[Debug]\r\nUser=Mordant\r\n");
+  writeFile(game_.file("script.txt"), "f5 menu 40018\nf60 close\n");
+  options_.env["PLAT_INPUT"] = game_.file("script.txt");
+  options_.env["PLAT_CAPTURE"] = captures_.path() + ":40";
+  RunResult r = launch("patrolnv_double");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_TRUE(logged("menu", "id=40018 ok=1"));
+  int w = 0, h = 0;
+  std::vector<uint32_t> rgb;
+  ASSERT_TRUE(plat::ddraw::testing::readPng(captures_.file("flip-000040.png"), &w, &h, &rgb));
+  ASSERT_EQ(w, 640);
+  auto at = [&](int x, int y) { return rgb[size_t(y) * 640 + x]; };
+  // The statistics' text in the top left: light letters with a dark outline.
+  int light = 0;
+  for (int y = 0; y < 96; ++y)
+    for (int x = 0; x < 120; ++x) light += at(x, y) == 0xFFFFFF;
+  EXPECT_GT(light, 200);
+  // Player 1's sight, drawn by the frame at its scaled position.
+  EXPECT_EQ(at(168 * 640 / 352 + 8, 112 * 400 / 240 + 8), 0x00FF00u);
+  // Far from both, the cleared frame.
+  EXPECT_EQ(at(600, 380), 0u);
+}
+
+// While the movie plays no frame runs; a click, taken by the message loop itself, ends
+// it at the next tick of the abort timer, and the frames go on.
+TEST_F(PatrolNvRun, TheMovieStopsTheFramesUntilAClickEndsIt) {
+  writeFile(game_.file("LORV.INI"), "[Install]\r\nMode=FULL\r\n[Debug]\r\nUser=MORDANT\r\n");
+  writeFile(game_.file("script.txt"), "f10 menu 40022\n2000ms mousedown left\n2100ms mouseup left\n3000ms close\n");
+  options_.env["PLAT_INPUT"] = game_.file("script.txt");
+  RunResult r = launch("patrolnv_double");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  auto timeOf = [](const std::string& line) { return std::stol(line.substr(0, line.find(' '))); };
+  long started = -1, closed = -1;
+  for (const std::string& l : lines("double")) {
+    if (l.find("movie started") != std::string::npos) started = timeOf(l);
+    if (l.find("movie closed") != std::string::npos && closed < 0) closed = timeOf(l);
+  }
+  ASSERT_GE(started, 0);
+  ASSERT_GT(closed, started);
+  EXPECT_GE(closed, 2000);
+  EXPECT_LE(closed, 2100);
+  int during = 0, after = 0;
+  for (const std::string& l : lines("flip")) {
+    long t = timeOf(l);
+    during += t > started + 40 && t < closed;
+    after += t > closed;
+  }
+  EXPECT_EQ(during, 0);
+  EXPECT_GT(after, 10);
+}
+
+// A desktop below 480 lines is always full screen: the window covers it without a
+// frame or menu bar, and F4 does not switch.
+TEST_F(PatrolNvRun, ADesktopBelow480LinesStartsFullScreenAndKeepsIt) {
+  writeFile(game_.file("script.txt"), "f5 key F4\nf20 close\n");
+  options_.env["PLAT_INPUT"] = game_.file("script.txt");
+  struct Case {
+    const char* desktop;
+    const char* window;
+    bool switches;
+  } cases[] = {{"640x480", "full=0 menu=1", true}, {"640x400", "window=0,0,640,400 full=1 menu=0", false}};
+  for (const Case& c : cases) {
+    writeFile(log_, "");
+    options_.env["PLAT_DESKTOP"] = c.desktop;
+    RunResult r = launch("patrolnv_double");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(logged("double", c.window)) << c.desktop;
+    EXPECT_EQ(logged("nv1", "video mode=1 ok=1"), c.switches) << c.desktop;
+  }
+}
+
+TEST_F(PatrolNvRun, ASecondCopyEndsAtOnceWithoutAWindow) {
+  options_.env["PLAT_FRAMES"] = "400";
+  Child first(binPath("patrolnv_double"), {binPath("patrolnv_double")}, options_);
+  ASSERT_TRUE(waitFor(20, [&] { return filesIn(registry_.path()) > 0; })) << "the first copy shows its window";
+  TempDir otherLog("log2");
+  RunOptions second = options_;
+  second.env["PLAT_LOG"] = otherLog.file("log");
+  RunResult r = run(binPath("patrolnv_double"), {binPath("patrolnv_double")}, second);
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_TRUE(logLines(otherLog.file("log"), "nv1").empty()) << "the second copy opened no chip";
+  EXPECT_EQ(first.wait(60), 0);
+}
+
+}  // namespace

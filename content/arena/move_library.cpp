@@ -762,8 +762,57 @@ Pose characterStance(int character) {
   return p;
 }
 
+namespace {
+
+// The round-end motions: the two win moves of the round winner and the poses of a
+// side shown as winner. They run to their last frame and hold it there.
+void roundEndMoves(Library& lib) {
+  const Pose s = stance();
+  Pose upright = s;
+  upright.pitch = 0;
+  upright.lean = 0;
+  upright.twist = 0;
+  upright.nod = 0;
+  upright.leftLeg = {4, 6, 2, 0, 10};
+  upright.rightLeg = {-4, 6, 2, 0, 10};
+  // A fist raised high, the other hand at the hip.
+  Pose fist = upright;
+  fist.nod = -12;
+  fist.right = {172, 18, 0, 12};
+  fist.left = {10, 24, 0, 70};
+  Pose fistPump = fist;
+  fistPump.right = {160, 14, 0, 40};
+  lib.common(mv::kWinFist, record(60, 0), 60, {{1, s}, {14, upright}, {24, fist}, {34, fistPump}, {44, fist}, {60, fist}});
+  // Both arms thrown up, head back.
+  Pose arms = upright;
+  arms.nod = -22;
+  arms.lean = -6;
+  arms.left = {165, 34, 0, 10};
+  arms.right = {165, 34, 0, 10};
+  Pose armsWide = arms;
+  armsWide.left.out = 48;
+  armsWide.right.out = 48;
+  lib.common(mv::kWinArms, record(72, 0), 72, {{1, s}, {16, upright}, {28, arms}, {44, armsWide}, {56, arms}, {72, arms}});
+  // Shown as winner: arms crossed, weight on one leg.
+  Pose crossed = upright;
+  crossed.twist = -8;
+  crossed.left = {70, 10, 60, 140};
+  crossed.right = {66, 10, 64, 140};
+  crossed.rightLeg = {6, 10, 8, 0, 20};
+  lib.common(mv::kShownWinnerPose, record(40, 0), 40, {{1, s}, {20, crossed}, {40, crossed}});
+  // VUN: one hand on the hip, the other pointing at the opponent.
+  Pose point = upright;
+  point.twist = 14;
+  point.left = {20, 40, 0, 100};
+  point.right = {95, 8, 10, 6};
+  lib.common(mv::kShownWinnerPoseVun, record(40, 0), 40, {{1, s}, {20, point}, {40, point}});
+}
+
+}  // namespace
+
 std::vector<AuthoredMove> authorMoves() {
   Library lib;
+  roundEndMoves(lib);
   standingMoves(lib);
   attacks(lib);
   jumps(lib);
@@ -856,6 +905,8 @@ std::vector<uint32_t> authorMoveList(int character) {
   set({152, 153}, mv::kRun);
   set({154}, mv::kWalkFar);
   set({155}, mv::kWalkNear);
+  set({118}, mv::kWinFist);
+  set({119}, mv::kWinArms);
   return w;
 }
 

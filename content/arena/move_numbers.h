@@ -40,6 +40,8 @@ constexpr int kLowGuardDown = 165;
 constexpr int kHighGuardUp = 166;
 constexpr int kFallMid = 839;
 constexpr int kFallLow = 817;
+constexpr int kShownWinnerPose = 470;     // the pose of a side shown as winner (round-end motions)
+constexpr int kShownWinnerPoseVun = 867;  // VUN's pose of it
 
 // --- This build's common moves ------------------------------------------------------------
 constexpr int kCrouch = 190;
@@ -92,8 +94,10 @@ constexpr int kGetUp = 577;
 constexpr int kGetUpBack = 578;
 constexpr int kRoll = 579;
 constexpr int kRisingKick = 580;
-// 581-626: free for further common moves.
-constexpr int kCommonFreeFirst = 581;
+constexpr int kWinFist = 581;   // standard slot 118: the first win move
+constexpr int kWinArms = 582;   // standard slot 119: the win move of a match's last round
+// 583-626: free for further common moves.
+constexpr int kCommonFreeFirst = 583;
 constexpr int kCommonFreeLast = 626;
 
 // --- Per-character moves: stance, close punch, close kick ---------------------------------

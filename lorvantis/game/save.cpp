@@ -19,6 +19,7 @@ RankingEntry g_Ranking[kRankingEntries];
 Bookkeeping g_Bookkeeping = {};
 NvSaveExtras g_NvSaveExtras;
 int32_t g_SaveWriteFailed = 0;
+uint8_t g_KeptSave[kSaveMaxBytes];
 
 const GunBlock kDefaultGunBlock = {2, 5, 9, 0, 0x0400, 0x0200, 0x0100, 33, 7};
 
@@ -54,8 +55,6 @@ namespace {
 constexpr uint32_t kReadLimit = 0x10000;
 constexpr uint8_t kDefaultFlags[7] = {0, 1, 0, 0, 1, 0, 1};
 
-// The kept image of netplay, in the build's form.
-uint8_t g_Kept[kSaveMaxBytes];
 
 class Writer {
  public:
@@ -417,7 +416,7 @@ void Sav_Write() {
 }
 
 void Sav_KeepForNetplay() {
-  Sav_BuildImage(g_Kept);
+  Sav_BuildImage(g_KeptSave);
   const int32_t render = g_RenderHiRes, detail = g_DetailedBackground, depth = g_ColorDepth, screen = g_ScreenHiRes;
   applyDefaults();
   g_RenderHiRes = render;
@@ -429,8 +428,8 @@ void Sav_KeepForNetplay() {
 
 void Sav_RestoreAfterNetplay() {
   const int32_t screen = g_ScreenHiRes, render = g_RenderHiRes, depth = g_ColorDepth;
-  if (Sav_ImageValid(g_Kept, Sav_ImageBytes())) {
-    Sav_Apply(g_Kept);
+  if (Sav_ImageValid(g_KeptSave, Sav_ImageBytes())) {
+    Sav_Apply(g_KeptSave);
   } else {
     // A damaged kept image gives the defaults, but the display stays as it is.
     const int32_t detail = g_DetailedBackground;

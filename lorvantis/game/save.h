@@ -83,6 +83,8 @@ bool Sav_ImageValid(const uint8_t* image, uint32_t bytes);
 int32_t Sav_Read();
 // The write proper: 0 done; 1 not written (the old file stays as it was).
 int32_t Sav_WriteFile();
+// The image netplay keeps aside (with its checksum), in the build's form.
+extern uint8_t g_KeptSave[kSaveMaxBytes];
 // The result of the last write attempt (0 written or nothing to do, 1 failed).
 extern int32_t g_SaveWriteFailed;
 

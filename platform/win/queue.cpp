@@ -131,7 +131,7 @@ bool takeTimer(MSG* out, HWND filter, UINT lo, UINT hi, bool remove) {
 }
 
 // One look at every source, in order.
-bool findMessage(MSG* msg, HWND hwnd, UINT lo, UINT hi, bool remove) {
+bool findMessage(MSG* msg, HWND hwnd, UINT lo, UINT hi, bool remove, bool timers = true) {
   if (takeFrom(g_posted, msg, hwnd, lo, hi, remove)) return true;
   if (g_quit && matchesRange(WM_QUIT, lo, hi)) {
     *msg = MSG{nullptr, WM_QUIT, static_cast<WPARAM>(g_quitCode), 0, 0, {0, 0}};
@@ -146,7 +146,7 @@ bool findMessage(MSG* msg, HWND hwnd, UINT lo, UINT hi, bool remove) {
     return true;
   }
   if (takePaint(msg, hwnd, lo, hi)) return true;
-  if (takeTimer(msg, hwnd, lo, hi, remove)) return true;
+  if (timers && takeTimer(msg, hwnd, lo, hi, remove)) return true;
   return false;
 }
 
@@ -252,7 +252,10 @@ void PostQuitMessage(int exitCode) {
 BOOL PeekMessageA(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT removeFlags) {
   bool remove = (removeFlags & PM_REMOVE) != 0;
   MSG m{};
-  if (!findMessage(&m, hwnd, filterMin, filterMax, remove)) {
+  // A timer comes only when nothing else waits: the host's events (input, and the
+  // notices of clocked sources such as a movie's end) are gathered before a due timer
+  // is taken, so that a timer that is always due cannot keep them out.
+  if (!findMessage(&m, hwnd, filterMin, filterMax, remove, false)) {
     gatherHostEvents();
     if (!findMessage(&m, hwnd, filterMin, filterMax, remove)) {
       if (!hwnd) idleTurn();

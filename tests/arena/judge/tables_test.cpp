@@ -9,6 +9,7 @@
 #include "arena/judge/ai_tables.h"
 #include "arena/judge/collision_tables.h"
 #include "arena/judge/hit_tables.h"
+#include "content/arena/moveset.h"
 
 namespace arena {
 namespace {
@@ -83,6 +84,18 @@ TEST(HitTables, OutOfRangeIndicesGiveNothing) {
   EXPECT_EQ(HitSoundSetOf(11), nullptr);
   EXPECT_EQ(HitSoundSetOf(9)[1], 41);
   EXPECT_EQ(&HitClassOf(7), &HitClassTable[0]);
+}
+
+TEST(RoundEndMoves, EveryCharacterHasItsWinMovesAndThePosesExist) {
+  for (int c = 0; c < 9; ++c) {
+    for (int slot : {118, 119}) {
+      const uint32_t move = content::arena::g_MoveLists->words[c][slot];
+      EXPECT_NE(move, 0u) << c << "/" << slot;
+      EXPECT_TRUE(content::arena::moveAuthored(static_cast<int>(move))) << c << "/" << slot;
+    }
+  }
+  EXPECT_TRUE(content::arena::moveAuthored(470));
+  EXPECT_TRUE(content::arena::moveAuthored(867));
 }
 
 }  // namespace

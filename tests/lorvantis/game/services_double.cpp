@@ -81,6 +81,14 @@ void resetGame() {
   g_MousePosition = 0;
   g_PictureSelect = 0;
   g_LoadList = LoadListState{0, nullptr, nullptr};
+  std::memset(g_ModelArea, 0, sizeof g_ModelArea);
+  g_SceneryLoaded = false;
+  g_KeyframeBuffer[0] = CameraKeyframe{};
+  g_TextureSetIndex = g_ScrollSetIndex = g_SkySetIndex = 0;
+  g_PlayerStats = PlayerStats{};
+  g_ComboLevel = 1;
+  g_HitActorId = 0xFF;
+  g_FreePlay = 0;
   g_Reader = ReaderState{};
   std::memset(g_Actors, 0, sizeof g_Actors);
   g_NearestHitActor = nullptr;

@@ -90,9 +90,10 @@ TEST_F(PatrolNvRun, TheGameRunsOnTheChipModelToTheAttract) {
   options_.env["PLAT_FRAMES"] = "600";
   RunResult r = launch("patrolnv_game");
   ASSERT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_EQ(sequence({"name=\".\\\\CMN_PD.BIN\"", "name=\".\\\\SCRZELK.BIN\"", "name=\".\\\\ADV2PD.BIN\""}),
-            (std::vector<std::string>{"name=\".\\\\CMN_PD.BIN\"", "name=\".\\\\SCRZELK.BIN\"",
-                                      "name=\".\\\\ADV2PD.BIN\""}));
+  EXPECT_EQ(sequence({"fileopen name=\".\\\\CMN_PD.BIN\"", "fileopen name=\".\\\\SCRZELK.BIN\"",
+                      "fileopen name=\".\\\\ADV2PD.BIN\""}),
+            (std::vector<std::string>{"fileopen name=\".\\\\CMN_PD.BIN\"", "fileopen name=\".\\\\SCRZELK.BIN\"",
+                                      "fileopen name=\".\\\\ADV2PD.BIN\""}));
   EXPECT_TRUE(logged("game", "reached=Nvd_ClearRect"));  // each frame reaches the NV1 drawing
   EXPECT_GE(lines("flip").size(), 500u);
   EXPECT_EQ(readFile(game_.file("Lorv.dat")).size(), 249u);

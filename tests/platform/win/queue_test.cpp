@@ -378,6 +378,36 @@ TEST_F(QueueTest, MouseMovesAreMergedAndAnnounceTheCursor) {
   EXPECT_EQ(GET_X_LPARAM(taken[0].lParam), 320 - c.x);
 }
 
+// A clocked source that posts a notice once the clock passes 50 ms (a movie's end).
+HWND g_noticeWindow = nullptr;
+bool g_noticePosted = false;
+void postNoticeWhenDue() {
+  if (!g_noticePosted && plat::clock::peekUs() >= 51000 + 1000000ull) {
+    g_noticePosted = true;
+    PostMessageA(g_noticeWindow, WM_USER + 9, 0, 0);
+  }
+}
+uint64_t noticeDue() { return g_noticePosted ? UINT64_MAX : 51000 + 1000000ull; }
+
+TEST_F(QueueTest, ATimerThatIsAlwaysDueDoesNotKeepOutTheHostsNotices) {
+  // The loop takes a timer every 5 ms and spends longer than that on each: a timer is
+  // always due, yet the notice of the clocked source and the scripted input arrive.
+  HWND h = makeWindow();
+  g_noticeWindow = h;
+  g_noticePosted = false;
+  plat::backend::addClockedSource(postNoticeWhenDue, noticeDue);
+  SetTimer(h, 3, 5, nullptr);
+  bool notice = false;
+  MSG m;
+  for (int i = 0; i < 200 && !notice; ++i) {
+    ASSERT_TRUE(GetMessageA(&m, nullptr, 0, 0));
+    notice = m.message == WM_USER + 9;
+    if (m.message == WM_TIMER) plat::clock::advanceUs(33000);
+  }
+  EXPECT_TRUE(notice);
+  KillTimer(h, 3);
+}
+
 TEST_F(QueueTest, DestroyedWindowsStopBeingWindowsAndLoseTheirMessages) {
   HWND h = makeWindow();
   PostMessageA(h, WM_USER, 0, 0);

@@ -1,8 +1,10 @@
 // datagen_lorvantis <folder>: writes this build's free Lorvantis data set into the
 // folder (made when missing): the start-up files the shells read from their current
 // folder (LORV.INI, MENUS.TXT, S1P.BMP, S2P.BMP), the NV1 build's help file lv.hlp, the
-// sound effects of the wave lists, and the stages' scroll and sky sets (SCRSTG1-3.BIN,
-// SKYSTG1-3.BIN and their 16-bit H forms).
+// sound effects of the wave lists, the stages' scroll and sky sets (SCRSTG1-3.BIN,
+// SKYSTG1-3.BIN and their 16-bit H forms), the fixed text data (FIXDATA.BIN), the camera
+// paths (CAMDATA.BIN), the model sets and scenery files of the stages and the attract (a
+// city at night), and the logo and title pictures.
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -11,7 +13,9 @@
 #include <string>
 
 #include "content/lorvantis/background.h"
+#include "content/lorvantis/fixdata.h"
 #include "content/lorvantis/help.h"
+#include "content/lorvantis/stage_data.h"
 #include "content/lorvantis/shell_files.h"
 #include "content/lorvantis/wave.h"
 #include "lorvantis/ddraw/wave_lists.h"
@@ -77,6 +81,32 @@ int main(int argc, char** argv) {
       if (!writeFile(folder + "/SCRSTG" + n + tail, cl::writeScrollSet(stage, sixteen, spots))) return 1;
       if (!writeFile(folder + "/SKYSTG" + n + tail, cl::writeSkySet(stage, sixteen))) return 1;
     }
+  }
+  // The game's own data: fixed text, camera paths, the city of each stage (the attract
+  // demo rides the first stage's street), the common models and the pictures.
+  std::vector<cl::CameraKey> paths[cl::kStagePaths];
+  for (int s = 0; s < cl::kStagePaths; ++s) paths[s] = cl::stagePath(s);
+  auto modelSet = [&](const std::string& prefix, const std::vector<cl::Model>& models) {
+    const cl::ModelSetFiles f = cl::writeModelSet(models);
+    return writeFile(folder + "/" + prefix + "PD.BIN", f.pd) && writeFile(folder + "/" + prefix + "ATTR.BIN", f.attr) &&
+           writeFile(folder + "/" + prefix + "POIN.BIN", f.poin) && writeFile(folder + "/" + prefix + "POLY.BIN", f.poly);
+  };
+  if (!writeFile(folder + "/FIXDATA.BIN", cl::defaultFixData())) return 1;
+  if (!writeFile(folder + "/CAMDATA.BIN", cl::writeCameraData(paths))) return 1;
+  if (!modelSet("CMN_", cl::commonModels())) return 1;
+  const uint32_t seeds[cl::kStagePaths] = {11, 23, 37};
+  for (int s = 0; s < cl::kStagePaths; ++s) {
+    const cl::City city = cl::buildCity(paths[s], seeds[s]);
+    const std::string n = std::to_string(s + 1);
+    if (!modelSet("STG" + n, city.models)) return 1;
+    if (!writeFile(folder + "/SCNTBL" + n + ".BIN", cl::writeSceneryFile(city.scenery))) return 1;
+    if (s == 0 && !(modelSet("ADV2", city.models) && writeFile(folder + "/SCNADV2.BIN", cl::writeSceneryFile(city.scenery)))) {
+      return 1;
+    }
+  }
+  if (!writeFile(folder + "/ZELK.BMP", cl::logoPicture(0)) || !writeFile(folder + "/KR7.BMP", cl::logoPicture(1)) ||
+      !writeFile(folder + "/TITLE.BMP", cl::titlePicture())) {
+    return 1;
   }
   return 0;
 }

@@ -1,0 +1,40 @@
+// FIXDATA.BIN: the fixed text data of the light-gun game. 315,520 bytes of character
+// patterns (2465 characters of 16 x 16 pixels at 4 bits, 128 bytes each, two pixels a
+// byte with the left one in the high nibble), then 13,440 bytes of block cells (3360
+// little-endian 32-bit cells whose high 16 bits name a character) from which the
+// game's compiled-in cell blocks take their cells. The cell-plane patterns lie at
+// byte 0xD390 of the character patterns (24,576 bytes).
+//
+// This build's file holds a legible font (the glyph blocks of the text routines, the
+// two digit fonts, the big countdown digits and the bullet-count digits) and the
+// worded HUD blocks at the area cells the game's block catalogue names.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "content/lorvantis/pictures.h"
+
+namespace content::lorvantis {
+
+// A block of cells at an area cell with the text drawn into it.
+struct FixTextBlock {
+  uint32_t areaCell;
+  int width, height;  // in 16 x 16 cells
+  std::string text;   // capital letters, digits and a few signs; "" fills the block with a bar
+  uint8_t body, outline;  // 4-bit pixel values
+};
+// The blocks this build's file holds (the font and the worded HUD blocks).
+std::vector<FixTextBlock> defaultFixBlocks();
+// The file for a set of blocks: each block's pixels are cut into characters (an empty
+// character is character 0; equal characters are stored once) and its cells point
+// at them.
+std::string fixDataOf(const std::vector<FixTextBlock>& blocks);
+std::string defaultFixData();
+
+// The 5 x 7 dot font the blocks are drawn with: row r of a character in bits 4-0
+// (left to right); null for a character it does not have.
+const uint8_t* fontRows(char c);
+
+}  // namespace content::lorvantis

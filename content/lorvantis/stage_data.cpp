@@ -1,0 +1,462 @@
+#include "content/lorvantis/stage_data.h"
+
+#include <algorithm>
+
+#include "content/lorvantis/fixdata.h"
+#include "content/lorvantis/pictures.h"
+#include <cmath>
+#include <cstring>
+
+namespace content::lorvantis {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr float kStep = 0.12f;       // world units a keyframe
+constexpr float kEyeHeight = 1.9f;
+constexpr float kRoadHalf = 6.0f;    // the road either side of the path
+constexpr float kWalkOuter = 9.0f;   // the sidewalks' outer edge
+constexpr float kSeeAhead = 95.0f;   // what a scenery list holds ahead of the camera
+
+// Polygon control words: a flat polygon (command 4); bits 10-11 the depth mode (1 the
+// farthest corner, 3 right in front of the polygon drawn before); bit 15 both sides.
+constexpr uint16_t kFlat = 0x0004;
+constexpr uint16_t kFlatFar = 0x0404;
+constexpr uint16_t kFlatOnPrevious = 0x0C04;
+constexpr uint16_t kBothSides = 0x8000;
+
+void put16(std::string& out, uint16_t v) {
+  out.push_back(static_cast<char>(v & 0xFF));
+  out.push_back(static_cast<char>(v >> 8));
+}
+void put32(std::string& out, uint32_t v) {
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+}
+void putFloat(std::string& out, float f) {
+  uint32_t bits;
+  std::memcpy(&bits, &f, 4);
+  put32(out, bits);
+}
+
+// A small deterministic generator, so that the data set is the same on every machine.
+struct Random {
+  uint32_t state;
+  uint32_t next() {
+    state = state * 1664525u + 1013904223u;
+    return state >> 8;
+  }
+  float uniform(float lo, float hi) { return lo + (hi - lo) * static_cast<float>(next() % 10000) / 10000.0f; }
+  int pick(int n) { return static_cast<int>(next() % static_cast<uint32_t>(n)); }
+};
+
+struct V3 {
+  float x, y, z;
+};
+V3 operator+(V3 a, V3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+V3 operator-(V3 a, V3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+V3 operator*(V3 a, float s) { return {a.x * s, a.y * s, a.z * s}; }
+
+// A model built quad by quad.
+struct Builder {
+  Model model;
+  void quad(V3 a, V3 b, V3 c, V3 d, V3 normal, uint16_t control, uint16_t colour) {
+    const uint16_t base = static_cast<uint16_t>(model.vertices.size());
+    for (V3 v : {a, b, c, d}) model.vertices.push_back({v.x, v.y, v.z});
+    Polygon p;
+    p.corners = {base, static_cast<uint16_t>(base + 1), static_cast<uint16_t>(base + 2), static_cast<uint16_t>(base + 3)};
+    p.normal = {normal.x, normal.y, normal.z};
+    p.control = control;
+    p.colour = colour;
+    model.polygons.push_back(p);
+  }
+  // An upright rectangle from `a` to `b` on the ground line, `h` high, facing `normal`.
+  void wall(V3 a, V3 b, float y0, float y1, V3 normal, uint16_t control, uint16_t colour) {
+    quad({a.x, y1, a.z}, {b.x, y1, b.z}, {b.x, y0, b.z}, {a.x, y0, a.z}, normal, control, colour);
+  }
+};
+
+// The direction of travel of a yaw (x and z of the unit vector).
+V3 heading(int32_t yaw) {
+  const double a = yaw * 2 * kPi / 65536.0;
+  return {static_cast<float>(std::sin(a)), 0, static_cast<float>(std::cos(a))};
+}
+
+// A path from legs: a straight run of n keyframes, or a quarter turn (left or right)
+// over n keyframes along an arc.
+struct Leg {
+  int keys;
+  int turn;  // 0 straight, +1 toward +yaw, -1 toward -yaw
+};
+
+std::vector<CameraKey> pathFromLegs(const std::vector<Leg>& legs, V3 start, int32_t yaw, uint32_t count) {
+  std::vector<CameraKey> keys;
+  V3 p = start;
+  int32_t y = yaw;
+  auto emit = [&] {
+    keys.push_back({p.x, kEyeHeight, p.z, static_cast<int16_t>(static_cast<uint16_t>(y & 0xFFFF)), 0});
+  };
+  emit();
+  for (size_t l = 0; keys.size() < count; l = (l + 1) % legs.size()) {
+    const Leg& leg = legs[l];
+    for (int k = 0; k < leg.keys && keys.size() < count; ++k) {
+      if (leg.turn) y += leg.turn * 0x4000 / leg.keys;
+      p = p + heading(y) * kStep;
+      emit();
+    }
+  }
+  return keys;
+}
+
+float distanceToPath(const std::vector<CameraKey>& path, float x, float z) {
+  float best = 1e30f;
+  for (size_t i = 0; i < path.size(); i += 4) {
+    const float dx = path[i].x - x, dz = path[i].z - z;
+    best = std::min(best, dx * dx + dz * dz);
+  }
+  return std::sqrt(best);
+}
+
+// Night colours.
+const uint16_t kWalls[] = {consoleColour(5, 6, 9), consoleColour(7, 6, 6), consoleColour(4, 5, 8), consoleColour(8, 8, 10),
+                           consoleColour(6, 5, 4), consoleColour(3, 5, 6)};
+const uint16_t kLit[] = {consoleColour(28, 24, 10), consoleColour(27, 20, 8), consoleColour(24, 26, 29),
+                         consoleColour(30, 27, 14)};
+const uint16_t kDark = consoleColour(3, 4, 7);
+const uint16_t kRoof = consoleColour(3, 3, 5);
+const uint16_t kAsphalt = consoleColour(3, 3, 4);
+const uint16_t kSidewalk = consoleColour(8, 8, 9);
+const uint16_t kKerb = consoleColour(13, 13, 13);
+const uint16_t kLaneMark = consoleColour(26, 26, 20);
+const uint16_t kPole = consoleColour(7, 7, 8);
+const uint16_t kLamp = consoleColour(31, 29, 18);
+const uint16_t kCarColours[] = {consoleColour(12, 2, 2), consoleColour(3, 6, 14), consoleColour(14, 14, 15),
+                                consoleColour(2, 9, 5)};
+const uint16_t kTailLight = consoleColour(31, 3, 3);
+
+// A building: a box whose faces point away from its centre; windows on the faces that
+// look toward the street.
+Model building(V3 centre, float width, float depth, float height, float angle, V3 street, Random& r) {
+  Builder b;
+  const V3 u{std::cos(angle), 0, -std::sin(angle)};  // along the width
+  const V3 v{std::sin(angle), 0, std::cos(angle)};   // along the depth
+  const V3 hw = u * (width / 2), hd = v * (depth / 2);
+  const V3 c0 = centre - hw - hd, c1 = centre + hw - hd, c2 = centre + hw + hd, c3 = centre - hw + hd;
+  const uint16_t wallColour = kWalls[r.pick(6)];
+  struct Face {
+    V3 a, b, n;
+    float length;
+  } faces[4] = {{c0, c1, v * -1.0f, width}, {c1, c2, u, depth}, {c2, c3, v, width}, {c3, c0, u * -1.0f, depth}};
+  const V3 toStreet = street - centre;
+  for (const Face& f : faces) {
+    b.wall(f.a, f.b, 0, height, f.n, kFlat, wallColour);
+    const float facing = (f.n.x * toStreet.x + f.n.z * toStreet.z) /
+                         std::max(0.001f, std::sqrt(toStreet.x * toStreet.x + toStreet.z * toStreet.z));
+    if (facing < 0.25f) continue;
+    // Windows in rows and columns, most of them lit.
+    const int columns = std::max(1, static_cast<int>(f.length / 2.6f));
+    const int rows = std::max(1, static_cast<int>((height - 1.5f) / 3.0f));
+    const V3 along = (f.b - f.a) * (1.0f / static_cast<float>(columns));
+    const V3 out = f.n * 0.04f;
+    for (int row = 0; row < rows; ++row) {
+      const float y0 = 1.6f + 3.0f * row, y1 = y0 + 1.5f;
+      for (int col = 0; col < columns; ++col) {
+        const int kind = r.pick(10);
+        if (kind >= 8) continue;  // a wall with no window here
+        const uint16_t colour = kind < 5 ? kLit[r.pick(4)] : kDark;
+        const V3 a = f.a + along * (col + 0.25f) + out, e = f.a + along * (col + 0.75f) + out;
+        b.wall(a, e, y0, y1, f.n, kFlatOnPrevious, colour);
+      }
+    }
+  }
+  b.quad({c0.x, height, c0.z}, {c3.x, height, c3.z}, {c2.x, height, c2.z}, {c1.x, height, c1.z}, {0, 1, 0}, kFlat, kRoof);
+  return b.model;
+}
+
+// The street between two path points: road, lane mark, kerbs and sidewalks.
+Model streetTile(const CameraKey& from, const CameraKey& to, bool mark) {
+  Builder b;
+  const V3 p0{from.x, 0, from.z}, p1{to.x, 0, to.z};
+  const V3 s0 = heading(from.yaw), s1 = heading(to.yaw);
+  const V3 side0{s0.z, 0, -s0.x}, side1{s1.z, 0, -s1.x};
+  auto strip = [&](float o0, float o1, uint16_t colour, uint16_t control) {
+    b.quad(p0 + side0 * o0, p1 + side1 * o0, p1 + side1 * o1, p0 + side0 * o1, {0, 1, 0}, control, colour);
+  };
+  strip(-kRoadHalf, kRoadHalf, kAsphalt, kFlatFar | kBothSides);
+  if (mark) {
+    const V3 m0 = p0 + (p1 - p0) * 0.2f, m1 = p0 + (p1 - p0) * 0.7f;
+    b.quad(m0 + side0 * -0.12f, m1 + side1 * -0.12f, m1 + side1 * 0.12f, m0 + side0 * 0.12f, {0, 1, 0},
+           kFlatOnPrevious | kBothSides, kLaneMark);
+  }
+  strip(kRoadHalf, kRoadHalf + 0.3f, kKerb, kFlatFar | kBothSides);
+  strip(-kRoadHalf - 0.3f, -kRoadHalf, kKerb, kFlatFar | kBothSides);
+  strip(kRoadHalf + 0.3f, kWalkOuter, kSidewalk, kFlatFar | kBothSides);
+  strip(-kWalkOuter, -kRoadHalf - 0.3f, kSidewalk, kFlatFar | kBothSides);
+  return b.model;
+}
+
+// A street lamp: a pole and its light, seen from both sides.
+Model streetLamp(V3 foot, V3 along) {
+  Builder b;
+  const V3 side{along.z, 0, -along.x};
+  const float w = 0.08f;
+  b.wall(foot - along * w, foot + along * w, 0, 5.2f, side * -1.0f, kFlat | kBothSides, kPole);
+  b.wall(foot - side * w, foot + side * w, 0, 5.2f, along, kFlat | kBothSides, kPole);
+  b.wall(foot - along * 0.45f, foot + along * 0.45f, 5.0f, 5.35f, side * -1.0f, kFlatOnPrevious | kBothSides, kLamp);
+  return b.model;
+}
+
+// A parked car: a low box with its tail lights.
+Model parkedCar(V3 centre, V3 along, Random& r) {
+  Builder b;
+  const V3 side{along.z, 0, -along.x};
+  const V3 l = along * 2.1f, w = side * 0.9f;
+  const uint16_t colour = kCarColours[r.pick(4)];
+  const V3 c0 = centre - l - w, c1 = centre + l - w, c2 = centre + l + w, c3 = centre - l + w;
+  b.wall(c0, c1, 0.2f, 1.3f, side * -1.0f, kFlat, colour);
+  b.wall(c1, c2, 0.2f, 1.3f, along, kFlat, colour);
+  b.wall(c2, c3, 0.2f, 1.3f, side, kFlat, colour);
+  b.wall(c3, c0, 0.2f, 1.3f, along * -1.0f, kFlat, colour);
+  b.wall(c3 + side * -0.15f, c3 + side * -0.55f, 0.8f, 1.05f, along * -1.0f, kFlatOnPrevious, kTailLight);
+  b.quad({c0.x, 1.3f, c0.z}, {c3.x, 1.3f, c3.z}, {c2.x, 1.3f, c2.z}, {c1.x, 1.3f, c1.z}, {0, 1, 0}, kFlat, colour);
+  return b.model;
+}
+
+}  // namespace
+
+std::string writeCameraData(const std::vector<CameraKey> (&paths)[kStagePaths]) {
+  std::string out(kCameraDataBytes, '\0');
+  for (int s = 0; s < kStagePaths; ++s) {
+    std::string bytes;
+    for (const CameraKey& k : paths[s]) {
+      putFloat(bytes, k.x);
+      putFloat(bytes, k.y);
+      putFloat(bytes, k.z);
+      put16(bytes, static_cast<uint16_t>(k.yaw));
+      put16(bytes, static_cast<uint16_t>(k.pitch));
+    }
+    const uint32_t room = s + 1 < kStagePaths ? kCameraPathOffsets[s + 1] - kCameraPathOffsets[s] : 51200;
+    out.replace(kCameraPathOffsets[s], std::min<size_t>(bytes.size(), room), bytes, 0, std::min<size_t>(bytes.size(), room));
+  }
+  return out;
+}
+
+std::vector<CameraKey> stagePath(int stage) {
+  switch (stage) {
+    case 0:
+      return pathFromLegs({{620, 0}, {60, 1}, {300, 0}, {60, -1}, {400, 0}}, {0, 0, 0}, 0, kCameraPathLengths[0]);
+    case 1:
+      return pathFromLegs({{260, 0}, {60, -1}, {340, 0}, {60, 1}, {300, 0}, {60, 1}, {280, 0}, {60, -1}}, {40, 0, 20},
+                          0x4000, kCameraPathLengths[1]);
+    default:
+      return pathFromLegs({{400, 0}, {60, 1}, {360, 0}, {60, 1}, {320, 0}, {60, -1}, {380, 0}, {60, -1}}, {-30, 0, 60},
+                          0x8000, kCameraPathLengths[2]);
+  }
+}
+
+std::string writeSceneryFile(const std::vector<SceneryList>& lists) {
+  std::string header, body;
+  const uint32_t headerBytes = static_cast<uint32_t>(lists.size() * 8);
+  for (size_t i = 0; i < lists.size(); ++i) {
+    put32(header, headerBytes + static_cast<uint32_t>(body.size()));
+    put32(header, static_cast<uint32_t>(i + 1 < lists.size() ? lists[i].keyframe : -1));
+    for (const SceneryModel& m : lists[i].models) {
+      put32(body, m.number * 16);
+      putFloat(body, m.x);
+      putFloat(body, m.y);
+      putFloat(body, m.z);
+      put16(body, static_cast<uint16_t>(m.flags | (m.halfWidth << 8)));
+      put16(body, 0);
+    }
+    put32(body, 0x80001);
+  }
+  return header + body;
+}
+
+City buildCity(const std::vector<CameraKey>& path, uint32_t seed, int listEvery) {
+  City city;
+  Random r{seed};
+  struct Placed {
+    uint32_t number;
+    V3 at;
+    uint8_t flags, halfWidth;
+  };
+  std::vector<Placed> placed;
+  auto add = [&](Model m, V3 at, uint8_t flags, uint8_t halfWidth) {
+    placed.push_back({kSetModelBase + static_cast<uint32_t>(city.models.size()), at, flags, halfWidth});
+    city.models.push_back(std::move(m));
+  };
+  // The street, one tile every 33 keyframes (about 4 units), always drawn.
+  const int tileKeys = 33;
+  for (size_t i = 0; i + tileKeys < path.size() + tileKeys; i += tileKeys) {
+    const size_t j = std::min(i + tileKeys, path.size() - 1);
+    if (j <= i) break;
+    add(streetTile(path[i], path[j], (i / tileKeys) % 2 == 0), {path[i].x, 0, path[i].z}, 0x01, 0);
+  }
+  // Buildings both sides, lamps and cars along the kerbs.
+  float sinceLamp = 0, sinceCar[2] = {0, 0};
+  float along[2] = {0, 0};
+  for (size_t i = 0; i < path.size(); ++i) {
+    const V3 p{path[i].x, 0, path[i].z};
+    const V3 h = heading(path[i].yaw);
+    const V3 side{h.z, 0, -h.x};
+    sinceLamp += kStep;
+    if (sinceLamp > 22.0f) {
+      sinceLamp = 0;
+      const float s = (i / 7) % 2 ? 1.0f : -1.0f;
+      add(streetLamp(p + side * (s * (kRoadHalf + 0.9f)), h), p + side * (s * 7.0f) + V3{0, 3, 0}, 0, 60);
+    }
+    for (int k = 0; k < 2; ++k) {
+      const float s = k ? 1.0f : -1.0f;
+      along[k] -= kStep;
+      sinceCar[k] += kStep;
+      if (sinceCar[k] > 14.0f && r.pick(60) == 0) {
+        sinceCar[k] = 0;
+        const V3 at = p + side * (s * (kRoadHalf - 1.3f));
+        if (distanceToPath(path, at.x, at.z) > kRoadHalf - 1.6f) add(parkedCar(at, h, r), at + V3{0, 0.7f, 0}, 0, 60);
+      }
+      if (along[k] > 0) continue;
+      const float width = r.uniform(8.0f, 14.0f), depth = r.uniform(9.0f, 15.0f), height = r.uniform(7.0f, 26.0f);
+      along[k] = width + r.uniform(0.4f, 2.5f);
+      const V3 centre = p + h * (width / 2) + side * (s * (kWalkOuter + 0.5f + depth / 2));
+      // No building may stand on the street anywhere along the path.
+      const float angle = static_cast<float>(path[i].yaw * 2 * kPi / 65536.0);
+      bool clear = true;
+      for (float du : {-0.5f, 0.5f}) {
+        for (float dv : {-0.5f, 0.5f}) {
+          const V3 c = centre + V3{std::cos(angle), 0, -std::sin(angle)} * (depth * du) + h * (width * dv);
+          clear = clear && distanceToPath(path, c.x, c.z) > kWalkOuter + 0.2f;
+        }
+      }
+      if (distanceToPath(path, centre.x, centre.z) < kWalkOuter + depth / 2) clear = false;
+      if (!clear) continue;
+      // The building's width runs along the street: its frame is the street's turned
+      // a quarter.
+      add(building(centre, depth, width, height, angle, p, r), centre + V3{0, height / 2, 0}, 0, 60);
+    }
+  }
+  // A list every `listEvery` keyframes: what lies within sight ahead of that stretch.
+  for (size_t start = 0; start < path.size(); start += static_cast<size_t>(listEvery)) {
+    const size_t end = std::min(start + static_cast<size_t>(listEvery), path.size() - 1);
+    SceneryList list;
+    list.keyframe = static_cast<int32_t>(start + static_cast<size_t>(listEvery));
+    for (const Placed& m : placed) {
+      bool seen = false;
+      for (size_t k = start; k <= end && !seen; k += 10) {
+        const V3 h = heading(path[k].yaw);
+        const float dx = m.at.x - path[k].x, dz = m.at.z - path[k].z;
+        const float ahead = dx * h.x + dz * h.z;
+        seen = ahead > -20.0f && dx * dx + dz * dz < kSeeAhead * kSeeAhead;
+      }
+      if (seen) list.models.push_back({m.number, m.at.x, m.at.y, m.at.z, m.flags, m.halfWidth});
+    }
+    city.scenery.push_back(std::move(list));
+  }
+  return city;
+}
+
+std::vector<Model> commonModels() {
+  // The light gun lying in front of the camera (its size is that of the base view's
+  // units), then its trigger at rest and pulled back.
+  std::vector<Model> models;
+  Builder gun;
+  const uint16_t metal = consoleColour(10, 10, 12), grip = consoleColour(5, 4, 4);
+  gun.quad({-0.6f, 0.15f, 0}, {0.6f, 0.15f, 0}, {0.6f, -0.05f, 0}, {-0.6f, -0.05f, 0}, {0, 0, -1}, kFlat | kBothSides, metal);
+  gun.quad({-0.55f, -0.05f, 0}, {-0.3f, -0.05f, 0}, {-0.35f, -0.5f, 0}, {-0.6f, -0.5f, 0}, {0, 0, -1}, kFlat | kBothSides, grip);
+  models.push_back(gun.model);
+  for (float back : {0.0f, 0.06f}) {
+    Builder t;
+    t.quad({-0.25f - back, -0.05f, 0}, {-0.2f - back, -0.05f, 0}, {-0.22f - back, -0.22f, 0}, {-0.27f - back, -0.22f, 0},
+           {0, 0, -1}, kFlat | kBothSides, metal);
+    models.push_back(t.model);
+  }
+  return models;
+}
+
+namespace {
+
+// Text of the dot font into an 8-bit picture, `scale` pixels a dot, centred on `cx`.
+void pictureText(std::vector<uint8_t>& px, int w, int h, int cx, int y, const std::string& text, int scale,
+                 uint8_t colour, uint8_t shadow) {
+  const int width = static_cast<int>(text.size()) * 6 * scale - scale;
+  const int x0 = cx - width / 2;
+  for (int pass = 0; pass < 2; ++pass) {
+    const int off = pass == 0 ? scale / 2 + 1 : 0;
+    const uint8_t c = pass == 0 ? shadow : colour;
+    for (size_t i = 0; i < text.size(); ++i) {
+      const uint8_t* rows = fontRows(text[i]);
+      if (!rows) continue;
+      for (int r = 0; r < 7; ++r) {
+        for (int b = 0; b < 5; ++b) {
+          if (!(rows[r] & (0x10 >> b))) continue;
+          for (int dy = 0; dy < scale; ++dy) {
+            for (int dx = 0; dx < scale; ++dx) {
+              const int x = x0 + (static_cast<int>(i) * 6 + b) * scale + dx + off, yy = y + r * scale + dy + off;
+              if (x >= 0 && x < w && yy >= 0 && yy < h) px[static_cast<size_t>(yy * w + x)] = c;
+            }
+          }
+        }
+      }
+    }
+  }
+}
+
+std::vector<Bgr> picturePalette() {
+  // 0 black, 1-63 a blue ramp for the night sky, 64-127 a warm ramp for lights and
+  // letters, 128-159 greys.
+  std::vector<Bgr> p(256, Bgr{0, 0, 0});
+  for (int i = 1; i < 64; ++i) p[i] = Bgr{static_cast<uint8_t>(40 + i * 2), static_cast<uint8_t>(8 + i), static_cast<uint8_t>(4 + i / 2)};
+  for (int i = 0; i < 64; ++i) p[64 + i] = Bgr{static_cast<uint8_t>(i * 2), static_cast<uint8_t>(120 + i * 2), static_cast<uint8_t>(160 + i)};
+  for (int i = 0; i < 32; ++i) p[128 + i] = Bgr{static_cast<uint8_t>(i * 8), static_cast<uint8_t>(i * 8), static_cast<uint8_t>(i * 8)};
+  return p;
+}
+
+}  // namespace
+
+std::string logoPicture(int which) {
+  const int w = 640, h = 480;
+  std::vector<uint8_t> px(static_cast<size_t>(w * h), 0);
+  if (which == 0) {
+    // A light disc behind the maker's name.
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x) {
+        const int dx = x - 320, dy = y - 220, d2 = dx * dx + dy * dy;
+        if (d2 < 150 * 150) px[static_cast<size_t>(y * w + x)] = static_cast<uint8_t>(128 + 31 - d2 / (150 * 150 / 20));
+      }
+    }
+    pictureText(px, w, h, 320, 190, "ZELK", 12, 127, 1);
+    pictureText(px, w, h, 320, 400, "PRESENTS", 4, 159, 128);
+  } else {
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x) px[static_cast<size_t>(y * w + x)] = static_cast<uint8_t>(1 + (y * 40) / h);
+    }
+    pictureText(px, w, h, 320, 170, "KR7", 14, 159, 1);
+    pictureText(px, w, h, 320, 330, "SOFTWARE", 5, 110, 1);
+  }
+  return writeBmp8(w, h, picturePalette(), px);
+}
+
+std::string titlePicture() {
+  const int w = 640, h = 480;
+  std::vector<uint8_t> px(static_cast<size_t>(w * h), 0);
+  // The night sky darkening upward, a skyline with lit windows, the name over it.
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) px[static_cast<size_t>(y * w + x)] = static_cast<uint8_t>(1 + (y * 50) / h);
+  }
+  Random r{7};
+  for (int x = 0; x < w;) {
+    const int bw = 30 + r.pick(50), top = 250 + r.pick(130);
+    for (int y = top; y < h; ++y) {
+      for (int i = 0; i < bw && x + i < w; ++i) {
+        const int row = (y - top) / 14, col = (x + i) / 10;
+        const bool window = ((y - top) % 14 > 4) && (i % 10 > 3) && ((row * 31 + col * 73 + bw) % 5 < 2);
+        px[static_cast<size_t>(y * w + x + i)] = window ? static_cast<uint8_t>(100 + r.pick(20)) : static_cast<uint8_t>(129);
+      }
+    }
+    x += bw + r.pick(6);
+  }
+  pictureText(px, w, h, 320, 80, "LORVANTIS", 10, 127, 128);
+  pictureText(px, w, h, 320, 180, "CITY PATROL", 4, 159, 128);
+  return writeBmp8(w, h, picturePalette(), px);
+}
+
+}  // namespace content::lorvantis

@@ -1,0 +1,79 @@
+// This build's own compiled stage data of the light-gun game and the writers of its
+// files: the camera paths of CAMDATA.BIN (three stage paths of 1354, 2180 and 3079
+// keyframes at their fixed offsets), the scenery files (SCNTBLn.BIN, SCNADV2.BIN) and
+// the model sets of the stages and the attract (a city at night: streets with lane
+// marks and sidewalks, blocks of buildings with lit windows, street lamps, parked
+// cars), and the common model set (the light gun of the attract's device prompt).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "content/lorvantis/models.h"
+
+namespace content::lorvantis {
+
+// --- CAMDATA.BIN ---------------------------------------------------------------------------
+// One keyframe: position, yaw about Y (65536 a turn; 0 looks along +z, 0x4000 along
+// +x), pitch about X.
+struct CameraKey {
+  float x, y, z;
+  int16_t yaw, pitch;
+};
+constexpr int kStagePaths = 3;
+constexpr uint32_t kCameraPathOffsets[kStagePaths] = {0, 0x54B0, 0xDD00};
+constexpr uint32_t kCameraPathLengths[kStagePaths] = {1354, 2180, 3079};
+// The size of a whole CAMDATA.BIN: the third path's offset and the 51,200 bytes the
+// game copies from there.
+constexpr uint32_t kCameraDataBytes = 0xDD00 + 51200;
+// The paths at their offsets, 16 bytes a keyframe, little-endian; the rest zero.
+std::string writeCameraData(const std::vector<CameraKey> (&paths)[kStagePaths]);
+// This build's path of stage 0, 1 or 2.
+std::vector<CameraKey> stagePath(int stage);
+
+// --- Scenery files -------------------------------------------------------------------------------
+// A model of a list: its number in the game's model-directory area (the index of its
+// 16-byte header), its reference point, the draw flags and the angular half-width in
+// degrees of the culling.
+struct SceneryModel {
+  uint32_t number;
+  float x, y, z;
+  uint8_t flags;
+  uint8_t halfWidth;
+};
+// A list, shown until the course position reaches `keyframe` (the next list takes
+// over then); the last list's keyframe is negative.
+struct SceneryList {
+  int32_t keyframe;
+  std::vector<SceneryModel> models;
+};
+// The header of {list offset, keyframe} entries, then each list of 20-byte records
+// ended by a record whose first word is 0x80001.
+std::string writeSceneryFile(const std::vector<SceneryList>& lists);
+// The model number of model k of a data set's model set.
+constexpr uint32_t kSetModelBase = 375;
+
+// --- The city --------------------------------------------------------------------------------------
+struct City {
+  std::vector<Model> models;          // the data set's model set, in model order
+  std::vector<SceneryList> scenery;   // the lists along the path
+};
+// The city along a stage path: every piece is placed in world coordinates beside the
+// path; a list every `listEvery` keyframes holds what can be seen from that part of
+// the path.
+City buildCity(const std::vector<CameraKey>& path, uint32_t seed, int listEvery = 100);
+
+// The common model set: model 0 the light gun, models 1 and 2 its trigger at rest and
+// pulled.
+std::vector<Model> commonModels();
+
+// The screen pictures this build draws: the maker logo's two pictures (ZELK.BMP and
+// KR7.BMP) and the title (TITLE.BMP), 640 x 480 at 8 bits using palette entries 0-159.
+std::string logoPicture(int which);
+std::string titlePicture();
+
+// Console colours (red bits 0-4, green 5-9, blue 10-14).
+constexpr uint16_t consoleColour(int r, int g, int b) { return static_cast<uint16_t>(r | (g << 5) | (b << 10)); }
+
+}  // namespace content::lorvantis

@@ -1,0 +1,385 @@
+// The game mode machine with the players: the table, the game's start, the title
+// card, stage clear, continue, game over, the end of a game, the cover rule of the
+// frame's shot; joining, continuing, leaving and the pause test.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "lorvantis/front/game.h"
+#include "lorvantis/front/loop.h"
+#include "lorvantis/front/p3d.h"
+#include "lorvantis/front/peripheral.h"
+#include "lorvantis/front/services.h"
+#include "lorvantis/game/actor.h"
+#include "lorvantis/game/gamemode.h"
+#include "lorvantis/game/player.h"
+#include "lorvantis/game/save.h"
+#include "lorvantis/game/system.h"
+#include "tests/lorvantis/game/services_double.h"
+
+using namespace lorv;
+using gametest::g_services;
+
+namespace {
+
+constexpr uint16_t kStart = 0x0800;
+
+class GameModes : public gametest::GameTest {
+ protected:
+  void SetUp() override {
+    GameTest::SetUp();
+    g_SystemMode = kSysGame;
+  }
+  void step() { Sys_GameStep(); }
+};
+
+TEST_F(GameModes, TheTableAndItsEmptyIndexes) {
+  struct Case {
+    uint16_t mode;
+    const char* placeholder;  // the handler's first placeholder; null: none
+    uint16_t systemAfter;
+  } cases[] = {{1, "Gm_StageSelectInit", kSysGame}, {2, "Gm_StageSelect", kSysGame}, {13, "Gm_EndingInit", kSysGame},
+               {19, "Gm_BossScene", kSysGame},      {20, "Gm_NameEntryInit", kSysGame}, {21, "Gm_NameEntry", kSysGame},
+               {24, nullptr, 0},                    {31, nullptr, 0},                   {0x21, "Gm_StageSelectInit", kSysGame}};
+  for (const Case& c : cases) {
+    gametest::resetGame();
+    pending_.clear();
+    g_SystemMode = kSysGame;
+    g_GameMode = c.mode;
+    step();
+    EXPECT_EQ(g_SystemMode, c.systemAfter) << c.mode;
+    if (c.placeholder) {
+      EXPECT_EQ(pending_.count(c.placeholder), 1) << c.mode;
+    } else {
+      EXPECT_EQ(g_GameMode, 0) << c.mode;
+    }
+  }
+}
+
+TEST_F(GameModes, StartOfAGameCopiesTheOptionsAndCountsIt) {
+  g_Options = OptionBytes{6, 3, 1, 0};
+  g_Player1.state = kPlayerPlaying;
+  g_Bookkeeping.games = 4;
+  step();
+  EXPECT_EQ(g_GameMode, kGmStageSelectInit);
+  EXPECT_EQ(g_GameRecord.difficulty, 6);
+  EXPECT_EQ(g_GameRecord.credits, 3);
+  EXPECT_EQ(g_GameRecord.sightOption, 1);
+  EXPECT_EQ(g_GameRecord.labelFlag, 1);
+  EXPECT_EQ(g_GameRecord.gameScreenFlag, 1);
+  EXPECT_EQ(g_Bookkeeping.games, 5u);
+  EXPECT_EQ(g_Bookkeeping.player1Games, 1) << "player 1 joined";
+  EXPECT_EQ(g_Player1.joinCounter, 0) << "0xFF, then one join";
+  EXPECT_EQ(g_Player1.multiplier, 1);
+  EXPECT_EQ(g_RailCamera.fov, 5461);
+  EXPECT_EQ(pending_.count("Opm_ApplyPlayerOptions"), 1);
+}
+
+TEST_F(GameModes, StartDuringTheTitleCardDrawsItOnceMoreThenLoads) {
+  g_GameMode = kGmTitleCardInit;
+  g_Player1.state = kPlayerPlaying;
+  step();
+  EXPECT_EQ(g_ModeTimer, 108);
+  EXPECT_EQ(g_GameMode, kGmTitleCard);
+  for (int i = 0; i < 20; ++i) step();  // frames above 84 draw nothing
+  EXPECT_EQ(g_CommandList.writeSlot, 2);
+  g_GunContexts[0].pressed = kStart;
+  step();
+  g_GunContexts[0].pressed = 0;
+  EXPECT_EQ(g_ModeTimer, 2);
+  step();
+  EXPECT_EQ(g_ModeTimer, 1);
+  EXPECT_EQ(g_GameMode, kGmTitleCard) << "drawn once more";
+  step();
+  EXPECT_EQ(g_GameMode, kGmStageLoad);
+}
+
+TEST_F(GameModes, StageClearCountsTheOrderAndTheThirdLeadsToTheEnding) {
+  struct Case {
+    uint8_t rankingMode;
+    uint16_t third;
+  } cases[] = {{0, kGmEndingInit}, {1, kGmRankingSheetInit}};
+  for (const Case& c : cases) {
+    gametest::resetGame();
+    g_SystemMode = kSysGame;
+    g_RankingModeGame = c.rankingMode;
+    const int16_t order[3] = {2, 0, 1};
+    for (int k = 0; k < 3; ++k) {
+      g_GameRecord.stage = order[k];
+      g_GameMode = kGmStageClearInit;
+      step();
+      EXPECT_EQ(g_ModeTimer, 149) << "150, and the first frame at once";
+      while (g_GameMode == kGmStageClear) step();
+      EXPECT_EQ(g_ClearOrder[order[k]], k + 1);
+    }
+    EXPECT_EQ(g_GameMode, c.third);
+    EXPECT_EQ(g_services.count("Music_PlayTrack 14 1"), 3);
+  }
+}
+
+TEST_F(GameModes, GameOverTakesStartOnlyAfterItsFirst76Frames) {
+  struct Case {
+    int pressAt;  // frames after the set-up
+    bool ends;
+  } cases[] = {{1, false}, {75, false}, {76, true}, {150, true}};
+  for (const Case& c : cases) {
+    gametest::resetGame();
+    g_SystemMode = kSysGame;
+    g_GameMode = kGmGameOverInit;
+    step();
+    for (int i = 1; i < c.pressAt; ++i) step();
+    g_services.startPressed[1] = true;
+    step();
+    EXPECT_EQ(g_GameMode == kGmNameEntryInit, c.ends) << c.pressAt;
+    EXPECT_EQ(g_GameOverSkip, c.ends ? 1 : 0) << c.pressAt;
+  }
+  // Unskipped it ends after 201 frames with the tint off.
+  gametest::resetGame();
+  g_SystemMode = kSysGame;
+  g_GameMode = kGmGameOverInit;
+  int frames = 0;
+  while (g_GameMode != kGmNameEntryInit && frames < 300) {
+    step();
+    ++frames;
+  }
+  EXPECT_EQ(frames, 201);
+  EXPECT_EQ(g_ScreenFilter, 0);
+}
+
+TEST_F(GameModes, TheEndOfAGameGoesToTheLogoOrAfterASkipToTheStartScreen) {
+  for (uint8_t skip : {0, 1}) {
+    gametest::resetGame();
+    g_SystemMode = kSysGame;
+    g_Player1.state = kPlayerPlaying;
+    g_GunContexts[0].gameFlag = 1;
+    g_GameOverSkip = skip;
+    g_PlayFrames = 900;
+    g_MovieTurn = 1;
+    g_GameMode = kGmBackToLogo;
+    step();
+    EXPECT_EQ(g_SystemMode, skip ? kSysStartSetup : kSysLogoSetup);
+    EXPECT_EQ(g_Player1.state, kPlayerNotPlaying);
+    EXPECT_EQ(g_GunContexts[0].gameFlag, 0);
+    EXPECT_EQ(g_MovieTurn, 0);
+    EXPECT_EQ(g_Bookkeeping.totalFrames, 900u);
+    EXPECT_EQ(g_Bookkeeping.shortestFrames, 900u);
+    EXPECT_EQ(g_Bookkeeping.longestFrames, 900u);
+  }
+}
+
+TEST_F(GameModes, ContinueCountsDownAndNoOneContinuesInItsFirstSecond) {
+  g_Player1.state = kPlayerWaiting;
+  g_GameRecord.credits = 2;
+  g_GameMode = kGmContinueInit;
+  step();
+  EXPECT_EQ(g_ContinueCountdown, 329);
+  for (int i = 0; i < 28; ++i) {
+    g_services.startPressed[0] = true;
+    step();
+    EXPECT_EQ(g_Player1.state, kPlayerWaiting) << "no continue while the label shows";
+  }
+  g_services.startPressed[0] = false;
+  while (g_ContinueCountdown > 300) step();
+  g_services.startPressed[0] = true;
+  step();
+  EXPECT_EQ(g_Player1.state, kPlayerPlaying);
+  EXPECT_EQ(g_GameMode, kGmPlay);
+  EXPECT_EQ(g_GameRecord.credits, 1);
+  // Nobody: game over once it runs out.
+  gametest::resetGame();
+  g_SystemMode = kSysGame;
+  g_Player1.state = kPlayerWaiting;
+  g_GameMode = kGmContinueInit;
+  step();
+  int frames = 1;
+  while (g_GameMode == kGmContinue && frames < 400) {
+    step();
+    ++frames;
+  }
+  EXPECT_EQ(frames, 330);
+  EXPECT_EQ(g_GameMode, kGmGameOverInit);
+}
+
+// --- The cover rule --------------------------------------------------------------------------------
+
+TEST_F(GameModes, TheNearestOfActorObjectAndSceneryTargetTakesTheShot) {
+  struct Case {
+    const char* what;
+    float actor, object, target;  // distances; negative: no candidate
+    uint8_t hitFlags;             // the actor's shooters
+    int8_t p1Weapon;
+    bool actorHit;
+    bool objectKept;
+    bool targetKept;
+  } cases[] = {
+      {"actor alone", 10, -1, -1, 0x10, 0, true, false, false},
+      {"actor nearer than cover", 10, 20, 30, 0x10, 0, true, false, false},
+      {"actor and object equal: the actor", 10, 10, -1, 0x10, 0, true, false, false},
+      {"actor and target equal: the actor", 10, -1, 10, 0x10, 0, true, false, false},
+      {"object nearer: cover", 20, 10, -1, 0x10, 0, false, true, false},
+      {"target nearer than the object: the target", 20, 10, 5, 0x10, 0, false, false, true},
+      {"target nearer than the actor", 20, -1, 5, 0x10, 0, false, false, true},
+      {"weapon 5 shoots through cover", 20, 10, 5, 0x10, 5, true, false, true},
+      {"weapon 5 of the player who did not shoot", 20, 10, 5, 0x20, 5, false, false, true},
+      {"object and target, object nearer", -1, 5, 10, 0, 0, false, true, false},
+      {"object and target equal: the object", -1, 10, 10, 0, 0, false, true, false},
+      {"object and target, target nearer", -1, 10, 5, 0, 0, false, false, true},
+      {"target alone", -1, -1, 7, 0, 0, false, false, true},
+  };
+  for (const Case& c : cases) {
+    gametest::resetGame();
+    pending_.clear();
+    ActorRecord& a = g_Actors[6];
+    a.slot = 6;
+    a.state = 1;
+    a.hitFlags = c.hitFlags;
+    a.hitSphere = 4;
+    a.markCount[4] = 9;
+    uint8_t objectFlags = 0x08;
+    struct HitTarget* target = reinterpret_cast<struct HitTarget*>(&objectFlags + 1);
+    g_NearestHitActor = c.actor >= 0 ? &a : nullptr;
+    g_NearestHitActorDistance = c.actor;
+    g_SobNearestHit = c.object >= 0 ? 3 : 0xFF;
+    g_SobNearestHitDistance = c.object;
+    g_SobNearestHitFlags = c.object >= 0 ? &objectFlags : nullptr;
+    g_NearestTarget = c.target >= 0 ? target : nullptr;
+    g_NearestTargetDistance = c.target;
+    g_GunContexts[0].weaponKind = c.p1Weapon;
+    Gm_NearestTarget();
+    EXPECT_EQ(g_HitActorId, c.actorHit ? 6 : 0xFF) << c.what;
+    EXPECT_EQ(a.state, c.actorHit ? 3 : 1) << c.what;
+    if (c.actorHit) {
+      EXPECT_EQ(a.previousState, 1) << c.what;
+      EXPECT_EQ(a.status & 1u, 1u) << c.what;
+      EXPECT_EQ(a.markMask, 1u << 4) << c.what;
+      EXPECT_EQ(a.markCount[4], 0) << c.what;
+      EXPECT_EQ(pending_.count("Enm_SetBehaviour"), 1) << c.what;
+    }
+    if (c.object >= 0) {
+      EXPECT_EQ(g_SobNearestHit != 0xFF, c.objectKept) << c.what;
+      EXPECT_EQ((objectFlags & 0x08) != 0, c.objectKept) << c.what << ": the hit flag";
+    }
+    if (c.target >= 0) {
+      EXPECT_EQ(g_NearestTarget != nullptr, c.targetKept) << c.what;
+    }
+  }
+}
+
+// --- Players -----------------------------------------------------------------------------------------
+
+class Players : public gametest::GameTest {};
+
+TEST_F(Players, CreditsDecideWhoJoins) {
+  struct Case {
+    int8_t credits;
+    uint8_t rankingMode;
+    bool joins;
+    int8_t creditsAfter;
+  } cases[] = {{3, 0, true, 2}, {1, 0, true, 0}, {-1, 0, true, -1}, {0, 0, false, 0}, {-2, 0, false, -2}, {3, 1, false, 3}};
+  for (const Case& c : cases) {
+    gametest::resetGame();
+    pending_.clear();
+    g_Player1.state = kPlayerPlaying;
+    g_GameRecord.credits = c.credits;
+    g_RankingModeGame = c.rankingMode;
+    g_services.startPressed[1] = true;
+    Plr_JoinTest();
+    EXPECT_EQ(g_Player2.state == kPlayerPlaying, c.joins) << int(c.credits) << " ranking " << int(c.rankingMode);
+    EXPECT_EQ(g_GameRecord.credits, c.creditsAfter) << int(c.credits);
+    EXPECT_EQ(g_GameRecord.playersInGame, c.joins ? 2 : 0) << int(c.credits);
+    EXPECT_EQ(pending_.count("Osd_RankingModePrompt"), c.rankingMode ? 1 : 0);
+    EXPECT_EQ(pending_.count("Osd_JoinPrompt"), c.rankingMode ? 0 : 1);
+  }
+}
+
+TEST_F(Players, ALastLifeBesideAPartnerOffersAContinueOnlyWithCredits) {
+  struct Case {
+    int8_t credits;
+    bool out;  // out in the same frame
+  } cases[] = {{2, false}, {0, true}, {-2, true}};
+  for (const Case& c : cases) {
+    gametest::resetGame();
+    g_Player1.state = kPlayerPlaying;
+    g_Player1.life = 5;
+    g_Player2.state = kPlayerPlaying;
+    g_Player2.life = 0;
+    g_GameRecord.credits = c.credits;
+    Plr_LifeTestAll();
+    ASSERT_EQ(g_Player2.state, kPlayerWaiting);
+    EXPECT_EQ(g_ContinueCountdown, 330);
+    Plr_ContinueDispatch();
+    EXPECT_EQ(g_Player2.state, c.out ? kPlayerOut : kPlayerWaiting) << int(c.credits);
+    if (c.out) {
+      EXPECT_EQ(g_ContinueCountdown, 270) << "pinned without credits";
+      EXPECT_EQ(g_LeaveCountdown, 90);
+      for (int i = 0; i < 90; ++i) Plr_LeaveTick();
+      EXPECT_EQ(g_Player2.state, kPlayerNotPlaying) << "after the leave countdown";
+    }
+  }
+}
+
+TEST_F(Players, TheContinueTickSoundsOnWholeSecondsBelowThreeHundred) {
+  g_Player1.state = kPlayerPlaying;
+  g_Player2.state = kPlayerWaiting;
+  g_GameRecord.credits = 2;
+  g_ContinueCountdown = 330;
+  std::vector<int> ticks;
+  for (int i = 0; i < 330 && g_Player2.state == kPlayerWaiting; ++i) {
+    const size_t before = g_services.count("Wave_Play 28");
+    Plr_ContinueDispatch();
+    if (static_cast<size_t>(g_services.count("Wave_Play 28")) > before) ticks.push_back(g_ContinueCountdown);
+  }
+  std::vector<int> expected;
+  for (int t = 270; t >= 30; t -= 30) expected.push_back(t);
+  EXPECT_EQ(ticks, expected);
+  EXPECT_EQ(g_Player2.state, kPlayerOut);
+}
+
+TEST_F(Players, PauseByStartOrTheWindowInTheGameAndInTraining) {
+  struct Case {
+    uint16_t system;
+    uint16_t pauseMode;
+  } cases[] = {{kSysGame, 11}, {kSysTraining, 13}};
+  for (const Case& c : cases) {
+    gametest::resetGame();
+    g_SystemMode = c.system;
+    g_GameMode = 4;
+    g_Player1.state = kPlayerPlaying;
+    g_GunContexts[0].pressed = kStart;
+    Plr_PauseTestAll();
+    EXPECT_EQ(g_GameMode, c.pauseMode) << c.system;
+    EXPECT_EQ(g_PauseLatch, 4);
+    EXPECT_EQ(g_services.count("Music_Pause"), 1);
+    g_GunContexts[0].pressed = 0;
+    g_PauseRequest = 1;  // the window's request ends it too
+    Plr_PauseTestAll();
+    EXPECT_EQ(g_GameMode, 4);
+    EXPECT_EQ(g_PauseLatch, 0);
+    EXPECT_EQ(g_PauseRequest, 0);
+    EXPECT_EQ(g_services.count("Music_Replay"), 1);
+  }
+  // A player who is not playing cannot pause.
+  gametest::resetGame();
+  g_GameMode = 4;
+  g_GunContexts[1].pressed = kStart;
+  Plr_PauseTestAll();
+  EXPECT_EQ(g_GameMode, 4);
+}
+
+TEST_F(Players, StageSetUpPutsTwoPlayersSightsApart) {
+  g_Player1.state = kPlayerPlaying;
+  g_Player2.state = kPlayerPlaying;
+  Plr_ResetForStage();
+  Plr_ResetPlayersForStage();
+  EXPECT_EQ(g_GameRecord.playersInGame, 2);
+  EXPECT_EQ(g_GameRecord.markersFlag, 1);
+  EXPECT_EQ(g_GunContexts[0].sightColumn, 11);
+  EXPECT_EQ(g_GunContexts[1].sightColumn, 33);
+  EXPECT_EQ(g_GunContexts[0].sightOffsetX, -88);
+  EXPECT_EQ(g_GunContexts[1].sightOffsetX, 88);
+  EXPECT_EQ(g_Player1.invulnerable, 120);
+  EXPECT_EQ(g_Player1.comboDisplay, 1);
+  EXPECT_EQ(g_Player1.lifeShown, 0);
+}
+
+}  // namespace

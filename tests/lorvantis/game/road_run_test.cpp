@@ -1,0 +1,196 @@
+// `patrol` as a process on the generated data set, headless, along the road the game
+// core owns: the boot, the maker logo, the attract demo riding the first stage's
+// street, the start screen answering Start, and the opening movie's turn after the
+// start screen's time-out (played when open320.avi is there; reported once and passed
+// over when it is not). The program is the real one whose placeholders of the game
+// modules not built yet log their first call ("game reached=<name>") and return.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/ddraw/testing.h"
+#include "tests/platform/mm/media_files.h"
+#include "tests/support/process.h"
+
+using namespace testsupport;
+
+namespace {
+
+// The frames of the run's input script (idle turns of the message loop).
+constexpr int kDemoEarly = 256, kDemoLate = 296;   // the attract demo rides the street
+constexpr int kStartToMenuScreen = 320;            // Start in the demo: the start screen
+constexpr int kStartScreen = 345;
+// The start screen times out 600 frames later: the logo, then the movie's turn.
+constexpr int kSecondDemo = 1500;                   // the attract after the movie and the logo
+constexpr int kStartAgain = 1520, kMenuStart = 1550, kConfirm = 1580;
+
+struct Picture {
+  int width = 0, height = 0;
+  std::vector<uint32_t> rgb;
+  uint32_t at(int x, int y) const { return rgb[static_cast<size_t>(y * width + x)]; }
+};
+
+class Road : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RunResult gen = run(binPath("datagen_lorvantis"), {binPath("datagen_lorvantis"), game_.path()}, RunOptions{});
+    ASSERT_EQ(gen.exitCode, 0) << gen.err;
+    options_.cwd = game_.path();
+    options_.env = {{"PLAT_BACKEND", "headless"}, {"PLAT_REGISTRY", registry_.path()}, {"PLAT_LOG", log_}};
+    options_.unsetEnv = {"PLAT_FRAMES", "PLAT_INPUT", "PLAT_FAIL", "PLAT_CD", "PLAT_CAPTURE"};
+    options_.timeoutSeconds = 120;
+    // A first short run writes Lorv.dat; the road is captured in 16 bits (the 8-bit
+    // output's colours come from palettes that belong to the stages' data).
+    options_.env["PLAT_FRAMES"] = "5";
+    ASSERT_EQ(run(binPath("patrol_game"), {binPath("patrol_game")}, options_).exitCode, 0);
+    std::string save = readFile(game_.file("Lorv.dat"));
+    ASSERT_EQ(save.size(), 276u);
+    save[0x108] = 16;
+    uint32_t sum = 0;
+    for (size_t i = 4; i < save.size(); ++i) sum += static_cast<uint8_t>(save[i]);
+    for (int i = 0; i < 4; ++i) save[i] = static_cast<char>((sum >> (8 * i)) & 0xFF);
+    writeFile(game_.file("Lorv.dat"), save);
+    std::remove(log_.c_str());
+  }
+
+  RunResult runRoad(int frames) {
+    std::string script;
+    for (int f : {kStartToMenuScreen, kStartAgain, kMenuStart, kConfirm}) script += "f" + std::to_string(f) + " key RETURN\n";
+    writeFile(logs_.file("input"), script);
+    options_.env["PLAT_INPUT"] = logs_.file("input");
+    options_.env["PLAT_FRAMES"] = std::to_string(frames);
+    options_.env["PLAT_CAPTURE"] = captures_.path() + ":100," + std::to_string(kDemoEarly) + "," +
+                                   std::to_string(kDemoLate) + "," + std::to_string(kStartScreen) + "," +
+                                   std::to_string(kSecondDemo);
+    return run(binPath("patrol_game"), {binPath("patrol_game")}, options_);
+  }
+  std::vector<std::string> lines(const std::string& kind) const { return logLines(log_, kind); }
+  // The lines of a kind that hold `text`.
+  std::vector<std::string> matching(const std::string& kind, const std::string& text) const {
+    std::vector<std::string> out;
+    for (const std::string& l : lines(kind)) {
+      if (l.find(text) != std::string::npos) out.push_back(l);
+    }
+    return out;
+  }
+  Picture capture(int flip) const {
+    char name[32];
+    std::snprintf(name, sizeof name, "flip-%06d.png", flip);
+    Picture p;
+    EXPECT_TRUE(plat::ddraw::testing::readPng(captures_.file(name), &p.width, &p.height, &p.rgb)) << name;
+    return p;
+  }
+  // Pixels of a lit window's warm colour.
+  static int litWindows(const Picture& p) {
+    int n = 0;
+    for (uint32_t c : p.rgb) {
+      const int r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF, b = c & 0xFF;
+      n += r > 180 && g > 120 && b < 140;
+    }
+    return n;
+  }
+  static int dark(const Picture& p, int fromRow) {
+    int n = 0;
+    for (int y = fromRow; y < p.height; ++y) {
+      for (int x = 0; x < p.width; ++x) {
+        const uint32_t c = p.at(x, y);
+        n += ((c >> 16) & 0xFF) < 40 && ((c >> 8) & 0xFF) < 40 && (c & 0xFF) < 50;
+      }
+    }
+    return n;
+  }
+  // The placeholders the run reached: routines of the game modules not built yet.
+  std::set<std::string> reached() const {
+    std::set<std::string> out;
+    for (const std::string& l : lines("game")) {
+      const size_t at = l.find("reached=");
+      if (at != std::string::npos) out.insert(l.substr(at + 8));
+    }
+    return out;
+  }
+
+  TempDir game_{"road"};
+  TempDir registry_{"reg"};
+  TempDir logs_{"log"};
+  TempDir captures_{"cap"};
+  std::string log_ = logs_.file("log");
+  RunOptions options_;
+};
+
+void expectCoreBuilt(const std::set<std::string>& reached) {
+  // None of the core's own routines is a placeholder any more.
+  for (const std::string& name : reached) {
+    for (const char* prefix : {"Sys_", "Ldr_", "Sav_", "Rail_", "Scn_", "Att_", "Ttl_", "Plr_", "Mth_", "Rnd_"}) {
+      EXPECT_NE(name.rfind(prefix, 0), 0u) << name;
+    }
+    EXPECT_NE(name, "Wave_Request");
+  }
+}
+
+TEST_F(Road, LogoAttractStartScreenAndTheMovieInItsTurn) {
+  mediatest::AviDesc movie;
+  movie.frames = 20;  // two seconds
+  ASSERT_TRUE(mediatest::writeAvi(game_.file("open320.avi"), movie));
+  RunResult r = runRoad(kConfirm + 40);
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_FALSE(r.timedOut);
+  EXPECT_EQ(r.err.find("not built yet"), std::string::npos) << r.err;
+
+  // The maker logo: its two pictures read, the first one shown.
+  EXPECT_EQ(matching("fileopen", "ZELK.BMP\" mode=r ok=1").size(), 3u) << "at start-up, after the start screen, after the movie";
+  EXPECT_EQ(matching("fileopen", "KR7.BMP\" mode=r ok=1").size(), 3u);
+  const Picture logo = capture(100);
+  EXPECT_GT(dark(logo, 0), 100000) << "black around the logo";
+  EXPECT_LT(dark(logo, 0), 640 * 480 - 20000) << "and the logo itself";
+
+  // The attract demo: the camera path, the attract's city and its models were read;
+  // the camera rides on between the two frames, and they show lit windows over a dark
+  // street.
+  EXPECT_GE(matching("fileopen", "CAMDATA.BIN\" mode=r ok=1").size(), 1u);
+  EXPECT_GE(matching("fileopen", "SCNADV2.BIN\" mode=r ok=1").size(), 1u);
+  EXPECT_GE(matching("fileopen", "ADV2PD.BIN\" mode=r ok=1").size(), 1u);
+  const Picture early = capture(kDemoEarly), late = capture(kDemoLate);
+  EXPECT_GT(litWindows(early), 1500);
+  EXPECT_GT(litWindows(late), 1500);
+  EXPECT_GT(dark(early, 300), 60000) << "the street";
+  EXPECT_NE(early.rgb, late.rgb) << "the camera moved along the path";
+
+  // Start in the demo: the start screen with the title picture.
+  EXPECT_GE(matching("fileopen", "TITLE.BMP\" mode=r ok=1").size(), 1u);
+  const Picture title = capture(kStartScreen);
+  EXPECT_NE(title.rgb, late.rgb);
+  EXPECT_EQ(litWindows(title) > 0, true);
+
+  // The start screen's time-out: the logo, then the movie's turn. It played to its end
+  // and the logo and the demo followed.
+  EXPECT_EQ(matching("mci", "play device").size(), 1u);
+  EXPECT_EQ(matching("mci", "end device").size(), 1u);
+  EXPECT_TRUE(lines("msgbox").empty());
+  const Picture second = capture(kSecondDemo);
+  EXPECT_GT(litWindows(second), 1500) << "the demo again";
+
+  // Start, Start, Start: the start screen's menu took ARCADE and the game began.
+  const std::set<std::string> names = reached();
+  EXPECT_EQ(names.count("Gm_StageSelectInit"), 1u) << "the game's first mode after ARCADE";
+  expectCoreBuilt(names);
+  std::string list;
+  for (const std::string& n : names) list += n + " ";
+  RecordProperty("reached", list);
+}
+
+TEST_F(Road, WithoutTheMovieFileItsTurnIsReportedOnceAndPassedOver) {
+  RunResult r = runRoad(kSecondDemo + 10);
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const std::vector<std::string> boxes = lines("msgbox");
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].find("caption=\"AVI\" text=\"open error\""), std::string::npos) << boxes[0];
+  EXPECT_GE(matching("mci", "open error").size(), 1u);
+  EXPECT_EQ(matching("fileopen", "ZELK.BMP\" mode=r ok=1").size(), 3u) << "the logo follows the movie's turn";
+  // The display and the sound are back for the logo and the demo.
+  EXPECT_GT(litWindows(capture(kSecondDemo)), 1500);
+  expectCoreBuilt(reached());
+}
+
+}  // namespace

@@ -93,36 +93,7 @@ void Fgt_ControlEntryP2();   // row 17
 // Services of the fighter engine's other share (r14 = the fighter record).
 void Fgt_LoadTextureP1();
 void Fgt_LoadTextureP2();
-void Ctl_ResetInput();
-void Ctl_PlaceP1();
-void Ctl_PlaceP2();
 void Ctl_SelectMove();
-// The body-part points and contact bits of a fighter (after its skeleton), its
-// live attack set, and its situation (distance, headings, free room).
-void Fgt_UpdatePartPositionsP1();
-void Fgt_UpdatePartPositionsP2();
-void Fgt_SetAttackSet();
-void Fgt_UpdateSituation();
-// Per-frame handlers of the jump, reaction, guard, knock-down, rise, throw and
-// leap actions (r14 = fighter, r13 = opponent, r9 action index, r11 parameter,
-// r12 flags).
-void ACT_JUMP();
-void ACT_FJUMP();
-void ACT_BJUMP();
-void ACT_JUMP_ATTACK();
-void ACT_SJUMP();
-void ACT_TARGET();
-void ACT_TARGET2();
-void ACT_HGUARD();
-void ACT_LGUARD();
-void ACT_YARARE();
-void ACT_DOWN();
-void ACT_GUARD();
-void ACT_RISE();
-void ACT_NAGE();
-void ACT_NAGERARE();
-void ACT_KAESHI();
-void ACT_KAESARE();
 
 // --- Game flow: save record --------------------------------------------------------------------
 // The save-error path: MAIN_MODE := 0, g_BupRestarted := 1, Bup_Recreate, then

@@ -2,8 +2,11 @@
 #include "arena/fighters/actions.h"
 
 #include "arena/fighters/fight_words.h"
+#include "arena/fighters/jumps.h"
 #include "arena/fighters/moves.h"
+#include "arena/fighters/reactions.h"
 #include "arena/fighters/record.h"
+#include "arena/fighters/throws.h"
 #include "arena/machine/mainloop.h"
 #include "arena/pending.h"
 

@@ -4,12 +4,14 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "arena/fighters/body_parts.h"
 #include "arena/fighters/fight_words.h"
 #include "arena/fighters/fx.h"
 #include "arena/fighters/hooks.h"
 #include "arena/fighters/move_step.h"
 #include "arena/fighters/pose_layer.h"
 #include "arena/fighters/record.h"
+#include "arena/fighters/situation.h"
 #include "arena/fighters/skeleton.h"
 #include "arena/machine/cpu.h"
 #include "arena/machine/fixmath.h"

@@ -12,6 +12,7 @@
 #include "arena/display/geom/geometry.h"
 #include "arena/display/palette.h"
 #include "arena/display/sprites/chars.h"
+#include "arena/fighters/control.h"
 #include "arena/fighters/parts.h"
 #include "arena/fighters/record.h"
 #include "arena/flow/blocks.h"

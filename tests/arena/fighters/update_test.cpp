@@ -313,8 +313,9 @@ TEST_F(UpdateTest, PlaybackAndPauseLeaveTheFighterWhereItIs) {
   Fgt_UpdateFrameP1();
   EXPECT_GT(PosX(f_), x + 0x800);  // moved by the velocity less the friction
   EXPECT_LT(PosX(f_), x + 0x1000);
-  EXPECT_EQ(pending_.sequence(),
-            (std::vector<std::string>{"Fgt_UpdatePartPositionsP1", "Fgt_SetAttackSet", "Fgt_UpdateSituation"}));
+  EXPECT_TRUE(pending_.sequence().empty());
+  EXPECT_NE(F32(f_, fgt::kBaseMask), 0u);  // the body parts and the situation after it
+  EXPECT_GT(Distance(f_), 0);
 }
 
 // --- Turning ----------------------------------------------------------------------------------

@@ -659,6 +659,8 @@ TEST_F(MatchTest, ThePause) {
 
 TEST_F(MatchTest, TheRoundsTaskRecords) {
   for (int row : {0, 2, 4, 5, 6, 7, 8, 9, 10, 11, 24}) Wr32(TaskRecordOfRow(row) + kTaskActive, 0);
+  SetFS32(FighterOf(0), fgt::kPosX, 5);
+  SetFS32(FighterOf(1), fgt::kPosX, 5);
   pending_.clear();
   g_FightActive = 1;
   Match_RestartRoundTasks();
@@ -668,11 +670,12 @@ TEST_F(MatchTest, TheRoundsTaskRecords) {
     EXPECT_EQ(Rd32(TaskRecordOfRow(row) + kTaskRoutine), RoutineWord(TaskCreationTable.rows[row].routine)) << row;
   }
   EXPECT_EQ(Rd32(TaskRecordOfRow(11) + kTaskActive), 0u);
-  // Both fighters placed, each with its own record in r14.
-  const auto places = pending_.of("Ctl_PlaceP1");
-  ASSERT_EQ(places.size(), 1u);
-  EXPECT_EQ(places[0].r[14], Addr(FighterOf(0)));
-  EXPECT_EQ(pending_.of("Ctl_PlaceP2").at(0).r[14], Addr(FighterOf(1)));
+  // Both fighters placed at their starting places, facing each other.
+  EXPECT_LT(FS32(FighterOf(0), fgt::kPosX), 0);
+  EXPECT_GT(FS32(FighterOf(1), fgt::kPosX), 0);
+  EXPECT_EQ(FS32(FighterOf(0), fgt::kPosX), -FS32(FighterOf(1), fgt::kPosX));
+  EXPECT_EQ(FS32(FighterOf(0), fgt::kFacing), -0x4000);
+  EXPECT_EQ(FS32(FighterOf(1), fgt::kFacing), 0x4000);
   Wr32(TaskRecordOfRow(5) + kTaskActive, 0);
   Match_RestartRoundTasksKeepCamera();
   EXPECT_EQ(Rd32(TaskRecordOfRow(5) + kTaskActive), 0u);

@@ -52,15 +52,6 @@ PENDING(End_PollLoad)
 // Fight judge and computer opponent.
 PENDING(Cam_FighterDepthStep)
 
-// Fighter engine.
-PENDING(Fgt_SetCharacterIds)
-PENDING(Fgt_SetColourVariants)
-PENDING(Fgt_ControlEntryP1)
-PENDING(Fgt_ControlEntryP2)
-PENDING(Fgt_LoadTextureP1)
-PENDING(Fgt_LoadTextureP2)
-PENDING(Ctl_SelectMove)
-
 // Game flow: save record.
 PENDING(_BUP_error)
 PENDING(Opt_ResetDefaults)

@@ -83,17 +83,6 @@ void End_PollLoad();
 // --- What the fight judge calls of owners not built yet (also in arena/judge/hooks.h) ----------
 void Cam_FighterDepthStep();
 
-// --- Fighter engine (the set-up from the select result)
-void Fgt_SetCharacterIds();    // the select results into both records' character ids
-void Fgt_SetColourVariants();  // and their colour variants
-
-// --- Fighter engine -------------------------------------------------------------------------
-void Fgt_ControlEntryP1();   // row 16
-void Fgt_ControlEntryP2();   // row 17
-// Services of the fighter engine's other share (r14 = the fighter record).
-void Fgt_LoadTextureP1();
-void Fgt_LoadTextureP2();
-void Ctl_SelectMove();
 
 // --- Game flow: save record --------------------------------------------------------------------
 // The save-error path: MAIN_MODE := 0, g_BupRestarted := 1, Bup_Recreate, then

@@ -5,6 +5,13 @@ set(PROJ_WARNINGS -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initial
 if(PROJ_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
+  # What the test processes run with (set per test, so it holds however CTest is
+  # started): leaks reported, with the suppressions of libraries outside the
+  # project; undefined behaviour stops the test.
+  set(PROJ_SANITIZER_ENV
+    "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0"
+    "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/support/lsan.supp:print_suppressions=0"
+    "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
 endif()
 
 # proj_library(name SOURCES ... [DEPS ...] [PUBLIC_DEPS ...])
@@ -32,22 +39,32 @@ function(proj_program name)
 endfunction()
 
 # proj_test(name SOURCES ... LIBS ... LABELS ... [ENV k=v ...])
-# One GoogleTest executable, registered with CTest as a whole, with labels.
+# One GoogleTest executable, registered with CTest as a whole, with labels. Its main
+# is tests/support/test_main.cpp: a skipped test is printed and makes CTest show the
+# executable as "Skipped" (exit code 77), and fails it when CI is set; the tests get
+# a registry of live windows of their own. In the sanitizer build the leaks of the
+# test process are reported (suppressions: tests/support/lsan.supp).
 function(proj_test name)
   cmake_parse_arguments(A "" "TIMEOUT" "SOURCES;LIBS;LABELS;ENV" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}")
   target_compile_options(${name} PRIVATE ${PROJ_WARNINGS})
-  target_link_libraries(${name} PRIVATE ${A_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
+  target_link_libraries(${name} PRIVATE ${A_LIBS} test_main GTest::gtest GTest::gmock Threads::Threads)
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
   if(NOT A_TIMEOUT)
     set(A_TIMEOUT 300)
   endif()
-  set_tests_properties(${name} PROPERTIES LABELS "${A_LABELS}" TIMEOUT ${A_TIMEOUT}
-    ENVIRONMENT "PLAT_BACKEND=headless;PROJ_BIN_DIR=${CMAKE_BINARY_DIR}/bin;PROJ_LIB_DIR=${CMAKE_BINARY_DIR}/lib;PROJ_SOURCE_DIR=${PROJECT_SOURCE_DIR};${A_ENV}")
+  set(env "PLAT_BACKEND=headless;PROJ_BIN_DIR=${CMAKE_BINARY_DIR}/bin;PROJ_LIB_DIR=${CMAKE_BINARY_DIR}/lib;PROJ_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+  if(PROJ_SANITIZE)
+    list(APPEND env "${PROJ_SANITIZER_ENV}")
+  endif()
+  set_tests_properties(${name} PROPERTIES LABELS "${A_LABELS}" TIMEOUT ${A_TIMEOUT} SKIP_RETURN_CODE 77
+    ENVIRONMENT "${env};${A_ENV}")
 endfunction()
 
 # proj_bench(name SOURCES ... LIBS ...)
+# A Google Benchmark executable. tools/bench.sh runs every one of them (the list is
+# written to benchmarks.txt in the build folder) and so does CTest's benchmarks_once.
 function(proj_bench name)
   if(NOT PROJ_BENCH)
     return()
@@ -57,4 +74,5 @@ function(proj_bench name)
   target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}")
   target_compile_options(${name} PRIVATE ${PROJ_WARNINGS})
   target_link_libraries(${name} PRIVATE ${A_LIBS} benchmark::benchmark benchmark::benchmark_main)
+  set_property(GLOBAL APPEND PROPERTY PROJ_BENCHES ${name})
 endfunction()

@@ -19,7 +19,10 @@
 # and of a game at most a header of constant tables (one that includes nothing of
 # the games). Only platform/backend/sdl includes SDL; game code and content include
 # no host system header (files, processes and time go through platform/); and no
-# source includes a test or benchmark.
+# source includes a test or benchmark. Tests and benchmarks define no weak symbol: a
+# weak test double silently gives way to the real routine, or takes its place when
+# the link changes; a double of a placeholder is marked PENDING_DOUBLE
+# (platform/win/pending.h) instead, which fails the build once the routine is built.
 #
 # Usage: tools/check-deps.sh [repository root]. Prints every offending include and
 # exits 1 when there is one; exits 0 and prints a one-line summary otherwise.
@@ -206,3 +209,9 @@ END {
   print "check-deps: " count " includes follow the order"
 }
 '
+
+weak=$(grep -rnE '__attribute__ *\(\( *weak|#pragma +weak' tests bench 2>/dev/null || true)
+if [ -n "$weak" ]; then
+  printf '%s\n' "$weak" | sed 's/^/check-deps: a weak definition in a test (use PENDING_DOUBLE, platform\/win\/pending.h): /'
+  exit 1
+fi

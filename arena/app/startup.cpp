@@ -6,6 +6,7 @@
 #include "arena/fighters/actions.h"
 #include "arena/fighters/chains.h"
 #include "arena/fighters/parts.h"
+#include "arena/fighters/setup.h"
 #include "arena/fighters/update.h"
 #include "arena/judge/ai_task.h"
 #include "arena/judge/judge_task.h"

@@ -9,11 +9,11 @@
 #include "arena/fighters/fight_words.h"
 #include "arena/fighters/fx.h"
 #include "arena/fighters/record.h"
+#include "arena/fighters/select_move.h"
 #include "arena/machine/cpu.h"
 #include "arena/machine/fixmath.h"
 #include "arena/machine/pads.h"
 #include "arena/machine/workram_map.h"
-#include "arena/pending.h"
 
 namespace arena {
 

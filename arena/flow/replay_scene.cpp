@@ -9,6 +9,7 @@
 #include "arena/display/geom/geometry.h"
 #include "arena/display/planes/text_cells.h"
 #include "arena/fighters/record.h"
+#include "arena/fighters/setup.h"
 #include "arena/flow/blocks.h"
 #include "arena/flow/flow_words.h"
 #include "arena/flow/match.h"

@@ -15,6 +15,7 @@
 #include "arena/fighters/control.h"
 #include "arena/fighters/parts.h"
 #include "arena/fighters/record.h"
+#include "arena/fighters/setup.h"
 #include "arena/flow/blocks.h"
 #include "arena/flow/captions.h"
 #include "arena/flow/dan.h"

@@ -1,5 +1,4 @@
-// Routines of the higher layers (and of the fighter engine's share not built
-// yet) that the judge calls directly, declared here so that judge/ includes no
+// Routines of the higher layers that the judge calls directly, declared here so that judge/ includes no
 // folder above it. Each is defined by its owner; those not built yet are
 // placeholders in arena/pending.cpp.
 #pragma once
@@ -15,10 +14,5 @@ void Cam_FighterDepthStep();
 // r14 = the HUD task record (row 24): the HUD's set-up; its per-frame routine
 // becomes the record's routine, which the judge calls every frame.
 void Hud_TaskInit();
-
-// --- Fighter engine: body-part points ---------------------------------------------------------
-// The part points of a player (0 or 1): 30 points of (x, y, z) in 1/256 units,
-// the current ones, or those of the previous frame.
-uint8_t* Fgt_PartPointBuffer(int player, int previous);
 
 }  // namespace arena

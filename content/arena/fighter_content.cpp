@@ -50,10 +50,13 @@ const LayerData& layers() {
 // --- Body parts ---------------------------------------------------------------------------------
 const int kPartRadius[kBodyParts] = {31, 31, 32, 20, 15, 20, 15, 17, 20, 15, 20, 15, 17, 33, 31,
                                      29, 26, 29, 24, 21, 20, 17, 31, 29, 26, 29, 24, 21, 20, 17};
-// Offsets along the bone (x) of each part, by a unit body.
+// Offsets along the bone (x) of each part, by a unit body. The lowest shin parts
+// (19, 27) stay clear of the floor margin when the fighter stands, so that a
+// standing fighter touches its base level with the feet alone (the standing
+// ring-out test asks for exactly the two feet).
 const double kPartAlong[kBodyParts] = {0.08, 0.24, 0.12, 0.06, 0.18, 0.05, 0.15, 0.05, 0.06, 0.18,
-                                       0.05, 0.15, 0.05, 0.08, 0.07, 0.19, 0.31, 0.08, 0.22, 0.36,
-                                       0.0,  0.11, 0.07, 0.19, 0.31, 0.08, 0.22, 0.36, 0.0,  0.11};
+                                       0.05, 0.15, 0.05, 0.08, 0.07, 0.19, 0.31, 0.08, 0.22, 0.28,
+                                       0.0,  0.11, 0.07, 0.19, 0.31, 0.08, 0.22, 0.28, 0.0,  0.11};
 const double kBodyScale[kCharacterCount] = {1.0, 1.0, 1.05, 1.03, 1.0, 0.92, 1.0, 0.92, 1.08};
 
 BodyPartTable makeParts(int c) {

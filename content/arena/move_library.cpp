@@ -24,6 +24,7 @@ constexpr uint32_t kAttacking = 0x2000;
 constexpr uint32_t kGuarding = 0x4000;
 constexpr uint32_t kFalling = 0x8000;
 constexpr uint32_t kJump = 0x20000;
+constexpr uint32_t kRising = 0x04000000;  // getting up: the body heading from the joints
 // Packed layer bytes: 7 brings the character's layer in, 63 takes it out.
 constexpr uint32_t kLayerIn = 7;
 constexpr uint32_t kLayerOut = 63;
@@ -478,6 +479,8 @@ void jumps(Library& lib) {
     m.landing = 26;
     m.landingHeight = landingHeight;
     r.fields[2] = motionControl(m);
+    // Onto the point half a unit before the opponent's root.
+    r.fields[6] = {0, static_cast<uint32_t>(fx(0.5)), 0, 0, 0};
     Pose stomp = tuck;
     stomp.rightLeg = {20, 8, 10, 0, 0};
     stomp.leftLeg = {30, 8, 20, 0, 0};
@@ -573,9 +576,16 @@ void throwsAndFloor(Library& lib) {
     sit.lean = 30;
     sit.leftLeg = {70, 10, 90, 0, 8};
     sit.rightLeg = {40, 12, 120, 0, 20};
-    MoveRecordDesc r = record(36, kWindowPassed);
+    // Getting up keeps the rise going until six frames before its end (its
+    // window phase), then the fighter may act again.
+    auto rise = [](int length, uint32_t flags) {
+      MoveRecordDesc r = record(length, kRising | flags);
+      r.fields[0] = attackTiming(length - 8, length - 6, length - 4);
+      return r;
+    };
+    MoveRecordDesc r = rise(36, 0);
     lib.common(mv::kGetUp, r, 36, {{1, ly}, {12, sit}, {24, kn}, {36, s}});
-    MoveRecordDesc back = record(40, kCarryRoot | kWindowPassed);
+    MoveRecordDesc back = rise(40, kCarryRoot);
     Pose over = ly;
     over.pitch = -200;
     over.lift = fx(0.3);
@@ -585,7 +595,7 @@ void throwsAndFloor(Library& lib) {
     Pose e = s;
     e.forward = fx(-0.6);
     lib.common(mv::kGetUpBack, back, 40, {{1, ly}, {12, over}, {26, k2}, {40, e}});
-    MoveRecordDesc roll = record(30, kCarryRoot | kWindowPassed);
+    MoveRecordDesc roll = rise(30, kCarryRoot);
     Pose side = ly;
     side.yaw = 90;
     side.side = fx(0.4);
@@ -596,7 +606,7 @@ void throwsAndFloor(Library& lib) {
   }
   {
     Strike st{36, 18, 23, 30, hit(9, 2, 14, 1.5)};
-    MoveRecordDesc r = attackRecord(st);
+    MoveRecordDesc r = attackRecord(st, kRising);
     Pose kick = ly;
     kick.pitch = -50;
     kick.lift = fx(0.3);

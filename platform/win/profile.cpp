@@ -2,13 +2,18 @@
 //
 // A section starts at a line "[name]"; its keys are the lines "key=value" up to
 // the next section. Names match whatever their case and the first match wins.
-// A value loses the blanks around it and one pair of quotes around it. Writing
+// A value loses the blanks around it and one pair of quotes around it. A line
+// without '=' is a key without a value: its lookup gives the default (a hand-edited
+// "Width" alone is not an empty width). Numbers are read as the system reads them:
+// an optional sign and the decimal digits up to the first other character, kept
+// in 32 bits as they come (a value past 32 bits wraps around). Writing
 // keeps every other line of the file as it was, replaces the first matching key,
 // adds a missing key at the end of its section and a missing section at the end
 // of the file, and creates the file when there is none.
 #include <strings.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -74,11 +79,13 @@ bool sectionOf(const std::string& line, std::string* name) {
   return true;
 }
 
-// The key and value of a key line, or false for blank and comment lines.
-bool keyOf(const std::string& line, std::string* key, std::string* value) {
+// The key and value of a key line, or false for blank and comment lines. A line
+// without '=' is a key without a value (`hasValue` false).
+bool keyOf(const std::string& line, std::string* key, std::string* value, bool* hasValue = nullptr) {
   std::string t = trim(line);
   if (t.empty() || t[0] == ';') return false;
   size_t eq = t.find('=');
+  if (hasValue) *hasValue = eq != std::string::npos;
   if (eq == std::string::npos) {
     *key = t;
     *value = "";
@@ -87,6 +94,17 @@ bool keyOf(const std::string& line, std::string* key, std::string* value) {
     *value = trim(t.substr(eq + 1));
   }
   return true;
+}
+
+// The number at the start of a value: blanks, an optional sign, then decimal digits
+// up to the first other character, accumulated modulo 2^32; no digits are 0.
+UINT profileNumber(const char* text) {
+  while (*text == ' ' || *text == '\t') ++text;
+  bool negative = false;
+  if (*text == '-' || *text == '+') negative = *text++ == '-';
+  uint32_t value = 0;
+  for (; *text >= '0' && *text <= '9'; ++text) value = value * 10u + static_cast<uint32_t>(*text - '0');
+  return negative ? 0u - value : value;
 }
 
 std::string unquote(const std::string& v) {
@@ -139,7 +157,10 @@ DWORD GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR defaultValue, 
     }
     if (!inSection) continue;
     std::string k, v;
-    if (keyOf(line, &k, &v) && strcasecmp(k.c_str(), key) == 0) return copyValue(unquote(v), buffer, size);
+    bool hasValue = false;
+    if (keyOf(line, &k, &v, &hasValue) && strcasecmp(k.c_str(), key) == 0) {
+      return copyValue(hasValue ? unquote(v) : def, buffer, size);
+    }
   }
   return copyValue(def, buffer, size);
 }
@@ -148,7 +169,7 @@ UINT GetPrivateProfileIntA(LPCSTR section, LPCSTR key, int defaultValue, LPCSTR 
   char buf[64];
   DWORD n = GetPrivateProfileStringA(section, key, "", buf, sizeof buf, fileName);
   if (n == 0) return static_cast<UINT>(defaultValue);
-  return static_cast<UINT>(std::strtol(buf, nullptr, 10));
+  return profileNumber(buf);
 }
 
 BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR fileName) {

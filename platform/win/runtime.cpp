@@ -41,10 +41,25 @@ struct FailRule {
 std::multimap<std::string, FailRule> g_failRules;
 bool g_failParsed = false;
 
-void parseFailSetting() {
-  if (g_failParsed) return;
-  g_failParsed = true;
-  const std::string& s = g_settings.failures;
+// Every call of the platform that a test can make fail (README.md, "Failure names").
+const std::vector<std::string> kFailureNames = {
+    "RegisterClassA", "CreateWindowExA", "SetTimer", "LoadAcceleratorsA", "CreateFileA", "ReadFile", "WriteFile",
+    "OpenFile", "fopen", "GlobalAlloc", "GlobalLock", "LoadLibraryA", "WritePrivateProfileStringA", "_execl",
+    "DirectDrawCreate", "IDirectDraw::SetDisplayMode", "IDirectDraw::CreateSurface", "IDirectDraw::CreatePalette",
+    "IDirectDrawSurface::Lock", "IDirectDrawSurface::Lost", "CreateDIBSection", "CreateFontA", "DirectSoundCreate",
+    "IDirectSound::SetCooperativeLevel", "CreateSoundBuffer", "IDirectSoundBuffer::Lock", "SoundBufferLost",
+    "MCI_OPEN", "MCI_SET", "MCI_STATUS", "MCI_PLAY", "MCI_PAUSE", "MCI_STOP", "MCI_CLOSE", "MCI_WINDOW", "mmioOpen",
+    "mmioRead", "joyGetDevCapsA", "joyGetPos", "joyGetPosEx", "NvOpen", "NvRequestVideoMode"};
+
+std::string knownNames() {
+  std::string out;
+  for (const std::string& n : kFailureNames) out += (out.empty() ? "" : ", ") + n;
+  return out;
+}
+
+// The rules of PLAT_FAIL; false (and `error` says why) for an unknown name or a
+// call number that is not a positive number.
+bool parseFailures(const std::string& s, std::string* error) {
   size_t pos = 0;
   while (pos < s.size()) {
     size_t end = s.find(',', pos);
@@ -55,10 +70,32 @@ void parseFailSetting() {
     FailRule rule;
     size_t at = item.find('@');
     if (at != std::string::npos) {
-      rule.nth = std::atoi(item.c_str() + at + 1);
+      const std::string count = item.substr(at + 1);
+      char* stop = nullptr;
+      long nth = std::strtol(count.c_str(), &stop, 10);
+      if (count.empty() || *stop != 0 || nth < 1 || nth > 1000000000) {
+        *error = "\"" + item + "\": the call number after @ must be a number from 1";
+        return false;
+      }
+      rule.nth = static_cast<int>(nth);
       item.resize(at);
     }
+    if (!isFailureName(item)) {
+      *error = "\"" + item + "\" is no call that can fail (" + knownNames() + ")";
+      return false;
+    }
     g_failRules.emplace(item, rule);
+  }
+  return true;
+}
+
+void parseFailSetting() {
+  if (g_failParsed) return;
+  g_failParsed = true;
+  std::string error;
+  if (!parseFailures(g_settings.failures, &error)) {
+    std::fprintf(stderr, "platform: PLAT_FAIL: %s\n", error.c_str());
+    std::exit(2);
   }
 }
 
@@ -208,7 +245,21 @@ bool shouldFail(const char* name) {
   return fail;
 }
 
+bool isFailureName(const std::string& name) {
+  for (const std::string& n : kFailureNames) {
+    if (n == name) return true;
+  }
+  return false;
+}
+
+const std::vector<std::string>& failureNames() { return kFailureNames; }
+
 void injectFailure(const std::string& name, int nth) {
+  if (!isFailureName(name) || nth < 0) {
+    std::fprintf(stderr, "platform: injectFailure(\"%s\", %d): no call of that name can fail (%s)\n", name.c_str(),
+                 nth, knownNames().c_str());
+    std::abort();
+  }
   parseFailSetting();
   FailRule r;
   r.nth = nth;
@@ -269,6 +320,8 @@ void startup() {
   bool explicitBackend = std::getenv("PLAT_BACKEND") != nullptr;
   g_settings = readSettings(reachable);
   g_failParsed = false;
+  g_failRules.clear();
+  parseFailSetting();  // a bad PLAT_FAIL ends the program here, before anything runs
   reopenLog();
 
   backend::Backend* b = nullptr;

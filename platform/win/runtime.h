@@ -52,8 +52,13 @@ void flushLog();
 // True when the call named `name` must fail this time (from PLAT_FAIL or a test).
 bool shouldFail(const char* name);
 // Tests: make `name` fail on its `nth` call from now (1 = the next one), or on
-// every call when nth is 0.
+// every call when nth is 0. An unknown name ends the process with a message.
 void injectFailure(const std::string& name, int nth = 0);
+// The names PLAT_FAIL and injectFailure take: every call that can be made to fail.
+// A PLAT_FAIL with another name (or a bad @N) ends the program at start-up with
+// exit code 2 and a message that lists them.
+const std::vector<std::string>& failureNames();
+bool isFailureName(const std::string& name);
 void clearInjectedFailures();
 
 // --- Clock -----------------------------------------------------------------

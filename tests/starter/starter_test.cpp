@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <string>
 
 #include "platform/win/kernel.h"
@@ -118,6 +119,26 @@ TEST_F(StarterRun, AProgramThatCannotStartEndsSilently) {
   r = launch();
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_FALSE(fileExists(marker_));
+}
+
+// A class or window that cannot be made, or a start of the program that fails,
+// ends the launcher silently with 0, having started nothing.
+TEST_F(StarterRun, CallsThatFailEndItSilently) {
+  installProgram("native.exe");
+  for (const char* failure : {"RegisterClassA", "CreateWindowExA", "_execl"}) {
+    SCOPED_TRACE(failure);
+    std::remove(log_.c_str());
+    options_.env["PLAT_FAIL"] = failure;
+    RunResult r = launch();
+    EXPECT_FALSE(r.timedOut);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "") << "the program did not start";
+    EXPECT_FALSE(fileExists(marker_));
+    std::vector<std::string> injected = logLines(log_, "inject");
+    ASSERT_EQ(injected.size(), 1u);
+    EXPECT_NE(injected[0].find(std::string("call=") + failure), std::string::npos) << injected[0];
+    EXPECT_TRUE(boxes().empty());
+  }
 }
 
 TEST_F(StarterRun, AnArgumentStartsNothing) {

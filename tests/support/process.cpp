@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -44,6 +45,13 @@ std::vector<std::string> buildEnv(const RunOptions& o) {
     size_t eq = s.find('=');
     if (eq == std::string::npos) continue;
     env[s.substr(0, eq)] = s.substr(eq + 1);
+  }
+  // The sanitizer build reports the leaks of the test processes; a child program
+  // checks its own only when the test asks for it (ASAN_OPTIONS in its options).
+  auto asan = env.find("ASAN_OPTIONS");
+  if (asan != env.end()) {
+    size_t at = asan->second.find("detect_leaks=1");
+    if (at != std::string::npos) asan->second.replace(at, 14, "detect_leaks=0");
   }
   for (const auto& u : o.unsetEnv) env.erase(u);
   for (const auto& [k, v] : o.env) env[k] = v;
@@ -85,6 +93,12 @@ int decode(int status) {
 
 }  // namespace
 
+static std::string commandLine(const std::vector<std::string>& args) {
+  std::string line;
+  for (const std::string& a : args) line += (line.empty() ? "" : " ") + a;
+  return line;
+}
+
 RunResult run(const std::string& program, const std::vector<std::string>& args, const RunOptions& options) {
   TempDir io("io");
   std::string outFile = io.file("out"), errFile = io.file("err");
@@ -108,14 +122,24 @@ RunResult run(const std::string& program, const std::vector<std::string>& args, 
   r.exitCode = decode(status);
   r.out = readFile(outFile);
   r.err = readFile(errFile);
+  keepChildOutput({commandLine(args) + (r.timedOut ? "  (timed out, killed)" : ""), r.exitCode, r.out, r.err});
   return r;
 }
 
-Child::Child(const std::string& program, const std::vector<std::string>& args, const RunOptions& options) {
-  pid_ = spawnChild(program, args, options, "", "");
+Child::Child(const std::string& program, const std::vector<std::string>& args, const RunOptions& options)
+    : program_(commandLine(args)) {
+  pid_ = spawnChild(program, args, options, io_.file("out"), io_.file("err"));
 }
 
-Child::~Child() { kill(); }
+Child::~Child() {
+  kill();
+  keepOutput();
+}
+
+void Child::keepOutput() { keepChildOutput({program_, done_ ? status_ : -1, out(), err()}); }
+
+std::string Child::out() const { return readFile(io_.file("out")); }
+std::string Child::err() const { return readFile(io_.file("err")); }
 
 bool Child::running() {
   if (done_) return false;
@@ -146,6 +170,29 @@ void Child::kill() {
     waitpid(pid_, &status, 0);
     done_ = true;
   }
+}
+
+void Child::stop(double graceSeconds) {
+  if (pid_ <= 0 || !running()) return;
+  ::kill(pid_, SIGTERM);
+  if (wait(graceSeconds) < 0) kill();
+}
+
+namespace {
+std::mutex g_outputsLock;
+std::vector<ChildOutput> g_outputs;
+}  // namespace
+
+void keepChildOutput(ChildOutput output) {
+  std::lock_guard<std::mutex> hold(g_outputsLock);
+  g_outputs.push_back(std::move(output));
+}
+
+std::vector<ChildOutput> takeChildOutputs() {
+  std::lock_guard<std::mutex> hold(g_outputsLock);
+  std::vector<ChildOutput> out;
+  out.swap(g_outputs);
+  return out;
 }
 
 std::string binPath(const std::string& name) {

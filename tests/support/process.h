@@ -1,4 +1,8 @@
 // Test support: temporary folders, real child processes and platform logs.
+//
+// The output of every child a test starts (run() and Child) is kept: when the
+// test fails, the test main prints it (see tests/support/test_main.cpp), so a
+// child's own report, a sanitizer's included, is never lost.
 #pragma once
 
 #include <functional>
@@ -39,7 +43,8 @@ struct RunOptions {
 // Runs `program` with `args` (argument 0 is the program path) and waits for it.
 RunResult run(const std::string& program, const std::vector<std::string>& args, const RunOptions& options);
 
-// A child left running in the background (killed when the object goes).
+// A child left running in the background (killed when the object goes). Its
+// standard output and error go to files of its own, readable while it runs.
 class Child {
  public:
   Child(const std::string& program, const std::vector<std::string>& args, const RunOptions& options);
@@ -50,13 +55,33 @@ class Child {
   bool running();
   // Waits for the end; returns the exit code (128 + signal), or -1 on timeout.
   int wait(double timeoutSeconds);
+  // Ends it at once (SIGKILL to its process group).
   void kill();
+  // Asks it to end (SIGTERM), and kills it when it has not ended within `graceSeconds`.
+  void stop(double graceSeconds);
+  // What it wrote so far.
+  std::string out() const;
+  std::string err() const;
 
  private:
+  void keepOutput();
+  std::string program_;
+  TempDir io_{"io"};
   int pid_ = -1;
   int status_ = -1;
   bool done_ = false;
 };
+
+// The output of the children started by the running test, for the test main
+// to print when the test fails.
+struct ChildOutput {
+  std::string command;
+  int exitCode = -1;  // -1 while it ran or when it was killed by the test
+  std::string out;
+  std::string err;
+};
+void keepChildOutput(ChildOutput output);
+std::vector<ChildOutput> takeChildOutputs();
 
 // Where the build put a program or library, from the test environment.
 std::string binPath(const std::string& name);

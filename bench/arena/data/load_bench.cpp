@@ -17,6 +17,7 @@
 #include "arena/data/fdata.h"
 #include "arena/data/files.h"
 #include "arena/data/loaders.h"
+#include "bench/support/baseline.h"
 #include "content/arena/dataset.h"
 #include "platform/win/pending.h"
 #include "platform/win/testing.h"
@@ -61,26 +62,47 @@ bool loadEverything() {
   return true;
 }
 
+// The generated data set in a folder of its own (the current folder while the
+// benchmarks run), and the files the loaders open, in their order. `error` says
+// why there is none.
 struct DataSet {
   std::string folder;
   std::vector<std::string> order;  // the files in the order the loaders open them
   size_t bytes = 0;
+  std::string error;
   DataSet() {
     char tmpl[] = "/tmp/arena-bench-XXXXXX";
-    folder = mkdtemp(tmpl);
-    content::arena::writeDataSet(folder);
-    if (chdir(folder.c_str()) != 0) std::perror("chdir");
+    if (!mkdtemp(tmpl)) {
+      error = "no temporary folder";
+      return;
+    }
+    folder = tmpl;
+    std::string why;
+    if (!content::arena::writeDataSet(folder, &why)) {
+      error = "the data set was not written: " + why;
+      return;
+    }
+    if (chdir(folder.c_str()) != 0) {
+      error = "cannot enter " + folder;
+      return;
+    }
     plat::testing::resetPlatform();
     plat::pending::setHook(quietPending);
     plat::testing::LogCapture log;
-    loadEverything();
+    if (!loadEverything()) {
+      error = "a loader gave up on the generated set";
+      return;
+    }
     for (const std::string& line : log.of("fileopen")) {
       size_t a = line.find("name=\"") + 6;
       order.push_back(line.substr(a, line.find('"', a) - a));
       bytes += static_cast<size_t>(std::filesystem::file_size(folder + "/" + order.back()));
     }
+    if (order.empty()) error = "the loaders opened no file";
   }
-  ~DataSet() { std::filesystem::remove_all(folder); }
+  ~DataSet() {
+    if (!folder.empty()) std::filesystem::remove_all(folder);
+  }
 };
 
 DataSet& dataSet() {
@@ -90,10 +112,18 @@ DataSet& dataSet() {
 
 void BM_LoadSetThroughTheLoaders(benchmark::State& state) {
   DataSet& d = dataSet();
+  if (!d.error.empty()) {
+    state.SkipWithError(d.error.c_str());
+    return;
+  }
+  benchsupport::measuredAgainst(state, "BM_PlainReadOfTheSameFiles");
   for (auto _ : state) {
     bool ok = loadEverything();
     benchmark::DoNotOptimize(ok);
-    if (!ok) state.SkipWithError("a loader gave up");
+    if (!ok) {
+      state.SkipWithError("a loader gave up");
+      break;
+    }
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(d.bytes));
   state.counters["files"] = static_cast<double>(d.order.size());
@@ -103,14 +133,24 @@ BENCHMARK(BM_LoadSetThroughTheLoaders)->Unit(benchmark::kMillisecond);
 // Baseline: the same files, in the same order, read whole into one buffer.
 void BM_PlainReadOfTheSameFiles(benchmark::State& state) {
   DataSet& d = dataSet();
+  if (!d.error.empty()) {
+    state.SkipWithError(d.error.c_str());
+    return;
+  }
+  benchsupport::isBaseline(state);
   static std::vector<unsigned char> buffer(0x200000);
   for (auto _ : state) {
+    size_t total = 0;
     for (const std::string& name : d.order) {
       FILE* f = std::fopen(name.c_str(), "rb");
-      if (!f) continue;
-      size_t n = std::fread(buffer.data(), 1, buffer.size(), f);
-      benchmark::DoNotOptimize(n);
+      if (!f) break;
+      total += std::fread(buffer.data(), 1, buffer.size(), f);
       std::fclose(f);
+    }
+    benchmark::DoNotOptimize(total);
+    if (total != d.bytes) {
+      state.SkipWithError("the files did not read whole");
+      break;
     }
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(d.bytes));

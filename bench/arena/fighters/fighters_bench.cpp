@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "arena/data/fdata.h"
+#include "bench/support/baseline.h"
 #include "arena/display/display.h"
 #include "arena/display/geom/draw_task.h"
 #include "arena/display/geom/geometry.h"
@@ -130,6 +131,7 @@ int chainSegments(int p) {
 
 void BM_FighterBodyFrameOfTwoFighters(benchmark::State& state) {
   setUpFight();
+  benchsupport::measuredAgainst(state, "BM_PlainJointAndSegmentMatrices");
   for (auto _ : state) {
     resetLists();
     fighterFrame(0);
@@ -203,6 +205,7 @@ const Joint kJoints[16] = {
 
 void BM_PlainJointAndSegmentMatrices(benchmark::State& state) {
   setUpFight();
+  benchsupport::isBaseline(state);
   buildSines();
   int32_t offsets[2][16][3];
   int32_t angles[2][40];

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "arena/data/fdata.h"
+#include "bench/support/baseline.h"
 #include "arena/fighters/bodies.h"
 #include "arena/fighters/fight_words.h"
 #include "arena/fighters/pose_layer.h"
@@ -25,15 +26,6 @@
 #include "tests/arena/support/arena_testing.h"
 
 namespace arena {
-
-// The part points of both fighters, until the fighter engine keeps its own: each
-// part at its joint.
-namespace {
-int32_t g_points[2][2][30][3];
-}  // namespace
-__attribute__((weak)) uint8_t* Fgt_PartPointBuffer(int player, int previous) {
-  return reinterpret_cast<uint8_t*>(g_points[player & 1][previous & 1]);
-}
 
 namespace {
 
@@ -102,7 +94,8 @@ void setUpFight() {
     // The bodies interpenetrate a little around the midpoint (1/256 units).
     for (int k = 0; k < 30; ++k) {
       const int32_t point[3] = {(p ? 20 : -20) + (k % 8) * (p ? -3 : 3), 8 * k, (k % 5) * 6};
-      for (int a = 0; a < 3; ++a) g_points[p][0][k][a] = g_points[p][1][k][a] = point[a];
+      for (int previous = 0; previous < 2; ++previous)
+        std::memcpy(Fgt_PartPointBuffer(p, previous) + 12 * k, point, sizeof point);
     }
   }
   Cpu.r[14] = Addr(JudgeRecord());
@@ -125,6 +118,7 @@ void armAttacks() {
 
 void BM_JudgePassAndBothComputerOpponents(benchmark::State& state) {
   setUpFight();
+  benchsupport::measuredAgainst(state, "BM_OneFighterUpdateFrame");
   uint8_t* judge = JudgeRecord();
   uint8_t* aiTask = RamPtr(0x91B54);
   int64_t contacts = 0;
@@ -144,6 +138,7 @@ BENCHMARK(BM_JudgePassAndBothComputerOpponents);
 
 void BM_OneFighterUpdateFrame(benchmark::State& state) {
   setUpFight();
+  benchsupport::isBaseline(state);
   for (auto _ : state) {
     Fgt_UpdateFrameP1();
     benchmark::DoNotOptimize(JointX(FighterP1(), 0));

@@ -17,6 +17,7 @@
 #include "arena/machine/fixmath.h"
 #include "arena/machine/mainloop.h"
 #include "arena/machine/memory.h"
+#include "bench/support/baseline.h"
 #include "content/arena/writers.h"
 #include "platform/win/pending.h"
 
@@ -41,6 +42,7 @@ struct TextureTableFolder {
   TextureTableFolder() {
     path = std::filesystem::temp_directory_path().string() + "/arena-bench-XXXXXX";
     if (!mkdtemp(path.data()) || chdir(path.c_str()) != 0) return;
+    ok = true;
     std::ofstream("TEXTURE.BIN", std::ios::binary).write(std::string(128, '\x11').data(), 128);
     const content::arena::Bytes table = content::arena::writeSpriteTable({{5, 16, 16, 0x20000}});
     std::ofstream("TEX_TABL.BIN", std::ios::binary)
@@ -51,12 +53,16 @@ struct TextureTableFolder {
     std::filesystem::remove_all(path, ignored);
   }
   std::string path;
+  bool ok = false;
 };
-void useTextureTableFolder() { static TextureTableFolder folder; }
+bool useTextureTableFolder() {
+  static TextureTableFolder folder;
+  return folder.ok;
+}
 
 // The real layout: 25 rows, all started, row 1 (the draw task) ends the frame.
-void setUpPass() {
-  useTextureTableFolder();
+bool setUpPass() {
+  if (!useTextureTableFolder()) return false;
   plat::pending::setHook(ignorePending);
   Cpu_ResetForTests();
   Main_ResetForTests();
@@ -71,10 +77,15 @@ void setUpPass() {
   g_MainModes = g_modes;
   g_TaskTable = &g_table;
   Main_Enter();  // the start-up pass
+  return true;
 }
 
 void BM_MainLoopPass(benchmark::State& state) {
-  setUpPass();
+  benchsupport::measuredAgainst(state, "BM_PlainTaskCalls");
+  if (!setUpPass()) {
+    state.SkipWithError("no folder for the texture table");
+    return;
+  }
   for (auto _ : state) {
     Cpu.r[15] = Addr(WorkRam + kMainStackTop);
     Cpu_SlaveStackInit();
@@ -87,6 +98,7 @@ BENCHMARK(BM_MainLoopPass);
 
 // The same number of routine calls through a plain table.
 void BM_PlainTaskCalls(benchmark::State& state) {
+  benchsupport::isBaseline(state);
   Routine calls[25 + 8];
   for (Routine& r : calls) r = noTask;
   for (auto _ : state) {
@@ -114,6 +126,7 @@ struct Operands {
 const Operands g_ops;
 
 void BM_FxMul(benchmark::State& state) {
+  benchsupport::measuredAgainst(state, "BM_PlainMul");
   for (auto _ : state) {
     int32_t sum = 0;
     for (int i = 0; i < kValues; ++i) sum += Fx_Mul(g_ops.a[i], g_ops.b[i]);
@@ -124,6 +137,7 @@ void BM_FxMul(benchmark::State& state) {
 BENCHMARK(BM_FxMul);
 
 void BM_PlainMul(benchmark::State& state) {
+  benchsupport::isBaseline(state);
   for (auto _ : state) {
     int32_t sum = 0;
     for (int i = 0; i < kValues; ++i) sum += static_cast<int32_t>((int64_t(g_ops.a[i]) * g_ops.b[i]) >> 16);
@@ -134,6 +148,7 @@ void BM_PlainMul(benchmark::State& state) {
 BENCHMARK(BM_PlainMul);
 
 void BM_FxDiv(benchmark::State& state) {
+  benchsupport::measuredAgainst(state, "BM_PlainDiv");
   for (auto _ : state) {
     int32_t sum = 0;
     for (int i = 0; i < kValues; ++i) sum += Fx_Div(g_ops.a[i], g_ops.b[i]);
@@ -144,6 +159,7 @@ void BM_FxDiv(benchmark::State& state) {
 BENCHMARK(BM_FxDiv);
 
 void BM_PlainDiv(benchmark::State& state) {
+  benchsupport::isBaseline(state);
   for (auto _ : state) {
     int32_t sum = 0;
     for (int i = 0; i < kValues; ++i) sum += static_cast<int32_t>((int64_t(g_ops.a[i]) * 65536) / g_ops.b[i]);
@@ -154,6 +170,7 @@ void BM_PlainDiv(benchmark::State& state) {
 BENCHMARK(BM_PlainDiv);
 
 void BM_MathSin(benchmark::State& state) {
+  benchsupport::measuredAgainst(state, "BM_PlainSin");
   for (auto _ : state) {
     uint32_t sum = 0;
     for (int i = 0; i < kValues; ++i) {
@@ -168,6 +185,7 @@ void BM_MathSin(benchmark::State& state) {
 BENCHMARK(BM_MathSin);
 
 void BM_PlainSin(benchmark::State& state) {
+  benchsupport::isBaseline(state);
   for (auto _ : state) {
     float sum = 0;
     for (int i = 0; i < kValues; ++i) sum += std::sin(static_cast<float>(g_ops.a[i] & 0xFFFF) * 9.5873799e-5f);

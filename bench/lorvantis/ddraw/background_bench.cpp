@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/support/baseline.h"
 #include "lorvantis/ddraw/bgrender.h"
 #include "lorvantis/front/colour.h"
 #include "lorvantis/front/game.h"
@@ -54,6 +55,7 @@ void turnAndBuild() {
 }
 
 void BM_RotatingGround(benchmark::State& state) {
+  benchsupport::measuredAgainst(state, benchsupport::named("BM_MemsetGround", {state.range(0)}));
   const int depth = int(state.range(0));
   const int pitch = kW * depth / 8;
   void (*draw)(uint8_t*, int32_t, int32_t) = depth == 8 ? Bgp_DrawRotation8High : Bgp_DrawRotation16High;
@@ -79,6 +81,7 @@ BENCHMARK(BM_RotatingGround)->Arg(8)->Arg(16);
 
 // The baseline: memset of the same frame.
 void BM_MemsetGround(benchmark::State& state) {
+  benchsupport::isBaseline(state);
   const int pitch = kW * int(state.range(0)) / 8;
   for (auto _ : state) {
     std::memset(frame().data(), 7, size_t(pitch) * kH);

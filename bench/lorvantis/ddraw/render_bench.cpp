@@ -24,6 +24,7 @@
 #include "lorvantis/front/p3d.h"
 #include "lorvantis/front/textures.h"
 #include "lorvantis/front/vreg.h"
+#include "bench/support/baseline.h"
 #include "platform/dize/dize.h"
 
 using namespace lorv;
@@ -77,6 +78,7 @@ std::vector<ScreenQuad> turned(int side) {
 }
 
 void BM_FlatQuad8(benchmark::State& state) {
+  benchsupport::measuredAgainst(state, benchsupport::named("BM_MemsetRows", {state.range(0), 1}));
   auto& t = table(8);
   const auto set = quads(int(state.range(0)));
   for (auto _ : state) {
@@ -88,6 +90,7 @@ void BM_FlatQuad8(benchmark::State& state) {
 BENCHMARK(BM_FlatQuad8)->Arg(8)->Arg(32)->Arg(128);
 
 void BM_FlatQuadMesh8(benchmark::State& state) {
+  benchsupport::measuredAgainst(state, benchsupport::named("BM_MemsetRows", {state.range(0), 1}));
   auto& t = table(8);
   const auto set = quads(int(state.range(0)));
   for (auto _ : state) {
@@ -99,6 +102,7 @@ void BM_FlatQuadMesh8(benchmark::State& state) {
 BENCHMARK(BM_FlatQuadMesh8)->Arg(32);
 
 void BM_FlatQuad16(benchmark::State& state) {
+  benchsupport::measuredAgainst(state, benchsupport::named("BM_MemsetRows", {state.range(0), 2}));
   auto& t = table(16);
   const auto set = quads(int(state.range(0)));
   for (auto _ : state) {
@@ -111,6 +115,7 @@ BENCHMARK(BM_FlatQuad16)->Arg(8)->Arg(32)->Arg(128);
 
 // The baseline of the flat quads: memset of the same rows.
 void BM_MemsetRows(benchmark::State& state) {
+  benchsupport::isBaseline(state);
   const int side = int(state.range(0)), bpp = int(state.range(1));
   const auto set = quads(side);
   for (auto _ : state) {
@@ -141,6 +146,7 @@ const Texels& texels() {
 // Textured quads: range(0) the quad's side, range(1) 0 axis-aligned / 1 turned,
 // range(2) 0 opaque / 1 transparent; a 16 x 16 texture.
 void BM_TexturedQuad8(benchmark::State& state) {
+  benchsupport::measuredAgainst(state, benchsupport::named("BM_MemcpyRows", {state.range(0), 1}));
   auto& t = table(8);
   const int side = int(state.range(0));
   const auto set = state.range(1) ? turned(side) : quads(side);
@@ -155,6 +161,7 @@ void BM_TexturedQuad8(benchmark::State& state) {
 BENCHMARK(BM_TexturedQuad8)->Args({16, 0, 0})->Args({64, 0, 0})->Args({64, 1, 0})->Args({16, 0, 1})->Args({64, 1, 1});
 
 void BM_TexturedQuad16(benchmark::State& state) {
+  benchsupport::measuredAgainst(state, benchsupport::named("BM_MemcpyRows", {state.range(0), 2}));
   auto& t = table(16);
   const int side = int(state.range(0));
   const auto set = state.range(1) ? turned(side) : quads(side);
@@ -170,6 +177,7 @@ BENCHMARK(BM_TexturedQuad16)->Args({16, 0, 0})->Args({64, 0, 0})->Args({64, 1, 0
 
 // The baseline of the textured quads: memcpy of the same rows from a texture row.
 void BM_MemcpyRows(benchmark::State& state) {
+  benchsupport::isBaseline(state);
   const int side = int(state.range(0)), bpp = int(state.range(1));
   const auto set = quads(side);
   std::vector<uint8_t> source(size_t(side) * bpp, 3);
@@ -189,10 +197,14 @@ BENCHMARK(BM_MemcpyRows)->Args({16, 1})->Args({64, 1})->Args({16, 2})->Args({64,
 // the back end.
 struct SpriteFrame {
   std::vector<ScreenQuad> quads;
-  SpriteFrame() {
+  // The words the walk reads besides the list: set again by each benchmark.
+  static void useWords() {
     g_ColorDepth = 8;
     g_RenderHiRes = 1;
     g_TextureTable[1] = TextureEntry{16, 16, texels().t8.data(), 1, 0};
+  }
+  SpriteFrame() {
+    useWords();
     DrawCommand* list = g_CommandList.command;
     list[0].control = kCommandHead;
     list[0].link = 8;
@@ -212,17 +224,23 @@ struct SpriteFrame {
 };
 
 void BM_CommandListWalk(benchmark::State& state) {
+  benchsupport::measuredAgainst(state, "BM_SameQuadsDirect");
   static SpriteFrame sprites;
+  SpriteFrame::useWords();
   Soft_InitRasterizer(kW, kH, 8);
+  int32_t visited = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(Soft_RunCommandList(g_CommandList.command, g_TextureTable, frame().data(), kW));
+    visited = Soft_RunCommandList(g_CommandList.command, g_TextureTable, frame().data(), kW);
+    benchmark::DoNotOptimize(visited);
     benchmark::ClobberMemory();
   }
+  if (visited < int32_t(sprites.quads.size())) state.SkipWithError("the walk ended before the frame's sprites");
   state.SetItemsProcessed(state.iterations() * int64_t(sprites.quads.size()) * 32 * 32);
 }
 BENCHMARK(BM_CommandListWalk);
 
 void BM_SameQuadsDirect(benchmark::State& state) {
+  benchsupport::isBaseline(state);
   static SpriteFrame sprites;
   auto& t = table(8);
   const plat::dize::Texture tex{16, 16, texels().t8.data(), 1, 0};
@@ -244,6 +262,7 @@ void fillTextLayer() {
 }
 
 void BM_TextLayer(benchmark::State& state) {
+  benchsupport::measuredAgainst(state, benchsupport::named("BM_MemsetFrame", {state.range(0)}));
   fillTextLayer();
   for (auto _ : state) {
     if (state.range(0) == 8) {
@@ -258,6 +277,7 @@ void BM_TextLayer(benchmark::State& state) {
 BENCHMARK(BM_TextLayer)->Arg(8)->Arg(16);
 
 void BM_MemsetFrame(benchmark::State& state) {
+  benchsupport::isBaseline(state);
   const size_t bytes = size_t(kW) * kH * size_t(state.range(0)) / 8;
   for (auto _ : state) {
     std::memset(frame().data(), 1, bytes);
@@ -268,6 +288,7 @@ void BM_MemsetFrame(benchmark::State& state) {
 BENCHMARK(BM_MemsetFrame)->Arg(8)->Arg(16);
 
 void BM_DarkenFilter16(benchmark::State& state) {
+  benchsupport::measuredAgainst(state, "BM_CopyFrame16");
   for (int i = 0; i < 65536; ++i) DarkenTable16[i] = uint16_t((i >> 1) & 0x7BEF);
   g_DisplayOutput.width = kW;
   g_DisplayOutput.height = kH;
@@ -280,6 +301,7 @@ void BM_DarkenFilter16(benchmark::State& state) {
 BENCHMARK(BM_DarkenFilter16);
 
 void BM_CopyFrame16(benchmark::State& state) {
+  benchsupport::isBaseline(state);
   static std::vector<uint8_t> other(size_t(kW) * kH * 2);
   for (auto _ : state) {
     std::memcpy(other.data(), frame().data(), other.size());

@@ -1,13 +1,17 @@
 // The 3D front end's frame: 2,000 polygons transformed, projected, culled and
 // submitted, then sorted and linked (the command buffer takes the first 1,918 of
-// them), beside a plain std::sort of the same keys in the same run.
+// them), beside a plain loop in the same run that transforms and projects the
+// same vertices by the same matrix, takes each polygon's depth and std::sorts
+// them; and the sort and link alone beside std::sort of the same keys.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <utility>
 #include <cstring>
 #include <functional>
 #include <vector>
 
+#include "bench/support/baseline.h"
 #include "content/lorvantis/models.h"
 #include "lorvantis/front/loop.h"
 #include "lorvantis/front/matrix.h"
@@ -21,12 +25,12 @@ namespace {
 // Four models of 500 vertices and 500 polygons each: a field of small squares at
 // spread depths, every one facing the viewer and on the screen.
 struct Scene {
+  std::vector<cl::Model> set;
   std::vector<uint32_t> pd, poin, poly, attr;
   const ModelHeader* models = nullptr;
   int count = 0;
 
   Scene() {
-    std::vector<cl::Model> set;
     uint32_t seed = 7;
     for (int m = 0; m < 4; ++m) {
       cl::Model model;
@@ -82,6 +86,7 @@ void drawFrame(const Scene& scene) {
 void BM_FrontEndFrameOf2000Polygons(benchmark::State& state) {
   static Scene scene;
   startUp();
+  benchsupport::measuredAgainst(state, "BM_PlainFrameOfTheSamePolygons");
   uint16_t nodes = 0;
   for (auto _ : state) {
     drawFrame(scene);
@@ -89,14 +94,56 @@ void BM_FrontEndFrameOf2000Polygons(benchmark::State& state) {
     P3d_EndFrame();
     benchmark::DoNotOptimize(P3d_ListStart()->link);
   }
+  if (nodes == 0) state.SkipWithError("the frame submitted no polygon");
   state.counters["commands"] = nodes;
 }
 BENCHMARK(BM_FrontEndFrameOf2000Polygons);
+
+// The baseline of the frame: the same vertices through the same matrix and a
+// plain perspective, each polygon's nearest depth, and std::sort of the polygons
+// by depth.
+void BM_PlainFrameOfTheSamePolygons(benchmark::State& state) {
+  static Scene scene;
+  startUp();
+  benchsupport::isBaseline(state);
+  const AffineMatrix& m = kBaseView;
+  const float focal = g_Projection.focalLength, cx = g_Projection.centreX, cy = g_Projection.centreY;
+  struct Projected {
+    float x, y, z;
+  };
+  std::vector<Projected> points;
+  std::vector<std::pair<float, int32_t>> keys;
+  for (auto _ : state) {
+    keys.clear();
+    int32_t id = 0;
+    for (const cl::Model& model : scene.set) {
+      points.resize(model.vertices.size());
+      for (size_t k = 0; k < model.vertices.size(); ++k) {
+        const cl::Vertex& v = model.vertices[k];
+        const float x = m.m[0] * v.x + m.m[1] * v.y + m.m[2] * v.z + m.m[9];
+        const float y = m.m[3] * v.x + m.m[4] * v.y + m.m[5] * v.z + m.m[10];
+        const float z = m.m[6] * v.x + m.m[7] * v.y + m.m[8] * v.z + m.m[11];
+        const float s = focal / z;
+        points[k] = Projected{cx + x * s, cy - y * s, z};
+      }
+      for (const cl::Polygon& p : model.polygons) {
+        float z = points[p.corners[0]].z;
+        for (uint16_t c : p.corners) z = std::min(z, points[c].z);
+        keys.emplace_back(-z, id++);
+      }
+    }
+    std::sort(keys.begin(), keys.end());
+    benchmark::DoNotOptimize(keys.data());
+  }
+  state.counters["polygons"] = static_cast<double>(keys.size());
+}
+BENCHMARK(BM_PlainFrameOfTheSamePolygons);
 
 // The sort and link alone, on the frame's nodes.
 void BM_SortAndLinkOfTheFrame(benchmark::State& state) {
   static Scene scene;
   startUp();
+  benchsupport::measuredAgainst(state, "BM_StdSortOfTheSameKeys");
   drawFrame(scene);
   const uint16_t nodes = g_CommandList.nodeCount;
   std::vector<DepthNode> saved(g_CommandList.node, g_CommandList.node + nodes);
@@ -114,6 +161,7 @@ BENCHMARK(BM_SortAndLinkOfTheFrame);
 void BM_StdSortOfTheSameKeys(benchmark::State& state) {
   static Scene scene;
   startUp();
+  benchsupport::isBaseline(state);
   drawFrame(scene);
   std::vector<int32_t> keys;
   for (int i = 0; i < g_CommandList.nodeCount; ++i) keys.push_back(g_CommandList.node[i].depth & 0x3FFFF);

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/support/baseline.h"
 #include "platform/ddraw/ddraw.h"
 #include "platform/ddraw/testing.h"
 #include "platform/win/backend.h"
@@ -41,6 +42,7 @@ struct Frame {
 };
 
 void BM_ConvertFrame8To32(benchmark::State& state) {
+  benchsupport::measuredAgainst(state, "BM_MemcpyFrame32");
   Frame f;
   plat::backend::Picture p = f.picture();
   for (auto _ : state) {
@@ -54,6 +56,7 @@ BENCHMARK(BM_ConvertFrame8To32);
 
 // Baseline: the 8-bit frame's bytes copied as they are.
 void BM_MemcpyFrame8(benchmark::State& state) {
+  benchsupport::isBaseline(state);
   Frame f;
   std::vector<uint8_t> dst(f.pixels.size());
   for (auto _ : state) {
@@ -67,6 +70,7 @@ BENCHMARK(BM_MemcpyFrame8);
 
 // Baseline: the 32-bit result's bytes copied (what an upload of it costs at least).
 void BM_MemcpyFrame32(benchmark::State& state) {
+  benchsupport::isBaseline(state);
   Frame f;
   std::vector<uint32_t> dst(f.out.size());
   for (auto _ : state) {
@@ -81,13 +85,21 @@ BENCHMARK(BM_MemcpyFrame32);
 // A whole headless Flip of a 640 x 480 x 8 chain: rotation, hash, log check.
 void BM_HeadlessFlip(benchmark::State& state) {
   using namespace plat::ddraw;
+  benchsupport::measuredAgainst(state, "BM_MemcpyFrame8");
   plat::testing::resetPlatform();
   testing::reset();
   IDirectDraw* dd = nullptr;
-  DirectDrawCreate(nullptr, &dd, nullptr);
+  if (DirectDrawCreate(nullptr, &dd, nullptr) != DD_OK || !dd) {
+    state.SkipWithError("no DirectDraw object");
+    return;
+  }
   plat::win::HWND hwnd = reinterpret_cast<plat::win::HWND>(1);
-  dd->SetCooperativeLevel(hwnd, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN);
-  dd->SetDisplayMode(kW, kH, 8);
+  if (dd->SetCooperativeLevel(hwnd, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN) != DD_OK ||
+      dd->SetDisplayMode(kW, kH, 8) != DD_OK) {
+    state.SkipWithError("no 640 x 480 x 8 display");
+    dd->Release();
+    return;
+  }
   DDSURFACEDESC d{};
   d.dwSize = sizeof d;
   d.dwFlags = DDSD_CAPS | DDSD_BACKBUFFERCOUNT;
@@ -96,10 +108,14 @@ void BM_HeadlessFlip(benchmark::State& state) {
   IDirectDrawSurface* primary = nullptr;
   if (dd->CreateSurface(&d, &primary, nullptr) != DD_OK) {
     state.SkipWithError("no primary surface");
+    dd->Release();
     return;
   }
   for (auto _ : state) {
-    primary->Flip(nullptr, DDFLIP_WAIT);
+    if (primary->Flip(nullptr, DDFLIP_WAIT) != DD_OK) {
+      state.SkipWithError("the flip failed");
+      break;
+    }
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * kW * kH);
   dd->Release();

@@ -8,6 +8,7 @@
 #include <string>
 #include <thread>
 
+#include "bench/support/baseline.h"
 #include "platform/dpctrl/dpctrl.h"
 #include "platform/dpctrl/testing.h"
 #include "tests/platform/dpctrl/raw_peer.h"
@@ -19,10 +20,13 @@ using namespace dpctrltest;
 constexpr size_t kStepMessage = 4 + 4 + 24;  // header, step number, record
 
 void BM_LibraryExchange(benchmark::State& state) {
-  const int port = freePort();
+  benchsupport::measuredAgainst(state, "BM_BareSocketRoundTrip/real_time");
   RawPeer host;
-  host.listen(port);
-  setenv("PLAT_NET_JOIN", loopback(port).c_str(), 1);
+  if (!host.listen()) {
+    state.SkipWithError("cannot listen on loopback");
+    return;
+  }
+  setenv("PLAT_NET_JOIN", loopback(host.port()).c_str(), 1);
   unsetenv("PLAT_NET_HOST");
   std::thread partner([&] {
     uint8_t type = 0;
@@ -56,26 +60,35 @@ BENCHMARK(BM_LibraryExchange)->UseRealTime();
 
 // Baseline: the same bytes there and back over a bare socket pair.
 void BM_BareSocketRoundTrip(benchmark::State& state) {
-  const int port = freePort();
+  benchsupport::isBaseline(state);
   RawPeer server, client;
-  server.listen(port);
+  if (!server.listen()) {
+    state.SkipWithError("cannot listen on loopback");
+    return;
+  }
   std::thread echo([&] {
     if (!server.accept(5)) return;
     uint8_t type = 0;
     std::string payload;
     while (server.read(&type, &payload, 10) && type == kStep) server.sendMessage(kStep, payload);
   });
-  client.connect(port, 5);
-  const std::string request = message(kStep, stepPayload(0, std::string(24, 'g')));
-  static_assert(kStepMessage == 32);
-  for (auto _ : state) {
-    uint8_t type = 0;
-    std::string payload;
-    client.send(request);
-    bool ok = client.read(&type, &payload, 5);
-    benchmark::DoNotOptimize(ok);
+  if (!client.connect(server.port(), 5)) {
+    state.SkipWithError("cannot connect on loopback");
+  } else {
+    const std::string request = message(kStep, stepPayload(0, std::string(24, 'g')));
+    static_assert(kStepMessage == 32);
+    for (auto _ : state) {
+      uint8_t type = 0;
+      std::string payload;
+      bool ok = client.send(request) && client.read(&type, &payload, 5) && type == kStep;
+      benchmark::DoNotOptimize(ok);
+      if (!ok) {
+        state.SkipWithError("the echo did not come back");
+        break;
+      }
+    }
+    client.sendMessage(kBye, "");
   }
-  client.sendMessage(kBye, "");
   client.close();
   echo.join();
 }

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/support/baseline.h"
 #include "platform/mm/mixer.h"
 
 namespace {
@@ -50,6 +51,11 @@ struct Voices {
 
 void BM_Mixer32Voices10ms(benchmark::State& state) {
   Voices voices;
+  benchsupport::measuredAgainst(state, "BM_MemcpySameBytes");
+  if (plat::mixer::testing::playingVoices() != 32) {
+    state.SkipWithError("not every voice plays");
+    return;
+  }
   std::vector<int16_t> out(2 * kFrames10ms);
   for (auto _ : state) {
     plat::mixer::testing::mixInto(out.data(), kFrames10ms);
@@ -63,6 +69,7 @@ BENCHMARK(BM_Mixer32Voices10ms);
 
 void BM_MemcpySameBytes(benchmark::State& state) {
   Voices voices;
+  benchsupport::isBaseline(state);
   std::vector<uint8_t> from(voices.bytesPer10ms, 1), to(voices.bytesPer10ms);
   for (auto _ : state) {
     std::memcpy(to.data(), from.data(), from.size());

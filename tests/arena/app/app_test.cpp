@@ -6,10 +6,12 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "arena/display/display.h"
+#include "arena/display/overlay/overlay.h"
 #include "arena/machine/cpu.h"
 #include "arena/machine/mainloop.h"
 #include "arena/machine/memory.h"
@@ -136,35 +138,73 @@ TEST_F(ShellTest, InitFailsWithoutTheDisplay) {
   EXPECT_EQ(g_DisplayErrorState, 1u);
 }
 
+// Where each message goes: keys to the overlays and then to the key tables (F12 to
+// the capture as well), key releases to the key tables, and any message the
+// procedure does not answer itself first to the configuration overlay's waiting
+// requests. (The state messages are WindowProcedureState's, the CD notification
+// ASuccessfulCdNotificationPlaysTheTrackAgain's, the overlay keys the overlay
+// tests'.)
 TEST_F(ShellTest, WindowProcedureRouting) {
   start();
   HWND w = g_MainWindow;
+  testsupport::TempDir dir("routing");
+  char old[1024];
+  ASSERT_NE(getcwd(old, sizeof old), nullptr);
+  ASSERT_EQ(chdir(dir.path().c_str()), 0);
+  constexpr int kKey = 'W';
+  const uint32_t kWaiting = 1;  // a stage-texture request: OFF
   struct Case {
+    const char* what;
     UINT message;
     WPARAM wParam;
-    uint32_t capture;
-    Names calls;
+    uint32_t capture;     // [SPECIAL] CAPTURE
+    int32_t mappedKey;    // player 1's first control
+    bool configOpen;      // the configuration overlay, with a request waiting
+    uint16_t padBefore;   // player 1's keyboard pad word before
+    bool padHeld;         // the control held after (the pad word not all released)
+    bool captured;        // kvpcr.bmp written
+    bool requestCarried;  // the waiting request carried out (the stage texture turned off)
   } cases[] = {
-      // The keys, the overlays, the capture and the CD replay (built) are
-      // followed by their effects in their own tests; here the calls of the
-      // routines still to come.
-      {WM_KEYDOWN, VK_RETURN, 0, {}},
-      {WM_KEYDOWN, VK_F12, 0, {}},
-      {WM_KEYDOWN, VK_F12, 1, {}},
-      {WM_KEYUP, 'A', 0, {}},
-      {MM_MCINOTIFY, 1, 0, {}},
-      {MM_MCINOTIFY, 4, 0, {}},
-      {WM_TIMER, 1, 0, {}},
-      {WM_DISPLAYCHANGE, 0, 0, {}},
-      {WM_ACTIVATEAPP, 1, 0, {}},
+      {"a key of the table presses its control", WM_KEYDOWN, kKey, 0, kKey, false, 0xFFFF, true, false, false},
+      {"its release lets it go", WM_KEYUP, kKey, 0, kKey, false, 0xFFFF & ~kPadUp, false, false, false},
+      {"a key of no table presses nothing", WM_KEYDOWN, 'Q', 0, kKey, false, 0xFFFF, false, false, false},
+      {"F12 without the capture setting goes to the key tables", WM_KEYDOWN, VK_F12, 0, VK_F12, false, 0xFFFF, true,
+       false, false},
+      {"F12 with it captures and still goes to the key tables", WM_KEYDOWN, VK_F12, 1, VK_F12, false, 0xFFFF, true,
+       true, false},
+      {"a timer message carries out the waiting configuration", WM_TIMER, 1, 0, kKey, true, 0xFFFF, false, false,
+       true},
+      {"so does a key release, which the configuration then swallows", WM_KEYUP, kKey, 0, kKey, true,
+       0xFFFF & ~kPadUp, true, false, true},
+      {"nothing waits while the overlay is closed", WM_TIMER, 1, 0, kKey, false, 0xFFFF, false, false, false},
+      {"the application's activation is answered first", WM_ACTIVATEAPP, 1, 0, kKey, true, 0xFFFF, false, false,
+       false},
+      {"so is a key that reaches the tables", WM_KEYDOWN, kKey, 0, kKey, true, 0xFFFF, true, false, false},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.message) + " " + std::to_string(c.wParam));
+    SCOPED_TRACE(c.what);
     g_CaptureKey = c.capture;
-    rec_.clear();
-    App_WndProc(w, c.message, c.wParam, 0);
-    EXPECT_EQ(rec_.sequence(), c.calls);
+    KeyTable[0][0] = c.mappedKey;
+    for (int i = 1; i < kKeyControlCount; ++i) KeyTable[0][i] = 0;
+    for (int i = 0; i < kKeyControlCount; ++i) KeyTable[1][i] = 0;
+    KeyboardPadWords[0] = c.padBefore;
+    KeyboardPadWords[1] = 0xFFFF;
+    g_ConfigOpen = c.configOpen ? 1 : 0;
+    for (uint32_t& r : ConfigRequests) r = kNoRequest;
+    if (c.configOpen) ConfigRequests[kReqStageTexture] = kWaiting;
+    g_StageTexOff = 0;
+    std::remove(dir.file("kvpcr.bmp").c_str());
+    EXPECT_EQ(App_WndProc(w, c.message, c.wParam, 0), 0);
+    EXPECT_EQ(KeyboardPadWords[0] != 0xFFFF, c.padHeld) << std::hex << KeyboardPadWords[0];
+    EXPECT_EQ(KeyboardPadWords[1], 0xFFFF) << "player 2's table holds no key";
+    EXPECT_EQ(testsupport::fileExists(dir.file("kvpcr.bmp")), c.captured);
+    EXPECT_EQ(g_StageTexOff, c.requestCarried ? 1u : 0u);
+    if (c.configOpen) {
+      EXPECT_EQ(ConfigRequests[kReqStageTexture] == kNoRequest, c.requestCarried);
+    }
   }
+  g_ConfigOpen = 0;
+  ASSERT_EQ(chdir(old), 0);
 }
 
 TEST_F(ShellTest, F12CapturesTheScreenWhenTheSettingAllowsIt) {

@@ -56,7 +56,6 @@ const OneRow kTable = {1, {{1, 4, 16, 1, matchTask, nullptr}}};
 }  // namespace
 
 int WinMain(plat::win::HINSTANCE instance, plat::win::HINSTANCE previous, char* commandLine, int show) {
-  arena::testing::g_PaletteStandInResult = 1;
   plat::pending::setHook(recordPending);
   for (Routine& r : g_modes) r = matchMode;
   g_MainModes = g_modes;

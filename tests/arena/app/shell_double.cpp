@@ -4,8 +4,7 @@
 // platform log instead of ending the program: "double-pending name=..." the
 // first time each is reached, and at exit "double-count name=... n=..." with
 // how often; "double passes=N starts=M" counts the passes and the start-ups of
-// the game side. The display layer's start-up palette and back-buffer lock, not
-// built yet, are the test support's stand-ins.
+// the game side.
 //
 // Environment (for the tests that run it):
 //   ARENA_DOUBLE_EXIT=<code>@<pass>   the game side jumps to its recovery point
@@ -69,9 +68,6 @@ const OneRow kTable = {1, {{1, 4, 16, 1, doubleTask, nullptr}}};
 }  // namespace
 
 int WinMain(plat::win::HINSTANCE instance, plat::win::HINSTANCE previous, char* commandLine, int show) {
-  // The start-up palette and the back-buffer lock come from the test support's
-  // stand-ins until their own layer is built.
-  arena::testing::g_PaletteStandInResult = 1;
   plat::pending::setHook(recordPending);
   if (const char* e = std::getenv("ARENA_DOUBLE_EXIT")) std::sscanf(e, "%d@%d", &g_exitCode, &g_exitPass);
   if (const char* h = std::getenv("ARENA_DOUBLE_HALT")) g_haltPass = std::atoi(h);

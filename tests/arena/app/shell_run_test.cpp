@@ -5,7 +5,11 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -53,14 +57,40 @@ class ShellRun : public ::testing::Test {
   std::vector<std::string> lines(const std::string& kind, const std::string& log = "log") {
     return logLines(game_->file(log), kind);
   }
+  // The one line of that kind (a failure, and "", when there is not exactly one).
+  std::string single(const std::string& kind, const std::string& log = "log") {
+    std::vector<std::string> found = lines(kind, log);
+    if (found.size() != 1) {
+      ADD_FAILURE() << found.size() << " lines of kind " << kind << " in " << log;
+      return "";
+    }
+    return found[0];
+  }
 
   std::unique_ptr<TempDir> game_, registry_;
   RunOptions options_;
 };
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+// A log line without its time: "<kind> <details>".
+std::string details(const std::string& line) { return line.substr(line.find(' ') + 1); }
+
+// The names of the placeholders of arena (arena/pending.cpp).
+std::set<std::string> placeholders() {
+  const char* root = std::getenv("PROJ_SOURCE_DIR");
+  std::set<std::string> out;
+  if (!root) return out;
+  const std::string text = readFile(std::string(root) + "/arena/pending.cpp");
+  const std::regex line(R"re(^\s*PENDING(?:_FN\([^,]*,\s*(\w+)|\((\w+)\)))re", std::regex::multiline);
+  for (auto m = std::sregex_iterator(text.begin(), text.end(), line); m != std::sregex_iterator(); ++m) {
+    out.insert((*m)[1].matched ? (*m)[1].str() : (*m)[2].str());
+  }
+  return out;
+}
 
 TEST_F(ShellRun, TheProgramReportsTheFirstPlaceholderItReaches) {
+  const std::set<std::string> names = placeholders();
+  ASSERT_FALSE(names.empty()) << "arena has no placeholder left: this run no longer ends at one (rewrite this test)";
   // On the whole data set (without it the game side stops at its first missing
   // file with the file-access error).
   std::string error;
@@ -72,27 +102,30 @@ TEST_F(ShellRun, TheProgramReportsTheFirstPlaceholderItReaches) {
   RunResult r = run(program, {program}, o);
   ASSERT_FALSE(r.timedOut);
   EXPECT_EQ(r.exitCode, 70);
-  ASSERT_TRUE(contains(r.err, "not built yet: ")) << r.err;
-  std::string name = r.err.substr(r.err.find("not built yet: ") + 15);
+  // One report, on standard error and in the log, of a routine that is one of the
+  // placeholders, reached after the window and the display opened.
+  const std::string mark = "not built yet: ";
+  ASSERT_TRUE(contains(r.err, mark)) << r.err;
+  EXPECT_EQ(r.err.find(mark), r.err.rfind(mark)) << r.err;
+  std::string name = r.err.substr(r.err.find(mark) + mark.size());
   name = name.substr(0, name.find('\n'));
-  EXPECT_FALSE(name.empty());
-  auto pending = lines("pending");
-  ASSERT_EQ(pending.size(), 1u);
-  EXPECT_TRUE(contains(pending[0], "name=" + name));
-  // With a frame limit as well, it still ends at once.
+  EXPECT_TRUE(names.count(name)) << name << " is not a placeholder of arena/pending.cpp";
+  EXPECT_EQ(details(single("pending")), "pending name=" + name);
+  EXPECT_FALSE(lines("display").empty()) << "the display opened before the game side ran";
+  // With a frame limit as well, it still ends at once, at the same routine.
   o.env["PLAT_FRAMES"] = "5";
+  o.env["PLAT_LOG"] = game_->file("log2");
   r = run(program, {program}, o);
   EXPECT_FALSE(r.timedOut);
   EXPECT_EQ(r.exitCode, 70);
+  EXPECT_TRUE(contains(r.err, mark + name + "\n")) << r.err;
 }
 
 TEST_F(ShellRun, ThreeHundredFramesThenAnOrderlyEnd) {
   RunResult r = runDouble({{"PLAT_FRAMES", "300"}});
   ASSERT_FALSE(r.timedOut);
   EXPECT_EQ(r.exitCode, 0) << r.err;
-  auto passes = lines("double");
-  ASSERT_EQ(passes.size(), 1u);
-  EXPECT_TRUE(contains(passes[0], "passes=300")) << passes[0];
+  EXPECT_TRUE(contains(single("double"), "passes=300")) << single("double");
   // The first frame is never drawn; every later one is flipped.
   EXPECT_EQ(lines("flip").size(), 299u);
   EXPECT_TRUE(lines("msgbox").empty());
@@ -125,8 +158,7 @@ TEST_F(ShellRun, ASecondCopyEndsAtOnceWithoutABox) {
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_TRUE(lines("msgbox", "second").empty());
   EXPECT_TRUE(lines("display", "second").empty());  // it opened no display
-  EXPECT_TRUE(lines("double", "second").size() == 1u);
-  EXPECT_TRUE(contains(lines("double", "second")[0], "passes=0"));
+  EXPECT_TRUE(contains(single("double", "second"), "passes=0"));
   EXPECT_TRUE(running.running());
   EXPECT_FALSE(fileExists(game_->file("kvpc.ini")));  // the first copy's settings untouched
   running.kill();
@@ -157,7 +189,7 @@ TEST_F(ShellRun, AFileErrorShowsTheBoxOnceAndEnds) {
   auto boxes = lines("msgbox");
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_TRUE(contains(boxes[0], "caption=\"Korvane Pravo\" text=\"file access error\"")) << boxes[0];
-  EXPECT_TRUE(contains(lines("double")[0], "passes=5"));
+  EXPECT_TRUE(contains(single("double"), "passes=5"));
   // The frame that failed is still paced and presented; the settings are written.
   EXPECT_EQ(lines("flip").size(), 4u);
   EXPECT_TRUE(contains(ini(), "[Option]"));
@@ -168,23 +200,34 @@ TEST_F(ShellRun, ASaveErrorRestartsTheGameSide) {
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_TRUE(lines("msgbox").empty());
   // The pass after the exit runs the start-up path again; frames go on.
-  EXPECT_TRUE(contains(lines("double")[0], "passes=10 starts=2"));
+  EXPECT_TRUE(contains(single("double"), "passes=10 starts=2"));
   // The one-time part of the first entry ran: it built the sprite size tables.
-  ASSERT_EQ(lines("double-sizes").size(), 1u);
-  EXPECT_TRUE(contains(lines("double-sizes")[0], "class100=64"));
+  EXPECT_TRUE(contains(single("double-sizes"), "class100=64"));
 }
 
-TEST_F(ShellRun, DisplayFailures) {
-  // At start: the program ends silently.
-  RunResult r = runDouble({{"PLAT_FAIL", "DirectDrawCreate"}});
-  EXPECT_EQ(r.exitCode, 0);
-  EXPECT_TRUE(lines("msgbox").empty());
-  EXPECT_TRUE(contains(lines("double")[0], "passes=0"));
-  EXPECT_FALSE(fileExists(game_->file("kvpc.ini")));
-  // On the rebuild after a task switch: one frame skipped, then the window goes
-  // and the program ends through its close path, settings written.
+// A failing start (the class, the window, the display) ends the program silently
+// with 0: no box, no frame, no settings written.
+TEST_F(ShellRun, StartFailuresEndSilently) {
+  for (const char* failure : {"RegisterClassA", "CreateWindowExA", "DirectDrawCreate"}) {
+    SCOPED_TRACE(failure);
+    const std::string log = std::string("log-") + failure;
+    RunResult r = runDouble({{"PLAT_FAIL", failure}}, log);
+    EXPECT_FALSE(r.timedOut);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(details(single("inject", log)), std::string("inject call=") + failure);
+    EXPECT_TRUE(lines("msgbox", log).empty());
+    EXPECT_TRUE(lines("display", log).empty());
+    EXPECT_TRUE(lines("flip", log).empty());
+    EXPECT_TRUE(contains(single("double", log), "passes=0"));
+    EXPECT_FALSE(fileExists(game_->file("kvpc.ini")));
+  }
+}
+
+// A display that fails on the rebuild after a task switch: one frame skipped, then
+// the window goes and the program ends through its close path, settings written.
+TEST_F(ShellRun, ADisplayFailureAfterATaskSwitchEndsTheRun) {
   writeFile(game_->file("input"), "f5 focus off\nf8 focus on\n");
-  r = runDouble({{"PLAT_FAIL", "IDirectDraw::SetDisplayMode@2"}, {"PLAT_INPUT", game_->file("input")},
+  RunResult r = runDouble({{"PLAT_FAIL", "IDirectDraw::SetDisplayMode@2"}, {"PLAT_INPUT", game_->file("input")},
                  {"PLAT_FRAMES", "1000"}},
                 "log2");
   EXPECT_EQ(r.exitCode, 0);
@@ -201,7 +244,7 @@ TEST_F(ShellRun, AStackImbalanceEndsTheRun) {
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_TRUE(contains(r.err, "emulated stack out of balance")) << r.err;
   EXPECT_EQ(lines("stackcheck").size(), 1u);
-  EXPECT_TRUE(contains(lines("double")[0], "passes=4"));
+  EXPECT_TRUE(contains(single("double"), "passes=4"));
   EXPECT_TRUE(fileExists(game_->file("kvpc.ini")));
 }
 

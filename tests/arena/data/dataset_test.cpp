@@ -2,8 +2,13 @@
 // through every loader without a code 99, and what it holds agrees with the
 // built-in tables (motion records where the layout lists put them, models where
 // the part lists point, well-formed image packs).
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
 
 #include "arena/machine/cpu.h"
 #include "arena/data/files.h"
@@ -168,12 +173,24 @@ TEST_F(DataSetTest, TheGeneratorProgramWritesTheSameSet) {
   testsupport::RunOptions options;
   testsupport::RunResult r = testsupport::run(tool, {tool, out.file("set")}, options);
   ASSERT_EQ(r.exitCode, 0) << r.err;
+  // Byte for byte the files of the set, and no other file.
+  std::set<std::string> expected, written;
   for (const content::arena::DataFile& f : content::arena::makeDataSet()) {
+    SCOPED_TRACE(f.name);
+    expected.insert(f.name);
     std::ifstream in(out.file("set/" + f.name), std::ios::binary);
+    ASSERT_TRUE(in.good()) << "not written";
     Bytes got((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(got.size(), f.bytes.size()) << f.name;
+    ASSERT_EQ(got.size(), f.bytes.size());
+    const auto differ = std::mismatch(got.begin(), got.end(), f.bytes.begin());
+    EXPECT_TRUE(differ.first == got.end()) << "the bytes differ from offset " << (differ.first - got.begin());
   }
-  EXPECT_NE(testsupport::run(tool, {tool}, options).exitCode, 0);
+  const std::filesystem::path set = out.file("set");
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(set)) {
+    if (entry.is_regular_file()) written.insert(std::filesystem::relative(entry.path(), set).string());
+  }
+  EXPECT_EQ(written, expected);
+  EXPECT_NE(testsupport::run(tool, {tool}, options).exitCode, 0) << "without a folder it refuses";
 }
 
 }  // namespace

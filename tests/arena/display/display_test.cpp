@@ -41,7 +41,6 @@ class DisplayTest : public ::testing::Test {
     plat::testing::resetPlatform();
     plat::ddraw::testing::reset();
     testing::resetArena();
-    testing::g_PaletteStandInResult = 1;
     plat::win::WNDCLASSA wc{};
     wc.lpfnWndProc = plainProc;
     wc.lpszClassName = "DisplayTest";
@@ -412,18 +411,26 @@ TEST_F(PacingTest, DrawSkipPatternsByLevel) {
   }
 }
 
+// One measuring window of frames `frameMs` apart from t = 4000: it closes at the
+// first call more than 333 ms after its start, with frames per second = the calls
+// in it x 1000 / the time since its start.
 TEST_F(PacingTest, FastFramesRaiseTheDelayOrLowerTheSkipLevel) {
   struct Case {
     uint32_t frameMs;
     int startLevel;
+    uint32_t fps;  // (calls in the window) x 1000 / (time of the closing call - 4000)
+    int delay;
     int levelAfter;
   } cases[] = {
-      {10, 0, 0},  // 100 fps: the delay grows by 1 and one for each of > 37, 43, 48, 52, 55
-      {25, 0, 0},  // 40 fps: by 2
-      {10, 3, 2},  // skipping: the level comes down instead
-      {33, 0, 0},  // 30 fps: nothing
+      {10, 0, 100, 6, 0},  // 34 calls in 340 ms: 1, and one for each of > 37, 43, 48, 52, 55
+      {20, 0, 50, 4, 0},   // 17 in 340: 1, > 37, > 43, > 48
+      {25, 0, 40, 2, 0},   // 14 in 350: 1, > 37
+      {30, 0, 33, 1, 0},   // 12 in 360: just above 30
+      {10, 3, 100, 0, 2},  // skipping: the level comes down instead, and no delay while it skips
+      {33, 0, 30, 0, 0},   // 11 in 363: exactly 30, nothing
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.frameMs) + " ms from level " + std::to_string(c.startLevel));
     SetUp();
     setMode(11);
     g_Pacing.lastMainMode = 11;
@@ -431,23 +438,13 @@ TEST_F(PacingTest, FastFramesRaiseTheDelayOrLowerTheSkipLevel) {
     uint32_t t = 4000;
     g_Pacing.windowStart = t;
     // Exactly one window: calls until the first one closes.
-    uint32_t windowsBefore = g_Pacing.windowStart;
-    for (int i = 0; i < 200 && g_Pacing.windowStart == windowsBefore; ++i) {
+    for (int i = 0; i < 200 && g_Pacing.windowStart == 4000; ++i) {
       t += c.frameMs;
       callAt(t);
     }
-    uint32_t fps = g_Pacing.framesPerSecond;
-    int expectDelay = c.startLevel == 0 && fps > 30
-                          ? 1 + (fps > 37) + (fps > 43) + (fps > 48) + (fps > 52) + (fps > 55)
-                          : 0;
-    EXPECT_EQ(g_Pacing.delay, expectDelay) << c.frameMs << " fps " << fps;
-    EXPECT_EQ(g_Pacing.skipLevel, c.levelAfter) << c.frameMs;
-    if (c.frameMs == 10) {
-      EXPECT_GT(fps, 55u);
-    }
-    if (c.frameMs == 33) {
-      EXPECT_EQ(fps, 30u);
-    }
+    EXPECT_EQ(g_Pacing.framesPerSecond, c.fps);
+    EXPECT_EQ(g_Pacing.delay, c.delay);
+    EXPECT_EQ(g_Pacing.skipLevel, c.levelAfter);
   }
 }
 

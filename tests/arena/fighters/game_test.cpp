@@ -5,11 +5,9 @@
 // faces.
 //
 // The match flow is not there yet: a main-mode table of the test's own enters
-// the fight state, and the parts of the fight the fighter body does not own
-// stand in for themselves here (the player control's pad reading, the situation
-// update, the body-part contacts and the fighter drawing task). Each is a weak
-// stand-in or a task routine of this test, and gives way to the real routine
-// once that is built.
+// the fight state, and the parts of the fight the fighter body does not own (the
+// player control's pad reading and the fighter drawing task) are task routines of
+// this test.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -53,45 +51,6 @@
 #include "tests/support/process.h"
 
 namespace arena {
-
-// --- Stand-ins for the fighters' other share (weak: the real routines win) -------------------
-
-namespace {
-// The part contacts the update task needs: a joint at or below 0.05 above the
-// fighter's base is at its base; on the ring floor when it is inside the ring.
-void contacts(uint8_t* f) {
-  uint32_t floor = 0, base = 0;
-  const int32_t h = RamS32(fight::kRingHalfSize);
-  for (int j = 0; j < 16; ++j) {
-    const int32_t y = JointY(f, j) - 0x1400;  // the ankle height of a foot on the floor
-    if (y <= PosY(f) + 3276) base |= 1u << j;
-    if (y <= 3276 && std::abs(JointX(f, j)) <= h && std::abs(JointZ(f, j)) <= h) floor |= 1u << j;
-  }
-  SetF32(f, fgt::kFloorMask, floor);
-  SetF32(f, fgt::kOuterMask, 0);
-  SetF32(f, fgt::kGroundMask, floor);
-  SetF32(f, fgt::kBaseMask, TestF32(f, fgt::kStatus, fgt::kSuAnchored) ? 0 : base);
-  SetF16(f, fgt::kContactMask, static_cast<uint16_t>(F32(f, fgt::kBaseMask) & ~floor));
-}
-}  // namespace
-
-__attribute__((weak)) void Fgt_UpdatePartPositionsP1() { contacts(Ptr(Cpu.r[14])); }
-__attribute__((weak)) void Fgt_UpdatePartPositionsP2() { contacts(Ptr(Cpu.r[14])); }
-__attribute__((weak)) void Fgt_SetAttackSet() {
-  uint8_t* f = Ptr(Cpu.r[14]);
-  int32_t set = (F32(f, fgt::kState) & 0x2006) == 0x2000 ? FS8(f, fgt::kAttackSet) : 0;
-  SetFS32(f, fgt::kAttackPart, set);
-  SetFS32(f, fgt::kAttackPartCopy, set);
-}
-// The distance and the heading to the opponent, and the body heading.
-__attribute__((weak)) void Fgt_UpdateSituation() {
-  uint8_t* f = Ptr(Cpu.r[14]);
-  const uint8_t* o = OpponentOf(f);
-  const int32_t dx = JointX(o, 0) - JointX(f, 0), dz = JointZ(o, 0) - JointZ(f, 0);
-  SetFS32(f, fgt::kDistance, fx::Length2(dx, dz));
-  SetFS32(f, fgt::kTargetHeading, fx::Sx16(static_cast<uint32_t>(Math_AngleBetween(JointX(f, 0), JointZ(f, 0), JointX(o, 0), JointZ(o, 0)))));
-  SetFS32(f, fgt::kBodyHeading, Facing(f));
-}
 
 namespace {
 

@@ -36,10 +36,11 @@ TEST_F(StageTest, TheStageSetUpRunsItsLoadsAndCallsTheFirstRound) {
     int32_t life1, life2;
     int8_t roundsToWin;
     int32_t stageId;
+    int character2;  // player 2's: the computer's is the stage's, a human's its select result
   } cases[] = {
-      {1, 3, 160, 160, 2, 3},  // a single player: four fifths of the option's 200
-      {1, 9, 160, 160, 3, 9},  // the bonus stage: one more round to win
-      {3, 1, 200, 81, 2, 2},   // two players: the option's lives, and the first versus match on stage 2
+      {1, 3, 160, 160, 2, 3, 5},  // a single player: four fifths of the option's 200
+      {1, 9, 160, 160, 3, 9, 8},  // the bonus stage: one more round to win
+      {3, 1, 200, 81, 2, 2, 5},   // two players: the option's lives, and the first versus match on stage 2
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.stage * 10 + c.playKind);
@@ -69,7 +70,7 @@ TEST_F(StageTest, TheStageSetUpRunsItsLoadsAndCallsTheFirstRound) {
     EXPECT_EQ(g_SelectResult[0], 3);
     // The loads: both fighters' files recorded in their slots, the stage's
     // texture, the plate erased again.
-    EXPECT_EQ(Ld_GetSlot(kSlotMotionP2), 4);
+    EXPECT_EQ(Ld_GetSlot(kSlotMotionP2), c.character2);
     EXPECT_EQ(g_PaletteStage, c.stageId);
     EXPECT_EQ(Rd32(Ptr(TextCell(23, 3))), 0x40u);
     pass();

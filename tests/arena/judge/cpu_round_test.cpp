@@ -25,14 +25,14 @@
 #include "arena/data/loaders.h"
 #include "arena/display/geom/draw_task.h"
 #include "arena/display/geom/matrix.h"
-#include "arena/fighters/bodies.h"
+#include "arena/fighters/control.h"
 #include "arena/fighters/fight_words.h"
-#include "arena/fighters/pose_layer.h"
 #include "arena/fighters/record.h"
 #include "arena/judge/judge_words.h"
 #include "arena/machine/cpu.h"
 #include "arena/machine/fixmath.h"
 #include "arena/machine/mainloop.h"
+#include "arena/machine/pads.h"
 #include "arena/machine/workram_map.h"
 #include "content/arena/dataset.h"
 #include "content/arena/fighter_content.h"
@@ -52,6 +52,7 @@ const char* const kNeeded[] = {"Fgt_ControlEntryP1", "Fgt_ControlEntryP2", "Ctl_
 
 constexpr int32_t kRingHalfSize = 0x40000;
 constexpr int32_t kRoundFrames = 1800;  // the round time of the longest rule (60 s)
+constexpr int kFallFrames = 30;          // frames outside the ring before the fall must have ended it
 
 struct Round {
   int kind = 0;     // 1 knock-out, 2 ring out, 3 time up
@@ -106,26 +107,11 @@ class CpuRound : public ::testing::Test {
   void SetUp() override { ASSERT_TRUE(folder_->enter()); }
   void TearDown() override { folder_->leave(); }
 
-  // The fighter as the select result's set-up leaves it, at its round place.
-  static void setUpFighter(int player, int character) {
-    uint8_t* f = FighterOf(player);
-    std::memset(f, 0, kFighterRecordBytes);
-    SetF16(f, fgt::kCharacter, static_cast<uint16_t>(character));
-    const CharacterBlock* block = CharacterBlockOf(character, 0);
-    SetF32(f, fgt::kBodyData, block->bodyData);
-    SetFS32(f, fgt::kFriction, block->weight);
-    for (int k = 0; k < fgt::kMoveSlotCount; ++k)
-      SetF32(f, fgt::kMoveSlots + 4u * k, content::arena::g_MoveLists->words[character][k]);
-    SetF8(f, fgt::kColourBase, player ? 80 : 16);
-    SetF16(f, fgt::kTextureSelect, player ? 240 : 224);
-    Fgt_InitRecordAt(f, player, player ? 72090 : -72090, 0, 0, player ? 0x4000 : -0x4000);
-    OrF32(f, fgt::kStatus, fgt::kSuTurnAllowed);
-    CopyPoseLayers(f);
-  }
-
   // Enters the fight state of a round between characters c1 and c2 on `stage`,
-  // both sides the computer at `level`.
-  void enterFight(uint16_t seed, int stage, int level, int c1, int c2) {
+  // both sides the computer at `level`: the fighters' data loaded from the data
+  // set, the fighters set up by their control tasks' entries, placed as a round
+  // start places them, and the rows of a fighting round started.
+  void enterFight(uint16_t seed, int stage, int level, int c1, int c2, bool computer1 = true, bool computer2 = true) {
     testing::resetArena();
     Mtx_ResetForTests();
     content::arena::restoreBuiltinTables();
@@ -135,39 +121,33 @@ class CpuRound : public ::testing::Test {
     Cpu.r[15] = Addr(WorkRam + kMainStackTop);
     Cpu.r[10] = Addr(&TaskCreationTable);
     Task_BuildList();
-    // The motions from the data set: the common file and both fighters' files.
-    Ld_LoadCommonMotions();
-    Ld_LayoutCommon();
-    setUpFighter(0, c1);
-    setUpFighter(1, c2);
-    Ld_SetFighterSlots(c1, 0, c2, 0);
-    Ld_UpdateMotions();
-    Ld_LayoutP1();
-    Ld_LayoutP2();
-    // The round constants of the input reset, the rules and the round words.
-    SetRam32(fight::kGravity, 0x2CA);
-    SetRam32(0x9EA14, 0x10000);
-    SetRam32(0x9EA18, 0xA0000);
-    SetRam32(0x9EA38, 0x10000);
-    SetRam32(0x9EA00, 0x50000);
-    SetRam32(0x9EA34, 0x8000);
-    SetRam32(0x9EA08, 0x10000);
-    SetRam32(0x9EA0C, 0x8000);
-    SetRam32(0x9EA04, 0x10000);
-    SetRam32(fight::kFloorLevel, static_cast<uint32_t>(-0x8000));
-    SetRam32(wram::kRingHalfSize, kRingHalfSize);
-    SetRam8(wram::kComputerFlags, 1);
-    SetRam8(wram::kComputerFlags + 1, 1);
+    SetRam8(wram::kComputerFlags, computer1 ? 1 : 0);
+    SetRam8(wram::kComputerFlags + 1, computer2 ? 1 : 0);
     SetRam8(wram::kStageNumber, static_cast<uint8_t>(stage));
     SetRam8(wram::kAiLevel, static_cast<uint8_t>(level));
     SetRam8(wram::kPlayKind, 3);
     SetRam8(wram::kRoundNumber, 1);
+    SetRam32(wram::kRingHalfSize, kRingHalfSize);
+    // The characters and their motions from the data set.
+    SetF16(FighterP1(), fgt::kCharacter, static_cast<uint16_t>(c1));
+    SetF16(FighterP2(), fgt::kCharacter, static_cast<uint16_t>(c2));
+    Ld_LoadCommonMotions();
+    Ld_LayoutCommon();
+    Ld_SetFighterSlots(c1, 0, c2, 0);
+    Ld_UpdateMotions();
+    Ld_LayoutP1();
+    Ld_LayoutP2();
+    // The control tasks' entries set the fighters up; the round start places them.
     for (int p = 0; p < 2; ++p) {
+      uint8_t* row = RamPtr(p ? 0x91B74 : 0x91B64);
+      Cpu.r[14] = Addr(row);
+      RoutineAt(Rd32(row + kTaskRoutine))();
+      PlaceFighter(FighterOf(p), p);
       SetRam32(wram::kMaxLife + 4u * p, 100);
       SetLife(FighterOf(p), 100);
-      SetQueuedRequest(FighterOf(p), 0x10000);  // KAMAE, as the round start places them
     }
     SetRam32(wram::kRoundTimer, kRoundFrames);
+    for (PadStateRecord& pad : PadState) pad = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
     g_RandomSeed = seed;
     // The rows the match flow starts for a round: the judge and the second
     // processor's set (the computer opponents, the control, the fighters).
@@ -198,6 +178,7 @@ class CpuRound : public ::testing::Test {
     enterFight(seed, stage, level, c1, c2);
     Round r;
     std::set<uint32_t> moves[2];
+    int outsideFrames[2] = {0, 0};
     uint64_t h = 1469598103934665603ull;
     for (r.frames = 1; r.frames <= kRoundFrames + 1; ++r.frames) {
       pending_.clear();
@@ -209,8 +190,15 @@ class CpuRound : public ::testing::Test {
         const uint8_t* f = FighterOf(p);
         for (uint32_t off : {fgt::kPosX, fgt::kPosY, fgt::kPosZ, fgt::kLife}) h = fnv(h, F32(f, off));
         moves[p].insert(MoveNumber(f));
+        // A fighter that runs, slides or is thrown off the ring falls for some
+        // frames before the outside ground knocks it out; one that stays outside
+        // longer without a ring out has been left there.
         const bool outside = std::abs(PosX(f)) > kRingHalfSize + 0x8000 || std::abs(PosZ(f)) > kRingHalfSize + 0x8000;
-        if (outside && !(Status(f) & (fgt::kSuRingOut | fgt::kSuKnockedOut))) r.leftRingUnflagged = true;
+        if (outside && !(Status(f) & (fgt::kSuRingOut | fgt::kSuKnockedOut))) {
+          if (++outsideFrames[p] > kFallFrames) r.leftRingUnflagged = true;
+        } else {
+          outsideFrames[p] = 0;
+        }
       }
       r.hashes.push_back(h);
       const bool out1 = Status(FighterP1()) & fgt::kSuKnockedOut;
@@ -297,6 +285,51 @@ TEST_F(CpuRound, HundredSeededRoundsAllEndWithoutStallingOrLeavingTheRing) {
   }
   // Not every round runs the clock out.
   EXPECT_GT(kinds[1] + kinds[2], 0);
+}
+
+// The computer's virtual pad reaches its fighter through the player's road: a
+// human pressing, frame by frame, what the computer opponent pressed makes the
+// fighter do exactly what it did (the same input words, moves and frames). The
+// computer also switches the special-command detection (+6100 bit 0x1000) for
+// the frame; the human run is given the same switch.
+TEST_F(CpuRound, TheVirtualPadReachesTheFighterAsAPlayersPadDoes) {
+  struct Frame {
+    uint16_t held, pressed;
+    uint32_t move, frameInMove;
+    int32_t x, z;
+  };
+  // The computer drives player 1; player 2 stands, a human pressing nothing.
+  enterFight(0x5151, 6, 3, 1, 4, true, false);
+  std::vector<Frame> computer;
+  std::vector<uint16_t> virtualHeld;
+  std::vector<uint32_t> commandsOff;
+  std::set<uint32_t> moves;
+  for (int i = 0; i < 600; ++i) {
+    frame();
+    const uint8_t* f = FighterP1();
+    virtualHeld.push_back(F16(f, ai::kPadHeld));
+    commandsOff.push_back(Status(f) & fgt::kSuNoCommands);
+    computer.push_back({F16(f, fgt::kPadHeld), F16(f, fgt::kPadNew), MoveNumber(f), F32(f, fgt::kFrame), PosX(f), PosZ(f)});
+    moves.insert(MoveNumber(f));
+  }
+  if (!missing().empty()) GTEST_SKIP() << "the fighter engine's round routines are not built yet:" << missing();
+  ASSERT_GE(moves.size(), 4u);  // the computer did fight
+  // The same round with a human on player 1's pad (active low, the default layout).
+  enterFight(0x5151, 6, 3, 1, 4, false, false);
+  SetRam8(wram::kPadMode1, 0);
+  for (int i = 0; i < 600; ++i) {
+    PadState[0].current = 0xFFFFu & ~static_cast<uint32_t>(virtualHeld[static_cast<size_t>(i)]);
+    SetStatus(FighterP1(), (Status(FighterP1()) & ~fgt::kSuNoCommands) | commandsOff[static_cast<size_t>(i)]);
+    frame();
+    const uint8_t* f = FighterP1();
+    const Frame& c = computer[static_cast<size_t>(i)];
+    ASSERT_EQ(F16(f, fgt::kPadHeld), c.held) << "frame " << i;
+    ASSERT_EQ(F16(f, fgt::kPadNew), c.pressed) << "frame " << i;
+    ASSERT_EQ(MoveNumber(f), c.move) << "frame " << i;
+    ASSERT_EQ(F32(f, fgt::kFrame), c.frameInMove) << "frame " << i;
+    ASSERT_EQ(PosX(f), c.x) << "frame " << i;
+    ASSERT_EQ(PosZ(f), c.z) << "frame " << i;
+  }
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 // judged.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "arena/fighters/record.h"
 #include "arena/judge/body_collision.h"
 #include "arena/judge/judge_task.h"
@@ -180,23 +182,67 @@ TEST_F(JudgeFixture, OutsideAFightOnlyTheCameraStepRingsAndHudRun) {
     EXPECT_EQ(Rd32(judge + jr::kRelation), rel::kP1MayHit | rel::kP2MayHit | rel::kGuarded | rel::kEitherFalling);
     EXPECT_EQ(Rd32(judge + jr::kDepth), 0xFFFFF000u);
     EXPECT_EQ(pending.count("Cam_FighterDepthStep"), 1);
-    EXPECT_EQ(pending.count("Fgt_PartPointBuffer"), 0);
     EXPECT_EQ(Ram32(0x9F0C0), 0x2u);  // player 1's root beyond the +x edge
     EXPECT_EQ(Ram32(0x9F0C4), 0u);
     EXPECT_EQ(Cpu.r[14], Addr(judge));
   }
 }
 
+// Player 1's first arm (attack set 1: parts 3 and 4) 10 units from player 2's
+// head (part 2); every other part far away.
+void touchingPoints(uint8_t* f1) {
+  for (int p = 0; p < 2; ++p)
+    for (int previous = 0; previous < 2; ++previous)
+      for (int k = 0; k < kBodyPartCount; ++k) {
+        const int32_t far[3] = {(p ? 3000 : -3000) + 100 * k, 2000, 0};
+        std::memcpy(Fgt_PartPointBuffer(p, previous) + 12 * k, far, sizeof far);
+      }
+  const int32_t arm[3] = {0, 200, 0}, head[3] = {10, 200, 0};
+  for (int previous = 0; previous < 2; ++previous) {
+    std::memcpy(Fgt_PartPointBuffer(0, previous) + 12 * 3, arm, sizeof arm);
+    std::memcpy(Fgt_PartPointBuffer(1, previous) + 12 * 2, head, sizeof head);
+  }
+  SetF32(f1, fgt::kAttackPart, 1);
+  SetMoveState(f1, 0x2000);
+  SetF8(f1, fgt::kAttackLevel, 1);
+  SetF8(f1, fgt::kPower, 10);
+}
+
+TEST_F(JudgeFixture, AJudgedFrameResolvesAnAttackThatTouches) {
+  SetRam8(wram::kFightActive, 1);
+  touchingPoints(f1);
+  Cpu.r[14] = Addr(judge);
+  Judge_Frame();
+  EXPECT_EQ(Rd8(judge + jr::kPart2), 2);
+  EXPECT_EQ(Rd32(judge + jr::kZone2), 0x4u);
+  EXPECT_EQ(QueuedRequest(f2), 0xC002Au);  // the zone reaction of the head
+  EXPECT_EQ(Life(f2), 90);
+  EXPECT_TRUE(Status(f1) & fgt::kSuAttackLanded);
+  EXPECT_EQ(Life(f1), 100);
+  // The overlap (20 + 32 - 10 = 42 units, an eighth of it as the contact depth)
+  // is pushed at half depth for a may-hit contact; the attacker stands, the
+  // other is pushed along the line of action.
+  EXPECT_EQ(RdS32(judge + jr::kDepth), -(42 * 256 / 8) / 2);
+  EXPECT_EQ(PosX(f1), -72090);
+  EXPECT_EQ(PosX(f2), 72090 + (42 * 256 / 8) / 2);
+  // The next frame the landed attack does not land again.
+  SetQueuedRequest(f2, 0);
+  Judge_Frame();
+  EXPECT_EQ(Life(f2), 90);
+}
+
 TEST_F(JudgeFixture, AJudgedFrameWithoutContactTestsSkipsTheCollision) {
   SetRam8(wram::kFightActive, 1);
-  SetMoveState(f1, 0x40000);
+  touchingPoints(f1);
+  SetMoveState(f1, 0x42000);
   Wr32(judge + jr::kRelation, rel::kP1MayHit | rel::kGuarded);
   Cpu.r[14] = Addr(judge);
   Judge_Frame();
   const uint32_t v = Rd32(judge + jr::kRelation);
   EXPECT_TRUE(v & rel::kNoContact);
   EXPECT_FALSE(v & (rel::kP1MayHit | rel::kGuarded));  // cleared at the frame's start
-  EXPECT_EQ(pending.count("Fgt_PartPointBuffer"), 0);
+  EXPECT_EQ(Life(f2), 100);
+  EXPECT_EQ(RdS32(judge + jr::kDepth), 0);
   // The line of action is re-aimed at the opponent: player 2 lies along +x.
   EXPECT_EQ(RdS16(judge + jr::kLineAngle), -0x4000);
 }

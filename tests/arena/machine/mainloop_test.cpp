@@ -20,6 +20,7 @@
 #include "arena/machine/video_memory.h"
 #include "arena/machine/workram_map.h"
 #include "arena/fighters/actions.h"
+#include "arena/fighters/control.h"
 #include "arena/fighters/update.h"
 #include "arena/judge/ai_task.h"
 #include "arena/pending.h"
@@ -535,13 +536,6 @@ TEST_F(MainLoopTest, SecondProcessorSetRunsRowsFourteenToTwentyOne) {
   // Row 14, the panorama scroll, runs first: a camera turn of a quarter two
   // runs ago puts plane 8 at -256.0 (a jump from 0).
   SetRam32(kSclPanoDelayH2, 0x4000);
-  const uint32_t records[] = {0x91B64, 0x91B74};
-  const Names entries = {"Fgt_ControlEntryP1", "Fgt_ControlEntryP2"};
-  pending_.on("Fgt_ControlEntryP1", [] {
-    EXPECT_EQ(RdS32(SclRegisterImage + kSclPlane8ScrollX), -0x1000000);
-    // Row 15, the computer opponent, ran its entry between row 14 and the control rows.
-    EXPECT_EQ(Ram32(0x91B54 + kTaskRoutine), RoutineWord(Ai_Frame));
-  });
   // A control task that installed its per-frame routine gets its entry back on
   // the set's first frame.
   SetRam32(0x91B64 + kTaskRoutine, RoutineWord(taskB));
@@ -551,8 +545,14 @@ TEST_F(MainLoopTest, SecondProcessorSetRunsRowsFourteenToTwentyOne) {
   Cpu.r[14] = Addr(row0);
   const uint32_t top = Cpu.r[15];
   Task_SlaveKick();
-  EXPECT_EQ(pending_.names(), entries);
-  for (size_t i = 0; i < entries.size(); ++i) EXPECT_EQ(pending_.calls()[i].r[14], Addr(WorkRam + records[i])) << i;
+  // Row 14 (the panorama scroll) ran first: a camera turn of a quarter two runs
+  // ago puts plane 8 at -256.0 (a jump from 0); row 15, the computer opponent,
+  // ran its entry; the control rows (16, 17) ran their entries on their own
+  // records, which installed the per-frame control routines.
+  EXPECT_EQ(RdS32(SclRegisterImage + kSclPlane8ScrollX), -0x1000000);
+  EXPECT_EQ(Ram32(0x91B54 + kTaskRoutine), RoutineWord(Ai_Frame));
+  EXPECT_EQ(Ram32(0x91B64 + kTaskRoutine), RoutineWord(Ctl_TaskP1));
+  EXPECT_EQ(Ram32(0x91B74 + kTaskRoutine), RoutineWord(Ctl_TaskP2));
   // The fighters' action and update tasks (rows 18-21) ran their entries, which
   // installed their per-frame routines.
   EXPECT_EQ(Ram32(0x91B84 + kTaskRoutine), RoutineWord(Fgt_ActionFrameTaskP1));
@@ -564,18 +564,18 @@ TEST_F(MainLoopTest, SecondProcessorSetRunsRowsFourteenToTwentyOne) {
   EXPECT_EQ(Cpu.r[15], top);
   for (int i = 0; i < 14; ++i) EXPECT_EQ(Cpu.r[i], 0x700u + static_cast<uint32_t>(i)) << i;
   EXPECT_EQ(Cpu.r[14], Addr(row0));
-  pending_.on("Fgt_ControlEntryP1", [] {});
 
   // Later frames run the set as it stands; in the ending the computer opponent
   // is left out.
+  SetRam32(0x91B64 + kTaskRoutine, RoutineWord(taskB));
   SetRam32(0x91B74 + kTaskRoutine, RoutineWord(taskB));
   for (uint32_t r : {0x91B84u, 0x93BE0u, 0x95C3Cu, 0x95C4Cu}) SetRam32(r + kTaskRoutine, RoutineWord(taskA));
   SetRam32(wram::kMainMode, 7);
   pending_.clear();
   g_log.clear();
   Task_SlaveKickNext();
-  EXPECT_EQ(pending_.names(), (Names{"Fgt_ControlEntryP1"}));
-  EXPECT_EQ(g_log, (Names{"B", "A", "A", "A", "A"}));
+  EXPECT_EQ(pending_.names(), Names{});
+  EXPECT_EQ(g_log, (Names{"B", "B", "A", "A", "A", "A"}));
   // The first frame in the ending does not reinstall the opponent's entry.
   SetRam32(0x91B54 + kTaskRoutine, RoutineWord(taskA));
   SetRam32(wram::kMainMode, 6);

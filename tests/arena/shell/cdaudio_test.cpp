@@ -8,6 +8,8 @@
 #include "arena/machine/workram_map.h"
 #include "arena/shell/cdaudio.h"
 #include "arena/shell/settings.h"
+#include "platform/mm/testing.h"
+#include "platform/win/runtime.h"
 #include "tests/arena/shell/sound_fixture.h"
 
 namespace arenasound {
@@ -183,6 +185,56 @@ TEST_F(CdTest, FailuresCloseTheDeviceUntilTheNextRequest) {
   EXPECT_EQ(Cd_Stop(), 0);
   EXPECT_EQ(g_CdOpen, 0);
   EXPECT_TRUE(boxes().empty());
+}
+
+// A stop or a close that fails still leaves the device closed: the next request
+// opens it again. Cd_Stop answers 0, or the result of its close after a failed
+// stop; the failures show nothing.
+TEST_F(CdTest, FailingStopsAndClosesLeaveTheDeviceClosed) {
+  writeTrack(2, 3000);
+  struct Case {
+    const char* what;
+    std::vector<const char*> failures;  // each on its next call
+    bool close;                         // Cd_Close, else Cd_Stop
+    int result;                         // of Cd_Stop
+    int open;                           // the open flag after
+    int closes;                         // close commands sent
+    bool closed;                        // the device really closed (the next request opens it)
+  } cases[] = {
+      {"a stop that works leaves it open", {}, false, 0, 1, 0, false},
+      {"a failing stop closes it", {"MCI_STOP"}, false, 0, 0, 1, true},
+      {"and a failing close after it is the answer", {"MCI_STOP", "MCI_CLOSE"}, false,
+       static_cast<int>(plat::mm::MCIERR_HARDWARE), 0, 1, false},
+      {"the close at exit", {}, true, 0, 0, 1, true},
+      {"a close at exit that fails still clears the flag", {"MCI_CLOSE"}, true, 0, 0, 1, false},
+      {"and so after a failing stop", {"MCI_STOP", "MCI_CLOSE"}, true, 0, 0, 2, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    plat::mm::testing::resetMci();
+    g_CdOpen = 0;
+    Cd_PlayMusic(2, 2, 0);
+    ASSERT_EQ(g_CdOpen, 1);
+    log_.clear();
+    for (const char* f : c.failures) plat::injectFailure(f, 1);
+    if (c.close) {
+      Cd_Close();
+    } else {
+      EXPECT_EQ(Cd_Stop(), c.result);
+    }
+    plat::clearInjectedFailures();
+    EXPECT_EQ(g_CdOpen, c.open);
+    EXPECT_EQ(countOf(" close device="), c.closes);
+    EXPECT_EQ(g_CdMusic, 0);
+    EXPECT_TRUE(boxes().empty());
+    // The next request plays again, opening the device first where it was closed.
+    if (c.open || c.closed) {
+      log_.clear();
+      Cd_PlayMusic(2, 2, 0);
+      EXPECT_EQ(g_CdOpen, 1);
+      EXPECT_EQ(plays(), std::vector<std::string>{"2:00:00:00 2:00:03:00"});
+    }
+  }
 }
 
 TEST_F(CdTest, CdAudioOffRemembersButPlaysNothing) {

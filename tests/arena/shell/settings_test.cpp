@@ -11,6 +11,7 @@
 #include "arena/shell/settings.h"
 #include "arena/shell/sound.h"
 #include "platform/win/kernel.h"
+#include "platform/win/runtime.h"
 #include "platform/win/testing.h"
 #include "platform/win/user.h"
 #include "tests/arena/support/arena_testing.h"
@@ -309,6 +310,36 @@ TEST_F(SettingsTest, TheExitWritesTheDefaultsBack) {
       {"DebugDisp", "FPSDisp", "<missing>"},     {"SPECIAL", "CAPTURE", "<missing>"},
   };
   for (const Expect& e : expects) EXPECT_EQ(value(e.section, e.key), e.value) << e.section << " " << e.key;
+}
+
+// The exit writes the settings key by key (in a fixed order: [Control] Player1 is
+// the first write, [Sound] WaveVolume the thirteenth): a write that fails loses
+// that key's new value only, the rest of the file is written and kept.
+TEST_F(SettingsTest, AWriteThatFailsLosesOnlyItsOwnKey) {
+  const std::string before =
+      "[Control]\r\nPlayer1=SolvarPad1\r\nPlayer2=SolvarPad2\r\n[Sound]\r\nWaveVolume=9\r\nCDVolume=9\r\n";
+  struct Case {
+    int nth;  // the write that fails; 0 every write
+    std::vector<std::vector<std::string>> values;  // section, key, value after the exit
+  } cases[] = {
+      {1, {{"Control", "Player1", "SolvarPad1"}, {"Control", "Player2", "KeyBoard2"}, {"Sound", "WaveVolume", "3"}}},
+      {13, {{"Sound", "WaveVolume", "9"}, {"Sound", "CDVolume", "4"}, {"Control", "Player1", "KeyBoard1"}}},
+      {0, {{"Control", "Player1", "SolvarPad1"}, {"Sound", "WaveVolume", "9"}, {"Option", "Model", "<missing>"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("write " + std::to_string(c.nth));
+    reset();
+    load(before);
+    GameSettings.Player1 = 0;
+    GameSettings.Player2 = 1;
+    GameSettings.WaveVolume = 3;
+    GameSettings.CDVolume = 4;
+    plat::injectFailure("WritePrivateProfileStringA", c.nth);
+    Cfg_SaveAll();
+    plat::clearInjectedFailures();
+    for (const auto& v : c.values) EXPECT_EQ(value(v[0].c_str(), v[1].c_str()), v[2]) << v[0] << " " << v[1];
+    if (c.nth == 0) EXPECT_EQ(testsupport::readFile(path_), before);
+  }
 }
 
 TEST_F(SettingsTest, WriteBackKeepsWhatWasRead) {

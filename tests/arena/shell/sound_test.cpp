@@ -11,6 +11,8 @@
 #include "arena/shell/cdaudio.h"
 #include "arena/data/fdata.h"
 #include "arena/shell/settings.h"
+#include "platform/dsound/testing.h"
+#include "platform/win/runtime.h"
 #include "tests/arena/shell/sound_fixture.h"
 
 namespace arenasound {
@@ -127,6 +129,56 @@ TEST_F(SoundTest, MissingOrShortBanks) {
   EXPECT_EQ(std::memcmp(a, "\0\0\0\0", 4), 0);
   EffectRecords[0].buffer->Unlock(a, n, a2, n2);
   EXPECT_EQ(boxesWith("Cannot create new buffer"), 73);
+}
+
+// The bank block and the dbuf block are global memory blocks: one that cannot be
+// allocated or locked leaves its sounds without samples, and they play silence
+// (as from a bank file with no samples), with no box; the other block's sounds
+// are untouched.
+TEST_F(SoundTest, ABlockThatCannotBeHadLeavesItsSoundsSilent) {
+  struct Case {
+    const char* failure;
+    int nth;            // 1 the bank block, 2 the dbuf block
+    bool effectsSilent;
+    bool dbufSilent;
+  } cases[] = {
+      {nullptr, 0, false, false},
+      {"GlobalAlloc", 1, true, false},
+      {"GlobalLock", 1, true, false},
+      {"GlobalAlloc", 2, false, true},
+      {"GlobalLock", 2, false, true},
+  };
+  // The first bytes of a sound's buffer are all zero.
+  auto silent = [](const SoundRecord& r) {
+    void* a = nullptr;
+    void* a2 = nullptr;
+    plat::win::DWORD n = 0, n2 = 0;
+    if (!r.buffer || r.buffer->Lock(0, 64, &a, &n, &a2, &n2, 0) != 0) {
+      ADD_FAILURE() << "no buffer to read";
+      return false;
+    }
+    bool zero = true;
+    for (plat::win::DWORD i = 0; i < n; ++i) zero = zero && static_cast<const uint8_t*>(a)[i] == 0;
+    r.buffer->Unlock(a, n, a2, n2);
+    return zero;
+  };
+  writeStandardBanks();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.failure ? std::string(c.failure) + "@" + std::to_string(c.nth) : "none");
+    plat::dsound::testing::reset();
+    resetGame();
+    log_.clear();
+    ASSERT_EQ(Se_Command(0), 1);
+    if (c.failure) plat::injectFailure(c.failure, c.nth);
+    EXPECT_EQ(Se_Command(1), 1);
+    plat::clearInjectedFailures();
+    EXPECT_TRUE(boxes().empty());
+    ASSERT_NE(EffectRecords[0].buffer, nullptr);
+    ASSERT_NE(DbufRecords[0].buffer, nullptr);
+    EXPECT_EQ(silent(EffectRecords[0]), c.effectsSilent);
+    EXPECT_EQ(silent(DbufRecords[0]), c.dbufSilent);
+    Se_Command(255);
+  }
 }
 
 TEST_F(SoundTest, RowsAreKeptInsideTheirBlock) {

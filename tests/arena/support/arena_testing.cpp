@@ -45,45 +45,7 @@
 #include "platform/win/pending.h"
 #include "arena/display/planes/scl.h"
 
-namespace arena {
-
-using namespace plat::ddraw;
-
-__attribute__((weak)) int Pal_InitFromSystem(IDirectDraw* directDraw, IDirectDrawSurface* primary,
-                                              IDirectDrawPalette** palette) {
-  if (!testing::g_PaletteStandInResult) return 0;
-  plat::gdi::PALETTEENTRY entries[256];
-  plat::win::HDC screen = plat::gdi::GetDC(nullptr);
-  plat::gdi::GetSystemPaletteEntries(screen, 0, 256, entries);
-  plat::gdi::ReleaseDC(nullptr, screen);
-  if (directDraw->CreatePalette(DDPCAPS_8BIT | DDPCAPS_ALLOW256, entries, palette, nullptr) != DD_OK) return 0;
-  return primary->SetPalette(*palette) == DD_OK ? 1 : 0;
-}
-
-__attribute__((weak)) int Ras_LockBackBuffer() {
-  if (!g_BackSurface) return 0;
-  std::memset(&BackBuffer.description, 0, sizeof BackBuffer.description);
-  BackBuffer.description.dwSize = sizeof BackBuffer.description;
-  if (g_BackSurface->Lock(nullptr, &BackBuffer.description, DDLOCK_WAIT, nullptr) != DD_OK) return 0;
-  if (BackBuffer.description.ddpfPixelFormat.dwRGBBitCount != 8) {
-    g_BackSurface->Unlock(nullptr);
-    return 0;
-  }
-  BackBuffer.surface = static_cast<uint8_t*>(BackBuffer.description.lpSurface);
-  BackBuffer.pitch = BackBuffer.description.lPitch;
-  for (int r = 0; r < 480; ++r) BackBuffer.rowOffsets[r] = r * BackBuffer.pitch;
-  return 1;
-}
-
-__attribute__((weak)) void Ras_UnlockBackBuffer() {
-  if (g_BackSurface) g_BackSurface->Unlock(nullptr);
-}
-
-}  // namespace arena
-
 namespace arena::testing {
-
-int g_PaletteStandInResult = 1;
 
 namespace {
 PendingRecorder* g_recorder = nullptr;
@@ -120,7 +82,6 @@ void resetArena() {
   Backdrops_ResetForTests();
   content::arena::restoreOverlayArt();
   g_RandomSeed = 0;
-  g_PaletteStandInResult = 1;
   Cpu.r[15] = Addr(WorkRam + kMainStackTop);
   Cpu_SlaveStackInit();
 }
@@ -161,15 +122,6 @@ std::vector<std::string> PendingRecorder::namesWithout(const std::vector<std::st
 
 const std::vector<std::string>& builtAlongside() {
   static const std::vector<std::string> names = {
-      "Pal_ApplyGamePalette",    "Pal_ApplyPicturePalette", "Pal_ApplyPictureHalfPalette", "Pal_ApplyPicturePalette2",
-      "Pal_ApplySelectPalette",  "Pal_ApplyLogoFadePalette", "Pal_InitFromSystem",          "Ras_LockBackBuffer",
-      "Ras_UnlockBackBuffer",    "Ld_InitFiles",             "Spr_BuildSizeTables",         "Chr_LoadTextureTable",
-      // the keyboard and pad layer, the option overlays
-      "Key_PollDevices", "Key_ClearReset", "Key_KeyDown", "Key_KeyUp", "Joy_Detect", "Pad_Refresh", "Pad_Update",
-      "Pad_UpdateAlias",
-      "Ovl_KeyControlsEnter", "Ovl_RestartEnter", "Ovl_KeyControlsInput", "Ovl_ConfigKey", "Ovl_RestartKey",
-      "Ovl_AdjustKey", "Ovl_ToggleKeyControls", "Ovl_ToggleConfig", "Ovl_ToggleAdjust", "Ovl_ToggleRestart",
-      "Ovl_ApplyConfig",
       // the judge's ring-edge test, which the camera calls every frame
       "Ring_EdgeBits"};
   return names;

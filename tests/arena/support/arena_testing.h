@@ -51,10 +51,9 @@ class PendingRecorder {
   std::map<std::string, std::function<void()>> actions_;
 };
 
-// Routines whose layers are being built while these tests are written (the
-// palettes and back buffer, the file layer, the sprite size tables and the
-// texture-table characters): once built they are no longer
-// recorded, so call sequences leave them out and hold either way.
+// Placeholders whose owners are being built while these tests are written: once
+// built they are no longer recorded, so call sequences leave them out and hold
+// either way. A built routine leaves this list.
 const std::vector<std::string>& builtAlongside();
 
 // For tests whose code loads the texture table (Chr_LoadTextureTable, reached
@@ -78,12 +77,5 @@ class TextureTableFolder {
   std::string path_;
   std::string previous_;
 };
-
-// Stand-ins for two display-layer routines that are not built yet, so that the
-// display and the frame loop can run in tests: the start-up palette (a palette of
-// the system colours on the primary surface) and the back-buffer lock (the back
-// surface locked, an 8-bit surface required, BackBuffer filled). They behave as
-// those routines are to behave, and give way to them once they exist.
-extern int g_PaletteStandInResult;  // 0 makes the start-up palette fail
 
 }  // namespace arena::testing

@@ -211,6 +211,53 @@ TEST_F(Music, AFailingCommandClosesTheCdForTheRestOfTheRun) {
   }
 }
 
+// The failures that are not a failing command of the music: a close that fails
+// still leaves the CD closed for the game (nothing more is sent to it), and a loop
+// timer that cannot be set leaves the track playing once, the CD open.
+TEST_F(Music, FailingClosesAndTimers) {
+  struct Case {
+    const char* what;
+    std::vector<const char*> failures;  // each on its next call
+    bool closeAtTheEnd;                 // Music_Close, else a looping play
+    int open;                           // the open flag after
+    bool timer;                         // timer 1 armed after
+  } cases[] = {
+      {"a close that fails", {"MCI_CLOSE"}, true, 0, false},
+      {"a close after a failing command that fails too", {"MCI_PLAY", "MCI_CLOSE"}, false, 0, false},
+      {"a loop timer that cannot be set", {"SetTimer"}, false, 1, false},
+      {"the same play with its timer", {}, false, 1, true},
+  };
+  disc({60});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    plat::mm::testing::resetMci();
+    g_CdOpen = 0;
+    g_CdTimer = 0;
+    Music_Open();
+    ASSERT_EQ(g_CdOpen, 1);
+    log_.clear();
+    for (const char* f : c.failures) plat::injectFailure(f, 1);
+    if (c.closeAtTheEnd) {
+      Music_Close();
+    } else {
+      Music_PlayTrack(1, kMusicLoop);
+    }
+    plat::clearInjectedFailures();
+    EXPECT_EQ(g_CdOpen, c.open);
+    EXPECT_EQ(g_CdTimer != 0, c.timer);
+    EXPECT_EQ(timerWithin(58100), c.timer);
+    if (!c.open) {
+      log_.clear();
+      Music_PlayTrack(1, kMusicLoop);
+      Music_Replay();
+      EXPECT_TRUE(commands().empty()) << "nothing more reaches the CD";
+    } else {
+      ASSERT_FALSE(commands().empty());
+      EXPECT_EQ(commands().back().rfind("play device=", 0), 0u) << commands().back();
+    }
+  }
+}
+
 TEST_F(Music, CloseStopsAndClosesTheCd) {
   disc({5});
   Music_Open();
@@ -321,6 +368,27 @@ TEST_F(Movie, AStoppedMoviePlaysOnFromWhereItStood) {
   const long from = std::stol(play.substr(play.find("from=") + 5));
   EXPECT_GE(from, 350);
   EXPECT_LT(from, 600);
+}
+
+// A window command that fails does not stop the movie from opening (the window is
+// only hidden by it); a close that fails answers its error and keeps the movie's
+// ids, so a later close can end it.
+TEST_F(Movie, FailingWindowAndCloseCommands) {
+  plat::injectFailure("MCI_WINDOW", 1);
+  ASSERT_EQ(Avi_Open(g_GameWindow, "open320.avi"), 0);
+  EXPECT_NE(g_MovieDevice, 0u);
+  EXPECT_NE(g_MovieWindow, nullptr);
+  ASSERT_EQ(Avi_Play(g_GameWindow, 0), 0);
+  EXPECT_TRUE(IsWindowVisible(g_MovieWindow));
+  const MCIDEVICEID device = g_MovieDevice;
+  plat::injectFailure("MCI_CLOSE", 1);
+  EXPECT_EQ(Avi_Close(g_GameWindow), static_cast<int32_t>(MCIERR_HARDWARE));
+  EXPECT_EQ(g_MovieDevice, device);
+  EXPECT_EQ(mciGetDeviceIDA("movie"), device) << "the movie is still open";
+  EXPECT_EQ(Avi_Close(g_GameWindow), 0);
+  EXPECT_EQ(g_MovieDevice, 0u);
+  EXPECT_EQ(g_MovieWindow, nullptr);
+  EXPECT_EQ(mciGetDeviceIDA("movie"), 0u);
 }
 
 TEST_F(Movie, CloseLeavesAMovieOfAnotherOwnerAlone) {

@@ -65,7 +65,8 @@ class NetplayRun : public ::testing::Test {
 };
 
 TEST_F(NetplayRun, BothCopiesPlayTheSameStepsUntilTheHostGoes) {
-  const std::string address = dpctrltest::loopback(dpctrltest::freePort());
+  dpctrltest::ReservedPort reserved;  // the host's, until it listens
+  const std::string address = dpctrltest::loopback(reserved.port());
   // Each side moves its own mouse; the host pauses once during the session.
   Child guest(binPath("patrol_double"), {binPath("patrol_double")},
               options(guest_, "PLAT_NET_JOIN=" + address,

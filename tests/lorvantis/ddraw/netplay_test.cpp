@@ -73,10 +73,9 @@ class Netplay : public lorvtest::ShellTest {
 
   // F9 with a host made of a bare socket: it shakes hands, then runs `script`.
   void f9AsGuest(std::function<void(RawPeer&)> script) {
-    const int port = freePort();
     peer_ = std::make_unique<RawPeer>();
-    ASSERT_TRUE(peer_->listen(port));
-    setenv("PLAT_NET_JOIN", loopback(port).c_str(), 1);
+    ASSERT_TRUE(peer_->listen());
+    setenv("PLAT_NET_JOIN", loopback(peer_->port()).c_str(), 1);
     partner_ = std::thread([this, script] {
       ASSERT_TRUE(peer_->accept(5));
       uint8_t type = 0;
@@ -91,7 +90,8 @@ class Netplay : public lorvtest::ShellTest {
 
   // F9 with a guest made of a bare socket.
   void f9AsHost(std::function<void(RawPeer&)> script) {
-    const int port = freePort();
+    reserved_ = std::make_unique<ReservedPort>();
+    const int port = reserved_->port();
     peer_ = std::make_unique<RawPeer>();
     setenv("PLAT_NET_HOST", loopback(port).c_str(), 1);
     partner_ = std::thread([this, port, script] {
@@ -109,6 +109,7 @@ class Netplay : public lorvtest::ShellTest {
     if (partner_.joinable()) partner_.join();
   }
 
+  std::unique_ptr<ReservedPort> reserved_;  // the port the library hosts on
   std::unique_ptr<RawPeer> peer_;
   std::thread partner_;
 };

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -134,6 +135,27 @@ TEST_F(PatrolRun, AltF4EndsTheRunButOnlyAfterTheFirstFrame) {
   EXPECT_GE(steps, 19);
   EXPECT_LE(steps, 22);
   EXPECT_TRUE(lines("frames").empty()) << "the frame limit was not what ended it";
+}
+
+// A class or a window that cannot be made ends the program at once with 0: no box,
+// no display, no frame, nothing saved.
+TEST_F(PatrolRun, StartFailuresEndTheProgramAtOnce) {
+  for (const char* failure : {"RegisterClassA", "CreateWindowExA"}) {
+    SCOPED_TRACE(failure);
+    std::remove(log_.c_str());
+    options_.env["PLAT_FAIL"] = failure;
+    options_.env["PLAT_FRAMES"] = "50";
+    RunResult r = launch();
+    EXPECT_FALSE(r.timedOut);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    std::vector<std::string> injected = lines("inject");
+    ASSERT_EQ(injected.size(), 1u);
+    EXPECT_NE(injected[0].find(std::string("call=") + failure), std::string::npos) << injected[0];
+    EXPECT_TRUE(lines("msgbox").empty());
+    EXPECT_TRUE(lines("display").empty());
+    EXPECT_TRUE(lines("flip").empty());
+    EXPECT_TRUE(doubleLines("save written").empty());
+  }
 }
 
 TEST_F(PatrolRun, WithoutItsAcceleratorsTheGameRunsOnAndAltF4StillCloses) {

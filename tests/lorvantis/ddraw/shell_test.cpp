@@ -432,21 +432,42 @@ TEST_F(WindowProcedure, AltF2ResetsOrEndsTheMovieOnlyAfterTheFirstFrame) {
   g_NetplayActive = 0;
 }
 
+// The commands the accelerator table sends, seen on their way to the window
+// procedure.
+std::vector<WPARAM> g_commands;
+WNDPROC g_hostProc = nullptr;
+LRESULT recordCommands(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_COMMAND) g_commands.push_back(wParam);
+  return g_hostProc(window, message, wParam, lParam);
+}
+
 TEST_F(WindowProcedure, AcceleratorTableAndTheF9Key) {
   HACCEL table = LoadAcceleratorsA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(kAcceleratorResource));
   ASSERT_NE(table, nullptr);
+  g_hostProc = reinterpret_cast<WNDPROC>(static_cast<intptr_t>(GetWindowLongA(g_GameWindow, GWL_WNDPROC)));
+  ASSERT_NE(g_hostProc, nullptr);
+  SetWindowLongA(g_GameWindow, GWL_WNDPROC, static_cast<LONG>(reinterpret_cast<intptr_t>(&recordCommands)));
   struct Case {
     int vk;
     bool alt;
-    unsigned id;
-  } cases[] = {{VK_F1, false, kCmdHelp},        {VK_F1, true, kCmdInformation}, {VK_F3, false, kCmdPause},
-               {VK_F4, false, kCmdNothing},     {VK_F4, true, kCmdClose},        {VK_F5, false, kCmdDevices},
-               {VK_F6, false, kCmdDisplay}};
+    unsigned id;  // 0: no accelerator
+  } cases[] = {{VK_F1, false, kCmdHelp},    {VK_F1, true, kCmdInformation}, {VK_F3, false, kCmdPause},
+               {VK_F4, false, kCmdNothing}, {VK_F4, true, kCmdClose},       {VK_F5, false, kCmdDevices},
+               {VK_F6, false, kCmdDisplay}, {VK_F2, false, 0},              {VK_F3, true, 0},
+               {VK_F7, false, 0},           {VK_F9, false, 0}};
   for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.alt ? "Alt+F" : "F") + std::to_string(c.vk - VK_F1 + 1));
+    g_commands.clear();
     MSG msg{g_GameWindow, UINT(c.alt ? WM_SYSKEYDOWN : WM_KEYDOWN), WPARAM(c.vk), c.alt ? LPARAM(1 << 29) : 0, 0, {0, 0}};
     // Not started yet: translated, and the command does nothing.
-    EXPECT_EQ(TranslateAcceleratorA(g_GameWindow, table, &msg), 1) << c.vk;
+    EXPECT_EQ(TranslateAcceleratorA(g_GameWindow, table, &msg), c.id != 0 ? 1 : 0);
+    if (c.id != 0) {
+      EXPECT_EQ(g_commands, std::vector<WPARAM>{MAKEWPARAM(c.id, 1)}) << "the command, marked as an accelerator's";
+    } else {
+      EXPECT_TRUE(g_commands.empty());
+    }
   }
+  SetWindowLongA(g_GameWindow, GWL_WNDPROC, static_cast<LONG>(reinterpret_cast<intptr_t>(g_hostProc)));
   EXPECT_TRUE(pending_.calls().empty());
   EXPECT_TRUE(IsWindow(g_GameWindow));
   EXPECT_EQ(send(WM_KEYDOWN, VK_F9), 0);

@@ -256,13 +256,13 @@ class RawPartner {
  public:
   RawPartner(int partnerRole, std::function<void(dpctrltest::RawPeer&)> script) {
     using namespace dpctrltest;
-    const int port = freePort();
+    const int port = reserved_.port();
     unsetenv("PLAT_NET_HOST");
     unsetenv("PLAT_NET_JOIN");
     setenv("PLAT_NET_WAIT", "5000", 1);
     if (partnerRole == 1) {
-      EXPECT_TRUE(peer_.listen(port));
-      setenv("PLAT_NET_JOIN", loopback(port).c_str(), 1);
+      EXPECT_TRUE(peer_.listen());
+      setenv("PLAT_NET_JOIN", loopback(peer_.port()).c_str(), 1);
     } else {
       setenv("PLAT_NET_HOST", loopback(port).c_str(), 1);
     }
@@ -297,6 +297,7 @@ class RawPartner {
   }
 
  private:
+  dpctrltest::ReservedPort reserved_;  // the port the library hosts on (partner role 2)
   dpctrltest::RawPeer peer_;
   std::thread thread_;
 };

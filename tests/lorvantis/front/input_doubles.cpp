@@ -15,6 +15,7 @@
 #include "lorvantis/pending.h"
 #include "lorvantis/ddraw/music.h"
 #include "lorvantis/ddraw/netplay.h"
+#include "platform/win/pending.h"
 
 namespace lorvtest {
 
@@ -121,29 +122,45 @@ namespace lorv {
 
 using lorvtest::g_doubles;
 
-#define WEAK __attribute__((weak))
+// Every double below stands in for a placeholder; the link fails once one of them
+// is built (PENDING_DOUBLE).
+PENDING_DOUBLE(Wave_Request)
+PENDING_DOUBLE(Opm_ApplyGunSettings)
+PENDING_DOUBLE(Osd_ShowSight)
+PENDING_DOUBLE(Osd_HideSight)
+PENDING_DOUBLE(Osd_ClearSightPatterns)
+PENDING_DOUBLE(Osd_ReloadPrompt)
+PENDING_DOUBLE(Osd_ClearWeaponGauges)
+PENDING_DOUBLE(Osd_WeaponIcon)
+PENDING_DOUBLE(Osd_RoundCount)
+PENDING_DOUBLE(Osd_AmmoGauge0)
+PENDING_DOUBLE(Osd_AmmoGauge1)
+PENDING_DOUBLE(Osd_AmmoGauge2)
+PENDING_DOUBLE(Osd_AmmoGauge3)
+PENDING_DOUBLE(Osd_AmmoGauge4)
+PENDING_DOUBLE(Osd_AmmoGauge5)
 
-WEAK void Wave_Request(uint32_t request) {
+void Wave_Request(uint32_t request) {
   g_doubles.sounds.push_back(request);
   char text[48];
   std::snprintf(text, sizeof text, "Wave_Request %08x", request);
   g_doubles.calls.push_back(text);
 }
-WEAK void Opm_ApplyGunSettings(GunContext* c) { lorvtest::record("Opm_ApplyGunSettings", c); }
-WEAK void Osd_ShowSight(GunContext* c) { lorvtest::record("Osd_ShowSight", c); }
-WEAK void Osd_HideSight(GunContext* c) { lorvtest::record("Osd_HideSight", c); }
-WEAK void Osd_ClearSightPatterns() { g_doubles.calls.push_back("Osd_ClearSightPatterns"); }
-WEAK void Osd_ReloadPrompt(GunContext* c, int32_t show) {
+void Opm_ApplyGunSettings(GunContext* c) { lorvtest::record("Opm_ApplyGunSettings", c); }
+void Osd_ShowSight(GunContext* c) { lorvtest::record("Osd_ShowSight", c); }
+void Osd_HideSight(GunContext* c) { lorvtest::record("Osd_HideSight", c); }
+void Osd_ClearSightPatterns() { g_doubles.calls.push_back("Osd_ClearSightPatterns"); }
+void Osd_ReloadPrompt(GunContext* c, int32_t show) {
   lorvtest::record(show ? "Osd_ReloadPrompt on" : "Osd_ReloadPrompt off", c);
 }
-WEAK void Osd_ClearWeaponGauges(GunContext* c) { lorvtest::record("Osd_ClearWeaponGauges", c); }
-WEAK void Osd_WeaponIcon(GunContext* c) { lorvtest::record("Osd_WeaponIcon", c); }
-WEAK void Osd_RoundCount(GunContext* c) { lorvtest::recordBullets("Osd_RoundCount", c); }
-WEAK void Osd_AmmoGauge0(GunContext* c) { lorvtest::recordBullets("Osd_AmmoGauge0", c); }
-WEAK void Osd_AmmoGauge1(GunContext* c) { lorvtest::recordBullets("Osd_AmmoGauge1", c); }
-WEAK void Osd_AmmoGauge2(GunContext* c) { lorvtest::recordBullets("Osd_AmmoGauge2", c); }
-WEAK void Osd_AmmoGauge3(GunContext* c) { lorvtest::recordBullets("Osd_AmmoGauge3", c); }
-WEAK void Osd_AmmoGauge4(GunContext* c) { lorvtest::recordBullets("Osd_AmmoGauge4", c); }
-WEAK void Osd_AmmoGauge5(GunContext* c) { lorvtest::recordBullets("Osd_AmmoGauge5", c); }
+void Osd_ClearWeaponGauges(GunContext* c) { lorvtest::record("Osd_ClearWeaponGauges", c); }
+void Osd_WeaponIcon(GunContext* c) { lorvtest::record("Osd_WeaponIcon", c); }
+void Osd_RoundCount(GunContext* c) { lorvtest::recordBullets("Osd_RoundCount", c); }
+void Osd_AmmoGauge0(GunContext* c) { lorvtest::recordBullets("Osd_AmmoGauge0", c); }
+void Osd_AmmoGauge1(GunContext* c) { lorvtest::recordBullets("Osd_AmmoGauge1", c); }
+void Osd_AmmoGauge2(GunContext* c) { lorvtest::recordBullets("Osd_AmmoGauge2", c); }
+void Osd_AmmoGauge3(GunContext* c) { lorvtest::recordBullets("Osd_AmmoGauge3", c); }
+void Osd_AmmoGauge4(GunContext* c) { lorvtest::recordBullets("Osd_AmmoGauge4", c); }
+void Osd_AmmoGauge5(GunContext* c) { lorvtest::recordBullets("Osd_AmmoGauge5", c); }
 
 }  // namespace lorv

@@ -46,13 +46,31 @@ TEST_F(GameStep, StartUpRunsItsStepsInOrder) {
   int queuedAtLdrInit = -1, queuedAtReset = -1;
   int32_t displayAtReset = -1, displayAtSaveLoad = -1;
   uint16_t nearModeAtBlank = 0;
-  pending_.on("Ldr_Init", [&] { queuedAtLdrInit = g_TransferQueue.count; });
+  // The game's words are cleared and the boot mode set first of all, before the
+  // file reader starts.
+  g_SystemMode = 7;
+  g_GameMode = 4;
+  g_SavedSystemMode = 2;
+  g_StepCount = 9;
+  g_PlayFrames = 5;
+  struct Words {
+    uint16_t systemMode, gameMode, savedSystemMode;
+    uint32_t steps, playFrames;
+  } atLdrInit{}, atSaveLoad{};
+  auto words = [] { return Words{g_SystemMode, g_GameMode, g_SavedSystemMode, g_StepCount, g_PlayFrames}; };
+  pending_.on("Ldr_Init", [&] {
+    queuedAtLdrInit = g_TransferQueue.count;
+    atLdrInit = words();
+  });
   pending_.on("Plr_ResetGameRecord", [&] {
     queuedAtReset = g_TransferQueue.count;
     displayAtReset = g_DisplayOn;
     nearModeAtBlank = g_Projection.nearMode;
   });
-  pending_.on("Sav_LoadAtBoot", [&] { displayAtSaveLoad = g_DisplayOn; });
+  pending_.on("Sav_LoadAtBoot", [&] {
+    displayAtSaveLoad = g_DisplayOn;
+    atSaveLoad = words();
+  });
   Loop_Startup();
   // The display start-up loads the fixed cell data.
   std::vector<std::string> expected = {"Ldr_Init", "Plr_ResetGameRecord", "Ldr_FixData", "Sav_LoadAtBoot"};
@@ -68,13 +86,13 @@ TEST_F(GameStep, StartUpRunsItsStepsInOrder) {
   EXPECT_EQ(g_LightGunCounter, 512);
   EXPECT_EQ(g_GunContexts[0].player, 1);
   EXPECT_EQ(g_GunContexts[1].player, 2);
-  const uint16_t modeAtDisplayOn = g_SystemMode;
-  EXPECT_EQ(g_SystemMode, 1);
-  EXPECT_EQ(modeAtDisplayOn, 1);
-  EXPECT_EQ(g_GameMode, 0);
-  EXPECT_EQ(g_SavedSystemMode, 0);
-  EXPECT_EQ(g_PlayFrames, 0u);
-  EXPECT_EQ(g_StepCount, 0u);
+  for (const Words& w : {atLdrInit, atSaveLoad, words()}) {
+    EXPECT_EQ(w.systemMode, 1) << "the boot mode";
+    EXPECT_EQ(w.gameMode, 0);
+    EXPECT_EQ(w.savedSystemMode, 0);
+    EXPECT_EQ(w.steps, 0u);
+    EXPECT_EQ(w.playFrames, 0u);
+  }
   EXPECT_EQ(nearModeAtBlank, 3);
   EXPECT_EQ(g_Projection.nearMode, 3);
   EXPECT_EQ(g_Projection.screenWidth, 352);

@@ -12,6 +12,7 @@
 
 #include "platform/ddraw/testing.h"
 #include "tests/support/process.h"
+#include "tests/support/xserver.h"
 
 using namespace testsupport;
 namespace dt = plat::ddraw::testing;
@@ -166,22 +167,14 @@ bool readXwd(const std::string& data, Picture* out) {
 }
 
 TEST_F(DemoTest, WindowUnderXvfbShowsTheCapturedPicture) {
-  if (system("command -v Xvfb >/dev/null 2>&1") != 0 || system("command -v xwd >/dev/null 2>&1") != 0 ||
-      system("command -v xdotool >/dev/null 2>&1") != 0) {
-    GTEST_SKIP() << "Xvfb, xwd or xdotool is not installed (tools/setup.sh installs them)";
-  }
+  XServer xserver("640x480x24", {"xwd", "xdotool"});
+  if (!xserver.ready()) GTEST_SKIP() << xserver.why();
   // What the picture is once held at frame 5.
   runHeadless("h", 8, "7", "hold=5");
   Picture expected = capture("h", 7);
   ASSERT_EQ(expected.width, 640);
 
-  int display = 140 + (getpid() % 50);
-  std::string disp = ":" + std::to_string(display);
-  Child xvfb("/usr/bin/Xvfb", {"Xvfb", disp, "-screen", "0", "640x480x24", "-nolisten", "tcp"}, RunOptions{});
-  bool up = waitFor(10, [&] {
-    return system(("DISPLAY=" + disp + " xdotool getmouselocation >/dev/null 2>&1").c_str()) == 0;
-  });
-  if (!up) GTEST_SKIP() << "Xvfb did not start on " << disp;
+  const std::string disp = xserver.display();
   RunOptions o = options_;
   std::string log = dir_->file("sdl.log");
   o.env["PLAT_BACKEND"] = "sdl";
@@ -200,6 +193,7 @@ TEST_F(DemoTest, WindowUnderXvfbShowsTheCapturedPicture) {
   for (size_t i = 0; i < screen.rgb.size(); ++i) differ += screen.rgb[i] != expected.rgb[i];
   EXPECT_LT(differ, 640 * 480 / 1000) << "pixels that differ from the capture";
   demo.kill();
+  EXPECT_TRUE(xserver.running()) << "the X server of this test ended while it ran";
 }
 
 }  // namespace

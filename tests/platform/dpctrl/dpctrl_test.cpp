@@ -66,10 +66,9 @@ class NetplayLibrary : public ::testing::Test {
   // The library joins a host made of a bare socket, which shakes hands properly and
   // then runs `script` in its own thread. Returns what InitialDirectPlay answered.
   int joinRawHost(std::function<void(RawPeer&)> script) {
-    int port = freePort();
     peer_ = std::make_unique<RawPeer>();
-    EXPECT_TRUE(peer_->listen(port));
-    setenv("PLAT_NET_JOIN", loopback(port).c_str(), 1);
+    EXPECT_TRUE(peer_->listen());
+    setenv("PLAT_NET_JOIN", loopback(peer_->port()).c_str(), 1);
     partner_ = std::thread([this, script] {
       ASSERT_TRUE(peer_->accept(5));
       uint8_t type = 0;
@@ -87,7 +86,8 @@ class NetplayLibrary : public ::testing::Test {
   // The library hosts; a guest made of a bare socket joins, shakes hands and runs
   // `script`.
   int hostRawGuest(std::function<void(RawPeer&)> script) {
-    int port = freePort();
+    reserved_ = std::make_unique<ReservedPort>();
+    const int port = reserved_->port();
     peer_ = std::make_unique<RawPeer>();
     setenv("PLAT_NET_HOST", loopback(port).c_str(), 1);
     partner_ = std::thread([this, port, script] {
@@ -117,6 +117,7 @@ class NetplayLibrary : public ::testing::Test {
   }
 
   HWND window_ = nullptr;
+  std::unique_ptr<ReservedPort> reserved_;  // the port the library hosts on
   std::unique_ptr<RawPeer> peer_;
   std::thread partner_;
   int role_ = 0;
@@ -151,7 +152,8 @@ TEST_F(NetplayLibrary, WithoutAGoodSettingThereIsNoPartner) {
 }
 
 TEST_F(NetplayLibrary, AGuestWithNoHostGivesUpWhenTheWaitIsOver) {
-  setenv("PLAT_NET_JOIN", loopback(freePort()).c_str(), 1);
+  ReservedPort nobody;
+  setenv("PLAT_NET_JOIN", loopback(nobody.port()).c_str(), 1);
   setenv("PLAT_NET_WAIT", "300", 1);
   int role = 0;
   EXPECT_EQ(InitialDirectPlay(window_, nullptr, 24, &role), 0);
@@ -181,10 +183,9 @@ TEST_F(NetplayLibrary, TheGuestRefusesAHostThatIsNotItsPartner) {
       {"HTTP/1.0 200 OK\r\n\r\n", "another protocol"},
   };
   for (const Case& c : cases) {
-    int port = freePort();
     RawPeer host;
-    ASSERT_TRUE(host.listen(port));
-    setenv("PLAT_NET_JOIN", loopback(port).c_str(), 1);
+    ASSERT_TRUE(host.listen());
+    setenv("PLAT_NET_JOIN", loopback(host.port()).c_str(), 1);
     std::thread t([&] {
       ASSERT_TRUE(host.accept(5));
       uint8_t type;
@@ -201,7 +202,8 @@ TEST_F(NetplayLibrary, TheGuestRefusesAHostThatIsNotItsPartner) {
 }
 
 TEST_F(NetplayLibrary, TheHostTurnsStrangersAwayAndTakesItsGuest) {
-  int port = freePort();
+  ReservedPort reserved;
+  const int port = reserved.port();
   setenv("PLAT_NET_HOST", loopback(port).c_str(), 1);
   plat::testing::LogCapture log;
   RawPeer guest;
@@ -234,7 +236,8 @@ TEST_F(NetplayLibrary, TheHostTurnsStrangersAwayAndTakesItsGuest) {
 }
 
 TEST_F(NetplayLibrary, AHostWithoutAGuestGivesUpWhenTheWaitIsOver) {
-  setenv("PLAT_NET_HOST", std::to_string(freePort()).c_str(), 1);
+  ReservedPort reserved;
+  setenv("PLAT_NET_HOST", std::to_string(reserved.port()).c_str(), 1);
   setenv("PLAT_NET_WAIT", "200", 1);
   int role = 0;
   EXPECT_EQ(InitialDirectPlay(window_, nullptr, 24, &role), 0);

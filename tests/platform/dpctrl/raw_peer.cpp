@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <chrono>
 #include <thread>
 
@@ -51,14 +53,22 @@ bool readExactly(int fd, char* out, size_t count, double end) {
 
 }  // namespace
 
-int freePort() {
-  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+ReservedPort::ReservedPort() {
+  fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  int on = 1;
+  ::setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
   sockaddr_in a = loopbackAddress(0);
-  ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
   socklen_t len = sizeof a;
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-  ::close(fd);
-  return ntohs(a.sin_port);
+  if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
+      ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len) != 0) {
+    std::perror("ReservedPort");
+    std::abort();
+  }
+  port_ = ntohs(a.sin_port);
+}
+
+ReservedPort::~ReservedPort() {
+  if (fd_ >= 0) ::close(fd_);
 }
 
 std::string loopback(int port) { return "127.0.0.1:" + std::to_string(port); }
@@ -101,11 +111,19 @@ RawPeer::~RawPeer() {
 }
 
 bool RawPeer::listen(int port) {
-  listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+  if (listener_ >= 0) ::close(listener_);
+  listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   int on = 1;
   ::setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
   sockaddr_in a = loopbackAddress(port);
   return ::bind(listener_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 && ::listen(listener_, 4) == 0;
+}
+
+int RawPeer::port() const {
+  sockaddr_in a{};
+  socklen_t len = sizeof a;
+  if (listener_ < 0 || ::getsockname(listener_, reinterpret_cast<sockaddr*>(&a), &len) != 0) return 0;
+  return ntohs(a.sin_port);
 }
 
 bool RawPeer::accept(double seconds) {
@@ -123,7 +141,7 @@ bool RawPeer::connect(int port, double seconds) {
   double end = now() + seconds;
   for (;;) {
     close();
-    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in a = loopbackAddress(port);
     if (::connect(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) {
       int on = 1;

@@ -11,8 +11,25 @@ namespace dpctrltest {
 // Message types and sizes of the protocol (platform/dpctrl/dpctrl.h).
 constexpr uint8_t kHello = 1, kPacket = 2, kStep = 3, kWait = 4, kBye = 5;
 
-// A port on 127.0.0.1 that nothing listens on (a moment ago).
-int freePort();
+// A port on 127.0.0.1 from the kernel, reserved while the object lives: a socket
+// bound to it that does not listen. The kernel hands the port to nobody else, and
+// nothing accepts connections on it, yet the netplay library (which sets
+// SO_REUSEADDR, as this socket does) can listen on it. For the tests where the
+// library or a child process hosts; where the test's own peer listens, it listens
+// on port 0 and tells its port.
+class ReservedPort {
+ public:
+  ReservedPort();
+  ~ReservedPort();
+  ReservedPort(const ReservedPort&) = delete;
+  ReservedPort& operator=(const ReservedPort&) = delete;
+  int port() const { return port_; }
+
+ private:
+  int fd_ = -1;
+  int port_ = 0;
+};
+
 // "127.0.0.1:<port>".
 std::string loopback(int port);
 
@@ -30,9 +47,11 @@ class RawPeer {
   RawPeer(const RawPeer&) = delete;
   RawPeer& operator=(const RawPeer&) = delete;
 
-  // Listens on 127.0.0.1:`port` (the library joins) / connects there, retrying until
-  // `seconds` have passed (the library hosts).
-  bool listen(int port);
+  // Listens on 127.0.0.1:`port`, by default one the kernel picks (the library joins)
+  // / connects there, retrying until `seconds` have passed (the library hosts).
+  bool listen(int port = 0);
+  // The port it listens on.
+  int port() const;
   bool accept(double seconds);
   bool connect(int port, double seconds);
 

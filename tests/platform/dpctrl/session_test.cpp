@@ -46,7 +46,8 @@ struct Outcome {
 // Runs a session; `hostEnv` / `guestEnv` are added to each side's settings.
 Outcome play(const std::map<std::string, std::string>& hostEnv, const std::map<std::string, std::string>& guestEnv) {
   TempDir dir("net");
-  const int port = dpctrltest::freePort();
+  dpctrltest::ReservedPort reserved;  // the host's, until it listens
+  const int port = reserved.port();
   auto options = [&](const std::string& side, const std::map<std::string, std::string>& extra) {
     RunOptions o;
     o.cwd = dir.path();
@@ -120,10 +121,11 @@ TEST(NetplaySession, APartnerThatEndsOrDiesIsReportedAsLeft) {
 
 TEST(NetplaySession, TheHostHasNoPartnerWhenNobodyJoins) {
   TempDir dir("net");
+  dpctrltest::ReservedPort reserved;
   RunOptions o;
   o.env = {{"PLAT_BACKEND", "headless"},
            {"PLAT_REGISTRY", dir.path()},
-           {"PLAT_NET_HOST", dpctrltest::loopback(dpctrltest::freePort())},
+           {"PLAT_NET_HOST", dpctrltest::loopback(reserved.port())},
            {"PLAT_NET_WAIT", "300"},
            {"PEER_OUT", dir.file("out.txt")}};
   o.unsetEnv = {"PLAT_NET_JOIN"};

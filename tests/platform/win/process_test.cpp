@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -12,6 +13,7 @@
 #include "platform/win/testing.h"
 #include "platform/win/user.h"
 #include "tests/support/process.h"
+#include "tests/support/xserver.h"
 
 using namespace plat::win;
 using namespace testsupport;
@@ -21,6 +23,7 @@ namespace {
 class ProcessTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    processRegistry_ = plat::settings().registryFolder;
     registry_ = std::make_unique<TempDir>("reg");
     plat::settings().registryFolder = registry_->path();
     plat::testing::resetPlatform();
@@ -28,9 +31,11 @@ class ProcessTest : public ::testing::Test {
     log_ = registry_->file("probe.log");
     options_.env = {{"PLAT_BACKEND", "headless"}, {"PLAT_REGISTRY", registry_->path()}, {"PLAT_LOG", log_}};
   }
-  void TearDown() override { plat::settings().registryFolder.clear(); }
+  // Back to the test process's own registry (an empty setting would be the user's).
+  void TearDown() override { plat::settings().registryFolder = processRegistry_; }
   bool probeReady() { return logLines(log_, "probe").size() > 0; }
 
+  std::string processRegistry_;
   std::unique_ptr<TempDir> registry_;
   std::string log_;
   RunOptions options_;
@@ -115,19 +120,47 @@ TEST_F(ProcessTest, BadInputScriptIsRefusedClearly) {
   EXPECT_NE(r.err.find("line 1"), std::string::npos);
 }
 
+// PLAT_FAIL: a known name fails its call (the probe ends with the code of the step
+// that failed); anything else ends the program before it starts, with a message
+// that names the setting and lists the names.
+TEST_F(ProcessTest, FailureSettingsAreCheckedAtStart) {
+  struct Case {
+    const char* setting;
+    int exitCode;
+    const char* says;  // in standard error ("" for a setting that is taken)
+    bool listsNames;   // the message lists the names that can fail
+  } cases[] = {
+      {"RegisterClassA", 3, "", false},
+      {"CreateWindowExA@1", 4, "", false},
+      {"CreateWindowExA@2", 0, "", false},  // only the second call would fail
+      {"RegisterClass", 2, "\"RegisterClass\" is no call that can fail", true},
+      {"registerclassa", 2, "\"registerclassa\" is no call", true},
+      {"CreateWindowExA,Nope", 2, "\"Nope\" is no call", true},
+      {"CreateWindowExA@0", 2, "a number from 1", false},
+      {"CreateWindowExA@x", 2, "a number from 1", false},
+      {"CreateWindowExA@", 2, "a number from 1", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.setting);
+    options_.env["PLAT_FAIL"] = c.setting;
+    options_.env["PLAT_FRAMES"] = "5";
+    std::remove(log_.c_str());
+    RunResult r = run(binPath("plat_probe"), {binPath("plat_probe"), "ProbeClass", "Probe"}, options_);
+    EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
+    if (*c.says) {
+      EXPECT_NE(r.err.find("PLAT_FAIL"), std::string::npos) << r.err;
+      EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+      if (c.listsNames) EXPECT_NE(r.err.find("RegisterClassA, CreateWindowExA"), std::string::npos) << r.err;
+      EXPECT_TRUE(logLines(log_, "probe").empty()) << "nothing ran";
+    }
+  }
+}
+
 // The sdl backend under a real X server: the window opens and gets key events.
 TEST_F(ProcessTest, SdlWindowUnderXvfbReceivesKeys) {
-  if (system("command -v Xvfb >/dev/null 2>&1") != 0 || system("command -v xdotool >/dev/null 2>&1") != 0) {
-    GTEST_SKIP() << "Xvfb or xdotool is not installed (tools/setup.sh installs them)";
-  }
-  int display = 90 + (getpid() % 50);
-  std::string disp = ":" + std::to_string(display);
-  RunOptions xo;
-  Child xvfb("/usr/bin/Xvfb", {"Xvfb", disp, "-screen", "0", "800x600x24", "-nolisten", "tcp"}, xo);
-  bool up = waitFor(10, [&] {
-    return system(("DISPLAY=" + disp + " xdotool getmouselocation >/dev/null 2>&1").c_str()) == 0;
-  });
-  if (!up) GTEST_SKIP() << "Xvfb did not start on " << disp;
+  XServer xserver("800x600x24", {"xdotool"});
+  if (!xserver.ready()) GTEST_SKIP() << xserver.why();
+  const std::string disp = xserver.display();
   options_.env["PLAT_BACKEND"] = "sdl";
   options_.env["DISPLAY"] = disp;
   options_.env["SDL_AUDIODRIVER"] = "dummy";
@@ -145,6 +178,7 @@ TEST_F(ProcessTest, SdlWindowUnderXvfbReceivesKeys) {
   EXPECT_TRUE(gotKey) << readFile(log_);
   system((x + "key Escape").c_str());
   EXPECT_EQ(probe.wait(10), 0);
+  EXPECT_TRUE(xserver.running()) << "the X server of this test ended while it ran";
 }
 
 }  // namespace

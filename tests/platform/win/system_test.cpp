@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <regex>
+#include <set>
 #include <functional>
 #include <string>
 
@@ -53,6 +57,8 @@ TEST_F(SystemTest, ProfileStringsReadLikeTheSystem) {
                          "CDAudio=On\r\n"
                          "Quoted=\"  spaced  \"\r\n"
                          "Empty=\r\n"
+                         "Bare\r\n"
+                         "  Padded bare  \r\n"
                          "CDAudio=Off\r\n"
                          "[sound]\r\n"
                          "Late=1\r\n"
@@ -71,6 +77,8 @@ TEST_F(SystemTest, ProfileStringsReadLikeTheSystem) {
       {"Sound", "CDAudio", "x", 64, "On", "the first of two equal keys wins"},
       {"Sound", "Quoted", "x", 64, "  spaced  ", "one pair of quotes goes, what is inside stays"},
       {"Sound", "Empty", "x", 64, "", "an empty value is not the default"},
+      {"Sound", "Bare", "dflt", 64, "dflt", "a line without '=' is a key without a value: the default"},
+      {"Sound", "padded bare", "dflt", 64, "dflt", "whatever its blanks and case"},
       {"Sound", "Late", "no", 64, "no", "only the first section of a name counts"},
       {"Sound", "Missing", "deflt", 64, "deflt", "a missing key gives the default"},
       {"Nope", "SEVolume", "d", 64, "d", "a missing section gives the default"},
@@ -83,6 +91,48 @@ TEST_F(SystemTest, ProfileStringsReadLikeTheSystem) {
   }
   EXPECT_EQ(GetPrivateProfileIntA("Sound", "SEVolume", 7, ini_.c_str()), 50u);
   EXPECT_EQ(GetPrivateProfileIntA("Sound", "Nope", 7, ini_.c_str()), 7u);
+}
+
+// Numbers as the system reads them: an optional sign and the decimal digits up to
+// the first other character, in 32 bits with wrap-around; the default only where
+// there is no value at all.
+TEST_F(SystemTest, ProfileNumbersReadAsTheSystemReadsThem) {
+  struct Case {
+    const char* line;  // in section [Window]; "" for no line at all
+    UINT expected;
+    const char* why;
+  } cases[] = {
+      {"Width=640", 640u, "a plain number"},
+      {"Width = 640 ", 640u, "blanks around it"},
+      {"Width=\"320\"", 320u, "in quotes"},
+      {"Width=+12", 12u, "a plus sign"},
+      {"Width=-5", 0xFFFFFFFBu, "a minus sign, in 32 bits"},
+      {"Width=640x480", 640u, "up to the first other character"},
+      {"Width=0x10", 0u, "decimal only"},
+      {"Width=abc", 0u, "no digits are 0, not the default"},
+      {"Width=4294967295", 4294967295u, "the largest 32-bit value"},
+      {"Width=4294967296", 0u, "2^32 wraps to 0"},
+      {"Width=4294967297", 1u, "and 2^32 + 1 to 1"},
+      {"Width=99999999999", 1215752191u, "eleven digits wrap, they do not saturate"},
+      {"Width=2147483648", 2147483648u, "past the signed range"},
+      {"Width=-2147483649", 0x7FFFFFFFu, "a negative number wraps too"},
+      {"Width=", 77u, "an empty value gives the default"},
+      {"Width", 77u, "a key without a value gives the default (not 0)"},
+      {"", 77u, "no key gives the default"},
+  };
+  for (const Case& c : cases) {
+    testsupport::writeFile(dir_->file("test.ini"), std::string("[Window]\r\n") + c.line + "\r\nHeight=480\r\n");
+    EXPECT_EQ(GetPrivateProfileIntA("Window", "Width", 77, ini_.c_str()), c.expected) << c.line << ": " << c.why;
+    EXPECT_EQ(GetPrivateProfileIntA("Window", "Height", 77, ini_.c_str()), 480u) << c.line;
+  }
+}
+
+// Writing a key that stands without a value gives it one, in its place.
+TEST_F(SystemTest, ProfileWriteGivesAKeyWithoutAValueItsValue) {
+  testsupport::writeFile(dir_->file("test.ini"), "[Window]\nWidth\nHeight=480\n");
+  ASSERT_TRUE(WritePrivateProfileStringA("Window", "Width", "640", ini_.c_str()));
+  EXPECT_EQ(testsupport::readFile(dir_->file("test.ini")), "[Window]\nWidth=640\nHeight=480\n");
+  EXPECT_EQ(GetPrivateProfileIntA("Window", "Width", 77, ini_.c_str()), 640u);
 }
 
 TEST_F(SystemTest, ProfileStringsFromAMissingFileAreDefaults) {
@@ -116,6 +166,28 @@ TEST_F(SystemTest, ProfileWriteKeepsCommentsAndAddsKeysAtTheEndOfTheirSection) {
   testsupport::writeFile(dir_->file("test.ini"), "[A]\nx=1\n; note\n\n[B]\ny=2\n");
   ASSERT_TRUE(WritePrivateProfileStringA("A", "z", "3", ini_.c_str()));
   EXPECT_EQ(testsupport::readFile(dir_->file("test.ini")), "[A]\nx=1\nz=3\n; note\n\n[B]\ny=2\n");
+}
+
+// Every call the platform's sources make fail by name is one PLAT_FAIL takes, and
+// every name it takes is listed in the README.
+TEST_F(SystemTest, TheFailureNamesAreTheOnesTheCodeInjects) {
+  const char* root = std::getenv("PROJ_SOURCE_DIR");
+  ASSERT_NE(root, nullptr);
+  const std::regex call(R"re(shouldFail\("([^"]+)"\))re");
+  std::set<std::string> injected;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(std::string(root) + "/platform")) {
+    if (entry.path().extension() != ".cpp") continue;
+    const std::string text = testsupport::readFile(entry.path().string());
+    for (auto m = std::sregex_iterator(text.begin(), text.end(), call); m != std::sregex_iterator(); ++m) {
+      injected.insert((*m)[1]);
+    }
+  }
+  EXPECT_GT(injected.size(), 20u);
+  for (const std::string& name : injected) EXPECT_TRUE(plat::isFailureName(name)) << name << " is not in the list";
+  const std::string readme = testsupport::readFile(std::string(root) + "/README.md");
+  for (const std::string& name : plat::failureNames()) {
+    EXPECT_NE(readme.find("`" + name + "`"), std::string::npos) << name << " is not in the README";
+  }
 }
 
 TEST_F(SystemTest, NamesResolveWhateverTheirCaseWithBackslashes) {

@@ -21,6 +21,7 @@
 #include "arena/display/geom/matrix.h"
 #include "arena/machine/cpu.h"
 #include "arena/machine/memory.h"
+#include "bench/support/baseline.h"
 #include "content/arena/writers.h"
 
 namespace {
@@ -101,6 +102,7 @@ void startUp() {
 void BM_GeometryFrameOf1800Faces(benchmark::State& state) {
   static Scene scene;
   startUp();
+  benchsupport::measuredAgainst(state, "BM_PlainProjectionAndSortOfTheSameFaces");
   for (auto _ : state) {
     g_faces = 0;
     for (int i = 0; i < kModels; ++i) {
@@ -114,6 +116,7 @@ void BM_GeometryFrameOf1800Faces(benchmark::State& state) {
     Draw_BucketPassBoth();
     benchmark::DoNotOptimize(g_faces);
   }
+  if (g_faces == 0) state.SkipWithError("no face reached the bucket pass");
   state.counters["faces"] = g_faces;
 }
 BENCHMARK(BM_GeometryFrameOf1800Faces);
@@ -123,6 +126,7 @@ BENCHMARK(BM_GeometryFrameOf1800Faces);
 void BM_PlainProjectionAndSortOfTheSameFaces(benchmark::State& state) {
   static Scene scene;
   startUp();
+  benchsupport::isBaseline(state);
   std::vector<std::pair<int32_t, int32_t>> keys;
   keys.reserve(kModels * 225);
   struct Projected {
@@ -166,6 +170,7 @@ void floorCamera() {
 void BM_StageFloor(benchmark::State& state) {
   startUp();
   floorCamera();
+  benchsupport::measuredAgainst(state, "BM_PlainProjectionOf357Points");
   uint16_t tiles = 0;
   for (auto _ : state) {
     SetRam32(wram::kNextFreeA, Addr(RamPtr(wram::kRecordsA)));
@@ -175,6 +180,7 @@ void BM_StageFloor(benchmark::State& state) {
     tiles = Ram16(wram::kFloorList) / 2;
     benchmark::DoNotOptimize(tiles);
   }
+  if (tiles == 0) state.SkipWithError("the floor drew no tile");
   state.counters["tiles"] = tiles;
 }
 BENCHMARK(BM_StageFloor);
@@ -183,6 +189,7 @@ BENCHMARK(BM_StageFloor);
 void BM_PlainProjectionOf357Points(benchmark::State& state) {
   startUp();
   floorCamera();
+  benchsupport::isBaseline(state);
   const Matrix34 m = *MatrixStack1.current;
   const ProjectionParamsRecord p = ProjectionParams;
   std::vector<float> points;

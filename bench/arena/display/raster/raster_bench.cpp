@@ -2,7 +2,7 @@
 // 128 pixels a side, textured quads of 16 x 16 and 64 x 64, and a scaled sprite.
 // Each runs beside a memset of the same byte count in the same run (the bound of
 // writing those bytes at all), and the triangle set also runs through SDL2's
-// software renderer (SDL_RenderGeometry into a memory surface) as a peer.
+// software renderer (SDL_RenderGeometry into an 8-bit memory surface) as a peer.
 //
 // The pixel count of a set is what our rasterizer covers when each shape is drawn
 // alone; SDL's fill rule differs at the edges, so its rate is given in the same
@@ -18,6 +18,7 @@
 #include "arena/display/raster/raster.h"
 #include "arena/app/app.h"
 #include "arena/display/raster/tables.h"
+#include "bench/support/baseline.h"
 
 namespace {
 
@@ -25,20 +26,10 @@ using namespace arena;
 
 constexpr int kW = 640, kH = 480;
 
-// A 640 x 480 back buffer of our own, set as BackBuffer's target.
+// A 640 x 480 back buffer of our own.
 struct Screen {
-  Screen() : pixels(size_t(kW) * kH + 16) {
-    Ras_BuildTables();
-    uint8_t* p = pixels.data() + ((16 - (reinterpret_cast<uintptr_t>(pixels.data()) & 15)) & 15);
-    BackBuffer.surface = p;
-    BackBuffer.pitch = kW;
-    for (int r = 0; r < 480; ++r) BackBuffer.rowOffsets[r] = r * kW;
-    BackBuffer.width = kW;
-    BackBuffer.height = kH;
-    BackBuffer.lastColumn = kW - 1;
-    BackBuffer.lastRow = kH - 1;
-    g_DrawThisFrame = 1;
-  }
+  Screen() : pixels(size_t(kW) * kH + 16) { Ras_BuildTables(); }
+  uint8_t* data() { return pixels.data() + ((16 - (reinterpret_cast<uintptr_t>(pixels.data()) & 15)) & 15); }
   void clear() { std::memset(BackBuffer.surface, 0, size_t(kW) * kH); }
   int64_t covered() const {
     int64_t n = 0;
@@ -48,8 +39,19 @@ struct Screen {
   std::vector<uint8_t> pixels;
 };
 
+// The back buffer as BackBuffer's target and the draw gate open: every benchmark
+// calls it first, so none depends on another having run.
 Screen& screen() {
   static Screen s;
+  BackBuffer.surface = s.data();
+  BackBuffer.pitch = kW;
+  for (int r = 0; r < 480; ++r) BackBuffer.rowOffsets[r] = r * kW;
+  BackBuffer.width = kW;
+  BackBuffer.height = kH;
+  BackBuffer.lastColumn = kW - 1;
+  BackBuffer.lastRow = kH - 1;
+  BackBuffer.lowResolution = 0;
+  g_DrawThisFrame = 1;
   return s;
 }
 
@@ -96,6 +98,8 @@ int64_t PixelsOf(const std::vector<std::vector<ScreenCorner>>& set, void (*draw)
 void DrawFlat(const std::vector<ScreenCorner>& c) { Ras_DrawFlatPolygon(33, c.data()); }
 
 void BM_FlatTriangles(benchmark::State& state) {
+  screen();
+  benchsupport::measuredAgainst(state, benchsupport::named("BM_MemsetTriangleBytes", {state.range(0)}));
   const auto set = CornerLists(Triangles(int(state.range(0))));
   const int64_t pixels = PixelsOf(set, DrawFlat);
   for (auto _ : state) {
@@ -109,6 +113,8 @@ void BM_FlatTriangles(benchmark::State& state) {
 BENCHMARK(BM_FlatTriangles)->Arg(8)->Arg(32)->Arg(128);
 
 void BM_DitheredTriangles(benchmark::State& state) {
+  screen();
+  benchsupport::measuredAgainst(state, benchsupport::named("BM_MemsetTriangleBytes", {state.range(0)}));
   const auto set = CornerLists(Triangles(int(state.range(0))));
   const int64_t pixels = PixelsOf(set, DrawFlat);
   for (auto _ : state) {
@@ -122,6 +128,8 @@ BENCHMARK(BM_DitheredTriangles)->Arg(8)->Arg(32)->Arg(128);
 
 // Baseline: memset of the triangle set's byte count, in one call per triangle.
 void BM_MemsetTriangleBytes(benchmark::State& state) {
+  screen();
+  benchsupport::isBaseline(state);
   const auto set = CornerLists(Triangles(int(state.range(0))));
   const int64_t pixels = PixelsOf(set, DrawFlat);
   const size_t each = size_t(pixels / int64_t(set.size()));
@@ -135,18 +143,30 @@ void BM_MemsetTriangleBytes(benchmark::State& state) {
 }
 BENCHMARK(BM_MemsetTriangleBytes)->Arg(8)->Arg(32)->Arg(128);
 
-// Peer: the same triangles through SDL2's software renderer into an 8-bit
-// memory surface (or a 32-bit one where 8 bits are refused).
+// Peer: the same triangles through SDL2's software renderer into an 8-bit memory
+// surface like ours, with a palette that holds the triangles' colour; where SDL
+// refuses to draw into 8 bits, into a 32-bit one (and the ratio says so).
+SDL_Renderer* sdlRenderer(int bits, SDL_Surface** surface) {
+  *surface = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, bits, bits == 8 ? SDL_PIXELFORMAT_INDEX8 : SDL_PIXELFORMAT_ARGB8888);
+  if (!*surface) return nullptr;
+  if (bits == 8) {
+    SDL_Color colours[256];
+    for (int i = 0; i < 256; ++i) colours[i] = SDL_Color{Uint8(i), Uint8(i), Uint8(i), 255};
+    colours[33] = SDL_Color{200, 100, 50, 255};
+    SDL_SetPaletteColors((*surface)->format->palette, colours, 0, 256);
+  }
+  SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(*surface);
+  if (!renderer) {
+    SDL_FreeSurface(*surface);
+    *surface = nullptr;
+  }
+  return renderer;
+}
+
 void BM_SdlSoftwareTriangles(benchmark::State& state) {
+  screen();
   const auto set = Triangles(int(state.range(0)));
   const int64_t pixels = PixelsOf(CornerLists(set), DrawFlat);
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888);
-  SDL_Renderer* renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
-  if (!renderer) {
-    state.SkipWithError(SDL_GetError());
-    if (surface) SDL_FreeSurface(surface);
-    return;
-  }
   std::vector<SDL_Vertex> vertices;
   for (const Triangle& t : set) {
     for (int k = 0; k < 3; ++k) {
@@ -156,13 +176,41 @@ void BM_SdlSoftwareTriangles(benchmark::State& state) {
       vertices.push_back(v);
     }
   }
+  // 8 bits when SDL draws a triangle there in the triangles' colour, else 32.
+  SDL_Surface* surface = nullptr;
+  SDL_Renderer* renderer = sdlRenderer(8, &surface);
+  int bits = 8;
+  if (renderer) {
+    SDL_RenderGeometry(renderer, nullptr, vertices.data(), 3, nullptr, 0);
+    SDL_RenderFlush(renderer);
+    int64_t drawn = 0;
+    for (int y = 0; y < kH; ++y) {
+      const uint8_t* row = static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch;
+      for (int x = 0; x < kW; ++x) drawn += row[x] == 33;
+    }
+    if (drawn == 0) {
+      SDL_DestroyRenderer(renderer);
+      SDL_FreeSurface(surface);
+      renderer = nullptr;
+    }
+  }
+  if (!renderer) {
+    renderer = sdlRenderer(32, &surface);
+    bits = 32;
+  }
+  if (!renderer) {
+    state.SkipWithError(SDL_GetError());
+    return;
+  }
+  benchsupport::measuredAgainst(state, benchsupport::named("BM_MemsetTriangleBytes", {state.range(0)}),
+                                bits == 8 ? "" : "SDL draws 32-bit pixels here, ours are 8-bit");
   for (auto _ : state) {
     SDL_RenderGeometry(renderer, nullptr, vertices.data(), int(vertices.size()), nullptr, 0);
     SDL_RenderFlush(renderer);
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations() * pixels);
-  state.SetBytesProcessed(state.iterations() * pixels * 4);
+  state.SetBytesProcessed(state.iterations() * pixels * bits / 8);
   SDL_DestroyRenderer(renderer);
   SDL_FreeSurface(surface);
 }
@@ -215,6 +263,8 @@ int64_t PixelsOfQuads(const QuadSet& q) {
 }
 
 void BM_TexturedQuads(benchmark::State& state) {
+  screen();
+  benchsupport::measuredAgainst(state, benchsupport::named("BM_MemsetQuadBytes", {state.range(0)}));
   const QuadSet q = Quads(int(state.range(0)));
   const int64_t pixels = PixelsOfQuads(q);
   const bool keyed = state.range(1) != 0;
@@ -234,6 +284,8 @@ void BM_TexturedQuads(benchmark::State& state) {
 BENCHMARK(BM_TexturedQuads)->ArgNames({"side", "keyed"})->Args({16, 0})->Args({16, 1})->Args({64, 0})->Args({64, 1});
 
 void BM_MemsetQuadBytes(benchmark::State& state) {
+  screen();
+  benchsupport::isBaseline(state);
   const QuadSet q = Quads(int(state.range(0)));
   const int64_t pixels = PixelsOfQuads(q);
   const size_t each = size_t(pixels / int64_t(q.corners.size()));
@@ -251,6 +303,8 @@ BENCHMARK(BM_MemsetQuadBytes)->Arg(16)->Arg(64);
 
 // A 32 x 32 sprite of 16-bit texels stretched over `side` x `side` pixels, 16 times.
 void BM_ScaledSprite(benchmark::State& state) {
+  screen();
+  benchsupport::measuredAgainst(state, benchsupport::named("BM_MemsetSpriteBytes", {state.range(0)}));
   const int side = int(state.range(0));
   std::vector<uint16_t> texels(32 * 32);
   for (size_t i = 0; i < texels.size(); ++i) texels[i] = uint16_t(1 + (i * 5) % 200);
@@ -274,6 +328,8 @@ void BM_ScaledSprite(benchmark::State& state) {
 BENCHMARK(BM_ScaledSprite)->Arg(16)->Arg(64)->Arg(128);
 
 void BM_MemsetSpriteBytes(benchmark::State& state) {
+  screen();
+  benchsupport::isBaseline(state);
   const int side = int(state.range(0));
   const size_t each = size_t(side) * side;
   uint8_t* dst = BackBuffer.surface;

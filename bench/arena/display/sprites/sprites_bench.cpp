@@ -24,6 +24,7 @@
 #include "arena/app/app.h"
 #include "arena/data/texels.h"
 #include "arena/display/raster/tables.h"
+#include "bench/support/baseline.h"
 
 namespace {
 
@@ -52,6 +53,7 @@ const Size kSizes[] = {{128, 128, 128, 128, 7, 7}, {100, 60, 64, 32, 6, 5}};
 
 void BM_ConvertTexture8(benchmark::State& state) {
   setup();
+  benchsupport::measuredAgainst(state, benchsupport::named("BM_PlainResample8", {state.range(0)}));
   const Size& s = kSizes[state.range(0)];
   for (auto _ : state) {
     benchmark::DoNotOptimize(Gfx_ConvertTexture8(WorkRam + 0x4000, 0x6000, s.sw, s.sh, s.dw, s.dh, s.kw, s.kh));
@@ -64,6 +66,7 @@ BENCHMARK(BM_ConvertTexture8)->Arg(0)->Arg(1);
 // The same result without tables: a division per texel.
 void BM_PlainResample8(benchmark::State& state) {
   setup();
+  benchsupport::isBaseline(state);
   const Size& s = kSizes[state.range(0)];
   const uint8_t* source = WorkRam + 0x4000 + 0x30000;
   uint8_t* out = TexelMemory + 16 * 0x6000;
@@ -86,6 +89,7 @@ BENCHMARK(BM_PlainResample8)->Arg(0)->Arg(1);
 
 void BM_MemcpyTexture8(benchmark::State& state) {
   setup();
+  benchsupport::isBaseline(state);
   const Size& s = kSizes[state.range(0)];
   for (auto _ : state) {
     std::memcpy(TexelMemory + 16 * 0x6000, WorkRam + 0x4000 + 0x30000, size_t(s.dw) * s.dh);
@@ -97,6 +101,7 @@ BENCHMARK(BM_MemcpyTexture8)->Arg(0)->Arg(1);
 
 void BM_ConvertChar4(benchmark::State& state) {
   setup();
+  benchsupport::measuredAgainst(state, benchsupport::named("BM_PlainChar4", {state.range(0)}));
   const Size& s = kSizes[state.range(0)];
   for (auto _ : state) {
     Gfx_ConvertChar4(WorkRam + 0x4000, 0x4000, 192, s.sw, s.sh, s.dw, s.dh, s.kw, s.kh);
@@ -109,6 +114,7 @@ BENCHMARK(BM_ConvertChar4)->Arg(0)->Arg(1);
 // Decode and resample in one loop, dividing per texel.
 void BM_PlainChar4(benchmark::State& state) {
   setup();
+  benchsupport::isBaseline(state);
   const Size& s = kSizes[state.range(0)];
   const uint8_t* source = WorkRam + 0x4000 + 0x20000;
   uint8_t* out = TexelMemory;
@@ -131,6 +137,7 @@ BENCHMARK(BM_PlainChar4)->Arg(0)->Arg(1);
 
 void BM_MemcpyChar4(benchmark::State& state) {
   setup();
+  benchsupport::isBaseline(state);
   const Size& s = kSizes[state.range(0)];
   for (auto _ : state) {
     std::memcpy(TexelMemory, WorkRam + 0x4000 + 0x30000, size_t(s.dw) * s.dh * 2);
@@ -142,24 +149,27 @@ BENCHMARK(BM_MemcpyChar4)->Arg(0)->Arg(1);
 
 // --- Drawing ----------------------------------------------------------------------------------
 
-struct Screen {
-  Screen() : pixels(640 * 480) {
-    setup();
-    BackBuffer.surface = pixels.data();
-    BackBuffer.pitch = 640;
-    for (int r = 0; r < 480; ++r) BackBuffer.rowOffsets[r] = r * 640;
-    BackBuffer.width = 640;
-    BackBuffer.height = 480;
-    BackBuffer.lastColumn = 639;
-    BackBuffer.lastRow = 479;
-    g_DrawThisFrame = 1;
-    for (int i = 0; i < 32 * 32; ++i) Wr16(TexelMemory + 16 * 0x6000 + 2 * i, uint16_t(1 + i % 200));
-  }
-  std::vector<uint8_t> pixels;
-};
+// A 640 x 480 back buffer with the draw gate open and a 32 x 32 sprite of 16-bit
+// texels at unit 0x6000 of the texel memory (which the conversions above write
+// over): set again by every drawing benchmark.
+void useScreen() {
+  static std::vector<uint8_t> pixels(640 * 480);
+  setup();
+  BackBuffer.surface = pixels.data();
+  BackBuffer.pitch = 640;
+  for (int r = 0; r < 480; ++r) BackBuffer.rowOffsets[r] = r * 640;
+  BackBuffer.width = 640;
+  BackBuffer.height = 480;
+  BackBuffer.lastColumn = 639;
+  BackBuffer.lastRow = 479;
+  BackBuffer.lowResolution = 0;
+  g_DrawThisFrame = 1;
+  for (int i = 0; i < 32 * 32; ++i) Wr16(TexelMemory + 16 * 0x6000 + 2 * i, uint16_t(1 + i % 200));
+}
 
 void BM_SpriteCommand32(benchmark::State& state) {
-  static Screen screen;
+  useScreen();
+  benchsupport::measuredAgainst(state, "BM_ScaledSpriteDirect32");
   SpriteCommand c{};
   for (auto _ : state) {
     c.control = 0x10;
@@ -177,7 +187,8 @@ void BM_SpriteCommand32(benchmark::State& state) {
 BENCHMARK(BM_SpriteCommand32);
 
 void BM_ScaledSpriteDirect32(benchmark::State& state) {
-  static Screen screen;
+  useScreen();
+  benchsupport::isBaseline(state);
   const ScreenCorner corners[4] = {MakeCorner(131, 100), MakeCorner(100, 100), MakeCorner(100, 131),
                                    MakeCorner(131, 131)};
   RasterParams p{0, 0, (32u << 16) | 32u, TexelMemory + 16 * 0x6000, 0};

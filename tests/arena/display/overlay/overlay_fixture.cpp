@@ -22,25 +22,6 @@
 #include "platform/win/testing.h"
 #include "platform/win/user.h"
 
-namespace arena {
-
-// The glyph routine of the cell and sprite layer, as it is to behave, until that
-// layer is built: a 32 x 32 one-colour stencil at the first corner, at half size
-// in 320 x 240.
-__attribute__((weak)) void Gfx_DrawGlyph(const uint8_t* texels, const ScreenCorner* corners, uint32_t colour) {
-  RasterParams p{};
-  p.colour = colour;
-  p.size = 32u << 16 | 32u;
-  p.texels = texels;
-  if (BackBuffer.lowResolution) {
-    Ras_BlitStencilHalf(&p, corners);
-  } else {
-    Ras_BlitStencil(&p, corners);
-  }
-}
-
-}  // namespace arena
-
 namespace arena::testing {
 
 namespace {

@@ -1,0 +1,102 @@
+// The main of every test executable (proj_test links it in place of GoogleTest's).
+//
+// - A skipped test is never silent: each skip is printed as it happens and
+//   listed at the end. In CI (the variable CI set, and not to "false" or "0") a
+//   skip is a failure; elsewhere the executable ends with kSkipExitCode, which
+//   CTest shows as "Skipped" (the other tests of the executable passed).
+// - The tests use a registry of live windows of their own: a fresh folder for
+//   this process (PLAT_REGISTRY, which the children it starts inherit), so a
+//   program the user runs meanwhile never sees the test windows.
+// - When a test fails, the output of the children it started is printed.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/win/runtime.h"
+#include "platform/win/testing.h"
+#include "tests/support/process.h"
+
+namespace {
+
+// Every test that ran passed and at least one was skipped: the SKIP_RETURN_CODE
+// that proj_test (cmake/Project.cmake) gives CTest.
+constexpr int kSkipExitCode = 77;
+
+bool inCi() {
+  const char* ci = std::getenv("CI");
+  return ci && *ci && std::strcmp(ci, "false") != 0 && std::strcmp(ci, "0") != 0;
+}
+
+// The last `limit` bytes of a text, marked when cut.
+std::string tail(const std::string& text, size_t limit) {
+  if (text.size() <= limit) return text;
+  return "[... " + std::to_string(text.size() - limit) + " bytes before this ...]\n" + text.substr(text.size() - limit);
+}
+
+class Harness : public ::testing::EmptyTestEventListener {
+ public:
+  explicit Harness(std::string registry) : registry_(std::move(registry)) {}
+
+  void OnTestStart(const ::testing::TestInfo&) override {
+    testsupport::takeChildOutputs();
+    plat::settings().registryFolder = registry_;
+    skipMessage_.clear();
+  }
+
+  void OnTestPartResult(const ::testing::TestPartResult& result) override {
+    if (result.skipped()) skipMessage_ = result.message();
+  }
+
+  void OnTestEnd(const ::testing::TestInfo& info) override {
+    const std::string name = std::string(info.test_suite_name()) + "." + info.name();
+    if (info.result()->Skipped()) {
+      std::string line = name + (skipMessage_.empty() ? "" : ": " + skipMessage_);
+      skipped_.push_back(line);
+      std::printf("test skipped: %s\n", line.c_str());
+    }
+    std::vector<testsupport::ChildOutput> children = testsupport::takeChildOutputs();
+    if (info.result()->Failed()) {
+      for (const testsupport::ChildOutput& c : children) {
+        std::printf("--- child of %s: %s (exit %d)\n", name.c_str(), c.command.c_str(), c.exitCode);
+        if (!c.out.empty()) std::printf("--- its standard output:\n%s\n", tail(c.out, 16384).c_str());
+        if (!c.err.empty()) std::printf("--- its standard error:\n%s\n", tail(c.err, 16384).c_str());
+      }
+    }
+    std::fflush(stdout);
+  }
+
+  const std::vector<std::string>& skipped() const { return skipped_; }
+
+ private:
+  std::string registry_;
+  std::string skipMessage_;
+  std::vector<std::string> skipped_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  testsupport::TempDir registry("registry");
+  setenv("PLAT_REGISTRY", registry.path().c_str(), 1);
+  plat::settings().registryFolder = registry.path();
+  auto* harness = new Harness(registry.path());
+  ::testing::UnitTest::GetInstance()->listeners().Append(harness);  // owned by GoogleTest
+  int result = RUN_ALL_TESTS();
+  // What the last test left in the platform's tables (windows, handles) is freed
+  // before the leak check at exit, which runs after the tables themselves are gone.
+  plat::testing::resetPlatform();
+  const std::vector<std::string>& skipped = harness->skipped();
+  if (skipped.empty()) return result;
+  std::printf("%zu test(s) skipped:\n", skipped.size());
+  for (const std::string& s : skipped) std::printf("  %s\n", s.c_str());
+  if (inCi()) {
+    std::printf("a skipped test is a failure in CI (CI=%s)\n", std::getenv("CI"));
+    return 1;
+  }
+  return result != 0 ? result : kSkipExitCode;
+}

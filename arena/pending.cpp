@@ -49,13 +49,9 @@ PENDING(Pcs_DanDrawResult)
 PENDING(Pcs_DanRestoreScreen)
 PENDING(End_PollLoad)
 
-// Fight judge and computer opponent.
-PENDING(Cam_FighterDepthStep)
-
 // Game flow: save record.
 PENDING(_BUP_error)
 PENDING(Opt_ResetDefaults)
 PENDING(Rank_ResetRecords)
-
 
 }  // namespace arena

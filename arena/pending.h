@@ -80,10 +80,6 @@ void Pcs_DanDrawResult();
 void Pcs_DanRestoreScreen();
 void End_PollLoad();
 
-// --- What the fight judge calls of owners not built yet (also in arena/judge/hooks.h) ----------
-void Cam_FighterDepthStep();
-
-
 // --- Game flow: save record --------------------------------------------------------------------
 // The save-error path: MAIN_MODE := 0, g_BupRestarted := 1, Bup_Recreate, then
 // the jump to the recovery point with code 999 (it does not return).

@@ -96,6 +96,8 @@ std::string folder();
 std::string menuResourceKey(LPCSTR name);
 HMENU classMenu(const std::string& menuKey, HINSTANCE instance);
 void destroyWindowMenu(HMENU menu);
+// Tests: every menu freed (the windows that held them are gone).
+void resetMenus();
 
 // Reads a whole host file.
 bool readHostFile(const std::string& hostPath, std::string* out);

@@ -32,7 +32,17 @@ struct MenuObject {
 
 namespace {
 
-std::unordered_set<MenuObject*> g_menus;
+// The live menus. The table owns them: what the program never destroyed goes at
+// the end of the process (as the system frees a process's menus), and a test
+// reset frees them all.
+struct MenuTable : std::unordered_set<MenuObject*> {
+  ~MenuTable() { freeAll(); }
+  void freeAll() {
+    for (MenuObject* m : *this) delete m;
+    clear();
+  }
+};
+MenuTable g_menus;
 
 struct MenuResource {
   std::string module;
@@ -159,6 +169,8 @@ HMENU classMenu(const std::string& menuKey, HINSTANCE instance) {
 std::string menuResourceKey(LPCSTR name) { return name ? key(name) : std::string(); }
 
 void destroyWindowMenu(HMENU menu) { destroyTree(menu); }
+
+void resetMenus() { g_menus.freeAll(); }
 
 }  // namespace detail
 

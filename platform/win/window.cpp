@@ -155,6 +155,7 @@ void resetWindowing() {
   g_foreign.clear();
   g_live.clear();
   g_classes.clear();
+  resetMenus();
   g_active = nullptr;
   g_focus = nullptr;
   g_appActive = false;

@@ -14,42 +14,8 @@ namespace lorv {
 struct ActorRecord;
 struct PlayerRecord;
 struct GunContext;
-struct AffineMatrix;
-struct StageObject;
-
-// --- HUD and cell text ---------------------------------------------------------------------------------
-void Osd_PutString(const char* text, uint16_t cell, uint8_t palette);
-void Osd_PressStartBlink();
-void Osd_NetplayMark();
-void Osd_TitleBanner();
-void Osd_Credits(int32_t show);
-void Osd_ClearPlayerPanel(PlayerRecord* player);
-void Osd_RedrawMessage();
-void Osd_JoinPrompt(char player);
-void Osd_RankingModePrompt(PlayerRecord* player);
-void Osd_GameOverMark(PlayerRecord* player);
-void Osd_HideDamageMark(PlayerRecord* player);
-void Osd_ContinueLabel(PlayerRecord* player, int16_t show);
-void Osd_ContinueCountdown(PlayerRecord* player, int16_t digit);
-void Osd_LifeGauge(PlayerRecord* player);
-void Osd_PausePrompt();
-void Osd_PutChar(char c, uint16_t cell, uint8_t palette);
-void Osd_ClearString(const char* text, uint16_t cell);
-void Osd_PutNumber(int32_t value, uint16_t cell, uint8_t palette);
-void Osd_PutNumberRight(int32_t value, uint16_t cell, uint8_t palette);
-void Osd_BigNumber(int32_t value, uint16_t cell, uint8_t palette);
-void Osd_JusticeShotMark(PlayerRecord* player);
-void Osd_ShowDamageMark(PlayerRecord* player);
-void Osd_BlinkPlayerLabels();
-// The caption under the boss: chosen, shown for a number of frames, stepped each frame.
-void Osd_SelectMessage(uint8_t message);
-void Osd_StartMessage(uint8_t frames);
-void Osd_MessageStep();
 
 // --- Option mode, training, stage select, name entry ---------------------------------------------------
-void Opm_Setup();
-void Opm_Step();
-void Opm_ApplyPlayerOptions(PlayerRecord* player);
 void Trn_Dispatch();
 void Trn_DisplaySetup();
 // The training's count of targets standing (its levels-done byte).

@@ -11,6 +11,7 @@
 #include "lorvantis/game/actors.h"
 #include "lorvantis/game/enemies.h"
 #include "lorvantis/game/gamemode.h"
+#include "lorvantis/game/hud.h"
 #include "lorvantis/game/items.h"
 #include "lorvantis/game/markers.h"
 #include "lorvantis/game/math.h"

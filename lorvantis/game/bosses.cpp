@@ -19,6 +19,7 @@
 #include "lorvantis/game/actors.h"
 #include "lorvantis/game/effects.h"
 #include "lorvantis/game/enemies.h"
+#include "lorvantis/game/hud.h"
 #include "lorvantis/game/items.h"
 #include "lorvantis/game/markers.h"
 #include "lorvantis/game/scoring.h"

@@ -15,6 +15,8 @@
 #include "lorvantis/game/bosses.h"
 #include "lorvantis/game/climax.h"
 #include "lorvantis/game/objects.h"
+#include "lorvantis/game/hud.h"
+#include "lorvantis/game/options.h"
 #include "lorvantis/pending_game.h"
 
 namespace lorv {

@@ -11,6 +11,7 @@
 #include "lorvantis/front/vreg.h"
 #include "lorvantis/game/actor.h"
 #include "lorvantis/game/gamemode.h"
+#include "lorvantis/game/hud.h"
 #include "lorvantis/game/player.h"
 #include "lorvantis/game/rail.h"
 #include "lorvantis/game/save.h"

@@ -27,6 +27,7 @@
 #include "lorvantis/game/bosses.h"
 #include "lorvantis/game/climax.h"
 #include "lorvantis/game/objects.h"
+#include "lorvantis/game/hud.h"
 #include "lorvantis/pending_game.h"
 
 namespace lorv {

@@ -14,6 +14,7 @@
 #include "lorvantis/game/actors.h"
 #include "lorvantis/game/effects.h"
 #include "lorvantis/game/enemies.h"
+#include "lorvantis/game/hud.h"
 #include "lorvantis/game/loader.h"
 #include "lorvantis/game/markers.h"
 #include "lorvantis/game/player.h"

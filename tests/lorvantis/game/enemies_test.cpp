@@ -286,9 +286,8 @@ TEST_F(Reactions, DamageTakesBackASpecialWeaponAndCutsTheJusticeMark) {
   Enm_DamagePlayer(&g_Player1);
   EXPECT_EQ(g_GunContexts[0].weaponKind, 0);
   EXPECT_EQ(g_GunContexts[0].bullets, 6) << "back to the handgun's magazine";
-  EXPECT_EQ(g_Player1.justiceTimer, 1);
+  EXPECT_EQ(g_Player1.justiceTimer, 0) << "cut to 1, then the mark's last frame erases it";
   EXPECT_EQ(g_Player1.multiplier, 1);
-  EXPECT_EQ(pending_.count("Osd_JusticeShotMark"), 1);
 }
 
 // --- Behaviour families ---------------------------------------------------------------------------------

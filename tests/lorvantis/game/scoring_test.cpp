@@ -16,16 +16,20 @@
 #include "lorvantis/game/save.h"
 #include "lorvantis/game/scoring.h"
 #include "lorvantis/game/system.h"
+#include "lorvantis/front/cellmap.h"
+#include "tests/lorvantis/game/hud_fixture.h"
 #include "tests/lorvantis/game/services_double.h"
 
 using namespace lorv;
 
 namespace {
 
-class Scoring : public gametest::GameTest {
+// The HUD fixture: the cell map shows which glyph each cell holds, so the text put there
+// can be read back.
+class Scoring : public gametest::HudTest {
  protected:
   void SetUp() override {
-    GameTest::SetUp();
+    HudTest::SetUp();
     g_Player1.state = kPlayerPlaying;
     g_Player1.multiplier = 1;
     g_Player1.gun = &g_GunContexts[0];
@@ -197,7 +201,7 @@ TEST_F(Scoring, TheSceneResultsDarkenThenClearTheSceneCounts) {
   EXPECT_EQ(g_ScreenFilter, 1) << "the panel darkens the scene";
   EXPECT_EQ(colourOffsetR, -48);
   EXPECT_EQ(g_SceneResultsTimer, 149);
-  EXPECT_GT(pending_.count("Osd_PutString"), 0);
+  EXPECT_EQ(textAt(5, 14, 15), "SCENE 1 RESULTS");
   for (int i = 0; i < 149; ++i) Res_SceneResults();
   EXPECT_EQ(g_AreaTransition, 0);
   EXPECT_EQ(g_ScreenFilter, 0);
@@ -276,10 +280,11 @@ TEST_F(Scoring, TheRankingSheetTypesItsLinesFasterWithATriggerHeld) {
     pending_.clear();
     g_StepCount = 0;
     for (int i = 0; i < steps; ++i, ++g_StepCount) Res_RankingSheetStep();
-    return pending_.count("Osd_PutChar");
+    return textAt(6, 7, 26) + "|" + textAt(8, 7, 14);
   };
-  EXPECT_EQ(typed(false, 40), 20);
-  EXPECT_EQ(typed(true, 40), 40);
+  // Unheld, a character every other step; held, one every step, into the next line.
+  EXPECT_EQ(typed(false, 40), "SCORE             12      |              ");
+  EXPECT_EQ(typed(true, 40), "SCORE             12345678|TOTAL SHOTS   ");
   // The first line as typed, with its number in place.
   typed(false, 0);
   EXPECT_EQ(std::string(g_RankingLine), "SCORE             12345678");

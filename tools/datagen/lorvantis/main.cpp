@@ -20,6 +20,7 @@
 #include "content/lorvantis/help.h"
 #include "content/lorvantis/motions.h"
 #include "content/lorvantis/object_data.h"
+#include "content/lorvantis/screens.h"
 #include "content/lorvantis/stage_data.h"
 #include "content/lorvantis/shell_files.h"
 #include "content/lorvantis/wave.h"
@@ -97,6 +98,7 @@ int main(int argc, char** argv) {
            writeFile(folder + "/" + prefix + "POIN.BIN", f.poin) && writeFile(folder + "/" + prefix + "POLY.BIN", f.poly);
   };
   if (!writeFile(folder + "/FIXDATA.BIN", cl::defaultFixData())) return 1;
+  if (!writeFile(folder + "/OPTION.BIN", cl::defaultOptionData())) return 1;
   if (!writeFile(folder + "/CAMDATA.BIN", cl::writeCameraData(paths))) return 1;
   std::vector<cl::Model> common = cl::commonModels();
   cl::addActorModels(common);

@@ -117,6 +117,15 @@ void resetGame() {
   Hit_ResetMarks();
   g_BossOvertime = 0;
   g_BossGaugeState = -2;
+  g_BossGaugeFill = 0;
+  g_BossLastHit = -1;
+  g_BossPhase = 0;
+  g_BossFlags[0] = g_BossFlags[1] = 0;
+  Sob_Reset();
+  g_ObjectCount = 0;
+  g_BlastCount = 0;
+  std::memset(g_BlastSpheres, 0, sizeof g_BlastSpheres);
+  Sob_ClearFallingParts();
   g_RankingSheet = RankingSheet{};
   g_RankingRank = 0;
   g_SceneResultsTimer = 0;

@@ -463,7 +463,7 @@ ControlState stateOf(HWND control) {
   char text[256];
   GetWindowTextA(control, text, sizeof text);
   s.text = text;
-  s.visible = IsWindowVisible(control) != FALSE;
+  s.visible = (GetWindowLongA(control, GWL_STYLE) & WS_VISIBLE) != 0;  // its own flag, whatever its dialog's
   s.enabled = IsWindowEnabled(control) != FALSE;
   switch (r->kind) {
     case Record::Button: {
@@ -614,6 +614,12 @@ void RegisterBitmapResource(LPCSTR module, LPCSTR name, int width, int height, c
   b.width = width;
   b.height = height;
   b.pixels.assign(pixels, pixels + static_cast<size_t>(width) * height);
+  for (auto& existing : plat::dialog::bitmapResources()) {
+    if (existing.module == b.module && existing.name == b.name) {
+      existing = std::move(b);
+      return;
+    }
+  }
   plat::dialog::bitmapResources().push_back(std::move(b));
 }
 
@@ -654,6 +660,7 @@ INT_PTR DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND owner, DLG
   }
   const Record* r = plat::dialog::recordOf(dlg);
   INT_PTR result = r && r->ended ? r->result : 0;
+  if (r) plat::logEvent("dialog", "state " + plat::dialog::describe(dlg));
   detail::popModal(dlg);
   if (ownerWasEnabled) EnableWindow(ownerTop, TRUE);
   if (IsWindow(dlg)) DestroyWindow(dlg);

@@ -114,6 +114,15 @@ BOOL FreeLibrary(HMODULE module);
 std::string LibraryHostName(const std::string& windowsName);
 // Built-in modules (USER32) answer GetProcAddress from this table.
 void RegisterBuiltinExport(const char* module, const char* name, FARPROC proc);
+// A program's load-time import of a library's export (usually from a static
+// initialiser): before WinMain the process entry loads the library and fills `slot`
+// with the export. When the library or the export is missing the program does not
+// start: the entry shows why and ends the process (kImportExitCode).
+void RegisterImport(const char* library, const char* name, FARPROC* slot);
+constexpr int kImportExitCode = 126;
+// Resolves every registered import; false (and the library and export that failed)
+// when one is missing.
+bool ResolveImports(std::string* library, std::string* name);
 
 // Module handles of libraries that are part of this system (padsetup.dll) and
 // carry resources of their own: the loaded library of that name, else a handle that

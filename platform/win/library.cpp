@@ -114,6 +114,38 @@ std::string LibraryHostName(const std::string& windowsName) {
   return base;
 }
 
+namespace {
+struct Import {
+  std::string library;
+  std::string name;
+  FARPROC* slot;
+};
+std::vector<Import>& imports() {
+  static std::vector<Import> i;
+  return i;
+}
+}  // namespace
+
+void RegisterImport(const char* library, const char* name, FARPROC* slot) {
+  imports().push_back(Import{library, name, slot});
+}
+
+bool ResolveImports(std::string* library, std::string* name) {
+  for (const Import& i : imports()) {
+    HMODULE m = LoadLibraryA(i.library.c_str());
+    FARPROC p = m ? GetProcAddress(m, i.name.c_str()) : nullptr;
+    plat::logEvent("import", "library=" + plat::quoted(i.library) + " name=" + plat::quoted(i.name) +
+                                 " ok=" + (p ? "1" : "0"));
+    if (!p) {
+      if (library) *library = i.library;
+      if (name) *name = m ? i.name : "";
+      return false;
+    }
+    *i.slot = p;
+  }
+  return true;
+}
+
 void RegisterBuiltinExport(const char* module, const char* name, FARPROC proc) {
   builtinExports()[builtinKey(module)][name] = proc;
 }

@@ -21,6 +21,7 @@
 #include "content/arena/dataset.h"
 #include "platform/ddraw/testing.h"
 #include "tests/support/process.h"
+#include "tests/support/xserver.h"
 
 namespace {
 
@@ -192,6 +193,51 @@ void expectWinsFollow(const std::vector<Judge>& js, size_t first, size_t last, i
   }
 }
 
+
+uint32_t bigEndian32(const std::string& s, size_t at) {
+  auto b = [&](size_t i) { return uint32_t(static_cast<unsigned char>(s[at + i])); };
+  return (b(0) << 24) | (b(1) << 16) | (b(2) << 8) | b(3);
+}
+
+// Reads an X window dump of a true-colour screen into 0x00RRGGBB.
+bool readXwd(const std::string& data, Picture* out) {
+  if (data.size() < 100) return false;
+  const uint32_t headerSize = bigEndian32(data, 0), format = bigEndian32(data, 8);
+  const uint32_t width = bigEndian32(data, 16), height = bigEndian32(data, 20), byteOrder = bigEndian32(data, 28);
+  const uint32_t bitsPerPixel = bigEndian32(data, 44), bytesPerLine = bigEndian32(data, 48);
+  const uint32_t colours = bigEndian32(data, 76);
+  if (format != 2 || (bitsPerPixel != 24 && bitsPerPixel != 32)) return false;
+  const uint32_t bytes = bitsPerPixel / 8;
+  const size_t offset = headerSize + size_t(colours) * 12;
+  if (data.size() < offset + size_t(bytesPerLine) * height) return false;
+  out->width = int(width);
+  out->height = int(height);
+  out->rgb.resize(size_t(width) * height);
+  for (uint32_t y = 0; y < height; ++y) {
+    for (uint32_t x = 0; x < width; ++x) {
+      const auto* p = reinterpret_cast<const unsigned char*>(data.data() + offset + y * bytesPerLine + bytes * x);
+      uint32_t v = 0;
+      for (uint32_t i = 0; i < bytes; ++i) {
+        v |= byteOrder == 0 ? uint32_t(p[i]) << (8 * i) : uint32_t(p[i]) << (8 * (bytes - 1 - i));
+      }
+      out->rgb[size_t(y) * width + x] = v & 0xFFFFFF;
+    }
+  }
+  return true;
+}
+
+// Pixels of the life bars' green in a picture.
+int lifeBarGreen(const Picture& p, int fromRow, int toRow) {
+  int n = 0;
+  for (int y = fromRow; y < toRow && y < p.height; ++y) {
+    for (int x = 0; x < p.width; ++x) {
+      const uint32_t c = p.at(x, y);
+      n += ((c >> 8) & 0xFF) > 180 && ((c >> 16) & 0xFF) < 120 && (c & 0xFF) < 160;
+    }
+  }
+  return n;
+}
+
 }  // namespace
 
 TEST_F(Road, TheRealProgramStopsOnlyAtAPlaceholderOfTheScreens) {
@@ -349,14 +395,7 @@ TEST_F(Road, TheSelectScreenAndTheFightAsShown) {
   // fighters standing over the ground in many colours.
   const Picture f = capture(fight);
   ASSERT_EQ(f.width, 640);
-  int green = 0;
-  for (int y = 15; y < 45; ++y) {
-    for (int x = 0; x < f.width; ++x) {
-      const uint32_t c = f.at(x, y);
-      green += ((c >> 8) & 0xFF) > 180 && ((c >> 16) & 0xFF) < 120;
-    }
-  }
-  EXPECT_GT(green, 2000) << "no life bars";
+  EXPECT_GT(lifeBarGreen(f, 15, 45), 2000) << "no life bars";
   // Each half of the middle band holds a fighter: colours other than the row's
   // own (sky or ground) in a good share of it.
   for (int half = 0; half < 2; ++half) {
@@ -372,4 +411,34 @@ TEST_F(Road, TheSelectScreenAndTheFightAsShown) {
     SCOPED_TRACE(half ? "right half" : "left half");
     EXPECT_GT(other * 20, total) << "no fighter";
   }
+}
+
+TEST_F(Road, InAWindowTheGameReachesTheFight) {
+  XServer xserver("640x480x24", {"xwd"});
+  if (!xserver.ready()) GTEST_SKIP() << xserver.why();
+  const std::string program = game_.file("arena");
+  writeFile(program, readFile(binPath("arena_flow_double")));
+  chmod(program.c_str(), 0755);
+  writeFile(logs_.file("input"), kStartAndPick);
+  RunOptions o = options_;
+  o.env["PLAT_BACKEND"] = "sdl";
+  o.env["DISPLAY"] = xserver.display();
+  o.env["SDL_AUDIODRIVER"] = "dummy";
+  o.env["PLAT_FRAMES"] = "600";
+  o.env["PLAT_INPUT"] = logs_.file("input");
+  o.env["PLAT_LOG"] = log_;
+  Child game(program, {program}, o);
+  // In the fight: the round's clock runs (real time in a window).
+  ASSERT_TRUE(waitFor(90, [&] { return readFile(log_).find("mode=11 sub=7") != std::string::npos; }))
+      << readFile(log_).substr(0, 4000);
+  waitFor(1.5, [] { return false; });
+  const std::string dump = logs_.file("screen.xwd");
+  ASSERT_EQ(system(("DISPLAY=" + xserver.display() + " xwd -root -silent > " + dump).c_str()), 0);
+  Picture screen;
+  ASSERT_TRUE(readXwd(readFile(dump), &screen));
+  EXPECT_GT(lifeBarGreen(screen, 0, screen.height), 2000) << "the window does not show the fight's life bars";
+  EXPECT_EQ(game.wait(120), 0) << game.err();
+  EXPECT_NE(readFile(log_).find("start backend=sdl"), std::string::npos);
+  expectOnlyScreensPlaceholders();
+  EXPECT_TRUE(xserver.running());
 }

@@ -3,8 +3,8 @@
 // opening, the character select, the match against the computer round by round,
 // the continue, the challenger, the end of the game, the rank certification
 // and the next game. The real shell, settings, display, input, overlays, main
-// loop, game flow, fighters and judge; only these stand in, each as long as its
-// own routine is still a placeholder (the real one runs once it is built):
+// loop, game flow, fighters and judge; only these stand in (while their own
+// routines are placeholders, see PENDING_DOUBLE below):
 //   main modes 1-5 (logo, title, game start, mode select): the logo set-up's
 //     select entry clear; after start-up once the opening (main mode 29, as the
 //     attract does), then the title waits for Start on either pad, which starts
@@ -37,17 +37,17 @@
 #include "platform/win/pending.h"
 #include "platform/win/runtime.h"
 
-// The placeholders' markers, weakly: a routine that is built has none, and then
-// its stand-in here gives way to it.
-#define ROAD_MARKER(Name) extern const char pending_placeholder_of_##Name __attribute__((weak));
+// The stand-ins take the place of these placeholders: once one of them is built
+// (its placeholder line gone) this program no longer links, and its stand-in
+// here must go so that the real routine runs.
 namespace arena {
-ROAD_MARKER(Mode_TitleEnter)
-ROAD_MARKER(Mode_TitleSetup)
-ROAD_MARKER(Mode_Title)
-ROAD_MARKER(Mode_GameStart)
-ROAD_MARKER(Mode_ModeSelect)
-ROAD_MARKER(Rank_EntryEnter)
-ROAD_MARKER(Rank_EntryRun)
+PENDING_DOUBLE(Mode_TitleEnter)
+PENDING_DOUBLE(Mode_TitleSetup)
+PENDING_DOUBLE(Mode_Title)
+PENDING_DOUBLE(Mode_GameStart)
+PENDING_DOUBLE(Mode_ModeSelect)
+PENDING_DOUBLE(Rank_EntryEnter)
+PENDING_DOUBLE(Rank_EntryRun)
 }  // namespace arena
 
 namespace {
@@ -111,18 +111,7 @@ void nameEntryStandIn() {
   MAIN_MODE = 13;
 }
 
-bool standsIn(uint32_t mode) {
-  switch (mode) {
-    case 1: return &pending_placeholder_of_Mode_TitleEnter != nullptr;
-    case 2: return &pending_placeholder_of_Mode_TitleSetup != nullptr;
-    case 3: return &pending_placeholder_of_Mode_Title != nullptr;
-    case 4: return &pending_placeholder_of_Mode_GameStart != nullptr;
-    case 5: return &pending_placeholder_of_Mode_ModeSelect != nullptr;
-    case 14: return &pending_placeholder_of_Rank_EntryEnter != nullptr;
-    case 15: return &pending_placeholder_of_Rank_EntryRun != nullptr;
-    default: return false;
-  }
-}
+bool standsIn(uint32_t mode) { return (mode >= 1 && mode <= 5) || mode == 14 || mode == 15; }
 
 template <int M>
 void mode() {

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "content/arena/dataset.h"
+#include "content/arena/writers.h"
 #include "platform/ddraw/testing.h"
 #include "tests/support/process.h"
 #include "tests/support/xserver.h"
@@ -318,6 +319,38 @@ TEST_F(Road, FromStartUpThroughAMatchAgainstTheComputerToTheNextGame) {
   EXPECT_LE(s[static_cast<size_t>(over)].pass - s[static_cast<size_t>(cont) + 1].pass, 331);
   // A save file was written (the record made anew at start-up).
   EXPECT_FALSE(readFile(game_.file("KV_PRAVO_01")).empty());
+}
+
+TEST_F(Road, TheSavedOptionsSetTheMatchRules) {
+  // A save file whose options ask for one round to win, 10-second rounds and the
+  // lowest life; the rest at their defaults.
+  content::arena::SaveRecordDesc save;
+  save.options[0] = 0;   // life of player 1: 81
+  save.options[12] = 0;  // life of player 2
+  save.options[1] = 0;   // rounds to win: 1
+  save.options[2] = 0;   // round time: 300 frames
+  save.options[3] = 1;   // computer level 1
+  save.options[17] = 3;  // ring half-size 0x70000
+  const content::arena::Bytes bytes = content::arena::writeSaveRecord(save);
+  writeFile(game_.file("KV_PRAVO_01"), std::string(bytes.begin(), bytes.end()));
+  RunResult r = play("arena_flow_double", kStartAndPick, 3000);
+  ASSERT_FALSE(r.timedOut);
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  // The save was there: no new record, no options reset.
+  EXPECT_EQ(pendingReached().count("Opt_ResetDefaults"), 0u);
+  const std::vector<Step> s = steps();
+  for (size_t i = 0; i + 1 < s.size(); ++i) {
+    if (s[i].mode == 11 && s[i].sub == 7) {
+      EXPECT_LE(s[i + 1].pass - s[i].pass, 301) << "a fight longer than 10 s";
+    }
+  }
+  // One round to win: whatever the first round gives, the match is over after
+  // it, or (a draw at 1-1) after the final round that follows at 0-0.
+  const std::vector<Judge> js = judgements();
+  ASSERT_GE(js.size(), 1u);
+  expectWinsFollow(js, 0, js.size() - 1, 1);
+  EXPECT_EQ(js.back()["over"], 1);
+  EXPECT_LE(js.size(), 2u);
 }
 
 TEST_F(Road, AChallengerJoinsTheFightAndTheWinnerGoesOnAlone) {

@@ -1,8 +1,11 @@
 #include "content/lorvantis/boss_data.h"
 
+#include <array>
+#include <cmath>
 #include <cstring>
 
 #include "content/lorvantis/shapes.h"
+#include "content/lorvantis/stage_data.h"
 
 namespace content::lorvantis {
 
@@ -107,6 +110,9 @@ constexpr Script skarScript() {
 }
 
 constexpr Script kGormIntro = gormIntro();
+
+// 12 units past the end of the first stage's path, along its last heading.
+constexpr float kGormAhead = 12.0f;
 constexpr Script kGormAttacks[7] = {gormAttack(0), gormAttack(1), gormAttack(2), gormAttack(3),
                                     gormAttack(4), gormAttack(5), gormAttack(6)};
 constexpr Script kVarkIntro = varkIntro();
@@ -159,7 +165,8 @@ const Waves& waves() {
     gorm.minPlayers = 1;
     gorm.heading = static_cast<int16_t>(0x8000);
     gorm.script = kGormIntro.bytes;
-    gorm.floorY = 6.45f;
+    gorm.deathStyle = 1;
+    gorm.floorY = kGormFloorY;
     v.scenes[0][0] = gorm;
     v.scenes[0][1].kind = 0xFF;
     BossSpawnEntry vark{};
@@ -213,10 +220,23 @@ BossTables makeTables() {
   const int16_t headings[4] = {-7882, -8647, -5916, -6844};
   std::memcpy(t.varkHeadings, headings, sizeof headings);
   for (int i = 0; i < 6; ++i) t.escortWaves[i] = waves().lists[i];
+  t.gormFloorY = kGormFloorY;
+  t.gormLineZ = gormPlatformPoint()[2];
   return t;
 }
 
 }  // namespace
+
+const float* gormPlatformPoint() {
+  static const std::array<float, 3> p = [] {
+    const std::vector<CameraKey> path = stagePath(0);
+    const CameraKey& k = path.back();
+    const double a = k.yaw * 6.283185307179586 / 65536.0;
+    return std::array<float, 3>{k.x + kGormAhead * static_cast<float>(std::sin(a)), kGormFloorY + 1.0f,
+                                k.z + kGormAhead * static_cast<float>(std::cos(a))};
+  }();
+  return p.data();
+}
 
 const uint8_t* const kGormScript = kGormIntro.bytes;
 const uint8_t* const kVarkScript = kVarkIntro.bytes;

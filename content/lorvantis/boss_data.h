@@ -61,6 +61,10 @@ struct BossTables {
   float varkPoints[4][3];
   int16_t varkHeadings[4];
   const BossSpawnEntry* escortWaves[6];  // waves 0-3 and the final wave 5 (4 unused)
+  // This build's street at the end of the first stage: the height GORM's platform comes
+  // down to (where he stands once off it) and the depth of the line he keeps.
+  float gormFloorY;
+  float gormLineZ;
 };
 extern const BossTables kBossTables;
 extern const BossTables* g_BossTables;
@@ -75,6 +79,11 @@ extern const uint8_t* const kSkarScript;
 // SKAR in wave 1), ended by a kind of 0xFF; the spawn tables end each stage's last
 // scene with them.
 const BossSpawnEntry* bossSceneEntries(int stage);
+
+// The height GORM's platform comes down to, and the point of the first stage's street
+// (past the end of its path) where the platform stands.
+constexpr float kGormFloorY = 0.9f;
+const float* gormPlatformPoint();
 
 // The body numbers of the bosses.
 constexpr uint8_t kBodyFinalBoss = 80, kBodySkar = 81, kBodyGorm = 82, kBodyVark = 83;

@@ -1,9 +1,11 @@
 #include "content/lorvantis/object_data.h"
 
+#include <array>
 #include <cmath>
 #include <deque>
 #include <map>
 
+#include "content/lorvantis/boss_data.h"
 #include "content/lorvantis/shapes.h"
 #include "content/lorvantis/stage_data.h"
 
@@ -556,10 +558,17 @@ void firstStage(Storage& s, const std::vector<CameraKey>& path) {
   b.end(936);
   // The roof: the gate, the parked car, the lowering platform (slot 2), the helicopter.
   b.begin();
-  b.at(24, 22, 1320, -4.5f, 0, 1, kPlaceAlwaysRun);
-  b.at(8, 76, 1310, 4.0f, 0, 1, kPlaceAlwaysRun, 255, 0x4000);
-  b.at(26, 3, 1335, 0, 7.4f, 1, kPlaceAlwaysRun);
-  b.at(27, 54, 1345, 1.0f, 0.2f, 1, 0, 255, 0x8000);
+  const float* gorm = gormPlatformPoint();
+  const Along end(path, static_cast<int>(path.size()) - 1, 0);
+  const float fx = (gorm[0] - end.x) / 12.0f, fz = (gorm[2] - end.z) / 12.0f;  // the last heading
+  auto past = [&](float ahead, float side) {
+    return std::array<float, 2>{end.x + fx * ahead + fz * side, end.z + fz * ahead - fx * side};
+  };
+  const auto gate = past(8.0f, -4.5f), car = past(6.0f, 4.0f), heli = past(17.0f, 2.0f);
+  b.current.push_back(put(24, 22, gate[0], 0, gate[1], end.heading, 1, kPlaceAlwaysRun));
+  b.current.push_back(put(8, 76, car[0], 0, car[1], static_cast<int16_t>(end.heading + 0x4000), 1, kPlaceAlwaysRun));
+  b.current.push_back(put(26, 3, gorm[0], gorm[1], gorm[2], end.heading, 1, kPlaceAlwaysRun));  // 2, GORM rides it
+  b.current.push_back(put(27, 54, heli[0], 0.2f, heli[1], static_cast<int16_t>(end.heading + 0x8000)));
   b.end(1270);
   s.positions[0].push_back(-1);
 }

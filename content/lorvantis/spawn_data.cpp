@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "content/lorvantis/actor_data.h"
+#include "content/lorvantis/boss_data.h"
 #include "content/lorvantis/stage_data.h"
 
 namespace content::lorvantis {
@@ -290,6 +292,18 @@ StageStore buildStage(int stage, const std::vector<CameraKey>& path, const int16
         for (int i = 0; i < counts[static_cast<size_t>(scene)]; ++i) b.add(kGun, c);
       } else {
         for (int i = 0; i < counts[static_cast<size_t>(scene)]; ++i) b.add(b.pickRole(stage), c);
+      }
+      if (stage == 0 && scene + 1 == static_cast<int>(counts.size())) {
+        // The boss of the stage comes last, in a wave of his own behind the others.
+        uint8_t lastWave = 0;
+        for (const SpawnEntry& e : b.out) lastWave = std::max(lastWave, e.wave);
+        for (const BossSpawnEntry* e = bossSceneEntries(stage); e && e->kind != 0xFF; ++e) {
+          SpawnEntry boss;
+          static_assert(sizeof boss == sizeof *e);
+          std::memcpy(&boss, e, sizeof boss);
+          boss.wave = static_cast<uint8_t>(b.out.empty() ? e->wave : lastWave + 1 + e->wave);
+          b.out.push_back(boss);
+        }
       }
       SpawnEntry end{};
       end.kind = 0xFF;

@@ -336,7 +336,7 @@ void gormPhases(ActorRecord* a) {
       if (ended) {
         gormList(a, 0);
         a->stageObject = 255;
-        a->position[1] = 6.45f;
+        a->position[1] = tables().gormFloorY;
       }
       break;
     case 101:
@@ -363,7 +363,7 @@ void Enm_Gorm(ActorRecord* a) {
   if (const StageObject* o = objectOf(a)) {
     for (int k = 0; k < 3; ++k) a->position[k] = o->position[k] + a->objectOffset[k];
   } else if (a->hits != a->bossLife - 1) {
-    a->position[2] = 14.45802f;
+    a->position[2] = tables().gormLineZ;
   }
   gormTimeline(a);
   if (a->scriptCode != 107) shootableTimer(a);

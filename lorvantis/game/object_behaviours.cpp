@@ -3,6 +3,7 @@
 // first stage and the training targets.
 #include <cmath>
 
+#include "content/lorvantis/boss_data.h"
 #include "lorvantis/front/game.h"
 #include "lorvantis/front/loop.h"
 #include "lorvantis/front/matrix.h"
@@ -459,6 +460,11 @@ void Sob_BlownTruck(StageObject* o) { Sob_BlownVehicleStep(o); }
 
 // --- First stage ---------------------------------------------------------------------------------------
 
+namespace {
+// The height the platform that brings GORM comes down to.
+float floorY() { return content::lorvantis::g_BossTables->gormFloorY; }
+}  // namespace
+
 void Sob_LoweringPlatform(StageObject* o) {
   switch (o->step) {
     case 0:
@@ -466,8 +472,8 @@ void Sob_LoweringPlatform(StageObject* o) {
       o->step = 1;
       break;
     case 1:
-      if (o->position[1] + vy(o) < 6.45f) {
-        o->position[1] = 6.45f;
+      if (o->position[1] + vy(o) < floorY()) {
+        o->position[1] = floorY();
         Sob_StopSound(49);
         Sob_Sound(51);
         o->step = 2;
@@ -476,11 +482,11 @@ void Sob_LoweringPlatform(StageObject* o) {
       }
       break;
     case 2:
-      o->position[1] = 6.5f;
+      o->position[1] = floorY() + 0.05f;
       o->step = 3;
       break;
     case 3:
-      o->position[1] = 6.45f;
+      o->position[1] = floorY();
       o->step = 4;
       break;
     default: break;
@@ -745,7 +751,8 @@ void Sob_SwingDoor(StageObject* o) {
 
 namespace {
 
-void windowBreak(StageObject* o) { Sob_Shatter(o, 14, o->position[0], 1.8837f, -90.635f, 0.0f, 0); }
+// The debris falls from the window's own place.
+void windowBreak(StageObject* o) { Sob_Shatter(o, 14, o->position[0], o->position[1] + 0.3f, o->position[2], 0.0f, 0); }
 
 void triggeredWindowStep(StageObject* o) {
   Sob_PlaceBaseMatrix(o);
@@ -769,7 +776,7 @@ void windowStep(StageObject* o) {
 
 void attractWindowStep(StageObject* o) {
   if (Sob_TakeHit(o)) {
-    Sob_Shatter(o, 87, 4.51916f, 1.8837f, -90.635f, 0.0f, 0);
+    Sob_Shatter(o, 87, o->position[0], o->position[1] + 0.3f, o->position[2], 0.0f, 0);
     return;
   }
   Sob_ShotTestParts(o);

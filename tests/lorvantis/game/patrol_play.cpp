@@ -58,6 +58,7 @@ struct Gunner {
   int gameMode = -1;
   int objectSet = -1;
   uint32_t objectsActive = 0;
+  bool keepLife = false;
   bool inPlay = false;
   int clickPhase = 0;  // 1: left button down this step
   int reloadPhase = 0;
@@ -217,6 +218,7 @@ void gunnerStep() {
     plat::logf("play", "play stage=%d centre=%d,%d hires=%d", g_GameRecord.stage, scale[2], scale[3], g_RenderHiRes ? 1 : 0);
   }
   g.inPlay = play;
+  if (play && g.keepLife && g_Player1.life < 3) g_Player1.life = 5;
   if (play) {
     observe();
     if (g.shoot) aimAndShoot();
@@ -245,6 +247,7 @@ int WinMain(plat::win::HINSTANCE instance, plat::win::HINSTANCE previous, char* 
   const char* mode = std::getenv("PATROL_GUNNER");
   g_gunner.shoot = mode && std::string(mode) == "shoot";
   g_gunner.untilArea = envInt("PATROL_UNTIL_AREA", -1);
+  g_gunner.keepLife = envInt("PATROL_KEEP_LIFE", 0) != 0;
   g_gunner.track = envInt("PATROL_TRACK", 0) != 0;
   plat::backend::addClockedSource(hookFrames, nothingDue);
   return lorv::WinMain(instance, previous, commandLine, show);

@@ -1,3 +1,4 @@
+#include "lorvantis/nv1/media.h"
 #include "lorvantis/nv1/frame.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+#include "lorvantis/nv1/media.h"
 #include "lorvantis/nv1/shell.h"
 
 #include <cstdio>
@@ -15,6 +16,7 @@
 #include "lorvantis/nv1/input.h"
 #include "lorvantis/nv1/pending.h"
 #include "lorvantis/nv1/texts.h"
+#include "lorvantis/nv1/wave.h"
 #include "platform/gdi/gdi.h"
 #include "platform/help/help.h"
 #include "platform/nv1/nvapi.h"

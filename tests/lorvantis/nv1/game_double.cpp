@@ -17,6 +17,7 @@
 #include "lorvantis/front/loop.h"
 #include "lorvantis/front/peripheral.h"
 #include "lorvantis/front/vreg.h"
+#include "lorvantis/nv1/media.h"
 #include "lorvantis/nv1/device.h"
 #include "lorvantis/nv1/pending.h"
 #include "lorvantis/nv1/shell.h"

@@ -62,19 +62,22 @@ class PatrolNvRun : public ::testing::Test {
 };
 
 // The program starts on the chip model: the channel, the console, both window surfaces
-// and the first flip (captured), the potentiometers and both pads; the first routine it
-// reaches that is not built yet is the wave device of the NV1 build.
+// and the first flip (captured), the potentiometers and both pads, then the card's wave
+// device with its 20 handles; then it goes on into the game as far as that is built.
 TEST_F(PatrolNvRun, TheProgramStartsOnTheChipModelAsFarAsItsNeighboursAreBuilt) {
   options_.env["PLAT_CAPTURE"] = captures_.path() + ":1";
   RunResult r = launch("patrolnv");
   EXPECT_EQ(r.exitCode, 70) << r.err;
-  EXPECT_NE(r.err.find("not built yet: Wout_Open"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("not built yet: "), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("not built yet: Wout_"), std::string::npos) << r.err;
   EXPECT_EQ(sequence({"channel open ok=1", "name=\"CON:\" ok=1", "ok=1 handle=0x30000", "ok=1 handle=0x30001",
                       "flip n=1", "name=\"POT7:\" ok=1", "name=\"PAD0:\" ok=1", "name=\"PAD1:\" ok=1",
-                      "pending name=Wout_Open"}),
+                      "wave open handle=1 rate=7500 bits=16", "wave open handle=20 rate=7500 bits=8",
+                      "pending name="}),
             (std::vector<std::string>{"channel open ok=1", "name=\"CON:\" ok=1", "ok=1 handle=0x30000",
                                       "ok=1 handle=0x30001", "flip n=1", "name=\"POT7:\" ok=1", "name=\"PAD0:\" ok=1",
-                                      "name=\"PAD1:\" ok=1", "pending name=Wout_Open"}));
+                                      "name=\"PAD1:\" ok=1", "wave open handle=1 rate=7500 bits=16",
+                                      "wave open handle=20 rate=7500 bits=8", "pending name="}));
   int w = 0, h = 0;
   std::vector<uint32_t> rgb;
   ASSERT_TRUE(plat::ddraw::testing::readPng(captures_.file("flip-000001.png"), &w, &h, &rgb));

@@ -1,5 +1,6 @@
 // The shell of patrolnv: LORV.INI, the menus, the menu commands, the window procedure,
 // the pause hand-shake and the switch to full screen.
+#include "lorvantis/nv1/media.h"
 #include "lorvantis/nv1/shell.h"
 
 #include <gtest/gtest.h>

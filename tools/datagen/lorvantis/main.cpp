@@ -18,7 +18,7 @@
 #include "content/lorvantis/stage_data.h"
 #include "content/lorvantis/shell_files.h"
 #include "content/lorvantis/wave.h"
-#include "lorvantis/ddraw/wave_lists.h"
+#include "lorvantis/front/wave_lists.h"
 #include "lorvantis/front/plane_colours.h"
 
 namespace {

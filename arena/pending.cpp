@@ -14,10 +14,6 @@ PENDING(Mode_GameStart)
 PENDING(Mode_ModeSelect)
 PENDING(End_Enter)
 PENDING(End_Run)
-PENDING(Match_Setup)
-PENDING(Match_Run)
-PENDING(Match_AfterMatch)
-PENDING(Match_EndOfGame)
 PENDING(Rank_EntryEnter)
 PENDING(Rank_EntryRun)
 PENDING(Opt_Enter)
@@ -26,8 +22,6 @@ PENDING(BUP_err_init)
 PENDING(BUP_err_ctrl)
 PENDING(BUP_err_wait)
 PENDING(BUP_err_exit)
-PENDING(Rpl_SceneEnter)
-PENDING(Rpl_SceneRun)
 PENDING(Rank_DisplayEnter)
 PENDING(Rank_DisplayRun)
 PENDING(Mode_CreditScreen36)
@@ -38,7 +32,6 @@ PENDING(Mode_CreditScreen40)
 PENDING(Mode_CreditWait41)
 
 // Game flow: task entry routines.
-PENDING(Rpl_TaskEntry)
 PENDING(Rank_TaskEntry)
 
 // Game flow: PC sub-mode hooks and screen work.
@@ -48,15 +41,6 @@ PENDING_FN(int, Team_MatchHook, ())
 PENDING(Pcs_WatchSelectInput)
 PENDING(Team_SelectInput)
 PENDING(Team_FrameBackdrop)
-PENDING(Match_ClearTaskList)
-PENDING(Rpl_ReloadAfterReplay)
-PENDING(Match_RestartRoundTasks)
-PENDING(Game_CopyBlock)
-PENDING(Match_StepStageCycle)
-PENDING(Match_ResetStageCycle)
-PENDING(ps_sd_skip_voice)
-PENDING(Rpl_SyncFighter)
-PENDING(Rpl_RecordFrame)
 
 // Game flow: services of the HUD, the ranking and the PC screens.
 PENDING(Rank_ClearEntryFlags)
@@ -65,13 +49,9 @@ PENDING(Pcs_DanDrawResult)
 PENDING(Pcs_DanRestoreScreen)
 PENDING(End_PollLoad)
 
-// Fight judge and computer opponent.
-PENDING(Cam_FighterDepthStep)
-
 // Game flow: save record.
 PENDING(_BUP_error)
 PENDING(Opt_ResetDefaults)
 PENDING(Rank_ResetRecords)
-
 
 }  // namespace arena

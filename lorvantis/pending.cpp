@@ -10,45 +10,8 @@
 
 namespace lorv {
 
-#ifndef LORVANTIS_GAME_DOUBLE
-// --- The game's routines the platform calls, of owners not built yet ----------------------------
-PENDING_FN(void, Opm_ApplyGunSettings, (GunContext * context))
-PENDING_FN(void, Osd_ShowSight, (GunContext * context))
-PENDING_FN(void, Osd_HideSight, (GunContext * context))
-PENDING(Osd_ClearSightPatterns)
-PENDING_FN(void, Osd_ReloadPrompt, (GunContext * context, int32_t show))
-PENDING_FN(void, Osd_ClearWeaponGauges, (GunContext * context))
-PENDING_FN(void, Osd_WeaponIcon, (GunContext * context))
-PENDING_FN(void, Osd_RoundCount, (GunContext * context))
-PENDING_FN(void, Osd_AmmoGauge0, (GunContext * context))
-PENDING_FN(void, Osd_AmmoGauge1, (GunContext * context))
-PENDING_FN(void, Osd_AmmoGauge2, (GunContext * context))
-PENDING_FN(void, Osd_AmmoGauge3, (GunContext * context))
-PENDING_FN(void, Osd_AmmoGauge4, (GunContext * context))
-PENDING_FN(void, Osd_AmmoGauge5, (GunContext * context))
-#endif
-
-// --- HUD and cell text -------------------------------------------------------------------------------
-PENDING_FN(void, Osd_PutString, (const char* text, uint16_t cell, uint8_t palette))
-PENDING(Osd_PressStartBlink)
-PENDING(Osd_NetplayMark)
-PENDING(Osd_TitleBanner)
-PENDING_FN(void, Osd_Credits, (int32_t show))
-PENDING_FN(void, Osd_ClearPlayerPanel, (PlayerRecord * player))
-PENDING(Osd_RedrawMessage)
-PENDING_FN(void, Osd_JoinPrompt, (char player))
-PENDING_FN(void, Osd_RankingModePrompt, (PlayerRecord * player))
-PENDING_FN(void, Osd_GameOverMark, (PlayerRecord * player))
-PENDING_FN(void, Osd_HideDamageMark, (PlayerRecord * player))
-PENDING_FN(void, Osd_ContinueLabel, (PlayerRecord * player, int16_t show))
-PENDING_FN(void, Osd_ContinueCountdown, (PlayerRecord * player, int16_t digit))
-PENDING_FN(void, Osd_LifeGauge, (PlayerRecord * player))
-PENDING(Osd_PausePrompt)
 
 // --- Option mode, training, stage select, name entry --------------------------------------------------
-PENDING(Opm_Setup)
-PENDING(Opm_Step)
-PENDING_FN(void, Opm_ApplyPlayerOptions, (PlayerRecord * player))
 PENDING(Trn_Dispatch)
 PENDING(Trn_DisplaySetup)
 PENDING(Gm_StageSelectInit)
@@ -78,6 +41,7 @@ PENDING(Hit_RicochetAll)
 PENDING(Res_Step)
 PENDING(Res_StageResults)
 PENDING_FN(void, Res_ShowScoreLabel, (PlayerRecord * player))
+PENDING_FN(void, Res_ClearScoreLabel, (PlayerRecord * player))
 PENDING(Res_RankingSheetInit)
 PENDING(Res_RankingSheetStep)
 PENDING(Efx_ClearAll)

@@ -15,27 +15,7 @@ struct ActorRecord;
 struct PlayerRecord;
 struct GunContext;
 
-// --- HUD and cell text ---------------------------------------------------------------------------------
-void Osd_PutString(const char* text, uint16_t cell, uint8_t palette);
-void Osd_PressStartBlink();
-void Osd_NetplayMark();
-void Osd_TitleBanner();
-void Osd_Credits(int32_t show);
-void Osd_ClearPlayerPanel(PlayerRecord* player);
-void Osd_RedrawMessage();
-void Osd_JoinPrompt(char player);
-void Osd_RankingModePrompt(PlayerRecord* player);
-void Osd_GameOverMark(PlayerRecord* player);
-void Osd_HideDamageMark(PlayerRecord* player);
-void Osd_ContinueLabel(PlayerRecord* player, int16_t show);
-void Osd_ContinueCountdown(PlayerRecord* player, int16_t digit);
-void Osd_LifeGauge(PlayerRecord* player);
-void Osd_PausePrompt();
-
 // --- Option mode, training, stage select, name entry ---------------------------------------------------
-void Opm_Setup();
-void Opm_Step();
-void Opm_ApplyPlayerOptions(PlayerRecord* player);
 void Trn_Dispatch();
 void Trn_DisplaySetup();
 void Gm_StageSelectInit();
@@ -65,6 +45,7 @@ void Hit_RicochetAll();
 void Res_Step();
 void Res_StageResults();
 void Res_ShowScoreLabel(PlayerRecord* player);
+void Res_ClearScoreLabel(PlayerRecord* player);
 void Res_RankingSheetInit();
 void Res_RankingSheetStep();
 void Efx_ClearAll();

@@ -21,6 +21,8 @@
 #include "lorvantis/game/save.h"
 #include "lorvantis/game/sound.h"
 #include "lorvantis/game/system.h"
+#include "lorvantis/game/hud.h"
+#include "lorvantis/game/options.h"
 #include "lorvantis/pending_game.h"
 
 namespace lorv {
@@ -153,11 +155,7 @@ void Gm_Start() {
     Plr_LinkRankingPlayer(&g_Player1);
     Plr_LinkRankingPlayer(&g_Player2);
   }
-  GameRecord& g = g_GameRecord;
-  g.difficulty = g_Options.difficulty;
-  g.credits = g_Options.continues;
-  g.sightOption = g_Options.sight;
-  g.audioOption = g_Options.audio;
+  Opm_CopyOptions();
 }
 
 // --- Title card -------------------------------------------------------------------------------------

@@ -11,6 +11,8 @@
 #include "lorvantis/game/save.h"
 #include "lorvantis/game/sound.h"
 #include "lorvantis/game/system.h"
+#include "lorvantis/game/hud.h"
+#include "lorvantis/game/options.h"
 #include "lorvantis/pending_game.h"
 
 namespace lorv {

@@ -19,6 +19,7 @@
 #include "lorvantis/game/rail.h"
 #include "lorvantis/game/sound.h"
 #include "lorvantis/game/system.h"
+#include "lorvantis/game/hud.h"
 #include "lorvantis/pending_game.h"
 
 namespace lorv {

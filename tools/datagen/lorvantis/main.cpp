@@ -15,6 +15,7 @@
 #include "content/lorvantis/background.h"
 #include "content/lorvantis/fixdata.h"
 #include "content/lorvantis/help.h"
+#include "content/lorvantis/screens.h"
 #include "content/lorvantis/stage_data.h"
 #include "content/lorvantis/shell_files.h"
 #include "content/lorvantis/wave.h"
@@ -92,6 +93,7 @@ int main(int argc, char** argv) {
            writeFile(folder + "/" + prefix + "POIN.BIN", f.poin) && writeFile(folder + "/" + prefix + "POLY.BIN", f.poly);
   };
   if (!writeFile(folder + "/FIXDATA.BIN", cl::defaultFixData())) return 1;
+  if (!writeFile(folder + "/OPTION.BIN", cl::defaultOptionData())) return 1;
   if (!writeFile(folder + "/CAMDATA.BIN", cl::writeCameraData(paths))) return 1;
   if (!modelSet("CMN_", cl::commonModels())) return 1;
   const uint32_t seeds[cl::kStagePaths] = {11, 23, 37};

@@ -1,4 +1,3 @@
-#include "lorvantis/nv1/media.h"
 #include "lorvantis/nv1/frame.h"
 
 #include <cstdio>
@@ -12,6 +11,7 @@
 #include "lorvantis/nv1/device.h"
 #include "lorvantis/nv1/dpage.h"
 #include "lorvantis/nv1/input.h"
+#include "lorvantis/nv1/media.h"
 #include "lorvantis/nv1/pending.h"
 #include "lorvantis/nv1/shell.h"
 #include "platform/win/kernel.h"

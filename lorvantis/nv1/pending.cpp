@@ -4,7 +4,6 @@
 
 #include "lorvantis/front/display.h"
 #include "lorvantis/front/services.h"
-#include "padsetup/setdialog.h"
 #include "platform/win/pending.h"
 
 namespace lorv {
@@ -32,8 +31,3 @@ PENDING_FN(void, Dd_LoadPictureB, (const uint8_t* image, uint32_t first, uint32_
 uint16_t g_PictureSelect = 0;
 
 }  // namespace lorv
-
-// --- The device settings dialog (padsetup) ----------------------------------------------------------
-extern "C" PENDING_FN(int32_t, SetDialog,
-                      (plat::win::HINSTANCE callerInstance, plat::win::HWND parent, uint32_t availability,
-                       padsetup::PadSetupRecord* record, padsetup::GamepadPollFn poll))

@@ -1,6 +1,5 @@
 // The shell of patrolnv: LORV.INI, the menus, the menu commands, the window procedure,
 // the pause hand-shake and the switch to full screen.
-#include "lorvantis/nv1/media.h"
 #include "lorvantis/nv1/shell.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +9,7 @@
 #include <vector>
 
 #include "lorvantis/front/game.h"
+#include "lorvantis/nv1/media.h"
 #include "lorvantis/front/peripheral.h"
 #include "lorvantis/game/save.h"
 #include "lorvantis/nv1/device.h"

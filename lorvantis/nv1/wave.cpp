@@ -17,10 +17,10 @@ int32_t g_WoutCount = 0;
 HWAVEOUT g_WoutHandles[kWoutHandles] = {};
 WAVEHDR* g_WoutHeaders[kWoutHandles] = {};
 int32_t g_WoutOwner[kWoutHandles] = {};
-const uint8_t* g_Effects[kEffectSlots] = {};
-uint32_t g_EffectBytes[kEffectSlots] = {};
-int32_t g_EffectLoops[kEffectSlots] = {};
-uint8_t g_EffectArea[kEffectAreaBytes];
+const uint8_t* g_WoutEffects[kEffectSlots] = {};
+uint32_t g_WoutEffectBytes[kEffectSlots] = {};
+int32_t g_WoutEffectLoops[kEffectSlots] = {};
+uint8_t g_WoutEffectArea[kWoutEffectAreaBytes];
 
 namespace {
 
@@ -90,11 +90,11 @@ uint32_t readEffect(const char* name, uint8_t* area, uint32_t room) {
 uint8_t* Wout_LoadList(uint8_t* area, const WaveListEntry* list) {
   for (const WaveListEntry* e = list; e && (e->word & 0xFF) < static_cast<uint32_t>(kEffectSlots); ++e) {
     const int slot = static_cast<int>(e->word & 0xFF);
-    g_Effects[slot] = area;
-    g_EffectLoops[slot] = (e->word & kWaveLoop) ? 1 : 0;
-    const uint32_t room = static_cast<uint32_t>(g_EffectArea + kEffectAreaBytes - area);
-    g_EffectBytes[slot] = readEffect(e->fileName, area, room);
-    area += g_EffectBytes[slot];
+    g_WoutEffects[slot] = area;
+    g_WoutEffectLoops[slot] = (e->word & kWaveLoop) ? 1 : 0;
+    const uint32_t room = static_cast<uint32_t>(g_WoutEffectArea + kWoutEffectAreaBytes - area);
+    g_WoutEffectBytes[slot] = readEffect(e->fileName, area, room);
+    area += g_WoutEffectBytes[slot];
   }
   return area;
 }
@@ -103,10 +103,10 @@ int32_t Wout_LoadStageSet(int32_t set) {
   // The area is about to be overwritten: nothing may go on playing from it.
   Wout_StopAll();
   for (int slot = 0; slot < kEffectSlots; ++slot) {
-    g_Effects[slot] = g_EffectArea;
-    g_EffectBytes[slot] = 0;
+    g_WoutEffects[slot] = g_WoutEffectArea;
+    g_WoutEffectBytes[slot] = 0;
   }
-  uint8_t* next = Wout_LoadList(g_EffectArea, kWaveListCommon);
+  uint8_t* next = Wout_LoadList(g_WoutEffectArea, kWaveListCommon);
   if (set >= 1 && set <= 4) Wout_LoadList(next, kWaveListStages[set - 1]);
   return g_WoutCount > 0 ? 1 : 0;
 }
@@ -147,9 +147,9 @@ void Wout_Close() {
 
 void Wout_Play(int32_t slot) {
   if (slot < 0 || slot >= kEffectSlots || g_WoutCount <= 0) return;
-  const uint8_t* e = g_Effects[slot];
+  const uint8_t* e = g_WoutEffects[slot];
   // A missing or short file has no samples to play.
-  if (!e || g_EffectBytes[slot] < kEffectSamples) return;
+  if (!e || g_WoutEffectBytes[slot] < kEffectSamples) return;
   int handle = -1;
   if (readU16(e + kEffectBits) == 16) {
     // The 16-bit handle has no idle test: a playing effect gives way to the new one.
@@ -171,11 +171,11 @@ void Wout_Play(int32_t slot) {
   WAVEHDR* h = g_WoutHeaders[handle];
   // The samples are what the data chunk says, but never more than the file gave.
   uint32_t length = readU32(e + kEffectLength);
-  if (length > g_EffectBytes[slot] - kEffectSamples) length = g_EffectBytes[slot] - kEffectSamples;
+  if (length > g_WoutEffectBytes[slot] - kEffectSamples) length = g_WoutEffectBytes[slot] - kEffectSamples;
   h->lpData = reinterpret_cast<plat::win::LPSTR>(const_cast<uint8_t*>(e + kEffectSamples));
   h->dwBufferLength = length;
   h->dwBytesRecorded = length;
-  if (g_EffectLoops[slot]) {
+  if (g_WoutEffectLoops[slot]) {
     h->dwFlags |= WHDR_BEGINLOOP | WHDR_ENDLOOP;
     h->dwLoops = kWoutLoops;
   } else {

@@ -18,7 +18,7 @@ constexpr int kEffectSlots = 80;
 constexpr uint32_t kEffectReadBytes = 100000;  // at most this much of a file from byte 20 on
 constexpr uint32_t kEffectSkipBytes = 20;
 // The effect area: room for every effect of the common list and the largest stage list.
-constexpr uint32_t kEffectAreaBytes = 4000000;
+constexpr uint32_t kWoutEffectAreaBytes = 4000000;
 constexpr uint32_t kWoutHelloParam = 0x80008000;  // the card's hello parameter
 constexpr uint32_t kWoutLoops = 100000000;
 
@@ -27,10 +27,10 @@ extern int32_t g_WoutCount;         // usable handles: 20, or the first that fai
 extern plat::mm::HWAVEOUT g_WoutHandles[kWoutHandles];
 extern plat::mm::WAVEHDR* g_WoutHeaders[kWoutHandles];
 extern int32_t g_WoutOwner[kWoutHandles];
-extern const uint8_t* g_Effects[kEffectSlots];
-extern uint32_t g_EffectBytes[kEffectSlots];  // bytes read of each slot's file (0: nothing there)
-extern int32_t g_EffectLoops[kEffectSlots];
-extern uint8_t g_EffectArea[kEffectAreaBytes];
+extern const uint8_t* g_WoutEffects[kEffectSlots];
+extern uint32_t g_WoutEffectBytes[kEffectSlots];  // bytes read of each slot's file (0: nothing there)
+extern int32_t g_WoutEffectLoops[kEffectSlots];
+extern uint8_t g_WoutEffectArea[kWoutEffectAreaBytes];
 
 struct WaveListEntry;
 // Loads a wave list into the area from `area` on; the next free position.

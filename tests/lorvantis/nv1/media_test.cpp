@@ -52,8 +52,8 @@ class NvMedia : public ::testing::Test {
     plat::win::RegisterClassA(&wc);
     g_MainWindow = plat::win::CreateWindowExA(0, "NvMediaTest", "NvMediaTest", plat::win::WS_POPUP, 0, 0, 640, 400,
                                               nullptr, nullptr, nullptr, nullptr);
-    for (auto& slot : g_Effects) slot = nullptr;
-    std::memset(g_EffectBytes, 0, sizeof g_EffectBytes);
+    for (auto& slot : g_WoutEffects) slot = nullptr;
+    std::memset(g_WoutEffectBytes, 0, sizeof g_WoutEffectBytes);
     std::memset(g_WoutOwner, 0, sizeof g_WoutOwner);
     g_CdOpen = 0;
     g_NvMovieDevice = 0;
@@ -224,7 +224,7 @@ TEST_F(NvMedia, EffectFilesThatAreMissingShortOrLyingAreSafe) {
   Wout_LoadStageSet(1);
   after(0);
   EXPECT_EQ(busyCount(), 0);
-  EXPECT_EQ(g_Effects[slotOf("U-GUN01.wav")], g_EffectArea);
+  EXPECT_EQ(g_WoutEffects[slotOf("U-GUN01.wav")], g_WoutEffectArea);
 }
 
 // --- Movie and CD music -----------------------------------------------------------------------

@@ -10,6 +10,10 @@
 #include "lorvantis/front/vreg.h"
 #include "lorvantis/nv1/device.h"
 #include "lorvantis/nv1/dpage.h"
+#include "lorvantis/nv1/draw.h"
+#include "lorvantis/nv1/planes.h"
+#include "lorvantis/nv1/rotation.h"
+#include "lorvantis/nv1/sprite.h"
 #include "lorvantis/nv1/input.h"
 #include "lorvantis/nv1/media.h"
 #include "lorvantis/nv1/pending.h"
@@ -109,6 +113,7 @@ int32_t Nv_RunFrame() {
   }
   g_FrameDeadline += Shell_FramePeriod();
   double before = Nv_ReadTimer();
+  Nvbg_ClearPictures();
   Loop_GameStep();
   g_DrawRequest = 1;
   g_StepMs = msSince(before);

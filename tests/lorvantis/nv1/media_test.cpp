@@ -14,6 +14,7 @@
 #include "lorvantis/nv1/media.h"
 #include "lorvantis/nv1/shell.h"
 #include "lorvantis/nv1/wave.h"
+#include "padsetup/setdialog.h"
 #include "platform/mm/mixer.h"
 #include "platform/mm/testing.h"
 #include "platform/mm/waveout.h"
@@ -28,6 +29,13 @@
 
 using namespace lorv;
 namespace cl = content::lorvantis;
+
+// The shell links the device dialog's import; these tests never open the dialog.
+extern "C" int32_t SetDialog(plat::win::HINSTANCE, plat::win::HWND, uint32_t, padsetup::PadSetupRecord*,
+                             padsetup::GamepadPollFn) {
+  ADD_FAILURE() << "the device dialog was opened";
+  return 0;
+}
 
 namespace {
 

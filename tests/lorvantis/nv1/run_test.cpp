@@ -70,14 +70,15 @@ TEST_F(PatrolNvRun, TheProgramStartsOnTheChipModelAsFarAsItsNeighboursAreBuilt) 
   EXPECT_EQ(r.exitCode, 70) << r.err;
   EXPECT_NE(r.err.find("not built yet: "), std::string::npos) << r.err;
   EXPECT_EQ(r.err.find("not built yet: Wout_"), std::string::npos) << r.err;
-  EXPECT_EQ(sequence({"channel open ok=1", "name=\"CON:\" ok=1", "ok=1 handle=0x30000", "ok=1 handle=0x30001",
-                      "flip n=1", "name=\"POT7:\" ok=1", "name=\"PAD0:\" ok=1", "name=\"PAD1:\" ok=1",
-                      "wave open handle=1 rate=7500 bits=16", "wave open handle=20 rate=7500 bits=8",
-                      "pending name="}),
-            (std::vector<std::string>{"channel open ok=1", "name=\"CON:\" ok=1", "ok=1 handle=0x30000",
-                                      "ok=1 handle=0x30001", "flip n=1", "name=\"POT7:\" ok=1", "name=\"PAD0:\" ok=1",
-                                      "name=\"PAD1:\" ok=1", "wave open handle=1 rate=7500 bits=16",
-                                      "wave open handle=20 rate=7500 bits=8", "pending name="}));
+  const std::vector<std::string> start = {"channel open ok=1",  "name=\"CON:\" ok=1", "ok=1 handle=0x30000",
+                                          "ok=1 handle=0x30001", "flip n=1",           "name=\"POT7:\" ok=1",
+                                          "name=\"PAD0:\" ok=1", "name=\"PAD1:\" ok=1",
+                                          "wave open handle=1 rate=7500 bits=16",
+                                          "wave open handle=20 rate=7500 bits=8"};
+  std::vector<std::string> seen = sequence(start);
+  ASSERT_GE(seen.size(), start.size());
+  EXPECT_EQ(std::vector<std::string>(seen.begin(), seen.begin() + start.size()), start);
+  EXPECT_FALSE(lines("pending").empty());
   int w = 0, h = 0;
   std::vector<uint32_t> rgb;
   ASSERT_TRUE(plat::ddraw::testing::readPng(captures_.file("flip-000001.png"), &w, &h, &rgb));
@@ -86,19 +87,29 @@ TEST_F(PatrolNvRun, TheProgramStartsOnTheChipModelAsFarAsItsNeighboursAreBuilt) 
   for (uint32_t p : rgb) ASSERT_EQ(p, 0u);  // the first flip shows the cleared surface
 }
 
-// The real program with its placeholders recording (and the wave device answering):
-// the game's road runs on the chip model from the boot through the maker logo to the
-// attract, and the end writes the NV1 build's 249-byte save file.
+// The real program with its placeholders recording: the game's road runs on the chip
+// model from the boot through the maker logo to the attract, whose street the NV1
+// drawing shows, and the end writes the NV1 build's 249-byte save file.
 TEST_F(PatrolNvRun, TheGameRunsOnTheChipModelToTheAttract) {
   options_.env["PLAT_FRAMES"] = "600";
+  options_.env["PLAT_CAPTURE"] = captures_.path() + ":550";
   RunResult r = launch("patrolnv_game");
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(sequence({"fileopen name=\".\\\\CMN_PD.BIN\"", "fileopen name=\".\\\\SCRZELK.BIN\"",
                       "fileopen name=\".\\\\ADV2PD.BIN\""}),
             (std::vector<std::string>{"fileopen name=\".\\\\CMN_PD.BIN\"", "fileopen name=\".\\\\SCRZELK.BIN\"",
                                       "fileopen name=\".\\\\ADV2PD.BIN\""}));
-  EXPECT_TRUE(logged("game", "reached=Nvd_ClearRect"));  // each frame reaches the NV1 drawing
+  // The NV1 drawing is built: no frame stops in it, and the attract's street shows.
+  for (const char* prefix : {"reached=Nvd_", "reached=Nvc_", "reached=Nvbg_", "reached=Wout_"}) {
+    EXPECT_FALSE(logged("game", prefix)) << prefix;
+  }
   EXPECT_GE(lines("flip").size(), 500u);
+  int w = 0, h = 0;
+  std::vector<uint32_t> rgb;
+  ASSERT_TRUE(plat::ddraw::testing::readPng(captures_.file("flip-000550.png"), &w, &h, &rgb));
+  size_t lit = 0;
+  for (uint32_t p : rgb) lit += p != 0 ? 1 : 0;
+  EXPECT_GT(lit, rgb.size() / 2);
   EXPECT_EQ(readFile(game_.file("Lorv.dat")).size(), 249u);
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "content/lorvantis/nv1_screens.h"
 #include "lorvantis/front/colour.h"
 #include "lorvantis/front/game.h"
 #include "lorvantis/front/p3d.h"
@@ -637,6 +638,53 @@ TEST_F(NvDraw, TheLineDriversWrapFallBackAndAddressCells) {
   Rbg_Line(0, m, cellData, maps, plane1, out);
   EXPECT_EQ(out[0], 0x8333);
   (void)none;
+}
+
+// --- The screen files and picture sets of the data set ---------------------------------------------
+
+uint16_t read16(const std::string& s, size_t at) {
+  return static_cast<uint16_t>(static_cast<uint8_t>(s[at]) | (static_cast<uint8_t>(s[at + 1]) << 8));
+}
+
+TEST(NvScreenFiles, MapBlocksNameOnlyTheirPicturesCellsAndColoursSitAtTheirOffsets) {
+  namespace cl = content::lorvantis;
+  struct Picture {
+    std::string file;
+    uint32_t cells, cellBytes, map;
+  };
+  const std::string zelk = cl::defaultScreenZelk(), select = cl::defaultScreenSelect(),
+                    title = cl::defaultScreenTitle();
+  EXPECT_EQ(zelk.size(), 20960u + 512u);
+  EXPECT_EQ(title.size(), 25664u + 51968u);
+  const Picture pictures[] = {{zelk, 0, 8832, 8832},      {zelk, 11536, 6784, 18320},   {select, 0, 1600, 1600},
+                              {select, 4304, 14784, 19088}, {title, 0, 18560, 18560}, {title, 25664, 51968, 23024}};
+  for (const Picture& p : pictures) {
+    const uint32_t count = p.cellBytes / 64;
+    bool letters = false;
+    for (int i = 0; i < 44 * 30; ++i) {
+      const uint16_t word = read16(p.file, p.map + 2 * i);
+      EXPECT_LT(word, count) << p.map;
+      letters |= word == 9;  // the letter cell
+    }
+    EXPECT_TRUE(letters) << p.map;
+    // The letter cell's texels are drawn (not blank).
+    EXPECT_NE(p.file[p.cells + 9 * 64 + 9], 0) << p.map;
+  }
+  // The letters' colour (warm white) in the colour copies.
+  EXPECT_EQ(read16(zelk, 11472 + 2 * 12), 31 | (31 << 5) | (24 << 10));
+  EXPECT_EQ(read16(select, 4240 + 2 * 12), 31 | (31 << 5) | (24 << 10));
+
+  const std::string set = cl::defaultPictureSet("PCTADV2.BIN");
+  ASSERT_EQ(set.size(), 0x100000u);
+  EXPECT_EQ(set.substr(0, 4), "PCT1");
+  const uint32_t n = static_cast<uint8_t>(set[4]);
+  EXPECT_EQ(n, 12u);
+  const uint16_t w = read16(set, 8), h = read16(set, 10);
+  const uint32_t at = read16(set, 12) | (uint32_t(read16(set, 14)) << 16);
+  EXPECT_EQ(w, 256);
+  EXPECT_EQ(h, 32);
+  EXPECT_EQ(at, 8u + 8u * n);
+  EXPECT_EQ(read16(set, at), 0xFFFF);  // the frame
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // and the NV1 neighbours replaced by test doubles, driven by scripted input.
 #include <dirent.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <vector>
@@ -110,6 +111,10 @@ TEST_F(PatrolNvRun, TheGameRunsOnTheChipModelToTheAttract) {
   size_t lit = 0;
   for (uint32_t p : rgb) lit += p != 0 ? 1 : 0;
   EXPECT_GT(lit, rgb.size() / 2);
+  // The frame is kept for a person to look at.
+  const std::string kept = binPath("../captures");
+  mkdir(kept.c_str(), 0755);
+  writeFile(kept + "/patrolnv-attract.png", readFile(captures_.file("flip-000550.png")));
   EXPECT_EQ(readFile(game_.file("Lorv.dat")).size(), 249u);
 }
 

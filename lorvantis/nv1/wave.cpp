@@ -182,8 +182,10 @@ void Wout_Play(int32_t slot) {
     h->dwFlags &= ~(WHDR_BEGINLOOP | WHDR_ENDLOOP);
   }
   g_WoutOwner[handle] = slot;
+  // The rate relative to the card's, in 16.16, truncated (a rate beyond 32 bits is held at the top).
   const double rate = static_cast<double>(readU32(e + kEffectRate)) / g_WoutBaseRate * 65536.0;
-  waveOutMessage(g_WoutHandles[handle], kWaveMessageSetRate, static_cast<DWORD_PTR>(static_cast<uint32_t>(rate)), 0);
+  const uint32_t relative = rate >= 4294967295.0 ? 0xFFFFFFFFu : static_cast<uint32_t>(rate);
+  waveOutMessage(g_WoutHandles[handle], kWaveMessageSetRate, static_cast<DWORD_PTR>(relative), 0);
   if (waveOutPrepareHeader(g_WoutHandles[handle], h, sizeof(WAVEHDR)) != MMSYSERR_NOERROR) {
     h->lpData = nullptr;
     return;

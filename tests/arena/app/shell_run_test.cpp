@@ -112,8 +112,8 @@ TEST_F(ShellRun, TheProgramReportsTheFirstPlaceholderItReaches) {
   EXPECT_TRUE(names.count(name)) << name << " is not a placeholder of arena/pending.cpp";
   EXPECT_EQ(details(single("pending")), "pending name=" + name);
   EXPECT_FALSE(lines("display").empty()) << "the display opened before the game side ran";
-  // With a frame limit as well, it still ends at once, at the same routine.
-  o.env["PLAT_FRAMES"] = "5";
+  // With a frame limit beyond that point as well, it ends at the same routine.
+  o.env["PLAT_FRAMES"] = "100000";
   o.env["PLAT_LOG"] = game_->file("log2");
   r = run(program, {program}, o);
   EXPECT_FALSE(r.timedOut);

@@ -6,7 +6,6 @@
 
 namespace arena {
 
-// Fight judge and computer opponent.
-PENDING(Cam_FighterDepthStep)
+// None left: every routine of arena is built.
 
 }  // namespace arena

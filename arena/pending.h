@@ -34,7 +34,6 @@ class IDirectDrawPalette;
 
 namespace arena {
 
-// --- What the fight judge calls of owners not built yet (also in arena/judge/hooks.h) ----------
-void Cam_FighterDepthStep();
+// None left: every routine of arena is built.
 
 }  // namespace arena

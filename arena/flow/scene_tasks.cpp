@@ -206,6 +206,40 @@ void FloorPasses(bool limited) {
   Mtx_Pop1();
 }
 
+// The fighters' first joints in camera depth through the camera matrix on
+// stack 1, and from them the draw order of the fighters' lists and their two
+// depth splits.
+void DepthOrder() {
+  LoadCameraMatrix(MatrixStack1);
+  SetRam32(wram::kModelModeA, 1);
+  Cpu.r[4] = Addr(fighter::Record(0) + fighter::kJoints);
+  Mtx_TransformZ1();
+  const int32_t z1 = static_cast<int32_t>(Cpu.r[0]);
+  Cpu.r[4] = Addr(fighter::Record(1) + fighter::kJoints);
+  Mtx_TransformZ1();
+  const int32_t z2 = static_cast<int32_t>(Cpu.r[0]);
+
+  using camera::Sub;
+  using camera::Sum;
+  int8_t order;
+  int32_t split1 = Sum(z1, kSplitMargin), split2 = Sum(z2, kSplitMargin);
+  if (Ram8(vw::kHiddenFighter) == 0) {
+    if (Sub(z1, z2) >= kOrderGap) {
+      order = 1;
+    } else if (Sub(z2, z1) >= kOrderGap) {
+      order = 2;
+    } else {
+      order = 0;
+      split1 = split2 = Sum(Sum(z1, z2) >> 1, kSplitMargin);
+    }
+  } else {
+    order = z2 >= z1 ? 2 : 1;
+  }
+  SetRam8(wram::kListOrder, static_cast<uint8_t>(order));
+  SetRam32(wram::kFarLimitA, static_cast<uint32_t>(split1));
+  SetRam32(wram::kFarLimitB, static_cast<uint32_t>(split2));
+}
+
 }  // namespace
 
 void Scene_FighterTaskStart() {
@@ -241,34 +275,7 @@ void Scene_StageTaskEntry() {
 
 void Scene_StageTaskFrame() {
   g_DisplayRequest.bits |= kReqRotationOn;
-  LoadCameraMatrix(MatrixStack1);
-  SetRam32(wram::kModelModeA, 1);
-  Cpu.r[4] = Addr(fighter::Record(0) + fighter::kJoints);
-  Mtx_TransformZ1();
-  const int32_t z1 = static_cast<int32_t>(Cpu.r[0]);
-  Cpu.r[4] = Addr(fighter::Record(1) + fighter::kJoints);
-  Mtx_TransformZ1();
-  const int32_t z2 = static_cast<int32_t>(Cpu.r[0]);
-
-  using camera::Sub;
-  using camera::Sum;
-  int8_t order;
-  int32_t split1 = Sum(z1, kSplitMargin), split2 = Sum(z2, kSplitMargin);
-  if (Ram8(vw::kHiddenFighter) == 0) {
-    if (Sub(z1, z2) >= kOrderGap) {
-      order = 1;
-    } else if (Sub(z2, z1) >= kOrderGap) {
-      order = 2;
-    } else {
-      order = 0;
-      split1 = split2 = Sum(Sum(z1, z2) >> 1, kSplitMargin);
-    }
-  } else {
-    order = z2 >= z1 ? 2 : 1;
-  }
-  SetRam8(wram::kListOrder, static_cast<uint8_t>(order));
-  SetRam32(wram::kFarLimitA, static_cast<uint32_t>(split1));
-  SetRam32(wram::kFarLimitB, static_cast<uint32_t>(split2));
+  DepthOrder();
 
   if (Ram32(wram::kMainMode) == 11 && Ram32(wram::kSubMode) <= 6) {
     Scene_DrawFloorFull();
@@ -280,6 +287,8 @@ void Scene_StageTaskFrame() {
 }
 
 void Scene_DrawFloorFull() { FloorPasses(false); }
+
+void Cam_FighterDepthStep() { DepthOrder(); }
 
 void Scene_DrawFloorNear() {
   if (Ram8(wram::kScreen2D) != 0) return;

@@ -31,5 +31,9 @@ void Scene_StageTaskFrame();
 // The floor passes: the whole floor, or the part nearer than the fighters.
 void Scene_DrawFloorNear();
 void Scene_DrawFloorFull();
+// The judge's second-processor job at the start of its frame: the fighters'
+// depths, the draw order and the depth splits, as the stage task takes them
+// (the same camera and joints in the same walk, so the same values).
+void Cam_FighterDepthStep();
 
 }  // namespace arena

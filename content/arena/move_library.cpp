@@ -479,8 +479,8 @@ void jumps(Library& lib) {
     m.landing = 26;
     m.landingHeight = landingHeight;
     r.fields[2] = motionControl(m);
-    // Onto the point half a unit before the opponent's root.
-    r.fields[6] = {0, static_cast<uint32_t>(fx(0.5)), 0, 0, 0};
+    // Onto the point half a unit before the opponent's root, 18 frames of leap.
+    r.fields[6] = {0, static_cast<uint32_t>(fx(0.5)), 18, 0, 0};
     Pose stomp = tuck;
     stomp.rightLeg = {20, 8, 10, 0, 0};
     stomp.leftLeg = {30, 8, 20, 0, 0};
@@ -515,16 +515,29 @@ void guards(Library& lib) {
   lib.common(mv::kCrouchFromGuard, back, 8, {{1, gl}, {8, c}});
 }
 
+// The thrower takes the thrown fighter's place and facing (the throw action), so
+// its motion stands it back in front of the thrown fighter, turned round; at the
+// end the root carries on and the facing turns back.
+Pose thrower(Pose p) {
+  p.forward = fx(0.9);
+  p.yaw = 180;
+  return p;
+}
+
 void throwsAndFloor(Library& lib) {
   const Pose s = stance();
   const Pose ly = lying();
   const Pose kn = kneel();
   // The throw: both hands forward, a heave over the shoulder.
   {
-    MoveRecordDesc r = record(50, kAttackRunning | kWindowPassed, kLayerOut);
+    // The thrower stands in the thrown fighter's place and facing while it
+    // throws (the throw action puts it there): the motion keeps its body in front
+    // of the thrown fighter, turned round, and the root and the facing carry on.
+    MoveRecordDesc r = record(50, kAttackRunning | kWindowPassed | kCarryRoot, kLayerOut);
     ThrowData t;
     t.thrownMove = static_cast<uint32_t>(mv::kThrown);
     t.damage = 30;
+    t.turn = 0x8000;
     r.fields[4] = throwData(t);
     Pose grab = s, lift = s, heave = s;
     grab.left = {88, 10, 24, 20};
@@ -541,22 +554,27 @@ void throwsAndFloor(Library& lib) {
     heave.right = {50, 44, 10, 30};
     heave.lean = 30;
     addEvent(r, 30, 247, {4});
-    lib.common(mv::kThrow, r, 50, {{1, s}, {8, grab}, {20, lift}, {32, heave}, {42, heave}, {50, s}});
+    lib.common(mv::kThrow, r, 50, {{1, s}, {2, thrower(s)}, {8, thrower(grab)}, {20, thrower(lift)},
+                                   {32, thrower(heave)}, {42, thrower(heave)}, {50, thrower(s)}});
   }
   // Thrown: lifted, turned over and dropped on the back.
   {
-    MoveRecordDesc r = record(50, kFalling);
+    MoveRecordDesc r = record(50, kFalling | kCarryRoot);
+    r.fields[2] = motionControl({0, 0, 36, 0, 0, 0});
     addEvent(r, 36, 255, {6});
     addEvent(r, 50, 252, {20});
-    Pose up = s, over = ly;
+    Pose up = s, over = ly, down = ly;
     up.grounded = false;
     up.lift = fx(1.5);
     up.left = {120, 40, 0, 30};
     up.right = {120, 40, 0, 30};
     up.pitch = -40;
+    up.forward = fx(0.5);
     over.lift = fx(1.2);
     over.pitch = -150;
-    lib.common(mv::kThrown, r, 50, {{1, s}, {10, up}, {22, over}, {36, ly}, {50, ly}});
+    over.forward = fx(1.2);
+    down.forward = fx(1.6);
+    lib.common(mv::kThrown, r, 50, {{1, s}, {10, up}, {22, over}, {36, down}, {50, down}});
   }
   // Lying, and getting up.
   {
@@ -732,6 +750,325 @@ void reactions(Library& lib) {
   }
 }
 
+// --- The special commands ---------------------------------------------------------------------
+// The moves the per-character command tables of the player control name, with
+// the throws, reversals and pounces the control names beside them, each under
+// its own number. A move of one character goes into its motion file, one that
+// several characters share into the common file.
+
+enum class Form { Lunge, OneTwo, SpinKick, LowSpin, Rising, FlyingKnee, Elbow, Shoulder, Stomp, Rush, Backfist, Axe };
+
+struct SpecialStrike {
+  int number;
+  int owner;  // the one character that uses it, or -1
+  Form form;
+  uint8_t power;
+};
+
+const SpecialStrike kSpecialStrikes[] = {
+    {233, 0, Form::Lunge, 16},       {737, 0, Form::Stomp, 18},       {238, -1, Form::Rising, 20},
+    {688, -1, Form::FlyingKnee, 18}, {504, -1, Form::Rush, 22},       {740, -1, Form::Elbow, 20},
+    {814, -1, Form::LowSpin, 16},    {627, -1, Form::Shoulder, 22},   {649, -1, Form::SpinKick, 20},
+    {510, 1, Form::FlyingKnee, 18},  {762, -1, Form::SpinKick, 20},   {667, 2, Form::Lunge, 20},
+    {775, 2, Form::Axe, 22},         {783, -1, Form::Backfist, 18},   {680, 3, Form::OneTwo, 18},
+    {411, 4, Form::SpinKick, 18},    {506, -1, Form::LowSpin, 16},    {862, 4, Form::FlyingKnee, 20},
+    {304, -1, Form::Axe, 22},        {697, 5, Form::SpinKick, 16},    {763, 5, Form::Axe, 18},
+    {859, -1, Form::LowSpin, 16},    {816, 6, Form::SpinKick, 20},    {414, 6, Form::LowSpin, 18},
+    {757, -1, Form::SpinKick, 18},   {758, -1, Form::LowSpin, 16},    {829, -1, Form::Stomp, 18},
+};
+
+struct SpecialThrow {
+  int number;
+  int owner;
+  uint8_t damage;
+  bool slam;  // slammed down in front, else thrown over the shoulder
+};
+
+const SpecialThrow kSpecialThrows[] = {
+    {806, 0, 35, false},  {477, -1, 40, true},  {412, -1, 30, false}, {420, -1, 30, true},  {326, 1, 30, false},
+    {312, 1, 35, false},  {37, 1, 30, false},   {302, 1, 35, true},   {728, 1, 30, true},   {280, 2, 35, true},
+    {745, -1, 40, false}, {760, -1, 40, true},  {113, -1, 35, false}, {769, -1, 35, true},  {282, 2, 35, false},
+    {245, 2, 40, true},   {801, 2, 35, false},  {259, -1, 45, true},  {379, -1, 30, false}, {471, -1, 40, true},
+    {284, -1, 35, false}, {441, -1, 30, true},  {417, 3, 35, false},  {767, 3, 35, true},   {247, -1, 30, false},
+    {267, 4, 35, true},   {255, 4, 30, false},  {230, 5, 25, false},  {76, 5, 30, true},    {800, 5, 30, false},
+    {253, 6, 35, true},   {328, -1, 35, false}, {481, 6, 30, true},   {730, 7, 30, false},  {276, -1, 35, true},
+    {240, 7, 30, false},  {804, 7, 40, true},
+    // The reversals of character 7: a caught attack turned into a throw.
+    {802, 7, 30, true},   {860, 7, 30, false},
+};
+
+int fileOf(int owner) { return owner >= 0 ? owner : kCommonFile; }
+
+// A strike of one of the forms, from the fighting stance and back to it.
+void specialStrike(Library& lib, const SpecialStrike& d) {
+  const Pose s = stance();
+  const Pose c = crouch();
+  const int file = fileOf(d.owner);
+  auto add = [&](const Strike& st, uint32_t flags, std::vector<Key> keys) {
+    MoveRecordDesc r = attackRecord(st, flags);
+    if (d.power >= 20) addEvent(r, st.windUp, 247, {0});
+    lib.add(d.number, file, r, keyedMotion(st.length, keys));
+  };
+  auto moved = [](Pose p, double forward) {
+    p.forward = fx(forward);
+    return p;
+  };
+  switch (d.form) {
+    case Form::Lunge: {
+      Strike st{28, 8, 12, 20, hit(6, 0, d.power, 1.9)};
+      Pose wind = windUpOf(s, false);
+      wind.lean -= 6;
+      Pose blow = moved(armOut(s, false, 90, 0, 20, 4, 34), 0.5);
+      blow.lean = s.lean + 14;
+      blow.rightLeg.knee = 40;
+      add(st, kCarryRoot,
+          {{1, s}, {st.windUp - 1, wind}, {st.windUp + 1, blow}, {st.window, blow}, {st.recovery + 1, moved(s, 0.55)},
+           {st.length, moved(s, 0.55)}});
+      break;
+    }
+    case Form::OneTwo: {
+      Strike st{30, 6, 16, 22, hit(5, 0, d.power, 1.5)};
+      Pose jab = armOut(s, true, 88, 2, 14, 4, -12);
+      Pose cross = armOut(s, false, 90, 0, 20, 4, 34);
+      add(st, 0,
+          {{1, s}, {st.windUp - 1, windUpOf(s, true)}, {st.windUp + 1, jab}, {10, s}, {13, cross}, {st.window, cross},
+           {st.recovery + 1, s}, {st.length, s}});
+      break;
+    }
+    case Form::SpinKick: {
+      Strike st{32, 12, 17, 24, hit(9, 0, d.power, 1.9)};
+      Pose a = s, b = s, kick = legOut(s, false, 95, 60, 8, 20, -18), e = s;
+      a.yaw = 90;
+      b.yaw = 180;
+      kick.yaw = 270;
+      e.yaw = 359;
+      add(st, 0, {{1, s}, {5, a}, {st.windUp, b}, {st.windUp + 2, kick}, {st.window, kick}, {st.recovery, e},
+                  {st.length, s}});
+      break;
+    }
+    case Form::LowSpin: {
+      Strike st{30, 10, 16, 24, hit(10, 2, d.power, 1.8)};
+      Pose down = c, sweep = legOut(c, true, 70, 80, 8, 0, 16), back = c;
+      down.yaw = 90;
+      sweep.yaw = 200;
+      back.yaw = 300;
+      add(st, 0, {{1, s}, {5, c}, {st.windUp, down}, {st.windUp + 2, sweep}, {st.window, sweep}, {st.recovery, back},
+                  {st.length, s}});
+      break;
+    }
+    case Form::Rising: {
+      Strike st{28, 8, 13, 20, hit(6, 1, d.power, 1.4)};
+      Pose low = c, up = armOut(s, false, 165, 8, 6, 30, 20);
+      low.lean += 10;
+      up.lift = fx(0.12);
+      up.pitch = -8;
+      add(st, 0, {{1, s}, {st.windUp - 1, low}, {st.windUp + 2, up}, {st.window, up}, {st.recovery + 1, s},
+                  {st.length, s}});
+      break;
+    }
+    case Form::FlyingKnee: {
+      Strike st{30, 9, 14, 22, hit(14, 1, d.power, 1.3)};
+      Pose crouchIn = moved(c, 0.1), knee = moved(legOut(s, false, 100, 4, 130, -20, -6), 0.5);
+      knee.lift = fx(0.25);
+      knee.leftLeg = {-10, 6, 60, 20, 8};
+      add(st, kCarryRoot,
+          {{1, s}, {st.windUp - 2, crouchIn}, {st.windUp + 1, knee}, {st.window, knee}, {st.recovery + 1, moved(s, 0.6)},
+           {st.length, moved(s, 0.6)}});
+      break;
+    }
+    case Form::Elbow: {
+      Strike st{22, 6, 10, 16, hit(1, 1, d.power, 1.1)};
+      Pose blow = moved(armOut(s, true, 86, 26, 42, 140, -38), 0.25);
+      blow.leftLeg.fwd += 14;
+      add(st, kCarryRoot, {{1, s}, {st.windUp - 1, windUpOf(s, true)}, {st.windUp + 1, blow}, {st.window, blow},
+                           {st.recovery + 1, moved(s, 0.25)}, {st.length, moved(s, 0.25)}});
+      break;
+    }
+    case Form::Shoulder: {
+      Strike st{30, 10, 16, 22, hit(2, 1, d.power, 1.4)};
+      Pose lower = c, ram = s;
+      lower.twist = -30;
+      ram.lean = 34;
+      ram.twist = -45;
+      ram.right = {40, 20, 30, 100};
+      ram.leftLeg = {40, 6, 50, 0, 8};
+      add(st, kCarryRoot,
+          {{1, s}, {st.windUp - 2, lower}, {st.windUp + 1, moved(ram, 0.6)}, {st.window, moved(ram, 0.9)},
+           {st.recovery + 1, moved(s, 0.95)}, {st.length, moved(s, 0.95)}});
+      break;
+    }
+    case Form::Stomp: {
+      Strike st{30, 10, 15, 22, hit(10, 3, d.power, 1.2)};
+      Pose raise = s, stamp = kneel();
+      raise.rightLeg = {70, 8, 90, 10, 20};
+      raise.lift = fx(0.05);
+      stamp.right = {20, 10, 20, 10};
+      stamp.lean = 40;
+      add(st, 0, {{1, s}, {st.windUp - 2, raise}, {st.windUp + 1, stamp}, {st.window, stamp}, {st.recovery + 1, c},
+                  {st.length, s}});
+      break;
+    }
+    case Form::Rush: {
+      Strike st{40, 6, 26, 32, hit(5, 0, d.power, 1.6)};
+      std::vector<Key> keys{{1, s}, {st.windUp - 1, windUpOf(s, true)}};
+      for (int f = st.windUp + 1, i = 0; f <= st.window; f += 4, ++i) {
+        Pose p = i % 2 ? armOut(s, false, 90, 4, 20, 6, 30) : armOut(s, true, 90, 4, 16, 6, -14);
+        keys.push_back({f, moved(p, 0.08 * i)});
+      }
+      keys.push_back({st.recovery + 1, moved(s, 0.45)});
+      keys.push_back({st.length, moved(s, 0.45)});
+      add(st, kCarryRoot, keys);
+      break;
+    }
+    case Form::Backfist: {
+      Strike st{24, 8, 12, 18, hit(6, 0, d.power, 1.5)};
+      Pose turn = s, blow = armOut(s, false, 88, 70, 0, 10, 20);
+      turn.yaw = 80;
+      blow.yaw = 150;
+      add(st, 0, {{1, s}, {st.windUp - 2, turn}, {st.windUp + 1, blow}, {st.window, blow}, {st.recovery + 1, turn},
+                  {st.length, s}});
+      break;
+    }
+    case Form::Axe: {
+      Strike st{32, 12, 17, 24, hit(9, 1, d.power, 1.7)};
+      Pose high = legOut(s, false, 150, 10, 0, 10, -12), down = legOut(s, false, 60, 8, 4, 10, 10);
+      add(st, 0, {{1, s}, {st.windUp - 2, high}, {st.windUp, high}, {st.windUp + 3, down}, {st.window, down},
+                  {st.recovery + 1, s}, {st.length, s}});
+      break;
+    }
+  }
+}
+
+void specialThrow(Library& lib, const SpecialThrow& d) {
+  const Pose s = stance();
+  MoveRecordDesc r = record(52, kAttackRunning | kCarryRoot, kLayerOut);
+  ThrowData t;
+  t.thrownMove = static_cast<uint32_t>(d.slam ? mv::kThrownSlam : mv::kThrownOver);
+  t.damage = d.damage;
+  t.reach = fx(d.number == 802 || d.number == 860 ? 1.5 : 1.3);
+  t.turn = 0x8000;
+  r.fields[4] = throwData(t);
+  addEvent(r, 24, 247, {4});
+  Pose grab = s;
+  grab.left = {88, 10, 24, 20};
+  grab.right = {86, 12, 24, 20};
+  grab.lean = 16;
+  Pose lift = grab, finish = grab;
+  if (d.slam) {
+    lift.left = {165, 10, 10, 30};
+    lift.right = {165, 12, 10, 30};
+    lift.lean = -8;
+    finish.left = {60, 20, 10, 40};
+    finish.right = {60, 20, 10, 40};
+    finish.lean = 45;
+    finish.leftLeg.knee = 50;
+    finish.rightLeg.knee = 50;
+  } else {
+    lift.left = {150, 10, 16, 40};
+    lift.right = {150, 12, 16, 40};
+    lift.lean = -10;
+    lift.pitch = -8;
+    finish.twist = 70;
+    finish.left = {60, 40, 10, 30};
+    finish.right = {50, 44, 10, 30};
+    finish.lean = 30;
+  }
+  lib.add(d.number, fileOf(d.owner), r,
+          keyedMotion(52, {{1, s}, {2, thrower(s)}, {8, thrower(grab)}, {18, thrower(lift)}, {28, thrower(finish)},
+                           {40, thrower(finish)}, {52, thrower(s)}}));
+}
+
+// The two ways of being thrown, facing the thrower (0.9 ahead): over its
+// shoulder to the floor behind it, or lifted and slammed down before it.
+void thrownMoves(Library& lib) {
+  const Pose s = stance();
+  const Pose ly = lying();
+  Pose held = s;
+  held.left = {120, 40, 0, 30};
+  held.right = {120, 40, 0, 30};
+  held.lean = -10;
+  {
+    MoveRecordDesc r = record(50, kFalling | kCarryRoot, kLayerOut);
+    r.fields[2] = motionControl({0, 0, 32, 0, 0, 0});
+    addEvent(r, 32, 255, {6});
+    Pose up = held, over = ly, down = ly;
+    up.grounded = false;
+    up.lift = fx(1.3);
+    up.pitch = -60;
+    up.forward = fx(0.6);
+    over.lift = fx(1.1);
+    over.pitch = -120;
+    over.forward = fx(1.3);
+    down.forward = fx(1.8);
+    lib.common(mv::kThrownOver, r, 50, {{1, s}, {8, held}, {16, up}, {24, over}, {32, down}, {50, down}});
+  }
+  {
+    MoveRecordDesc r = record(50, kFalling | kCarryRoot, kLayerOut);
+    r.fields[2] = motionControl({0, 0, 26, 0, 0, 0});
+    addEvent(r, 26, 255, {6});
+    Pose up = held, down = ly;
+    up.grounded = false;
+    up.lift = fx(1.6);
+    up.pitch = -30;
+    up.forward = fx(0.3);
+    down.forward = fx(0.5);
+    lib.common(mv::kThrownSlam, r, 50, {{1, s}, {8, held}, {18, up}, {26, down}, {50, down}});
+  }
+}
+
+// The slide toward the opponent (COM_TARGET2): low, one leg out, from frame 3 to
+// its attack frame; it stops 0.9 before the opponent, within 2.5.
+void slideMove(Library& lib, int number) {
+  const Pose s = stance();
+  const Pose c = crouch();
+  Strike st{28, 10, 14, 20, hit(10, 2, 20, 2.5)};
+  MoveRecordDesc r = attackRecord(st);
+  r.fields[6] = {0, static_cast<uint32_t>(fx(0.9)), 0, 0, 3};
+  Pose slide = legOut(c, true, 80, 6, 4, 20, -30);
+  slide.lean = -20;
+  lib.add(number, kCommonFile, r,
+          keyedMotion(st.length, {{1, s}, {3, c}, {st.windUp, slide}, {st.window, slide}, {st.recovery + 1, c},
+                                  {st.length, s}}));
+}
+
+// Character 1's pounces onto a falling opponent, by distance: the leap time
+// grows with the distance.
+void pounceMoves(Library& lib) {
+  const Pose s = stance();
+  const Pose c = crouch();
+  Pose tuck = s;
+  tuck.grounded = false;
+  tuck.lift = fx(1.0);
+  tuck.leftLeg = {70, 6, 100, 10, 6};
+  tuck.rightLeg = {50, 8, 110, 10, 20};
+  Pose drop = tuck;
+  drop.rightLeg = {20, 8, 10, 0, 0};
+  drop.leftLeg = {30, 8, 20, 0, 0};
+  drop.left = {40, 30, 10, 20};
+  drop.right = {40, 30, 10, 20};
+  drop.pitch = 20;
+  Pose land = c;
+  const struct {
+    int number;
+    uint8_t leap;
+  } pounces[] = {{431, 28}, {742, 22}, {850, 16}};
+  for (const auto& p : pounces) {
+    Strike st{40, 20, 26, 34, hit(9, 3, 22, 1.2)};
+    MoveRecordDesc r = attackRecord(st, kJump | kAirborne);
+    r.fields[2] = motionControl({6, 18, 26, 0, poseChannels(land)[1], 0});
+    r.fields[6] = {0, static_cast<uint32_t>(fx(0.5)), p.leap, 0, 0};
+    lib.add(p.number, 1, r, keyedMotion(st.length, {{1, s}, {5, c}, {12, tuck}, {21, drop}, {26, land}, {40, s}}));
+  }
+}
+
+void specialMoves(Library& lib) {
+  for (const SpecialStrike& d : kSpecialStrikes) specialStrike(lib, d);
+  for (const SpecialThrow& d : kSpecialThrows) specialThrow(lib, d);
+  thrownMoves(lib);
+  slideMove(lib, 265);
+  pounceMoves(lib);
+}
+
 // --- The characters' own moves --------------------------------------------------------------------
 
 struct Style {
@@ -829,12 +1166,15 @@ std::vector<AuthoredMove> authorMoves() {
   guards(lib);
   throwsAndFloor(lib);
   reactions(lib);
+  specialMoves(lib);
   for (int ch = 0; ch < 9; ++ch) {
     // The character's own look comes from its pose layer, over the common
     // fighting stance (content/arena/fighter_content.cpp), so that every move
     // starts and ends in the same stance and the layer fades the look in and out.
     const Pose s = stance();
-    MoveRecordDesc r = record(36 + 4 * ch, 0);
+    // The stance is past any hit window (a fighter in it can be thrown from the
+    // front, as a guarding or recovering one can).
+    MoveRecordDesc r = record(36 + 4 * ch, kWindowPassed);
     setNext(r, mv::kOwnMoves[ch][0]);
     Pose b = s;
     b.lift = -fx(0.012 + 0.002 * ch);
@@ -907,6 +1247,10 @@ std::vector<uint32_t> authorMoveList(int character) {
   set({112}, mv::kCrouchStepIn);
   set({113}, mv::kCrouchBackStep);
   set({130, 158}, mv::kPounce);
+  // After an attack that landed: Kick and Guard (Down held: 135), and Punch.
+  set({134}, mv::kSideKick);
+  set({135}, mv::kSweep);
+  set({136}, mv::kUppercut);
   set({132}, mv::kLying);
   set({133}, mv::kLyingLong);
   set({141, 142}, mv::kDashPunch);

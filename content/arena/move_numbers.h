@@ -96,8 +96,10 @@ constexpr int kRoll = 579;
 constexpr int kRisingKick = 580;
 constexpr int kWinFist = 581;   // standard slot 118: the first win move
 constexpr int kWinArms = 582;   // standard slot 119: the win move of a match's last round
-// 583-626: free for further common moves.
-constexpr int kCommonFreeFirst = 583;
+constexpr int kThrownOver = 583;  // thrown over the thrower's shoulder, down behind it
+constexpr int kThrownSlam = 584;  // lifted and slammed down in front of the thrower
+// 585-626: free for further common moves.
+constexpr int kCommonFreeFirst = 585;
 constexpr int kCommonFreeLast = 626;
 
 // --- Per-character moves: stance, close punch, close kick ---------------------------------

@@ -80,8 +80,8 @@ constexpr HudGlyphSet MakeHudGlyphs() {
   }
   FromText<kHudSmallWidth, kHudArrowHeight>(g.arrows[0], kArrowLeft);
   FromText<kHudSmallWidth, kHudArrowHeight>(g.arrows[1], kArrowRight);
-  FromText<kHudSmallWidth, kHudRoundHeight>(g.rounds[0], kRoundFilled);
-  FromText<kHudSmallWidth, kHudRoundHeight>(g.rounds[1], kRoundOpen);
+  FromText<kHudSmallWidth, kHudRoundHeight>(g.rounds[0], kRoundOpen);
+  FromText<kHudSmallWidth, kHudRoundHeight>(g.rounds[1], kRoundFilled);
   return g;
 }
 

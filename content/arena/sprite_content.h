@@ -13,7 +13,8 @@ namespace content::arena {
 // 8-bit palette indices, rows from the top, 0 transparent; every other pixel is
 // one of the fixed interface colours 10-21. Glyphs 1-10 are the digits 0-9 at
 // 18 x 24, glyphs 11 and 12 two 8 x 7 markers (pointing left and right),
-// glyphs 13 and 14 two 8 x 8 markers (a filled and an open round).
+// glyphs 13 and 14 two 8 x 8 markers (an open and a filled round: the HUD's
+// round not yet won and round won).
 constexpr int kHudLargeWidth = 18, kHudLargeHeight = 24;
 constexpr int kHudSmallWidth = 8, kHudArrowHeight = 7, kHudRoundHeight = 8;
 struct HudGlyphSet {

@@ -129,30 +129,36 @@ std::vector<FixTextBlock> defaultFixBlocks() {
   b.push_back({1254, 31, 4, "GAME OVER", 5, 7});
   b.push_back({1774, 16, 2, "GAME OVER", 5, 7});
   b.push_back({925, 9, 2, "JUSTICE!", 9, 1});
-  b.push_back({943, 9, 2, "JUSTICE!", 9, 1});
+  b.push_back({943, 9, 2, "BULLSEYE", 9, 1});
   b.push_back({95, 17, 4, "RELOAD!", 1, 7});
   b.push_back({1378, 15, 3, "SHOOT OFF SCREEN", 1, 7});
   b.push_back({1735, 13, 3, "AIM OFF SCREEN", 1, 7});
-  b.push_back({1157, 11, 2, "PLAYER", 9, 1});
+  b.push_back({1157, 11, 2, "STAND BY", 9, 1});
   b.push_back({1806, 28, 2, "LORVANTIS", 3, 6});
   b.push_back({3352, 4, 2, "NET", 10, 1});
-  b.push_back({17, 2, 3, "", 1, 7});
+  // The weapon icons of kinds 1-6.
+  b.push_back({1932, 7, 1, "AUTO", 1, 7});
+  b.push_back({1953, 4, 1, "SMG", 1, 7});
+  b.push_back({1939, 8, 1, "MACHINE", 1, 7});
+  b.push_back({1957, 7, 1, "SHOTGUN", 1, 7});
+  b.push_back({1947, 6, 1, "MAGNUM", 1, 7});
+  b.push_back({1964, 6, 1, "UNLIMIT", 1, 7});
   // The attract demo's title line and the line that blinks in it.
   b.push_back({2600, 9, 2, "LORVANTIS", 1, 7});
   b.push_back({2618, 9, 2, "HOLD FIRE", 1, 7});
   return b;
 }
 
-std::string fixDataOf(const std::vector<FixTextBlock>& blocks) {
+std::string fixDataOf(const std::vector<FixTextBlock>& blocks) { return fixDataOf(blocks, {}); }
+
+std::string fixDataOf(const std::vector<FixTextBlock>& blocks, const std::vector<FixArtBlock>& art) {
   std::vector<std::vector<uint8_t>> patterns(kFixCharacters);
   std::vector<uint32_t> cells(kFixBlockCells, 0);
   std::map<std::vector<uint8_t>, uint32_t> stored;  // a character's pattern -> its number
   uint32_t nextCharacter = kFirstFreePattern;
-  for (const FixTextBlock& block : blocks) {
-    Canvas canvas(block.width * 16, block.height * 16);
-    drawText(canvas, block.text, block.body, block.outline);
-    for (int cy = 0; cy < block.height; ++cy) {
-      for (int cx = 0; cx < block.width; ++cx) {
+  auto place = [&](uint32_t areaCell, int width, int height, Canvas& canvas) {
+    for (int cy = 0; cy < height; ++cy) {
+      for (int cx = 0; cx < width; ++cx) {
         std::vector<std::vector<uint8_t>> rows(16, std::vector<uint8_t>(16));
         bool empty = true;
         for (int y = 0; y < 16; ++y) {
@@ -173,14 +179,54 @@ std::string fixDataOf(const std::vector<FixTextBlock>& blocks) {
             patterns[number] = pattern;
           }
         }
-        const uint32_t cell = block.areaCell + static_cast<uint32_t>(cy * block.width + cx);
+        const uint32_t cell = areaCell + static_cast<uint32_t>(cy * width + cx);
         if (cell < static_cast<uint32_t>(kFixBlockCells)) cells[cell] = number << 16;
       }
     }
+  };
+  for (const FixTextBlock& block : blocks) {
+    Canvas canvas(block.width * 16, block.height * 16);
+    drawText(canvas, block.text, block.body, block.outline);
+    place(block.areaCell, block.width, block.height, canvas);
+  }
+  for (const FixArtBlock& block : art) {
+    Canvas canvas(block.width * 16, block.height * 16);
+    if (block.pixels.size() == canvas.px.size()) canvas.px = block.pixels;
+    place(block.areaCell, block.width, block.height, canvas);
   }
   return writeFixData(patterns, cells);
 }
 
-std::string defaultFixData() { return fixDataOf(defaultFixBlocks()); }
+FixArtBlock textPanel(uint32_t areaCell, int width, int height, const std::string& text, uint8_t body, uint8_t outline,
+                      uint8_t ground) {
+  Canvas canvas(width * 16, height * 16);
+  drawText(canvas, text, body, outline);
+  for (uint8_t& p : canvas.px) {
+    if (p == 0) p = ground;
+  }
+  return FixArtBlock{areaCell, width, height, canvas.px};
+}
+
+std::vector<FixArtBlock> captionPanels() {
+  // The boss radio captions: their colour sets come with each caption and have no
+  // transparent entry, so the panel is filled (text 8, edge and ground 1).
+  const struct {
+    uint32_t cell;
+    int width;
+    const char* text;
+  } captions[] = {{1451, 13, "HQ TO UNIT 7"},      {1477, 14, "SUSPECT AHEAD"},  {1505, 14, "HEAVILY ARMED"},
+                  {1423, 8, "CAREFUL"},            {1533, 18, "REQUEST BACKUP"}, {1439, 6, "ROGER"},
+                  {1569, 17, "HE HAS A ROCKET"},   {1603, 23, "THE LEADER IS IN THE CAR"},
+                  {1649, 23, "HELICOPTER INBOUND"}, {1695, 10, "TAKE COVER"},    {1715, 10, "FIRE NOW"}};
+  std::vector<FixArtBlock> out;
+  for (const auto& c : captions) out.push_back(textPanel(c.cell, c.width, 2, c.text, 8, 1, 1));
+  return out;
+}
+
+std::string defaultFixData() {
+  std::vector<FixArtBlock> art = hudArtBlocks();
+  for (FixArtBlock& b : captionPanels()) art.push_back(std::move(b));
+  return fixDataOf(defaultFixBlocks(), art);
+}
 
 }  // namespace content::lorvantis

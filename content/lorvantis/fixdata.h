@@ -6,14 +6,16 @@
 // byte 0xD390 of the character patterns (24,576 bytes).
 //
 // This build's file holds a legible font (the glyph blocks of the text routines, the
-// two digit fonts, the big countdown digits and the bullet-count digits) and the
-// worded HUD blocks at the area cells the game's block catalogue names.
+// two digit fonts, the big countdown digits and the bullet-count digits), the worded
+// HUD blocks at the area cells the game's block catalogue names, and its drawn blocks
+// (hud_art.h).
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "content/lorvantis/hud_art.h"
 #include "content/lorvantis/pictures.h"
 
 namespace content::lorvantis {
@@ -31,6 +33,13 @@ std::vector<FixTextBlock> defaultFixBlocks();
 // character is character 0; equal characters are stored once) and its cells point
 // at them.
 std::string fixDataOf(const std::vector<FixTextBlock>& blocks);
+// The same with drawn blocks put over the worded ones.
+std::string fixDataOf(const std::vector<FixTextBlock>& blocks, const std::vector<FixArtBlock>& art);
+// A worded block whose every transparent pixel is `ground`, and the boss radio
+// captions made so.
+FixArtBlock textPanel(uint32_t areaCell, int width, int height, const std::string& text, uint8_t body, uint8_t outline,
+                      uint8_t ground);
+std::vector<FixArtBlock> captionPanels();
 std::string defaultFixData();
 
 // The 5 x 7 dot font the blocks are drawn with: row r of a character in bits 4-0

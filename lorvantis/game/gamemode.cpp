@@ -5,22 +5,31 @@
 #include "content/lorvantis/game_tables.h"
 #include "lorvantis/front/cellmap.h"
 #include "lorvantis/front/colour.h"
-#include "lorvantis/front/stagebg.h"
 #include "lorvantis/front/display.h"
 #include "lorvantis/front/gun.h"
 #include "lorvantis/front/loop.h"
 #include "lorvantis/front/p3d.h"
 #include "lorvantis/front/peripheral.h"
 #include "lorvantis/front/services.h"
+#include "lorvantis/front/stagebg.h"
 #include "lorvantis/front/vreg.h"
 #include "lorvantis/front/weapon.h"
 #include "lorvantis/game/actor.h"
+#include "lorvantis/game/actors.h"
+#include "lorvantis/game/effects.h"
+#include "lorvantis/game/enemies.h"
+#include "lorvantis/game/items.h"
 #include "lorvantis/game/loader.h"
+#include "lorvantis/game/markers.h"
 #include "lorvantis/game/player.h"
 #include "lorvantis/game/rail.h"
 #include "lorvantis/game/save.h"
+#include "lorvantis/game/scoring.h"
 #include "lorvantis/game/sound.h"
 #include "lorvantis/game/system.h"
+#include "lorvantis/game/targets.h"
+#include "lorvantis/game/hud.h"
+#include "lorvantis/game/options.h"
 #include "lorvantis/pending_game.h"
 
 namespace lorv {
@@ -153,11 +162,7 @@ void Gm_Start() {
     Plr_LinkRankingPlayer(&g_Player1);
     Plr_LinkRankingPlayer(&g_Player2);
   }
-  GameRecord& g = g_GameRecord;
-  g.difficulty = g_Options.difficulty;
-  g.credits = g_Options.continues;
-  g.sightOption = g_Options.sight;
-  g.audioOption = g_Options.audio;
+  Opm_CopyOptions();
 }
 
 // --- Title card -------------------------------------------------------------------------------------

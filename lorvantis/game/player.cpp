@@ -9,8 +9,11 @@
 #include "lorvantis/front/services.h"
 #include "lorvantis/game/gamemode.h"
 #include "lorvantis/game/save.h"
+#include "lorvantis/game/scoring.h"
 #include "lorvantis/game/sound.h"
 #include "lorvantis/game/system.h"
+#include "lorvantis/game/hud.h"
+#include "lorvantis/game/options.h"
 #include "lorvantis/pending_game.h"
 
 namespace lorv {

@@ -12,6 +12,7 @@
 #include "lorvantis/front/vreg.h"
 #include "lorvantis/game/gamemode.h"
 #include "lorvantis/game/loader.h"
+#include "lorvantis/game/options.h"
 #include "lorvantis/game/player.h"
 #include "lorvantis/game/sound.h"
 #include "lorvantis/game/title.h"

@@ -3,15 +3,18 @@
 // choose instead), and the slot conditions.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
 #include "arena/fighters/actions.h"
 #include "arena/fighters/command_table.h"
 #include "arena/fighters/control.h"
+#include "arena/fighters/moves.h"
 #include "arena/fighters/record.h"
 #include "arena/fighters/select_move.h"
 #include "arena/fighters/situation.h"
+#include "content/arena/moveset.h"
 #include "tests/arena/fighters/control_fixture.h"
 
 namespace arena {
@@ -203,6 +206,8 @@ TEST_F(CommandTest, TheSlotConditions) {
 }
 
 TEST_F(CommandTest, EveryCommandOfTheTablesNamesAMoveOfTheMoveSet) {
+  // Slots 0, 6, 7, 15 and 49 are in the tables but no pattern names them.
+  const std::set<int> unread = {0, 6, 7, 15, 49};
   for (int c = 0; c < kCommandTables; ++c) {
     for (int s = 0; s < kCommandSlots; ++s) {
       const CommandEntry& e = CommandTables[c][s];
@@ -211,11 +216,35 @@ TEST_F(CommandTest, EveryCommandOfTheTablesNamesAMoveOfTheMoveSet) {
       EXPECT_NE(CommandConditionAt(e.situation), nullptr);
       EXPECT_NE(CommandConditionAt(e.state), nullptr);
       EXPECT_NE(CommandConditionAt(e.opponentState), nullptr);
-      uint32_t move = CommandParam(e.request) & 0x3FFF;
-      EXPECT_GE(move, 1u);
-      EXPECT_LE(move, 874u);
+      EXPECT_EQ(CommandFlags(e.request), 0u);
+      const uint32_t move = CommandParam(e.request) & 0x3FFF;
+      ASSERT_GE(move, 1u);
+      ASSERT_LE(move, 874u);
+      if (unread.count(s)) continue;
+      EXPECT_TRUE(content::arena::moveAuthored(static_cast<int>(move))) << move;
+      switch (CommandIndex(e.request)) {
+        case kActNage: {  // a throw names the thrown fighter's move and a damage
+          const uint32_t thrown = Move_FieldCell(move, 4, 0);
+          EXPECT_TRUE(content::arena::moveAuthored(static_cast<int>(thrown))) << move;
+          EXPECT_GT(Move_FieldCell(move, 4, 1), 0u) << move;
+          EXPECT_GT(Move_FieldCell(thrown, 2, 2), 1u) << thrown;  // the frame it hits the floor
+          break;
+        }
+        case kActTarget2:  // a slide names its start frame and reach
+          EXPECT_GT(Move_FieldCell(move, 6, 4), 0u);
+          EXPECT_GT(Move_FieldCell(move, 1, 3), 0x10000u);
+          break;
+        default:  // an attack
+          EXPECT_NE(content::arena::builtinMove(static_cast<int>(move)).fields.count(1), 0u) << move;
+          break;
+      }
     }
   }
+  // The moves the control names beside the tables: the direct throw, the
+  // buffered throw, the reversals and character 1's pounces.
+  for (int n : {259, 113, 802, 860, 431, 742, 850}) EXPECT_TRUE(content::arena::moveAuthored(n)) << n;
+  for (int n : {802, 860}) EXPECT_GT(Move_FieldCell(static_cast<uint32_t>(n), 4, 2), 0x10000u) << n;  // the reach
+  for (int n : {431, 742, 850, 572}) EXPECT_GT(Move_FieldCell(static_cast<uint32_t>(n), 6, 2), 0u) << n;  // the leap
 }
 
 }  // namespace

@@ -177,11 +177,19 @@ TEST_F(JudgeFixture, OutsideAFightOnlyTheCameraStepRingsAndHudRun) {
     SetPosX(f1, 0x50000);
     SetRam32(wram::kRingHalfSize, 0x40000);
     pending.clear();
+    // The camera's depth step (the second processor's job) writes the draw order
+    // and the depth splits of the fighters' lists.
+    SetRam8(0x9F0CD, 0x55);
+    SetRam32(0x9F0B0, 0x12345678);
+    SetRam32(0x9F0B4, 0x12345678);
     Cpu.r[14] = Addr(judge);
     Judge_Frame();
     EXPECT_EQ(Rd32(judge + jr::kRelation), rel::kP1MayHit | rel::kP2MayHit | rel::kGuarded | rel::kEitherFalling);
     EXPECT_EQ(Rd32(judge + jr::kDepth), 0xFFFFF000u);
-    EXPECT_EQ(pending.count("Cam_FighterDepthStep"), 1);
+    EXPECT_NE(Ram8(0x9F0CD), 0x55);
+    EXPECT_NE(Ram32(0x9F0B0), 0x12345678u);
+    EXPECT_NE(Ram32(0x9F0B4), 0x12345678u);
+    EXPECT_EQ(pending.count("Fgt_PartPointBuffer"), 0);
     EXPECT_EQ(Ram32(0x9F0C0), 0x2u);  // player 1's root beyond the +x edge
     EXPECT_EQ(Ram32(0x9F0C4), 0u);
     EXPECT_EQ(Cpu.r[14], Addr(judge));

@@ -188,10 +188,14 @@ TEST_F(PatrolRun, TheProgramStopsAtItsFirstPlaceholder) {
   RunResult r = launch("patrol");
   EXPECT_FALSE(r.timedOut);
   EXPECT_EQ(r.exitCode, 70);
-  EXPECT_NE(r.err.find("not built yet: Opm_ApplyGunSettings"), std::string::npos) << r.err;
+  // (Which placeholder comes first moves on as the game's modules are built: past
+  // start-up and the logo it is one of the attract's.)
+  const size_t at = r.err.find("not built yet: ");
+  ASSERT_NE(at, std::string::npos) << r.err;
+  const std::string name = r.err.substr(at + 15, r.err.find_first_of("\n", at) - at - 15);
   std::vector<std::string> pending = lines("pending");
   ASSERT_EQ(pending.size(), 1u);
-  EXPECT_NE(pending[0].find("name=Opm_ApplyGunSettings"), std::string::npos);
+  EXPECT_NE(pending[0].find("name=" + name), std::string::npos) << pending[0];
 }
 
 TEST(DataSetGenerator, WritesTheStartUpFilesAndReportsBadFolders) {

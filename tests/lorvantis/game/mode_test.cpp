@@ -5,12 +5,14 @@
 
 #include <cstring>
 
+#include "lorvantis/front/cellmap.h"
 #include "lorvantis/front/game.h"
 #include "lorvantis/front/loop.h"
 #include "lorvantis/front/p3d.h"
 #include "lorvantis/front/peripheral.h"
 #include "lorvantis/front/services.h"
 #include "lorvantis/game/actor.h"
+#include "lorvantis/game/enemies.h"
 #include "lorvantis/game/gamemode.h"
 #include "lorvantis/game/player.h"
 #include "lorvantis/game/save.h"
@@ -58,6 +60,7 @@ TEST_F(GameModes, TheTableAndItsEmptyIndexes) {
 
 TEST_F(GameModes, StartOfAGameCopiesTheOptionsAndCountsIt) {
   g_Options = OptionBytes{6, 3, 1, 0};
+  g_GunBlocks[0].life = 7;
   g_Player1.state = kPlayerPlaying;
   g_Bookkeeping.games = 4;
   step();
@@ -72,7 +75,7 @@ TEST_F(GameModes, StartOfAGameCopiesTheOptionsAndCountsIt) {
   EXPECT_EQ(g_Player1.joinCounter, 0) << "0xFF, then one join";
   EXPECT_EQ(g_Player1.multiplier, 1);
   EXPECT_EQ(g_RailCamera.fov, 5461);
-  EXPECT_EQ(pending_.count("Opm_ApplyPlayerOptions"), 1);
+  EXPECT_EQ(g_Player1.life, 7) << "the LIFE option";
 }
 
 TEST_F(GameModes, StartDuringTheTitleCardDrawsItOnceMoreThenLoads) {
@@ -253,7 +256,7 @@ TEST_F(GameModes, TheNearestOfActorObjectAndSceneryTargetTakesTheShot) {
       EXPECT_EQ(a.status & 1u, 1u) << c.what;
       EXPECT_EQ(a.markMask, 1u << 4) << c.what;
       EXPECT_EQ(a.markCount[4], 0) << c.what;
-      EXPECT_EQ(pending_.count("Enm_SetBehaviour"), 1) << c.what;
+      EXPECT_EQ(a.behaviour, &Enm_HitReaction) << c.what << ": the hit reaction's behaviour";
     }
     if (c.object >= 0) {
       EXPECT_EQ(g_SobNearestHit != 0xFF, c.objectKept) << c.what;
@@ -287,8 +290,10 @@ TEST_F(Players, CreditsDecideWhoJoins) {
     EXPECT_EQ(g_Player2.state == kPlayerPlaying, c.joins) << int(c.credits) << " ranking " << int(c.rankingMode);
     EXPECT_EQ(g_GameRecord.credits, c.creditsAfter) << int(c.credits);
     EXPECT_EQ(g_GameRecord.playersInGame, c.joins ? 2 : 0) << int(c.credits);
-    EXPECT_EQ(pending_.count("Osd_RankingModePrompt"), c.rankingMode ? 1 : 0);
-    EXPECT_EQ(pending_.count("Osd_JoinPrompt"), c.rankingMode ? 0 : 1);
+    // The prompt shown: "RANKING MODE" at (26, 16), or player 2's join prompt at (27, 28)
+    // (a player who joins has the panel under it cleared).
+    EXPECT_EQ(g_CellMap[26 * 64 + 17] != 0, c.rankingMode != 0) << int(c.credits);
+    EXPECT_EQ(g_CellMap[27 * 64 + 29] != 0, c.rankingMode == 0 && !c.joins) << int(c.credits);
   }
 }
 

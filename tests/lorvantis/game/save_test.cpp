@@ -246,7 +246,8 @@ TEST_F(SaveFile, AtBootTheAudioOptionIsTheConsolesAndTheGunsAreApplied) {
   Sav_LoadAtBoot();
   EXPECT_EQ(g_Options.audio, 0);
   EXPECT_EQ(g_services.count("Wave_StopAll"), 1) << "the stereo word 0xA00007FF";
-  EXPECT_EQ(pending_.count("Opm_ApplyGunSettings"), 2);
+  EXPECT_EQ(g_GunContexts[0].calibrationX, -5) << "both guns take their blocks' sight offsets";
+  EXPECT_EQ(g_GunContexts[1].calibrationY, -2);
 }
 
 TEST_F(SaveFile, AFailedWriteLeavesTheOldFile) {

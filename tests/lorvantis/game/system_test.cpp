@@ -43,12 +43,12 @@ TEST_F(SystemModes, DispatchAndSoftResetByModeAndButtons) {
       {"game, A B C and Start held, not newly pressed", kBuildPatrol, 10, 1, kABC | kStart, 0, 0, 0, false, 10,
        "Gm_StageSelectInit", false},
       {"training", kBuildPatrol, 12, 0, kABC, kStart, 0, 0, false, 5, nullptr, true},
-      {"options (patrol)", kBuildPatrol, 14, 0, kABC, kStart, 0, 0, false, 14, "Opm_Step", false},
+      {"options (patrol)", kBuildPatrol, 14, 0, kABC, kStart, 0, 0, false, 14, nullptr, false},
       {"options (NV1 build)", kBuildPatrolNv, 14, 0, kABC, kStart, 0, 0, false, 5, nullptr, true},
       {"start screen (NV1 build): taken, nothing happens", kBuildPatrolNv, 6, 0, kABC, kStart, 0, 0, false, 6, nullptr,
        false},
       {"load list running", kBuildPatrol, 12, 0, kABC, kStart, 0, 0, true, 12, "Trn_Dispatch", false},
-      {"options set-up", kBuildPatrol, 13, 0, 0, 0, 0, 0, false, 13, "Opm_Setup", false},
+      {"options set-up", kBuildPatrol, 13, 0, 0, 0, 0, 0, false, 14, nullptr, false},
       {"training set-up", kBuildPatrol, 11, 0, 0, 0, 0, 0, false, 12, nullptr, false},
       {"game set-up", kBuildPatrol, 9, 7, 0, 0, 0, 0, false, 10, nullptr, false},
       {"empty slot 2", kBuildPatrol, 2, 5, 0, 0, 0, 0, false, 0, nullptr, false},
@@ -280,6 +280,7 @@ TEST_F(LogoUnlock, InputCodesByDevice) {
 TEST_F(LogoUnlock, OnTheLogoScreenThePadEntersThePattern) {
   g_SystemMode = kSysLogoSetup;
   Sys_Dispatch();
+  g_SightRequests[0].show = g_SightRequests[1].show = 1;
   const uint16_t p = content::lorvantis::g_LogoPatterns->fourCodes;
   const uint16_t directions[4] = {0x1000, 0x2000, 0x4000, 0x8000};
   for (int i = 3; i >= 0; --i) {
@@ -289,7 +290,8 @@ TEST_F(LogoUnlock, OnTheLogoScreenThePadEntersThePattern) {
     Sys_Dispatch();  // a frame without a code changes nothing
   }
   EXPECT_EQ(g_SaveFlags.rankingLevel, 1) << "player 2's pad unlocks too";
-  EXPECT_GE(pending_.count("Osd_HideSight"), 2);
+  EXPECT_EQ(g_SightRequests[0].show, 0) << "the logo hides the sights";
+  EXPECT_EQ(g_SightRequests[1].show, 0);
 }
 
 // --- Opening movie -----------------------------------------------------------------------------

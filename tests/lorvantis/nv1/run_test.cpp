@@ -2,6 +2,7 @@
 // the program itself as far as its neighbours are built, and the shell with the game
 // and the NV1 neighbours replaced by test doubles, driven by scripted input.
 #include <dirent.h>
+#include <sys/stat.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -147,6 +148,19 @@ TEST_F(PatrolNvRun, TheDeviceSettingsDialogReassignsAKeyAndTheSaveFileKeepsIt) {
       0, 4, 0, 0, 0, 1, 0, 0, 0, 4, 0, 0, 0, 1, 0, 0, 65, 68, 81, 83, 86, 71, 72, 32, 37, 39, 38, 40, 96, 98, 99, 13,
       65, 68, 87, 83, 86, 71, 72, 32, 37, 39, 38, 40, 96, 98, 99, 13, 0, 0x80, 0, 0x80, 0, 0x80, 0, 0x80};
   EXPECT_EQ(save.substr(149, 88), std::string(reinterpret_cast<const char*>(expected), 88));
+}
+
+// patrolnv imports SetDialog from padsetup.dll at load time: a copy of the program in a
+// folder without the library does not start.
+TEST_F(PatrolNvRun, WithoutPadsetupTheProgramDoesNotStart) {
+  TempDir alone{"alone"};
+  std::string copy = alone.file("patrolnv");
+  writeFile(copy, readFile(binPath("patrolnv")));
+  ASSERT_EQ(chmod(copy.c_str(), 0755), 0);
+  RunResult r = run(copy, {copy}, options_);
+  EXPECT_EQ(r.exitCode, 126) << r.err;
+  EXPECT_TRUE(logged("msgbox", "text=\"The library PADSETUP.dll could not be found.\""));
+  EXPECT_TRUE(lines("nv1").empty()) << "nothing of the program ran";
 }
 
 TEST_F(PatrolNvRun, TheMenuCommandsAreReachedByScriptedInput) {

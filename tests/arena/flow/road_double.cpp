@@ -3,8 +3,7 @@
 // opening, the character select, the match against the computer round by round,
 // the continue, the challenger, the end of the game, the rank certification
 // and the next game. The real shell, settings, display, input, overlays, main
-// loop, game flow, fighters and judge; only these stand in (while their own
-// routines are placeholders, see PENDING_DOUBLE below):
+// loop, game flow, fighters and judge; only these stand in:
 //   main modes 1-5 (logo, title, game start, mode select): the logo set-up's
 //     select entry clear; after start-up once the opening (main mode 29, as the
 //     attract does), then the title waits for Start on either pad, which starts
@@ -37,18 +36,8 @@
 #include "platform/win/pending.h"
 #include "platform/win/runtime.h"
 
-// The stand-ins take the place of these placeholders: once one of them is built
-// (its placeholder line gone) this program no longer links, and its stand-in
-// here must go so that the real routine runs.
-namespace arena {
-PENDING_DOUBLE(Mode_TitleEnter)
-PENDING_DOUBLE(Mode_TitleSetup)
-PENDING_DOUBLE(Mode_Title)
-PENDING_DOUBLE(Mode_GameStart)
-PENDING_DOUBLE(Mode_ModeSelect)
-PENDING_DOUBLE(Rank_EntryEnter)
-PENDING_DOUBLE(Rank_EntryRun)
-}  // namespace arena
+// The stand-ins run in place of the built title and name entry (through this
+// program's own mode table), so that the match flow's road keeps its timing.
 
 namespace {
 

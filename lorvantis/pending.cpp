@@ -14,9 +14,6 @@ namespace lorv {
 // --- Option mode, training, stage select, name entry --------------------------------------------------
 PENDING(Trn_Dispatch)
 PENDING(Trn_DisplaySetup)
-PENDING(Gm_StageSelectInit)
-PENDING(Gm_StageSelect)
-PENDING(Ssel_Setup)
 PENDING(Gm_NameEntryInit)
 PENDING(Gm_NameEntry)
 

@@ -18,9 +18,6 @@ struct GunContext;
 // --- Option mode, training, stage select, name entry ---------------------------------------------------
 void Trn_Dispatch();
 void Trn_DisplaySetup();
-void Gm_StageSelectInit();
-void Gm_StageSelect();
-void Ssel_Setup();
 void Gm_NameEntryInit();
 void Gm_NameEntry();
 

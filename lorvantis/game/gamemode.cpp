@@ -23,6 +23,7 @@
 #include "lorvantis/game/system.h"
 #include "lorvantis/game/hud.h"
 #include "lorvantis/game/options.h"
+#include "lorvantis/game/select.h"
 #include "lorvantis/pending_game.h"
 
 namespace lorv {

@@ -38,10 +38,10 @@ TEST_F(SystemModes, DispatchAndSoftResetByModeAndButtons) {
   } cases[] = {
       {"game, P1 Start with A B C", kBuildPatrol, 10, 1, kABC, kStart, 0, 0, false, 5, nullptr, true},
       {"game, P2 Start with A B C", kBuildPatrol, 10, 1, 0, 0, kABC | kStart, kStart, false, 5, nullptr, true},
-      {"game, no buttons", kBuildPatrol, 10, 1, 0, 0, 0, 0, false, 10, "Gm_StageSelectInit", false},
-      {"game, Start with A and B only", kBuildPatrol, 10, 1, 0x0500, kStart, 0, 0, false, 10, "Gm_StageSelectInit", false},
+      {"game, no buttons", kBuildPatrol, 10, 1, 0, 0, 0, 0, false, 10, nullptr, false},
+      {"game, Start with A and B only", kBuildPatrol, 10, 1, 0x0500, kStart, 0, 0, false, 10, nullptr, false},
       {"game, A B C and Start held, not newly pressed", kBuildPatrol, 10, 1, kABC | kStart, 0, 0, 0, false, 10,
-       "Gm_StageSelectInit", false},
+       nullptr, false},
       {"training", kBuildPatrol, 12, 0, kABC, kStart, 0, 0, false, 5, nullptr, true},
       {"options (patrol)", kBuildPatrol, 14, 0, kABC, kStart, 0, 0, false, 14, nullptr, false},
       {"options (NV1 build)", kBuildPatrolNv, 14, 0, kABC, kStart, 0, 0, false, 5, nullptr, true},

@@ -96,6 +96,7 @@ int main(int argc, char** argv) {
   if (!writeFile(folder + "/OPTION.BIN", cl::defaultOptionData())) return 1;
   if (!writeFile(folder + "/CAMDATA.BIN", cl::writeCameraData(paths))) return 1;
   if (!modelSet("CMN_", cl::commonModels())) return 1;
+  if (!modelSet("SEL_", cl::selectModels())) return 1;
   const uint32_t seeds[cl::kStagePaths] = {11, 23, 37};
   for (int s = 0; s < cl::kStagePaths; ++s) {
     const cl::City city = cl::buildCity(paths[s], seeds[s]);

@@ -42,10 +42,6 @@ void Mode_GameStart();       // 4
 void Mode_ModeSelect();      // 5
 void End_Enter();            // 6
 void End_Run();              // 7
-void Match_Setup();          // 10
-void Match_Run();            // 11
-void Match_AfterMatch();     // 12
-void Match_EndOfGame();      // 13
 void Rank_EntryEnter();      // 14
 void Rank_EntryRun();        // 15
 void Opt_Enter();            // 16 and 34
@@ -54,8 +50,6 @@ void BUP_err_init();         // 18
 void BUP_err_ctrl();         // 19
 void BUP_err_wait();         // 20
 void BUP_err_exit();         // 21
-void Rpl_SceneEnter();       // 22
-void Rpl_SceneRun();         // 23
 void Rank_DisplayEnter();    // 32
 void Rank_DisplayRun();      // 33
 void Mode_CreditScreen36();  // 36
@@ -66,7 +60,6 @@ void Mode_CreditScreen40();  // 40
 void Mode_CreditWait41();    // 41
 
 // --- Game flow: task entry routines (r14 = the task record) ---------------------------
-void Rpl_TaskEntry();           // row 9
 void Rank_TaskEntry();          // row 11
 
 // --- Game flow: PC sub-mode hooks and screen work -------------------------------------
@@ -78,24 +71,10 @@ int Team_MatchHook();
 void Pcs_WatchSelectInput();
 void Team_SelectInput();
 void Team_FrameBackdrop();
-void Match_ClearTaskList();
-void Rpl_ReloadAfterReplay();
-// Services of the game flow that the other layers call (translated routines:
-// arguments in r4-r7).
-void Match_RestartRoundTasks();
-void Game_CopyBlock();  // r4 destination, r5 source, r6 bytes
-void Match_StepStageCycle();
-void Match_ResetStageCycle();
-void ps_sd_skip_voice();
-void Rpl_SyncFighter();
-void Rpl_RecordFrame();
 
 // --- Game flow: services of the ranking and the PC screens that the match, select
 // and certification flow calls --------------------------------------------------
 void Rank_ClearEntryFlags();   // the two ranking bytes := 0
-// Opens the named file in the current folder into a movable global memory block:
-// its handle and locked pointer into the two words; 1 on success, 0 (nothing
-// held) on failure.
 void Pcs_DanComputeResult();   // r4 task set, r5 play time, r6 stage, r7 frame counter; r0 := result
 void Pcs_DanDrawResult();
 void Pcs_DanRestoreScreen();

@@ -10,6 +10,9 @@
 
 namespace lorv {
 
+// Pointer results of placeholders, named so that the placeholder can return a null one.
+using MatrixPointer = const AffineMatrix*;
+using FloatPointer = const float*;
 
 // --- Option mode, training, stage select, name entry --------------------------------------------------
 PENDING(Trn_Dispatch)
@@ -17,50 +20,32 @@ PENDING(Trn_DisplaySetup)
 PENDING(Gm_NameEntryInit)
 PENDING(Gm_NameEntry)
 
-// --- Actors, waves, scenery targets, scoring, effects, markers, items -----------------------------------
-PENDING(Actor_ClearAll)
-PENDING_FN(void, Actor_Update, (ActorRecord * actor))
-PENDING_FN(void, Actor_Draw, (ActorRecord * actor))
-PENDING_FN(void, Actor_DrawMuzzleFlash, (ActorRecord * actor))
-PENDING_FN(void, Actor_DrawHitMarksStill, (ActorRecord * actor))
-PENDING(Actor_SelectShadowDirection)
-PENDING(Enm_WaveStep)
-PENDING(Enm_UpdateAll)
-PENDING(Enm_DamageUpdate)
-PENDING(Enm_BossEffects)
-PENDING(Enm_DrawInnocentMarks)
-PENDING_FN(void, Enm_SetBehaviour, (ActorRecord * actor))
-PENDING(Hit_ResetTargets)
-PENDING(Hit_ResetMarks)
-PENDING(Hit_RebuildTargets)
-PENDING(Hit_TestTargets)
-PENDING(Hit_RicochetAll)
-PENDING(Res_Step)
-PENDING(Res_StageResults)
-PENDING_FN(void, Res_ShowScoreLabel, (PlayerRecord * player))
-PENDING_FN(void, Res_ClearScoreLabel, (PlayerRecord * player))
-PENDING(Res_RankingSheetInit)
-PENDING(Res_RankingSheetStep)
-PENDING(Efx_ClearAll)
-PENDING(Efx_StepAll)
-PENDING(Efx_DrawAll1)
-PENDING(Efx_DrawAll2)
-PENDING(Efx_DrawAll3)
-PENDING(Mark_Init)
-PENDING(Mark_StepAll)
-PENDING(Mark_LockOnStepAll)
-PENDING(Mark_DrawAll)
-PENDING(Mark_LockOnDrawAll)
-PENDING(Itm_Reset)
-PENDING(Itm_StepAll)
-PENDING(Itm_DrawAll)
-
 // --- Bosses, stage objects and cut-scenes ------------------------------------------------------------------
 PENDING(Enm_RefreshBossGauge)
+PENDING_FN(void, Enm_Gorm, (ActorRecord * actor))
+PENDING_FN(void, Enm_Vark, (ActorRecord * actor))
+PENDING_FN(void, Enm_FinalBoss, (ActorRecord * actor))
+PENDING_FN(void, Enm_Skar, (ActorRecord * actor))
+PENDING_FN(void, Enm_GormHit, (ActorRecord * actor))
+PENDING_FN(void, Enm_VarkHit, (ActorRecord * actor))
+PENDING_FN(void, Enm_DrawBossGauge, (ActorRecord * actor))
+int8_t g_BossGaugeState = -2;
+int32_t g_BossOvertime = 0;
 int8_t g_BossLastHit = -1;
 uint8_t g_BossPhase = 0;
 uint8_t g_BossFlags[2] = {0, 0};
 PENDING(Sob_Reset)
+PENDING_FN(uint32_t, Sob_IsActive, (uint8_t object))
+PENDING_FN(int16_t, Sob_Heading, (uint8_t object))
+PENDING_FN(MatrixPointer, Sob_PartMatrix, (uint8_t object, uint8_t part))
+PENDING_FN(void, Sob_SetLinkedActor, (uint8_t object, uint8_t actor))
+PENDING_FN(uint8_t, Sob_LinkedActor, (uint8_t object))
+PENDING_FN(uint8_t, Sob_BlastCount, ())
+PENDING_FN(uint8_t, Sob_ObjectCount, ())
+PENDING_FN(FloatPointer, Sob_BlastSphere, (uint8_t object))
+PENDING_FN(uint8_t, Sob_SlotOf, (const StageObject* object))
+PENDING(Sob_DrawFallingParts)
+PENDING(Sob_ClearFallingParts)
 PENDING(Sob_PlaceSets)
 PENDING(Sob_UpdateAll)
 PENDING(Sob_DrawAll)

@@ -16,6 +16,8 @@
 #include "arena/machine/mainloop.h"
 #include "arena/machine/vblank.h"
 #include "arena/flow/dan.h"
+#include "arena/flow/match.h"
+#include "arena/flow/replay.h"
 #include "arena/flow/opening.h"
 #include "arena/flow/text_menu.h"
 #include "arena/flow/select_cursor.h"

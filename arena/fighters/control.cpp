@@ -47,12 +47,17 @@ void tap(uint8_t* f, uint32_t ageOff, uint32_t beforeOff, uint32_t otherOff, uin
 }  // namespace
 
 void UpdateInputEnable(uint8_t* f) {
+  // Input is on while the round is fought (match sub-state 7), in the judgement
+  // sub-states 8 and 9 after a knock-out or a ring out (the winner moves on;
+  // after a time-up both stand still) and in the ranking display (main mode 33);
+  // off everywhere else, so that the round call and the ready caption hold both
+  // fighters in place.
   uint32_t mode = Ram32(wram::kMainMode), sub = Ram32(wram::kSubMode);
-  bool off = mode == 33 || sub == 7 || ((sub == 8 || sub == 9) && Ram8(wram::kRoundEndKind) != 3);
-  if (off) {
-    ClearF32(f, fgt::kStatus, fgt::kSuInputEnabled);
-  } else {
+  bool on = mode == 33 || sub == 7 || ((sub == 8 || sub == 9) && Ram8(wram::kRoundEndKind) != 3);
+  if (on) {
     OrF32(f, fgt::kStatus, fgt::kSuInputEnabled);
+  } else {
+    ClearF32(f, fgt::kStatus, fgt::kSuInputEnabled);
   }
 }
 

@@ -7,6 +7,7 @@
 #include "arena/fighters/body_parts.h"
 #include "arena/fighters/fight_words.h"
 #include "arena/fighters/fx.h"
+#include "arena/fighters/hooks.h"
 #include "arena/fighters/move_step.h"
 #include "arena/fighters/pose_layer.h"
 #include "arena/fighters/record.h"

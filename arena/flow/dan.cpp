@@ -1,6 +1,8 @@
 // Rank certification: the grading hooks and the result screen.
 #include "arena/flow/dan.h"
 
+#include "arena/fighters/record.h"
+
 #include "arena/display/planes/scl.h"
 #include "arena/display/planes/text_cells.h"
 #include "arena/display/geom/draw_task.h"
@@ -85,7 +87,7 @@ bool Dan_TaskMatches(int16_t entry, const uint8_t* player, const uint8_t* oppone
     case 2: return move == 259 && (Rd16(player + fgt::kPadHeld) & 0x400) != 0;
     case 3:
     case 6:
-      g_DanHitFlag = (Rd32(opponent + fgt::kStateBits) & kStateHit) ? 8 : 0;
+      g_DanHitFlag = (Rd32(opponent + fgt::kState) & kStateHit) ? 8 : 0;
       return g_DanComboHits == 4;
     case 4: return moveIn(move, {66, 762});
     case 5: return moveIn(move, {508, 369, 104, 370, 298, 490, 864, 865});
@@ -97,8 +99,8 @@ bool Dan_TaskMatches(int16_t entry, const uint8_t* player, const uint8_t* oppone
 void Dan_PickTaskSet() {
   if (!rankingMode()) return;
   const int side = g_PlayKind == 2 ? 1 : 0;
-  g_DanFighters[0] = Addr(FighterRec(side));
-  g_DanFighters[1] = Addr(FighterRec(1 - side));
+  g_DanFighters[0] = Addr(FighterOf(side));
+  g_DanFighters[1] = Addr(FighterOf(1 - side));
   const int set = g_SelectResult[static_cast<uint32_t>(side)] & 7;
   g_SelectResult[static_cast<uint32_t>(side)] = static_cast<int16_t>(set);
   g_DanTaskSet = static_cast<int8_t>(set);
@@ -135,7 +137,7 @@ void Dan_JudgeFrame() {
   const uint8_t* opponent = fighterAt(g_DanFighters[1]);
   if (!player || !opponent) return;
   // 1. The combo count.
-  if ((Rd32(opponent + fgt::kStateBits) & kStateHit) == 0) g_DanComboHits = 0;
+  if ((Rd32(opponent + fgt::kState) & kStateHit) == 0) g_DanComboHits = 0;
   if (g_DanHitFlag != 0) {
     g_DanHitFlag = 0;
     if (RdS32(opponent + fgt::kFrame) == 1) {
@@ -144,9 +146,9 @@ void Dan_JudgeFrame() {
     }
   }
   // 2. A judged frame: the player's attack landed on an opponent not guarding.
-  const bool judged = (Rd32(player + fgt::kStateBits) & kStateAttackHeld) != 0 ||
+  const bool judged = (Rd32(player + fgt::kState) & kStateAttackHeld) != 0 ||
                       ((Rd32(player + fgt::kStatus) & kStatusHitLanded) != 0 &&
-                       (Rd32(opponent + fgt::kStateBits) & kStateGuarding) == 0);
+                       (Rd32(opponent + fgt::kState) & kStateGuarding) == 0);
   if (judged) {
     // 3. The tasks, from the last to the first.
     for (int t = g_DanTaskCount - 1; t >= 0; --t) {

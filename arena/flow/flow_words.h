@@ -288,30 +288,4 @@ inline constexpr RamPair<uint8_t, flowram::kDanThresholds, 32> g_DanThresholds{}
 inline constexpr RamPair<int16_t, flowram::kDanTasks, 8> g_DanTasks{};
 inline constexpr RamVar<int16_t, flowram::kDanResultTimer> g_DanResultTimer{};
 
-// The fighter records (task rows 18 and 19) and the fields of them the flow reads
-// and writes.
-constexpr uint32_t kFighterP1 = 0x91B84;
-constexpr uint32_t kFighterP2 = 0x93BE0;
-inline uint8_t* FighterRec(int player) { return WorkRam + (player ? kFighterP2 : kFighterP1); }
-namespace fgt {
-constexpr uint32_t kPosX = 16, kPosY = 20, kPosZ = 24;
-constexpr uint32_t kFacing = 44, kFacingSaved = 52;
-constexpr uint32_t kMove = 64;
-constexpr uint32_t kFrame = 80;
-constexpr uint32_t kLife = 1260;
-constexpr uint32_t kStateBits = 1304;
-constexpr uint32_t kMoveLength = 1384;
-constexpr uint32_t kControlWord = 3716;
-constexpr uint32_t kStatus = 6100;
-constexpr uint32_t kPadHeld = 6586;      // 16-bit, active high
-constexpr uint32_t kColourVariant = 6580;  // 16-bit, 0 or -1
-constexpr uint32_t kCharacterId = 6620;    // 16-bit
-constexpr uint32_t kPoseFlags = 7043;      // byte
-constexpr uint32_t kPlayerIndex = 7374;    // byte
-constexpr uint32_t kBlendWeight = 8224;
-constexpr uint32_t kBlendSelector = 8230;  // byte
-constexpr uint32_t kStatusOut = 0x08000000;       // out of the round
-constexpr uint32_t kStatusHeadPieceOff = 0x80000;
-}  // namespace fgt
-
 }  // namespace arena

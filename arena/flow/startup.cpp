@@ -7,6 +7,7 @@
 #include "arena/display/geom/draw_task.h"
 #include "arena/display/sprites/chars.h"
 #include "arena/display/sprites/sprites.h"
+#include "arena/fighters/record.h"
 #include "arena/flow/blocks.h"
 #include "arena/flow/dan.h"
 #include "arena/flow/flow_words.h"
@@ -101,7 +102,7 @@ void Sel_Enter() {
   Chr_SelectMode8Tables();
   MAIN_MODE = 9;
   g_DisplayRequest.scaleX = 0x23333;
-  for (int p = 0; p < 2; ++p) Wr16(FighterRec(p) + fgt::kColourVariant, 0);
+  for (int p = 0; p < 2; ++p) Wr16(FighterOf(p) + fgt::kColourVariant, 0);
   g_DisplayRequest.bits = 0x00401800;
   for (uint32_t i = 0; i < 28; ++i) Wr32(PlaneMemory + 0x5A000 + 4 * i, 0);
   Screen_RunTransfer(PickByAltFlag(3, 5));

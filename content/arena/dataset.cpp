@@ -7,6 +7,7 @@
 #include "content/arena/moveset.h"
 #include "content/arena/pc_overlay_art.h"
 #include "content/arena/screens.h"
+#include "content/arena/select_art.h"
 
 namespace content::arena {
 
@@ -239,7 +240,7 @@ std::vector<DataFile> makeDataSet() {
   scroll("NINT_SCL.BIN", 0x58000, 5);
   for (int s = 1; s <= 9; ++s) add("ST" + std::to_string(s) + "_SCL.BIN", makeStageScrollFile(s));
   for (int s = 1; s <= 8; ++s) add("ST" + std::to_string(s) + "_STG.BIN", makeStageTexture(s));
-  add("SELECT.BIN", makeSelectData());
+  add("SELECT.BIN", makeSelectSprites());
 
   // Fighters: motions by character; models, textures and F files by model set
   // and slot (the boss's shared files once).

@@ -29,6 +29,8 @@ Bytes makeModelFile(int modelSet, int slot);
 Bytes makeTexturePack(int modelSet, int slot);
 Bytes makeStageTexture(int stage);    // 1-8
 Bytes makeFData(int modelSet, int slot);
+// A SELECT.BIN of banded images in the right sizes (the data set itself has
+// makeSelectSprites()); the display's tests read it byte for byte.
 Bytes makeSelectData();
 // The sizes of the select screen's images in SELECT.BIN, in file order.
 std::vector<uint32_t> selectImageSizes();

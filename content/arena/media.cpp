@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "content/arena/select_art.h"
 #include "content/formats/formats.h"
 #include "platform/win/byteorder.h"
 
@@ -232,9 +233,9 @@ std::vector<MediaFile> makePictures() {
   for (int i = 0; i < 9; ++i) out.push_back({kBackdrops[i], screenPicture(10 + i)});
   out.push_back({"title_eg.bmp", screenPicture(1)});
   out.push_back({"daniscr.bmp", screenPicture(2)});
-  out.push_back({"zelk.bmp", screenPicture(3)});
-  out.push_back({"kr7.bmp", screenPicture(4)});
-  out.push_back({"bankin.bmp", screenPicture(5)});
+  out.push_back({"zelk.bmp", makeOpeningLogo(1)});
+  out.push_back({"kr7.bmp", makeOpeningLogo(2)});
+  out.push_back({"bankin.bmp", makeSelectBackdrop()});
   out.push_back({"bankin_t.bmp", screenPicture(6)});
   out.push_back({"backsky.bmp", makePanorama(3, false)});
   out.push_back({"backsky2.bmp", makePanorama(3, true)});

@@ -59,6 +59,8 @@ struct City {
   std::vector<Model> models;          // the data set's model set, in model order
   std::vector<SceneryList> scenery;   // the lists along the path
 };
+// The seeds of the three stages' cities.
+constexpr uint32_t kCitySeeds[kStagePaths] = {11, 23, 37};
 // The city along a stage path: every piece is placed in world coordinates beside the
 // path; a list every `listEvery` keyframes holds what can be seen from that part of
 // the path.

@@ -8,6 +8,7 @@
 #include "lorvantis/front/netplay.h"
 #include "lorvantis/front/peripheral.h"
 #include "lorvantis/game/gamemode.h"
+#include "lorvantis/game/scoring.h"
 #include "lorvantis/game/system.h"
 #include "lorvantis/pending_game.h"
 

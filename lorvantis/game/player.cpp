@@ -9,6 +9,7 @@
 #include "lorvantis/front/services.h"
 #include "lorvantis/game/gamemode.h"
 #include "lorvantis/game/save.h"
+#include "lorvantis/game/scoring.h"
 #include "lorvantis/game/sound.h"
 #include "lorvantis/game/system.h"
 #include "lorvantis/game/hud.h"

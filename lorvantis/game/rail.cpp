@@ -3,15 +3,16 @@
 #include <cmath>
 #include <cstring>
 
-#include "lorvantis/front/matrix.h"
 #include "lorvantis/front/colour.h"
-#include "lorvantis/front/stagebg.h"
+#include "lorvantis/front/matrix.h"
 #include "lorvantis/front/p3d.h"
+#include "lorvantis/front/stagebg.h"
 #include "lorvantis/game/actor.h"
 #include "lorvantis/game/gamemode.h"
 #include "lorvantis/game/math.h"
 #include "lorvantis/game/player.h"
 #include "lorvantis/game/spawn.h"
+#include "lorvantis/game/targets.h"
 #include "lorvantis/pending_game.h"
 
 namespace lorv {

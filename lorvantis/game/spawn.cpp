@@ -42,7 +42,16 @@ const SpawnScene* const kStage3[] = {kS3A0.scenes, nullptr};
 }  // namespace
 
 const SpawnTables kEmptySpawnTables = {{kStage0, kStage1, kStage2, kStage3}};
-const SpawnTables* g_SpawnTables = &kEmptySpawnTables;
+namespace {
+
+const SpawnTables* stageTables() {
+  const int16_t* stops[4] = {Rail_StopTable(0), Rail_StopTable(1), Rail_StopTable(2), Rail_StopTable(3)};
+  return content::lorvantis::stageSpawnTables(stops);
+}
+
+}  // namespace
+
+const SpawnTables* g_SpawnTables = stageTables();
 
 int32_t Spawn_AreaCount(int32_t stage) {
   if (stage < 0 || stage > 3 || !g_SpawnTables->stages[stage]) return 0;

@@ -7,40 +7,21 @@
 
 #include <cstdint>
 
+#include "content/lorvantis/spawn_data.h"
+
 namespace lorv {
 
-// 36 bytes, as the compiled-in lists hold them.
-struct EnemySpawnEntry {
-  uint8_t kind;  // actor kind; 0xFF ends the list
-  uint8_t wave;
-  uint8_t delay;
-  uint8_t aim;
-  uint8_t body;
-  uint8_t item;
-  uint8_t stageObject;
-  uint8_t fixedDeath;
-  uint8_t deathStyle;
-  uint8_t lookMode;
-  uint8_t minPlayers;
-  uint8_t flags;
-  float position[3];
-  int16_t heading;
-  int16_t fallHeading;
-  const uint8_t* script;
-  float floorY;
-};
-static_assert(sizeof(EnemySpawnEntry) == 36, "the entry layout needs 4-byte pointers");
+// The layouts of the compiled-in lists (content/lorvantis/spawn_data.h): the 36-byte
+// entry, the scene record (its entry list and the course position at which it
+// begins; a scene list ends at a record whose entry pointer is null, an area list at a
+// null pointer) and the table of the stages.
+using EnemySpawnEntry = content::lorvantis::SpawnEntry;
+using SpawnScene = content::lorvantis::SpawnScene;
+using SpawnTables = content::lorvantis::SpawnTables;
 constexpr uint8_t kSpawnListEnd = 0xFF;
 
-// A scene: its entry list and the course position at which it begins. A scene list
-// ends at a record whose entry pointer is null; an area list ends at a null pointer.
-struct SpawnScene {
-  const EnemySpawnEntry* entries;
-  int32_t startKeyframe;
-};
-struct SpawnTables {
-  const SpawnScene* const* stages[4];  // 0-2 the stages, 3 the attract demo
-};
+// Scenes without people at the stop-table keyframes (for tests), and this build's
+// tables of the stages.
 extern const SpawnTables kEmptySpawnTables;
 extern const SpawnTables* g_SpawnTables;
 

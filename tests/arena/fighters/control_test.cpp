@@ -73,14 +73,17 @@ TEST_F(PadTest, ThePadWordsComeFromThePlayersPadState) {
   EXPECT_EQ(F16(other, fgt::kPadHeld), 0);
 }
 
-TEST_F(PadTest, InputIsOffInTheRoundsEndStatesUnlessTimeRanOut) {
+// Input reaches the fighters while the round is fought, and after it only when a
+// knock-out or a ring out ended it; not during the round call or after a time-up.
+TEST_F(PadTest, InputIsOnInTheFightAndAfterAKnockOutOrRingOut) {
   struct Case {
     uint32_t mainMode, subMode;
     uint8_t endKind;
     bool enabled;
   };
-  const Case cases[] = {{11, 6, 0, true},  {11, 7, 0, false}, {11, 8, 1, false}, {11, 9, 2, false},
-                        {11, 8, 3, true},  {11, 9, 3, true},  {33, 6, 0, false}, {5, 7, 0, false}};
+  const Case cases[] = {{11, 3, 0, false}, {11, 5, 0, false}, {11, 6, 0, false}, {11, 7, 0, true},
+                        {11, 8, 1, true},  {11, 9, 2, true},  {11, 8, 3, false}, {11, 9, 3, false},
+                        {11, 10, 1, false}, {33, 6, 0, true}, {5, 7, 0, true},   {5, 0, 0, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.mainMode << "/" << c.subMode << "/" << int(c.endKind));
     SetRam32(wram::kMainMode, c.mainMode);

@@ -11,6 +11,8 @@
 #include "arena/fighters/pose_layer.h"
 #include "arena/fighters/record.h"
 #include "arena/fighters/update.h"
+#include "arena/flow/flow_words.h"
+#include "arena/flow/replay.h"
 #include "arena/machine/cpu.h"
 #include "tests/arena/fighters/fighter_fixture.h"
 
@@ -283,13 +285,24 @@ TEST_F(UpdateTest, PlaybackAndPauseLeaveTheFighterWhereItIs) {
   UpdatePose(f_);
   SetFS32(f_, fgt::kVelX, 0x1000);
   const int32_t x = PosX(f_);
+  // The replay's record of this frame (Rpl_SyncFighter) places the fighter in
+  // playback: its state as it is, 0x300 further along.
+  Rpl_InitBuffers();
+  g_StageNumber = 1;
+  g_ReplayFrameIndex = 0;
+  SetRam32(fight::kGameState, kStateRecording);
+  Cpu.r[14] = Addr(f_);
+  Rpl_StoreHalf();
+  uint8_t* half = Rpl_Frame(1, 0) + kReplayHalfBytes * (F8(f_, fgt::kPlayer) & 1);
+  Wr32(half + rpl::kPosX, static_cast<uint32_t>(x + 0x300));
   SetRam32(fight::kGameState, fight::kGameStatePlayback);
   Fgt_UpdateFrameP1();
-  EXPECT_EQ(PosX(f_), x);
+  EXPECT_EQ(PosX(f_), x + 0x300);  // the record's, not moved by the velocity
   EXPECT_EQ(MoveFrame(f_), 1);
-  EXPECT_EQ(JointX(f_, 0), x);  // the skeleton was built all the same
+  EXPECT_EQ(JointX(f_, 0), x + 0x300);  // the skeleton was built all the same
   EXPECT_GT(JointY(f_, 0), 0x8000);
-  EXPECT_EQ(pending_.count("Rpl_SyncFighter"), 1);
+  SetF32(f_, fgt::kPosX, static_cast<uint32_t>(x));
+  Replay_ResetForTests();
   SetRam32(fight::kGameState, 0);
   SetRam32(fight::kPauseFlags, 1);
   pending_.clear();
@@ -300,7 +313,7 @@ TEST_F(UpdateTest, PlaybackAndPauseLeaveTheFighterWhereItIs) {
   Fgt_UpdateFrameP1();
   EXPECT_GT(PosX(f_), x + 0x800);  // moved by the velocity less the friction
   EXPECT_LT(PosX(f_), x + 0x1000);
-  EXPECT_EQ(pending_.sequence(), (std::vector<std::string>{"Rpl_SyncFighter"}));
+  EXPECT_TRUE(pending_.sequence().empty());
   EXPECT_NE(F32(f_, fgt::kBaseMask), 0u);  // the body parts and the situation after it
   EXPECT_GT(Distance(f_), 0);
 }

@@ -15,6 +15,7 @@
 #include "arena/data/save.h"
 #include "arena/display/geom/draw_task.h"
 #include "arena/display/sprites/sprites.h"
+#include "arena/fighters/record.h"
 #include "arena/flow/screen.h"
 #include "arena/flow/select_cursor.h"
 #include "arena/flow/select_draw.h"
@@ -165,7 +166,7 @@ TEST_F(StartUpTest, TheSelectScreenOpensRunsAndLeavesForTheMatch) {
   g_SelJoined = 1;
   g_AttractAlternation = 1;  // the alternative prompt, row 5
   MAIN_MODE = 8;
-  Wr16(FighterRec(0) + fgt::kColourVariant, 0xFFFF);
+  Wr16(FighterOf(0) + fgt::kColourVariant, 0xFFFF);
   Wr32(PlaneMemory + 0x5A000 + 4 * 27, 9);
   ASSERT_EQ(run(Sel_Enter), 0);
   EXPECT_EQ(MAIN_MODE, 9u);
@@ -175,7 +176,7 @@ TEST_F(StartUpTest, TheSelectScreenOpensRunsAndLeavesForTheMatch) {
   EXPECT_EQ(Rd32(record(wram::kHandleRow13) + kTaskRoutine), RoutineWord(Sel_P2TaskStart));
   EXPECT_EQ(g_DisplayRequest.bits, 0x00401800u);
   EXPECT_EQ(g_DisplayRequest.scaleX, 0x23333);
-  EXPECT_EQ(Rd16(FighterRec(0) + fgt::kColourVariant), 0);
+  EXPECT_EQ(Rd16(FighterOf(0) + fgt::kColourVariant), 0);
   EXPECT_EQ(Rd32(PlaneMemory + 0x5A000 + 4 * 27), 0u);
   EXPECT_EQ(ColourEntry(1025), 18);
   EXPECT_NE(g_HudFlags & kHudContinueShown, 0u);

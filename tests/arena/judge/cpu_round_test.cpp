@@ -154,6 +154,7 @@ class CpuRound : public ::testing::Test {
     for (uint32_t row : {0x90040u, 0x91B54u, 0x91B64u, 0x91B74u, 0x91B84u, 0x93BE0u, 0x95C3Cu, 0x95C4Cu})
       SetRam32(row + kTaskActive, 1);
     SetRam8(wram::kFightActive, 1);
+    SetRam32(wram::kSubMode, 7);  // the match's fight state: the control tasks take input
   }
 
   // One frame of the fight; the round clock as the fight HUD keeps it.

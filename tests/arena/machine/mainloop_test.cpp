@@ -91,7 +91,7 @@ constexpr uint32_t kRecA = 0x90000, kRecYield = 0x90010, kRecB = 0x90020, kRecOf
 
 // Calls the placeholders of the start-up path, the end of the list and the
 // drive poll make on every pass; most tests leave them out of their sequences.
-const std::vector<std::string> kRoutine = {"Cd_PollStatus", "Rpl_ReloadAfterReplay", "Pad_Update"};
+const std::vector<std::string> kRoutine = {"Cd_PollStatus", "Pad_Update"};
 
 // What the display start-up leaves: the 704-dot display word in the register
 // shadow. (Its start-up sprite command list at the sprite-command area, 0x4000,
@@ -212,9 +212,14 @@ TEST_F(MainLoopTest, LaterPassesResumeAfterTheTaskThatEndedTheFrame) {
   SetRam32(wram::kSubStateTimer, 10);
   g_RotationOn = 1;  // the end of the list computes the rotating plane's lines
   ConsolePadWords.port[1].pad = 0xFDFF;
+  // The end of the list carries out the replay's reload request (Rpl_ReloadAfterReplay):
+  // an unknown one is only cleared.
+  const uint32_t kReloadRequest = 0x9E270;
+  SetRam32(kReloadRequest, 7);
   pass();
   EXPECT_EQ(log(), (Names{"B", "mode0", "A", "Yield"}));
-  EXPECT_EQ(pending_.names(), (Names{"Rpl_ReloadAfterReplay"}));
+  EXPECT_EQ(pending_.names(), Names{});
+  EXPECT_EQ(Ram32(kReloadRequest), 0u);
   EXPECT_EQ(PadState[1].current, 0xFDFFu);  // the frame count refreshed the pads
   EXPECT_EQ(SclRotation.pending, 1u);
   g_RotationOn = 0;
@@ -377,6 +382,7 @@ TEST_F(MainLoopTest, SoftResetChordByMode) {
     const uint16_t pad1 = ConsolePadWords.port[0].pad;
     Wr16(ColorRam + 2 * 1025, 0);
     g_DisplayRequest = {};
+    SetRam8(wram::kFightActive, 1);  // the round's tasks are stopped (Match_ClearTaskList)
     pass();
     if (c.resets) {
       EXPECT_EQ(mode(), 29u);
@@ -384,8 +390,9 @@ TEST_F(MainLoopTest, SoftResetChordByMode) {
       // Effects and CD music are stopped (Snd_StopEffects, Cd_Stop): the music is forgotten.
       EXPECT_EQ(g_CdMusic, 0);
       // The scene change ends the frame and asks for the display off; the base
-      // palettes are loaded.
-      EXPECT_EQ(pending_.namesWithout(kRoutine), (Names{"Match_ClearTaskList"}));
+      // palettes are loaded; the round's tasks are stopped.
+      EXPECT_EQ(Ram8(wram::kFightActive), 0);
+      EXPECT_EQ(pending_.namesWithout(kRoutine), Names{});
       EXPECT_EQ(g_DisplayRequest.bits, 0x80002033u);
       EXPECT_EQ(g_DisplayRequest.scaleX, 0x23333);
       EXPECT_EQ(Rd16(ColorRam + 2 * 1025), 18);
@@ -400,6 +407,7 @@ TEST_F(MainLoopTest, SoftResetChordByMode) {
       EXPECT_EQ(pending_.namesWithout(kRoutine), Names{});
       EXPECT_EQ(g_DisplayRequest.bits, 0u);
       EXPECT_EQ(Rd16(ColorRam + 2 * 1025), 0);
+      EXPECT_EQ(Ram8(wram::kFightActive), 1);
       EXPECT_EQ(Ram32(wram::kPauseFlags), 0x7u);
       EXPECT_EQ(ConsolePadWords.port[0].pad, pad1);
       EXPECT_EQ(GameSettings.ResetRequest, 1);

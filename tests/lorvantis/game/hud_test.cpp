@@ -234,8 +234,8 @@ TEST_F(Hud, GameOverMarksAndPlayerPanel) {
   EXPECT_TRUE(emptyArea(4, 2, 7, 3));
   EXPECT_TRUE(emptyArea(6, 0, 22, 24));
   EXPECT_EQ(g_CellMap[6 * 64 + 22], 0x10000u);
-  EXPECT_EQ(g_CellMap[3 * 64 + 2], 0x10000u);
-  EXPECT_EQ(pending_.count("Res_ClearScoreLabel"), 1) << "and the score line";
+  EXPECT_TRUE(emptyArea(3, 2, 14, 1)) << "and the score line";
+  EXPECT_EQ(g_CellMap[3 * 64 + 16], 0x10000u);
   Osd_ClearPlayerPanel(&g_Player2);
   EXPECT_TRUE(emptyArea(4, 35, 7, 3));
   EXPECT_TRUE(emptyArea(6, 23, 22, 24));

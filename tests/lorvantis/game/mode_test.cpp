@@ -12,6 +12,7 @@
 #include "lorvantis/front/peripheral.h"
 #include "lorvantis/front/services.h"
 #include "lorvantis/game/actor.h"
+#include "lorvantis/game/enemies.h"
 #include "lorvantis/game/gamemode.h"
 #include "lorvantis/game/player.h"
 #include "lorvantis/game/save.h"
@@ -254,7 +255,7 @@ TEST_F(GameModes, TheNearestOfActorObjectAndSceneryTargetTakesTheShot) {
       EXPECT_EQ(a.status & 1u, 1u) << c.what;
       EXPECT_EQ(a.markMask, 1u << 4) << c.what;
       EXPECT_EQ(a.markCount[4], 0) << c.what;
-      EXPECT_EQ(pending_.count("Enm_SetBehaviour"), 1) << c.what;
+      EXPECT_EQ(a.behaviour, &Enm_HitReaction) << c.what << ": the hit reaction's behaviour";
     }
     if (c.object >= 0) {
       EXPECT_EQ(g_SobNearestHit != 0xFF, c.objectKept) << c.what;

@@ -10,6 +10,13 @@
 #include "lorvantis/front/peripheral.h"
 #include "lorvantis/front/services.h"
 #include "lorvantis/game/actor.h"
+#include "lorvantis/game/actors.h"
+#include "lorvantis/game/effects.h"
+#include "lorvantis/game/items.h"
+#include "lorvantis/game/markers.h"
+#include "lorvantis/game/scoring.h"
+#include "lorvantis/game/targets.h"
+#include "lorvantis/game/thrown.h"
 #include "lorvantis/game/gamemode.h"
 #include "lorvantis/game/loader.h"
 #include "lorvantis/game/player.h"
@@ -18,6 +25,7 @@
 #include "lorvantis/game/spawn.h"
 #include "lorvantis/game/system.h"
 #include "lorvantis/game/title.h"
+#include "lorvantis/pending_game.h"
 
 namespace gametest {
 
@@ -97,6 +105,20 @@ void resetGame() {
   g_NearestTarget = nullptr;
   g_PendingCount = 0;
   g_SpawnTables = &kEmptySpawnTables;
+  g_TargetTables = &kEmptyTargetTables;
+  std::memset(&g_Effects, 0, sizeof g_Effects);
+  Thr_ResetAll();
+  std::memset(g_FlyerSpotsUsed, 0, sizeof g_FlyerSpotsUsed);
+  Itm_Reset();
+  Mark_Init();
+  Hit_ResetTargets();
+  Hit_ResetMarks();
+  g_BossOvertime = 0;
+  g_BossGaugeState = -2;
+  g_RankingSheet = RankingSheet{};
+  g_RankingRank = 0;
+  g_SceneResultsTimer = 0;
+  g_ShadowDirection[0] = g_ShadowDirection[1] = g_ShadowDirection[2] = 0;
   g_StagesCleared = 0;
   g_ClearOrder[0] = g_ClearOrder[1] = g_ClearOrder[2] = 0;
   g_GameOverSkip = 0;

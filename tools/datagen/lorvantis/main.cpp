@@ -4,7 +4,8 @@
 // sound effects of the wave lists, the stages' scroll and sky sets (SCRSTG1-3.BIN,
 // SKYSTG1-3.BIN and their 16-bit H forms), the fixed text data (FIXDATA.BIN), the camera
 // paths (CAMDATA.BIN), the model sets and scenery files of the stages and the attract (a
-// city at night), and the logo and title pictures.
+// city at night; the common set with the people, their weapons and the effects), the
+// motion files (MOTCMN.BIN, MOTSTG1-3.BIN, MOTADV.BIN), and the logo and title pictures.
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -12,9 +13,11 @@
 #include <cstring>
 #include <string>
 
+#include "content/lorvantis/actor_models.h"
 #include "content/lorvantis/background.h"
 #include "content/lorvantis/fixdata.h"
 #include "content/lorvantis/help.h"
+#include "content/lorvantis/motions.h"
 #include "content/lorvantis/screens.h"
 #include "content/lorvantis/stage_data.h"
 #include "content/lorvantis/shell_files.h"
@@ -95,11 +98,15 @@ int main(int argc, char** argv) {
   if (!writeFile(folder + "/FIXDATA.BIN", cl::defaultFixData())) return 1;
   if (!writeFile(folder + "/OPTION.BIN", cl::defaultOptionData())) return 1;
   if (!writeFile(folder + "/CAMDATA.BIN", cl::writeCameraData(paths))) return 1;
-  if (!modelSet("CMN_", cl::commonModels())) return 1;
+  std::vector<cl::Model> common = cl::commonModels();
+  cl::addActorModels(common);
+  if (!modelSet("CMN_", common)) return 1;
   if (!modelSet("SEL_", cl::selectModels())) return 1;
-  const uint32_t seeds[cl::kStagePaths] = {11, 23, 37};
+  for (int m = 0; m < cl::kMotionFiles; ++m) {
+    if (!writeFile(folder + "/" + cl::kMotionFileNames[m], cl::writeMotionFile(m))) return 1;
+  }
   for (int s = 0; s < cl::kStagePaths; ++s) {
-    const cl::City city = cl::buildCity(paths[s], seeds[s]);
+    const cl::City city = cl::buildCity(paths[s], cl::kCitySeeds[s]);
     const std::string n = std::to_string(s + 1);
     if (!modelSet("STG" + n, city.models)) return 1;
     if (!writeFile(folder + "/SCNTBL" + n + ".BIN", cl::writeSceneryFile(city.scenery))) return 1;

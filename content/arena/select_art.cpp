@@ -1,0 +1,354 @@
+#include "content/arena/select_art.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "content/arena/screen_art.h"
+
+namespace content::arena {
+
+namespace {
+
+// --- Colours ---------------------------------------------------------------------------------
+constexpr uint8_t kInterface0 = 10;  // 10-21: the fight palette's interface colours
+constexpr uint8_t kGrey0 = 22;       // 22-37: black to white
+constexpr uint8_t kSkin0 = 38;       // 38-45
+constexpr uint8_t kHair0 = 46;       // 46-53
+constexpr uint8_t kFighter0 = 54;    // 54-197: 8 shades for each fighter and colour
+constexpr uint8_t kBack0 = 198;      // 198-229: the backdrop's night blue
+constexpr int kBackShades = 32;
+constexpr uint8_t kGold0 = 230;      // 230-237
+constexpr uint8_t kRed = 238, kBlue = 239, kPurple = 240, kWhite = 241;
+// The colours the join prompt and the captions are drawn in over the select screen.
+constexpr uint32_t kInterfaceColours[12] = {0x000000, 0xF8F8F8, 0xF8C058, 0xF8F800, 0xE00000, 0xF87800,
+                                            0xB0B000, 0x888800, 0x00D858, 0x108818, 0x98B0D8, 0x587080};
+
+uint8_t grey(int level) { return static_cast<uint8_t>(kGrey0 + std::clamp(level, 0, 15)); }
+uint8_t fighterShade(int character, int colour, int shade) {
+  return static_cast<uint8_t>(kFighter0 + (character * 2 + colour) * 8 + std::clamp(shade, 0, 7));
+}
+uint8_t gold(int shade) { return static_cast<uint8_t>(kGold0 + std::clamp(shade, 0, 7)); }
+
+struct Rgb {
+  int r, g, b;
+};
+// Each fighter's two outfit colours (first and second colour).
+constexpr Rgb kFighterColours[9][2] = {
+    {{200, 40, 40}, {230, 230, 230}},   // RENKO
+    {{180, 200, 240}, {60, 60, 70}},    // SIRO
+    {{140, 90, 50}, {60, 150, 60}},     // HOLGAR
+    {{240, 140, 30}, {130, 60, 170}},   // TAVO
+    {{50, 160, 70}, {50, 90, 200}},     // DORIN
+    {{240, 130, 180}, {240, 220, 60}},  // LINNE
+    {{40, 50, 140}, {190, 40, 60}},     // OSK
+    {{230, 200, 40}, {60, 200, 210}},   // VUN
+    {{120, 40, 150}, {140, 140, 150}},  // ZEKRA
+};
+constexpr const char* kNames[9] = {"RENKO", "SIRO", "HOLGAR", "TAVO", "DORIN", "LINNE", "OSK", "VUN", "ZEKRA"};
+// The character on each select slot.
+constexpr int kSlotCharacter[8] = {0, 7, 6, 3, 2, 1, 5, 4};
+
+uint32_t rgb(int r, int g, int b) {
+  auto c = [](int v) { return static_cast<uint32_t>(std::clamp(v, 0, 255)); };
+  return c(r) << 16 | c(g) << 8 | c(b);
+}
+
+ColourTable selectColours() {
+  ColourTable t{};
+  for (int i = 0; i < 12; ++i) t[kInterface0 + i] = kInterfaceColours[i];
+  for (int i = 0; i < 16; ++i) t[kGrey0 + i] = rgb(i * 17, i * 17, i * 17);
+  for (int i = 0; i < 8; ++i) t[kSkin0 + i] = rgb(150 + i * 13, 100 + i * 12, 70 + i * 11);
+  for (int i = 0; i < 8; ++i) t[kHair0 + i] = rgb(30 + i * 14, 20 + i * 10, 15 + i * 6);
+  for (int c = 0; c < 9; ++c) {
+    for (int v = 0; v < 2; ++v) {
+      const Rgb& k = kFighterColours[c][v];
+      for (int s = 0; s < 8; ++s) {
+        const double f = 0.35 + 0.13 * s;
+        t[fighterShade(c, v, s)] = rgb(static_cast<int>(k.r * f), static_cast<int>(k.g * f), static_cast<int>(k.b * f));
+      }
+    }
+  }
+  for (int i = 0; i < kBackShades; ++i) t[kBack0 + i] = rgb(10 + i * 3 / 2, 14 + i * 3 / 4, 40 + i * 9 / 2);
+  for (int i = 0; i < 8; ++i) t[kGold0 + i] = rgb(150 + i * 14, 110 + i * 14, 20 + i * 8);
+  t[kRed] = rgb(230, 40, 40);
+  t[kBlue] = rgb(50, 110, 240);
+  t[kPurple] = rgb(190, 70, 220);
+  t[kWhite] = rgb(250, 250, 250);
+  return t;
+}
+
+// --- Shapes -------------------------------------------------------------------------------------
+
+void ellipse(Canvas& c, int cx, int cy, int rx, int ry, uint8_t v) {
+  for (int y = -ry; y <= ry; ++y) {
+    for (int x = -rx; x <= rx; ++x) {
+      if (static_cast<double>(x * x) / (rx * rx) + static_cast<double>(y * y) / (ry * ry) <= 1.0) c.set(cx + x, cy + y, v);
+    }
+  }
+}
+
+// A shaded ellipse: lighter towards the upper left.
+void shadedEllipse(Canvas& c, int cx, int cy, int rx, int ry, uint8_t dark, int shades) {
+  for (int y = -ry; y <= ry; ++y) {
+    for (int x = -rx; x <= rx; ++x) {
+      const double d = static_cast<double>(x * x) / (rx * rx) + static_cast<double>(y * y) / (ry * ry);
+      if (d > 1.0) continue;
+      const double light = 1.0 - (0.5 * (x + rx) / (2.0 * rx) + 0.5 * (y + ry) / (2.0 * ry));
+      c.set(cx + x, cy + y, static_cast<uint8_t>(dark + std::clamp(static_cast<int>(light * shades + 1), 0, shades - 1)));
+    }
+  }
+}
+
+void trapezoid(Canvas& c, int top, int bottom, int topHalf, int bottomHalf, int cx, uint8_t v) {
+  for (int y = top; y <= bottom; ++y) {
+    const int half = topHalf + (bottomHalf - topHalf) * (y - top) / std::max(1, bottom - top);
+    for (int x = cx - half; x <= cx + half; ++x) c.set(x, y, v);
+  }
+}
+
+void textOutlined(Canvas& c, int y, const std::string& s, int scale, uint8_t ink, uint8_t outline) {
+  c.textCentred(y, s, scale, scale, ink, outline);
+}
+
+// --- The select screen's pictures ------------------------------------------------------------------
+
+// A head-and-shoulders portrait (208 x 222).
+Canvas portrait(int character, int colour) {
+  Canvas c(208, 222);
+  const int cx = 104;
+  trapezoid(c, 150, 205, 40, 96, cx, fighterShade(character, colour, 4));
+  trapezoid(c, 160, 205, 20, 60, cx, fighterShade(character, colour, 6));
+  c.box(cx - 12, 120, 24, 34, static_cast<uint8_t>(kSkin0 + 3));
+  shadedEllipse(c, cx, 84, 40, 50, kSkin0, 8);
+  // Hair: a cap on the upper half, its style by character.
+  for (int y = 30; y < 70; ++y) {
+    for (int x = cx - 44; x <= cx + 44; ++x) {
+      const double dx = (x - cx) / 44.0, dy = (y - 84) / 56.0;
+      if (dx * dx + dy * dy > 1.0) continue;
+      const bool fringe = y < 52 + ((x / (4 + character)) % 2) * 6;
+      if (fringe) c.set(x, y, static_cast<uint8_t>(kHair0 + (character * 3) % 6));
+    }
+  }
+  ellipse(c, cx - 16, 86, 5, 4, grey(1));
+  ellipse(c, cx + 16, 86, 5, 4, grey(1));
+  c.box(cx - 10, 112, 20, 3, static_cast<uint8_t>(kSkin0));
+  c.frame(0, 0, 208, 222, gold(5), 3);
+  c.box(0, 206, 208, 16, grey(2));
+  textOutlined(c, 208, kNames[character], 2, kWhite, grey(0));
+  return c;
+}
+
+// The whole figure in a stance (208 x 192), the name below.
+Canvas bigPicture(int character) {
+  Canvas c(208, 192);
+  const uint8_t dark = fighterShade(character, 0, 3), light = fighterShade(character, 0, 6);
+  const int cx = 104;
+  ellipse(c, cx, 26, 14, 16, static_cast<uint8_t>(kSkin0 + 4));
+  trapezoid(c, 44, 100, 26, 18, cx, light);
+  trapezoid(c, 100, 112, 18, 20, cx, dark);
+  // Legs apart, arms raised to guard.
+  for (int i = 0; i < 50; ++i) {
+    c.box(cx - 18 - i / 3, 112 + i, 12, 1, dark);
+    c.box(cx + 6 + i / 3, 112 + i, 12, 1, dark);
+  }
+  for (int i = 0; i < 30; ++i) {
+    c.box(cx - 26 - i / 2, 50 + i, 8, 1, light);
+    c.box(cx + 18 + i / 2, 50 + i, 8, 1, light);
+  }
+  ellipse(c, cx - 42, 46, 7, 7, static_cast<uint8_t>(kSkin0 + 5));
+  ellipse(c, cx + 42, 46, 7, 7, static_cast<uint8_t>(kSkin0 + 5));
+  textOutlined(c, 168, kNames[character], 3, gold(7), grey(0));
+  return c;
+}
+
+Canvas sidePicture() {
+  Canvas c(128, 224);
+  for (int y = 0; y < 224; ++y) c.box(0, y, 128, 1, static_cast<uint8_t>(kBack0 + 6 + y * 20 / 224));
+  c.frame(0, 0, 128, 224, gold(6), 2);
+  const std::string word = "SELECT";
+  for (size_t i = 0; i < word.size(); ++i) {
+    c.text(64 - 15, 12 + static_cast<int>(i) * 34, std::string(1, word[i]), 6, 4, gold(7), grey(0));
+  }
+  return c;
+}
+
+Canvas panel() {
+  Canvas c(212, 225);
+  c.frame(0, 0, 212, 225, gold(4), 4);
+  c.frame(6, 6, 200, 213, gold(7), 1);
+  return c;
+}
+
+Canvas playerLabel(int player) {
+  Canvas c(64, 48);
+  textOutlined(c, 10, player == 1 ? "1P" : "2P", 4, player == 1 ? kRed : kBlue, kWhite);
+  return c;
+}
+
+// Cursor frames: player 1's, player 2's, each blinking alone on a shared slot,
+// and both together.
+Canvas cursorFrame(int kind) {
+  Canvas c(72, 104);
+  const uint8_t colours[5] = {kRed, kBlue, kRed, kBlue, kPurple};
+  const char* labels[5] = {"1P", "2P", "1P", "2P", "1P2P"};
+  const uint8_t ink = colours[kind];
+  c.frame(0, 0, 68, 82, ink, 4);
+  if (kind == 2 || kind == 3) {
+    for (int x = 8; x < 60; x += 12) c.box(x, 0, 6, 4, 0);
+  }
+  textOutlined(c, 86, labels[kind], 2, ink, kWhite);
+  return c;
+}
+
+Canvas namePlate(int slot) {
+  Canvas c(128, 32, grey(2));
+  const int character = kSlotCharacter[slot];
+  c.frame(0, 0, 128, 32, fighterShade(character, 0, 6), 2);
+  textOutlined(c, 9, kNames[character], 2, kWhite, grey(0));
+  return c;
+}
+
+Canvas digit(int d) {
+  Canvas c(16, 32);
+  c.text(1, 2, std::string(1, static_cast<char>('0' + d)), 3, 4, gold(7), grey(0));
+  return c;
+}
+
+// The decided animation's parts: a burst of light that grows over four frames.
+Canvas burst(int width, int height, int frame) {
+  Canvas c(width, height);
+  const int cx = width / 2, cy = height / 2;
+  const int r = (std::min(width, height) / 2 - 4) * (frame % 4 + 1) / 4;
+  for (int a = 0; a < 16; ++a) {
+    const double angle = a * M_PI / 8 + frame * 0.2;
+    for (int t = r / 3; t <= r; ++t) {
+      c.set(cx + static_cast<int>(std::cos(angle) * t), cy + static_cast<int>(std::sin(angle) * t), gold(7 - (t * 4) / (r + 1)));
+    }
+  }
+  return c;
+}
+
+Canvas flat(uint8_t v) {
+  Canvas c(1, 1, v);
+  return c;
+}
+
+// Image n of SELECT.BIN (table 1: definition n + 1; table 2: 78 + row).
+Canvas image(int n) {
+  if (n == 0) {  // the centre mark
+    Canvas c(64, 48);
+    textOutlined(c, 10, "VS", 4, gold(7), kRed);
+    return c;
+  }
+  if (n == 1) return flat(0);  // the title: the backdrop's heading shows through
+  if (n == 2) return sidePicture();
+  if (n >= 3 && n <= 10) return bigPicture(kSlotCharacter[n - 3]);
+  if (n >= 11 && n <= 23) {
+    // Portraits 12-24 by kind: (slot, colour) of each.
+    static constexpr int kPortraits[13][2] = {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}, {5, 1},
+                                              {6, 0}, {7, 0}, {1, 1}, {6, 1}, {2, 1}, {7, 1}};
+    const int slot = kPortraits[n - 11][0];
+    return portrait(kSlotCharacter[slot], kPortraits[n - 11][1]);
+  }
+  if (n >= 24 && n <= 29) return flat(0);
+  if (n == 30) return panel();
+  if (n == 31) {  // two images: the 1P and 2P labels beside the panels
+    Canvas c(64, 96);
+    const Canvas a = playerLabel(1), b = playerLabel(2);
+    std::copy(a.pixels.begin(), a.pixels.end(), c.pixels.begin());
+    std::copy(b.pixels.begin(), b.pixels.end(), c.pixels.begin() + 64 * 48);
+    return c;
+  }
+  if (n >= 32 && n <= 36) return cursorFrame(n - 32);
+  if (n >= 37 && n <= 44) return namePlate(n - 37);
+  if (n >= 45 && n <= 54) return digit(n - 45);
+  if (n >= 70 && n <= 77) return flat(fighterShade(kSlotCharacter[n - 70], 0, 5));  // the slot tiles
+  if (n >= 55 && n <= 69) return flat(0);  // the still parts: nothing over the portraits
+  const std::vector<SpriteSize> sizes = selectSpriteSizes();
+  return burst(sizes[static_cast<size_t>(n)].width, sizes[static_cast<size_t>(n)].height, n - 78);
+}
+
+}  // namespace
+
+std::vector<SpriteSize> selectSpriteSizes() {
+  struct Run {
+    int count, width, height;
+  };
+  static constexpr Run kRuns[] = {
+      {1, 64, 48},   {1, 1, 1},     {1, 128, 224}, {8, 208, 192}, {13, 208, 222}, {6, 1, 1},
+      {1, 212, 225}, {1, 64, 96},   {5, 72, 104},  {8, 128, 32},  {10, 16, 32},   {23, 1, 1},
+      {8, 112, 112}, {4, 120, 120}, {5, 136, 136}, {6, 120, 120}, {4, 104, 48},   {7, 112, 112},
+      {5, 128, 128}, {4, 112, 112}, {4, 120, 120}, {4, 104, 48},
+  };
+  std::vector<SpriteSize> out;
+  for (const Run& r : kRuns) out.insert(out.end(), static_cast<size_t>(r.count), SpriteSize{r.width, r.height});
+  return out;
+}
+
+IndexPicture selectSprite(int n) {
+  const Canvas c = image(n);
+  IndexPicture p{c.width, c.height, c.pixels};
+  return p;
+}
+
+Bytes makeSelectSprites() {
+  Bytes out;
+  const std::vector<SpriteSize> sizes = selectSpriteSizes();
+  for (size_t n = 0; n < sizes.size(); ++n) {
+    const Canvas c = image(static_cast<int>(n));
+    // Every image in the size the display's tables give it.
+    Canvas sized(sizes[n].width, sizes[n].height);
+    for (int y = 0; y < sized.height; ++y) {
+      for (int x = 0; x < sized.width; ++x) sized.set(x, y, c.at(x, y));
+    }
+    out.insert(out.end(), sized.pixels.begin(), sized.pixels.end());
+  }
+  return out;
+}
+
+Bytes makeSelectBackdrop() {
+  IndexPicture p{320, 240, std::vector<uint8_t>(320 * 240)};
+  for (int y = 0; y < 240; ++y) {
+    for (int x = 0; x < 320; ++x) {
+      const bool grid = (x % 32 == 0) || (y % 32 == 0);
+      p.at(x, y) = static_cast<uint8_t>(kBack0 + std::min(kBackShades - 1, y * 26 / 240 + (grid ? 5 : 0)));
+    }
+  }
+  // The heading under the title's clear quad (208-464, 17-49 of 640 x 480).
+  Canvas heading(320, 24);
+  heading.textCentred(4, "CHARACTER SELECT", 2, 2, gold(7), grey(0));
+  for (int y = 0; y < 24; ++y) {
+    for (int x = 0; x < 320; ++x) {
+      if (heading.at(x, y)) p.at(x, 6 + y) = heading.at(x, y);
+    }
+  }
+  return writeBmp8(p, selectColours());
+}
+
+Bytes makeOpeningLogo(int picture) {
+  // The logo palette fades entries 10-143 with the first level and 144-245 with
+  // the second: the letters in the first range, the line below them in the second.
+  IndexPicture p{320, 240, std::vector<uint8_t>(320 * 240, 10)};
+  Canvas art(320, 240, 10);
+  if (picture == 1) {
+    art.textCentred(70, "ZELK", 10, 10, 60, 20);
+    art.textCentred(170, "PRESENTS", 3, 3, 200, 0);
+  } else {
+    art.textCentred(60, "KR7", 10, 10, 70, 20);
+    art.textCentred(160, "KORVANE PRAVO", 3, 3, 210, 0);
+  }
+  p.pixels = art.pixels;
+  ColourTable t{};
+  for (int i = 10; i <= 143; ++i) t[static_cast<size_t>(i)] = rgb(20 + (i - 10) * 1, 20, 30);
+  t[20] = rgb(60, 40, 10);
+  t[60] = rgb(240, 190, 60);
+  t[70] = rgb(120, 170, 240);
+  for (int i = 144; i <= 245; ++i) t[static_cast<size_t>(i)] = rgb(150 + (i - 144), 150 + (i - 144), 160 + (i - 144) / 2);
+  t[200] = rgb(230, 230, 230);
+  t[210] = rgb(230, 230, 240);
+  t[10] = rgb(0, 0, 0);
+  return writeBmp8(p, t);
+}
+
+}  // namespace content::arena

@@ -1,0 +1,34 @@
+// This build's own pictures of the character select screen and the opening
+// logos: SELECT.BIN (the 78 sprite definitions of the select screen, then the 51
+// animated portrait parts, in the sizes of the display's definition tables),
+// the select screen's backdrop picture (bankin.bmp, whose colour table is the
+// select screen's palette), and the two logos the opening fades (zelk.bmp,
+// kr7.bmp).
+//
+// Select colours (palette indices of bankin.bmp): 10-21 the fight palette's
+// interface colours, then a grey ramp, skin, hair, eight shades of each
+// fighter's two colours, the backdrop's blues and gold; 0 is clear.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "content/arena/media.h"
+
+namespace content::arena {
+
+// SELECT.BIN: every image one after another, table 1 then table 2.
+Bytes makeSelectSprites();
+// The images' sizes (width, height) in file order.
+struct SpriteSize {
+  int width, height;
+};
+std::vector<SpriteSize> selectSpriteSizes();
+// One image of SELECT.BIN (0-128), pixels row by row.
+IndexPicture selectSprite(int image);
+// bankin.bmp.
+Bytes makeSelectBackdrop();
+// zelk.bmp (1) and kr7.bmp (2).
+Bytes makeOpeningLogo(int picture);
+
+}  // namespace content::arena

@@ -1,0 +1,93 @@
+// The arena program with a game side that goes straight into a fight: the real
+// shell, window, keyboard and pad input, main loop and task list, with the
+// fighters' own tasks (the control tasks with their set-up from the select
+// result, the action and update tasks); only the match flow's main modes are
+// the double's: mode 0 loads both fighters (player 1 RNK, player 2 HOL, both
+// human) from the data set in the current folder and starts the fight's rows,
+// mode 11 watches. Placeholders it reaches are recorded, not fatal. In the
+// platform log:
+//   double-move pass=N move=M action=A   player 1's move whenever it changes
+//   double-pending name=...              the first time a placeholder is reached
+//   double passes=N                      at exit
+#include <map>
+#include <string>
+
+#include "arena/app/app.h"
+#include "arena/data/fdata.h"
+#include "arena/data/loaders.h"
+#include "arena/fighters/fight_words.h"
+#include "arena/fighters/record.h"
+#include "arena/fighters/setup.h"
+#include "arena/machine/mainloop.h"
+#include "arena/machine/memory.h"
+#include "arena/machine/workram_map.h"
+#include "arena/shell/state.h"
+#include "platform/win/pending.h"
+#include "platform/win/runtime.h"
+#include "tests/arena/support/arena_testing.h"
+
+namespace {
+
+using namespace arena;
+
+constexpr int kCharacter1 = 0;  // RNK
+constexpr int kCharacter2 = 2;  // HOL
+
+int g_pass = 0;
+uint32_t g_lastMove = 0;
+std::map<std::string, int> g_reached;
+
+void recordPending(const char* name) {
+  if (g_reached[name]++ == 0) plat::logf("double-pending", "name=%s", name);
+}
+
+// What the match flow does before a round: the select result into fighters,
+// their files loaded and laid out, the round's words, the rows of the fight.
+void enterFight() {
+  g_PresentEnabled = 1;
+  SetRam16(wram::kSelectResult, kCharacter1);
+  SetRam16(wram::kSelectResult + 2, kCharacter2);
+  SetRam8(wram::kComputerFlags, 0);
+  SetRam8(wram::kComputerFlags + 1, 0);
+  SetRam8(wram::kStageNumber, 1);
+  Fgt_SetCharacterIds();
+  Fgt_SetColourVariants();
+  Ld_SetFighterSlots(CharacterId(FighterP1()), 0, CharacterId(FighterP2()), 0);
+  Ld_LoadCommonMotions();
+  Ld_UpdateMotions();
+  Ld_UpdateModels();
+  Ld_LayoutCommon();
+  Ld_LayoutP1();
+  Ld_LayoutP2();
+  SetRam32(fight::kRingHalfSize, 0x40000);
+  // The second processor's set (row 0 with the control, action and update
+  // rows) and the draw task.
+  for (uint32_t handle : {0x9EE68u, 0x9EE70u, 0x9EE6Cu}) Wr32(Ptr(Ram32(handle)) + kTaskActive, 1);
+  SetRam32(wram::kMainMode, 11);
+  SetRam32(wram::kSubMode, 7);  // the match's fight state: the players' input reaches the fighters
+}
+
+void fightMode() {
+  ++g_pass;
+  g_PresentEnabled = 1;
+  const uint8_t* f = FighterP1();
+  if (MoveNumber(f) != g_lastMove) {
+    g_lastMove = MoveNumber(f);
+    plat::logf("double-move", "pass=%d move=%u action=%x", g_pass, g_lastMove, CurrentAction(f));
+  }
+}
+
+Routine g_modes[kMainModeCount];
+
+}  // namespace
+
+int WinMain(plat::win::HINSTANCE instance, plat::win::HINSTANCE previous, char* commandLine, int show) {
+  plat::pending::setHook(recordPending);
+  for (Routine& r : g_modes) r = fightMode;
+  g_modes[0] = enterFight;
+  g_MainModes = g_modes;
+  int result = App_WinMain(instance, previous, commandLine, show);
+  for (const auto& [name, n] : g_reached) plat::logf("double-count", "name=%s n=%d", name.c_str(), n);
+  plat::logf("double", "passes=%d", g_pass);
+  return result;
+}

@@ -1,0 +1,213 @@
+// The real `patrol` played by a scripted mouse gun, for the process tests of the play
+// of a stage. Like patrol_game, its placeholders (the game modules not built yet)
+// record their first call in the platform log ("game reached=<name>") and return; two
+// of them do the part of their routine that the road needs: the option mode's gun
+// settings apply the devices, and the stage select (not built yet) picks the stage of
+// PATROL_STAGE (default 0) and goes on to its title card.
+//
+// The gunner runs at the end of every game step. During play it writes what it sees
+// into the platform log (kind "play"): the scene, people appearing and coming into
+// view, muzzle flashes, the player's life, score and last points, hits, and the area
+// changes. With PATROL_GUNNER=shoot it moves the mouse (as the platform's mouse
+// events, through the window procedure) to the projected screen position of the
+// nearest enemy that can be hit and clicks the left button once the sight is on it;
+// it reloads with the right button when the gun is empty. With PATROL_GUNNER=hold it
+// never shoots. PATROL_UNTIL_AREA=n closes the window 30 steps after the first stage
+// reaches area n.
+#include <cstdlib>
+#include <set>
+#include <string>
+
+#include "lorvantis/ddraw/host.h"
+#include "lorvantis/front/gun.h"
+#include "lorvantis/front/loop.h"
+#include "lorvantis/front/p3d.h"
+#include "lorvantis/front/peripheral.h"
+#include "lorvantis/game/actor.h"
+#include "lorvantis/game/gamemode.h"
+#include "lorvantis/game/player.h"
+#include "lorvantis/game/system.h"
+#include "platform/win/backend.h"
+#include "platform/win/pending.h"
+#include "platform/win/runtime.h"
+
+namespace {
+
+std::set<std::string> g_reached;
+lorv::FrameCallback g_gameCallback = nullptr;
+
+struct Seen {
+  uint8_t active = 0;
+  uint8_t visible = 0;
+  uint8_t hits = 0;
+  uint8_t state = 0;
+};
+
+struct Gunner {
+  bool shoot = false;
+  int untilArea = -1;
+  int closeIn = -1;
+  Seen actors[lorv::kActorSlots];
+  int life = -1;
+  uint32_t score = 0;
+  int area = -1, scene = -1;
+  bool inPlay = false;
+  int clickPhase = 0;  // 1: left button down this step
+  int reloadPhase = 0;
+  uint32_t steps = 0;
+} g_gunner;
+
+int envInt(const char* name, int fallback) {
+  const char* v = std::getenv(name);
+  return v && *v ? std::atoi(v) : fallback;
+}
+
+void recordPlaceholder(const char* name) {
+  const std::string n = name;
+  if (g_reached.insert(n).second) plat::logf("game", "reached=%s", name);
+  if (n == "Opm_ApplyGunSettings") lorv::Dev_ApplySettings();
+  if (n == "Gm_StageSelectInit") {
+    lorv::g_GameRecord.stage = static_cast<int16_t>(envInt("PATROL_STAGE", 0));
+    lorv::g_GameMode = lorv::kGmTitleCardInit;
+  }
+}
+
+// The mouse moved by (dx, dy) aim pixels: as the window's client offsets from the centre
+// that the host turns into that movement of the aim.
+void moveAim(int dx, int dy) {
+  const int32_t* scale = lorv::g_MouseScale[lorv::g_RenderHiRes ? 1 : 0];
+  const int32_t renderW = lorv::g_RenderHiRes ? 640 : 320, renderH = lorv::g_RenderHiRes ? 480 : 240;
+  const uint32_t speed = lorv::g_DeviceSettings.mouseSpeed <= 2 ? lorv::g_DeviceSettings.mouseSpeed : 1;
+  const int64_t hdiv = scale[0] >> speed, vdiv = scale[1] >> speed;
+  // Aim pixels to mouse units (the render resolution over the 320 aim pixels), then to
+  // client pixels of the window.
+  int64_t mx = int64_t(dx) * renderW / 320, my = int64_t(dy) * renderH / 240;
+  int64_t kx = hdiv ? mx * hdiv / 65536 : 0, ky = vdiv ? my * vdiv / 65536 : 0;
+  if (kx == 0 && dx != 0) kx = dx > 0 ? 1 : -1;
+  if (ky == 0 && dy != 0) ky = dy > 0 ? 1 : -1;
+  plat::input::mouseMove(static_cast<int>(scale[2] + kx), static_cast<int>(scale[3] + ky));
+}
+
+void observe() {
+  using namespace lorv;
+  Gunner& g = g_gunner;
+  const GameRecord& r = g_GameRecord;
+  if (r.area != g.area || r.scene != g.scene) {
+    if (r.area != g.area && g.area >= 0) plat::logf("play", "area stage=%d area=%d", r.stage, r.area);
+    g.area = r.area;
+    g.scene = r.scene;
+    plat::logf("play", "scene stage=%d area=%d scene=%d position=%u", r.stage, r.area, r.scene,
+               g_RailCamera.coursePosition);
+    if (g.untilArea >= 0 && r.area >= g.untilArea && g.closeIn < 0) g.closeIn = 30;
+  }
+  for (int i = 0; i < kActorSlots; ++i) {
+    const ActorRecord& a = g_Actors[i];
+    Seen& s = g.actors[i];
+    if (a.active && !s.active) {
+      plat::logf("play", "spawn slot=%d kind=%u state=%u aim=%u", i, a.kind, a.state, a.aimFrames);
+      s = Seen{};
+    }
+    if (a.active && a.visible && !s.visible) {
+      plat::logf("play", "seen slot=%d kind=%u x=%d y=%d", i, a.kind, static_cast<int>(a.screenX),
+                 static_cast<int>(a.screenY));
+    }
+    if (a.active && a.flashTimer == 3) plat::logf("play", "flash slot=%d", i);
+    if (a.active && a.hits != s.hits) plat::logf("play", "hit slot=%d hits=%u state=%u", i, a.hits, a.state);
+    s.active = a.active;
+    s.visible = a.active ? a.visible : 0;
+    s.hits = a.active ? a.hits : 0;
+  }
+  const PlayerRecord& p = g_Player1;
+  if (p.life != g.life) {
+    plat::logf("play", "life from=%d to=%u", g.life, p.life);
+    g.life = p.life;
+  }
+  if (p.score != g.score) {
+    plat::logf("play", "score=%u points=%u multiplier=%u", p.score, p.lastPoints, p.multiplier);
+    g.score = p.score;
+  }
+}
+
+// The nearest enemy that a shot can hit now, one not hit yet first.
+const lorv::ActorRecord* pickTarget() {
+  using namespace lorv;
+  const ActorRecord* best = nullptr;
+  for (const ActorRecord& a : g_Actors) {
+    if (!a.active || !a.visible || a.kind == 0 || a.shootable != 1 || (a.status & 0x0C)) continue;
+    if (a.screenX < -168 || a.screenX > 168 || a.screenY < -112 || a.screenY > 112) continue;
+    const bool fresh = a.hits == 0, bestFresh = best && best->hits == 0;
+    if (!best || (fresh && !bestFresh) || (fresh == bestFresh && a.cameraPosition[2] < best->cameraPosition[2])) best = &a;
+  }
+  return best;
+}
+
+void aimAndShoot() {
+  using namespace lorv;
+  Gunner& g = g_gunner;
+  const GunContext& gun = g_GunContexts[0];
+  if (g.clickPhase == 1) {
+    plat::input::mouseButton(0, false);
+    g.clickPhase = 0;
+    return;
+  }
+  if (g.reloadPhase == 1) {
+    plat::input::mouseButton(1, false);
+    g.reloadPhase = 0;
+    return;
+  }
+  if (gun.bullets <= 0) {
+    plat::input::mouseButton(1, true);
+    g.reloadPhase = 1;
+    return;
+  }
+  const ActorRecord* a = pickTarget();
+  if (!a) return;
+  const int tx = static_cast<int>(a->screenX), ty = static_cast<int>(a->screenY);
+  const int dx = tx - gun.aimX, dy = ty - gun.aimY;
+  if (dx * dx + dy * dy <= 9) {
+    plat::logf("play", "shot slot=%d x=%d y=%d", a->slot, tx, ty);
+    plat::input::mouseButton(0, true);
+    g.clickPhase = 1;
+  } else {
+    moveAim(dx, dy);
+  }
+}
+
+void gunnerStep() {
+  using namespace lorv;
+  Gunner& g = g_gunner;
+  ++g.steps;
+  const bool play = g_SystemMode == kSysGame && g_GameMode == kGmPlay;
+  if (play && !g.inPlay) plat::logf("play", "play stage=%d", g_GameRecord.stage);
+  g.inPlay = play;
+  if (play) {
+    observe();
+    if (g.shoot) aimAndShoot();
+  }
+  if (g.closeIn > 0 && --g.closeIn == 0) plat::input::closeRequest();
+}
+
+void frameCallback() {
+  if (g_gameCallback) g_gameCallback();
+  gunnerStep();
+}
+
+// Put the gunner behind the game's frame callback once the game has set it.
+void hookFrames() {
+  if (lorv::g_CommandList.frameCallback == frameCallback || !lorv::g_CommandList.frameCallback) return;
+  g_gameCallback = lorv::g_CommandList.frameCallback;
+  lorv::g_CommandList.frameCallback = frameCallback;
+}
+
+uint64_t nothingDue() { return UINT64_MAX; }
+
+}  // namespace
+
+int WinMain(plat::win::HINSTANCE instance, plat::win::HINSTANCE previous, char* commandLine, int show) {
+  plat::pending::setHook(recordPlaceholder);
+  const char* mode = std::getenv("PATROL_GUNNER");
+  g_gunner.shoot = mode && std::string(mode) == "shoot";
+  g_gunner.untilArea = envInt("PATROL_UNTIL_AREA", -1);
+  plat::backend::addClockedSource(hookFrames, nothingDue);
+  return lorv::WinMain(instance, previous, commandLine, show);
+}

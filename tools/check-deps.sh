@@ -7,7 +7,7 @@
 #               <- display/sprites <- display/planes <- display/geom
 #               <- display/overlay <- fighters <- judge <- flow <- app
 #   lorvantis:  front <- game <- ddraw, nv1      (ddraw and nv1 never include each other)
-#   platform:   win <- gdi, mm, dize, dpctrl, help <- ddraw, dsound <- nv1 <- backend/sdl, backend/headless
+#   platform:   win <- gdi, mm, dize, dpctrl, help <- ddraw, dsound, dialog <- nv1 <- backend/sdl, backend/headless
 #   content:    formats <- arena, lorvantis
 #
 # A folder includes only folders before it; two folders of the same rank never
@@ -47,6 +47,7 @@ platform platform/mm 2
 platform platform/dize 2
 platform platform/dpctrl 2
 platform platform/help 2
+platform platform/dialog 3
 platform platform/nv1 3.5
 platform platform/ddraw 3
 platform platform/dsound 3

@@ -5,6 +5,7 @@
 #include "content/arena/move_library.h"
 
 #include <algorithm>
+#include <array>
 #include <functional>
 
 #include "content/arena/move_numbers.h"
@@ -78,6 +79,15 @@ Pose kneel() {
   p.lean = 20;
   p.leftLeg = {80, 8, 100, 0, 8};
   p.rightLeg = {-10, 10, 140, 50, 10};
+  return p;
+}
+
+// A pose off the ground (its root height its lift alone) raised as far as it
+// takes to put the lower ankle at the ankle height: sitting up or kicking from
+// the floor, the feet rest on it instead of sinking under it.
+Pose liftOntoFeet(Pose p) {
+  const std::array<int32_t, 2> ankles = ankleHeights(p);
+  p.lift = std::max(p.lift, kRigAnkleHeight - std::min(ankles[0], ankles[1]));
   return p;
 }
 
@@ -594,6 +604,7 @@ void throwsAndFloor(Library& lib) {
     sit.lean = 30;
     sit.leftLeg = {70, 10, 90, 0, 8};
     sit.rightLeg = {40, 12, 120, 0, 20};
+    sit = liftOntoFeet(sit);
     // Getting up keeps the rise going until six frames before its end (its
     // window phase), then the fighter may act again.
     auto rise = [](int length, uint32_t flags) {
@@ -602,11 +613,20 @@ void throwsAndFloor(Library& lib) {
       return r;
     };
     MoveRecordDesc r = rise(36, 0);
-    lib.common(mv::kGetUp, r, 36, {{1, ly}, {12, sit}, {24, kn}, {36, s}});
+    // Half way up: the legs drawn in while the back leaves the floor.
+    Pose half = ly;
+    half.pitch = -60;
+    half.lean = 15;
+    half.leftLeg = {50, 10, 60, 10, 8};
+    half.rightLeg = {30, 12, 70, 10, 20};
+    half = liftOntoFeet(half);
+    lib.common(mv::kGetUp, r, 36, {{1, ly}, {6, half}, {12, sit}, {24, kn}, {36, s}});
     MoveRecordDesc back = rise(40, kCarryRoot);
     Pose over = ly;
     over.pitch = -200;
-    over.lift = fx(0.3);
+    over.lift = fx(0.75);
+    over.left = {60, 20, 30, 130};  // the hands held in at the chest
+    over.right = {60, 20, 30, 130};
     over.forward = fx(-0.3);
     Pose k2 = kn;
     k2.forward = fx(-0.6);
@@ -629,8 +649,14 @@ void throwsAndFloor(Library& lib) {
     kick.pitch = -50;
     kick.lift = fx(0.3);
     kick.rightLeg = {95, 10, 5, 10, 0};
+    kick = liftOntoFeet(kick);
+    // The kicking leg drawn back in under the body before the fighter kneels.
+    Pose tuck = kick;
+    tuck.pitch = -30;
+    tuck.rightLeg = {60, 10, 110, 0, 0};
+    tuck = liftOntoFeet(tuck);
     lib.common(mv::kRisingKick, r, st.length, {{1, ly}, {12, kick}, {st.windUp + 1, kick}, {st.window, kick},
-                                               {28, kn}, {st.length, s}});
+                                               {26, tuck}, {29, kn}, {st.length, s}});
   }
 }
 
@@ -848,7 +874,7 @@ void specialStrike(Library& lib, const SpecialStrike& d) {
     }
     case Form::LowSpin: {
       Strike st{30, 10, 16, 24, hit(10, 2, d.power, 1.8)};
-      Pose down = c, sweep = legOut(c, true, 70, 80, 8, 0, 16), back = c;
+      Pose down = c, sweep = legOut(c, true, 70, 80, 24, 0, 16), back = c;
       down.yaw = 90;
       sweep.yaw = 200;
       back.yaw = 300;

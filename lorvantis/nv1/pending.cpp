@@ -4,7 +4,6 @@
 
 #include "lorvantis/front/display.h"
 #include "lorvantis/front/services.h"
-#include "padsetup/setdialog.h"
 #include "platform/win/pending.h"
 
 namespace lorv {
@@ -57,8 +56,3 @@ PENDING(Avi_StartOpening)
 PENDING(Avi_StopOpening)
 
 }  // namespace lorv
-
-// --- The device settings dialog (padsetup) ----------------------------------------------------------
-extern "C" PENDING_FN(int32_t, SetDialog,
-                      (plat::win::HINSTANCE callerInstance, plat::win::HWND parent, uint32_t availability,
-                       padsetup::PadSetupRecord* record, padsetup::GamepadPollFn poll))

@@ -1,6 +1,6 @@
 // Routines of the NV1 build whose owners are not built yet, declared as their owners
 // name them (the drawing primitives and renderers, the wave-device sound, the movie
-// and CD routines of this build, and padsetup's SetDialog in padsetup/setdialog.h).
+// and CD routines of this build).
 // pending.cpp defines each as a placeholder that reports "not built yet: <name>" and
 // ends the program (platform/win/pending.h). Building an owner moves its declaration
 // into the owner's header and removes its line here and in pending.cpp.

@@ -15,6 +15,7 @@
 #include "lorvantis/nv1/input.h"
 #include "lorvantis/nv1/pending.h"
 #include "lorvantis/nv1/texts.h"
+#include "platform/dialog/dialog.h"
 #include "platform/gdi/gdi.h"
 #include "platform/help/help.h"
 #include "platform/nv1/nvapi.h"
@@ -108,8 +109,14 @@ const ACCEL kAccelerators[] = {
     {FVIRTKEY | FALT | FNOINVERT, VK_F4, kCmdExit},
 };
 
+// "MASTERDLG": the empty frame of the device settings dialog that padsetup fills.
+const DialogTemplate kMasterDialog = {
+    WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT, "Device Settings", "Helv", 8, 0, 0, 270, 185,
+    nullptr, 0};
+
 struct Resources {
   Resources() {
+    RegisterDialogResource(nullptr, "MASTERDLG", kMasterDialog);
     RegisterMenuResource(nullptr, MAKEINTRESOURCEA(kNvMenu), kMenu101, int(sizeof kMenu101 / sizeof kMenu101[0]));
     RegisterMenuResource(nullptr, MAKEINTRESOURCEA(kNvDebugMenu), kMenu999,
                          int(sizeof kMenu999 / sizeof kMenu999[0]));

@@ -260,9 +260,9 @@ void focusEvent(bool active) {
 }
 
 void closeRequest() {
-  HWND main = detail::mainWindow();
-  plat::logf("close", "window=%d", main ? 1 : 0);
-  if (main) PostMessageA(main, WM_CLOSE, 0, 0);
+  HWND target = detail::closeTarget();
+  plat::logf("close", "window=%d", target ? 1 : 0);
+  if (target) PostMessageA(target, WM_CLOSE, 0, 0);
 }
 
 void releaseAll() {

@@ -14,6 +14,7 @@ namespace plat::win {
 
 struct Module {
   std::string name;  // "" for the program itself, else the library file name
+  std::string windowsName;  // a loaded library: its Windows name, lower case ("padsetup.dll")
   void* dl = nullptr;
   bool builtin = false;
   int refs = 1;
@@ -71,6 +72,16 @@ void hostFocus(bool active);
 
 // Idle turns of the message loop so far.
 long idleTurns();
+
+// Modal dialogs (platform/dialog): while one is up, the closes the platform makes for
+// the program (the frame limit, a loop that can never get a message, the host closing
+// a window) go to the topmost modal dialog instead of the main window, and are made
+// again once it is gone.
+void pushModal(HWND dialog);
+void popModal(HWND dialog);
+HWND modalWindow();
+// Where such a close goes: the topmost modal dialog, else the main window.
+HWND closeTarget();
 
 // The registry of live top-level windows of every process of this user.
 namespace registry {

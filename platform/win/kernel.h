@@ -98,6 +98,13 @@ BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR
 
 // --- Libraries ------------------------------------------------------------------------------
 // Windows library names map to host libraries through one table (LibraryHostName).
+// A loaded library is known by its Windows name (ModuleName, GetModuleHandleA), and
+// its exported entry `DllMain` (if any) is called with DLL_PROCESS_ATTACH when it is
+// loaded (FALSE refuses the load) and DLL_PROCESS_DETACH when it is freed. A library
+// calls the platform's routines of the program that loads it: a program that loads
+// libraries of this system exports them (plat_library_host in platform/dialog).
+constexpr DWORD DLL_PROCESS_DETACH = 0;
+constexpr DWORD DLL_PROCESS_ATTACH = 1;
 HMODULE LoadLibraryA(LPCSTR name);
 FARPROC GetProcAddress(HMODULE module, LPCSTR name);
 BOOL FreeLibrary(HMODULE module);
@@ -107,9 +114,19 @@ BOOL FreeLibrary(HMODULE module);
 std::string LibraryHostName(const std::string& windowsName);
 // Built-in modules (USER32) answer GetProcAddress from this table.
 void RegisterBuiltinExport(const char* module, const char* name, FARPROC proc);
+// A program's load-time import of a library's export (usually from a static
+// initialiser): before WinMain the process entry loads the library and fills `slot`
+// with the export. When the library or the export is missing the program does not
+// start: the entry shows why and ends the process (kImportExitCode).
+void RegisterImport(const char* library, const char* name, FARPROC* slot);
+constexpr int kImportExitCode = 126;
+// Resolves every registered import; false (and the library and export that failed)
+// when one is missing.
+bool ResolveImports(std::string* library, std::string* name);
 
 // Module handles of libraries that are part of this system (padsetup.dll) and
-// carry resources of their own.
+// carry resources of their own: the loaded library of that name, else a handle that
+// stands for it.
 HMODULE ModuleForName(const char* moduleName);
 const char* ModuleName(HMODULE module);
 

@@ -55,7 +55,7 @@ std::vector<std::unique_ptr<Module>>& modules() {
 }
 
 Module* programModule() {
-  static Module m{"", nullptr, false, 1};
+  static Module m{"", "", nullptr, false, 1};
   return &m;
 }
 
@@ -70,6 +70,20 @@ std::string exportKey(LPCSTR name) {
   if (IS_INTRESOURCE(name)) return "#" + std::to_string(reinterpret_cast<uintptr_t>(name));
   return name;
 }
+
+// The Windows name a library is known by: its file name in lower case, ".dll" added
+// when it has no extension ("C:\\X\\PADSETUP" -> "padsetup.dll").
+std::string windowsBaseName(const std::string& given) {
+  std::string base = given;
+  std::replace(base.begin(), base.end(), '\\', '/');
+  size_t slash = base.rfind('/');
+  if (slash != std::string::npos) base = base.substr(slash + 1);
+  base = lower(base);
+  if (base.find('.') == std::string::npos) base += ".dll";
+  return base;
+}
+
+using DllEntry = BOOL (*)(HINSTANCE, DWORD, LPVOID);
 
 bool regularFile(const std::string& p) {
   struct stat st;
@@ -98,6 +112,38 @@ std::string LibraryHostName(const std::string& windowsName) {
   }
   if (l.size() > 4 && l.compare(l.size() - 4, 4, ".dll") == 0) return l.substr(0, l.size() - 4) + ".so";
   return base;
+}
+
+namespace {
+struct Import {
+  std::string library;
+  std::string name;
+  FARPROC* slot;
+};
+std::vector<Import>& imports() {
+  static std::vector<Import> i;
+  return i;
+}
+}  // namespace
+
+void RegisterImport(const char* library, const char* name, FARPROC* slot) {
+  imports().push_back(Import{library, name, slot});
+}
+
+bool ResolveImports(std::string* library, std::string* name) {
+  for (const Import& i : imports()) {
+    HMODULE m = LoadLibraryA(i.library.c_str());
+    FARPROC p = m ? GetProcAddress(m, i.name.c_str()) : nullptr;
+    plat::logEvent("import", "library=" + plat::quoted(i.library) + " name=" + plat::quoted(i.name) +
+                                 " ok=" + (p ? "1" : "0"));
+    if (!p) {
+      if (library) *library = i.library;
+      if (name) *name = m ? i.name : "";
+      return false;
+    }
+    *i.slot = p;
+  }
+  return true;
 }
 
 void RegisterBuiltinExport(const char* module, const char* name, FARPROC proc) {
@@ -171,9 +217,22 @@ HMODULE LoadLibraryA(LPCSTR name) {
   }
   auto m = std::make_unique<Module>();
   m->name = loadedFrom;
+  m->windowsName = windowsBaseName(given);
   m->dl = dl;
   modules().push_back(std::move(m));
-  return modules().back().get();
+  Module* loaded = modules().back().get();
+  // The library's entry learns its module handle (its resources are found through it);
+  // a library whose entry refuses the attach is not loaded.
+  if (auto entry = reinterpret_cast<DllEntry>(dlsym(dl, "DllMain"))) {
+    if (!entry(loaded, DLL_PROCESS_ATTACH, nullptr)) {
+      plat::logEvent("loadlibrary", "name=" + plat::quoted(given) + " attach=0");
+      modules().pop_back();
+      dlclose(dl);
+      SetLastError(ERROR_DLL_INIT_FAILED);
+      return nullptr;
+    }
+  }
+  return loaded;
 }
 
 FARPROC GetProcAddress(HMODULE module, LPCSTR name) {
@@ -201,7 +260,12 @@ BOOL FreeLibrary(HMODULE module) {
   for (auto it = all.begin(); it != all.end(); ++it) {
     if (it->get() != module) continue;
     if (--module->refs > 0) return TRUE;
-    if (module->dl) dlclose(module->dl);
+    if (module->dl) {
+      if (auto entry = reinterpret_cast<DllEntry>(dlsym(module->dl, "DllMain"))) {
+        entry(module, DLL_PROCESS_DETACH, nullptr);
+      }
+      dlclose(module->dl);
+    }
     all.erase(it);
     return TRUE;
   }
@@ -212,7 +276,7 @@ HMODULE GetModuleHandleA(LPCSTR name) {
   if (!name) return programModule();
   std::string n = lower(name);
   for (auto& m : modules()) {
-    if (lower(m->name) == n) return m.get();
+    if (lower(m->name) == n || (m->dl && m->windowsName == windowsBaseName(name))) return m.get();
   }
   return ModuleForName(name);
 }
@@ -220,6 +284,9 @@ HMODULE GetModuleHandleA(LPCSTR name) {
 HMODULE ModuleForName(const char* moduleName) {
   if (!moduleName || !*moduleName) return programModule();
   std::string n = lower(moduleName);
+  for (auto& m : modules()) {
+    if (m->dl && m->windowsName == n) return m.get();
+  }
   for (auto& m : modules()) {
     if (!m->dl && !m->builtin && m->name == n) return m.get();
   }
@@ -231,6 +298,7 @@ HMODULE ModuleForName(const char* moduleName) {
 
 const char* ModuleName(HMODULE module) {
   if (!module || module == programModule()) return "";
+  if (module->dl) return module->windowsName.c_str();
   return module->name.c_str();
 }
 

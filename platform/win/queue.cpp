@@ -35,6 +35,7 @@ long g_idleTurns = 0;
 bool g_framesClosePosted = false;
 bool g_deadlockClosePosted = false;
 LONG g_lastMessageTime = 0;
+std::vector<HWND> g_modal;  // modal dialogs, innermost last
 
 struct Timer {
   HWND hwnd;
@@ -161,6 +162,13 @@ void idleTurn() {
   ++g_idleTurns;
   long frames = plat::settings().frames;
   if (frames >= 0 && g_idleTurns >= frames && !g_framesClosePosted) {
+    HWND modal = detail::modalWindow();
+    if (modal) {
+      // The dialog is closed first; the program's close follows on a later turn.
+      plat::logf("frames", "limit=%ld close=dialog", frames);
+      PostMessageA(modal, WM_CLOSE, 0, 0);
+      return;
+    }
     g_framesClosePosted = true;
     HWND main = detail::mainWindow();
     plat::logf("frames", "limit=%ld close=%d", frames, main ? 1 : 0);
@@ -183,6 +191,20 @@ uint64_t nextTimerDue() {
 namespace detail {
 
 long idleTurns() { return g_idleTurns; }
+
+void pushModal(HWND dialog) { g_modal.push_back(dialog); }
+
+void popModal(HWND dialog) { g_modal.erase(std::remove(g_modal.begin(), g_modal.end(), dialog), g_modal.end()); }
+
+HWND modalWindow() {
+  while (!g_modal.empty() && !own(g_modal.back())) g_modal.pop_back();
+  return g_modal.empty() ? nullptr : g_modal.back();
+}
+
+HWND closeTarget() {
+  HWND modal = modalWindow();
+  return modal ? modal : mainWindow();
+}
 
 void postInput(const MSG& m) {
   MSG msg = m;
@@ -218,6 +240,7 @@ void resetQueue() {
   g_deadlockClosePosted = false;
   g_timers.clear();
   g_accelTables.clear();
+  g_modal.clear();
 }
 
 }  // namespace detail
@@ -286,7 +309,12 @@ BOOL GetMessageA(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax) {
     bool headless = plat::clock::isVirtual();
     if (headless && !scripted && due == UINT64_MAX && plat::settings().frames < 0 && !g_deadlockClosePosted) {
       // Nothing can ever arrive: end the program through its own close path instead
-      // of waiting forever.
+      // of waiting forever (a modal dialog is closed first).
+      if (HWND modal = detail::modalWindow()) {
+        plat::logf("deadlock", "close=dialog");
+        PostMessageA(modal, WM_CLOSE, 0, 0);
+        continue;
+      }
       g_deadlockClosePosted = true;
       HWND main = detail::mainWindow();
       plat::logf("deadlock", "close=%d", main ? 1 : 0);

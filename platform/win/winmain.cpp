@@ -12,6 +12,16 @@ int WinMain(plat::win::HINSTANCE instance, plat::win::HINSTANCE previous, char* 
 
 int main(int argc, char** argv) {
   plat::startup();
+  // The libraries the program imports from are loaded first; without one it does not start.
+  std::string library, name;
+  if (!plat::win::ResolveImports(&library, &name)) {
+    std::string text = name.empty() ? "The library " + library + " could not be found."
+                                    : "The library " + library + " has no entry " + name + ".";
+    plat::win::MessageBoxA(nullptr, text.c_str(), "Unable to start the program", plat::win::MB_OK | plat::win::MB_ICONHAND);
+    plat::logf("exit", "code=%d", plat::win::kImportExitCode);
+    plat::shutdown();
+    return plat::win::kImportExitCode;
+  }
   std::string commandLine;
   for (int i = 1; i < argc; ++i) {
     if (i > 1) commandLine += ' ';

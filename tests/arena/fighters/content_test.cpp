@@ -5,8 +5,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 #include <string>
 
+#include "arena/fighters/actions.h"
+#include "arena/fighters/command_table.h"
 #include "arena/fighters/move_step.h"
 #include "arena/fighters/moves.h"
 #include "arena/fighters/motion.h"
@@ -210,6 +213,56 @@ TEST_F(MoveSetTest, MoveListsAndTheTableNameAuthoredMoves) {
   EXPECT_EQ(Move_FieldCell(88, 3, 0), 0x1600u);
   EXPECT_EQ(Move_FieldCell(817, 3, 0), 0u);
   EXPECT_EQ(Move_FieldCell(mv::kThrow, 4, 0), static_cast<uint32_t>(mv::kThrown));
+}
+
+// Every move a character can reach in a fight (its move list, its special
+// commands, the moves its throws give the thrown fighter) keeps the body
+// together and near where it stands, frame by frame: no joint under the floor
+// or far above it, and the root within reach of the fighter's position (the
+// fault this catches is a move whose motion throws the root units away).
+TEST_F(MoveSetTest, EveryReachableMoveKeepsTheBodyInTheRing) {
+  for (int c = 0; c < 9; ++c) {
+    SCOPED_TRACE(::testing::Message() << "character " << c);
+    std::set<uint32_t> moves, throws;
+    for (int k = 0; k < content::arena::kMoveListWords; ++k) {
+      if (uint32_t m = content::arena::g_MoveLists->words[c][k] & 0x3FFF) moves.insert(m);
+    }
+    for (int s = 0; s < kCommandSlots; ++s) {
+      const CommandEntry& e = CommandTables[c][s];
+      if (e.request == kCommandEmpty) continue;
+      const uint32_t m = CommandParam(e.request) & 0x3FFF;
+      if (!content::arena::moveAuthored(static_cast<int>(m))) continue;  // the slots no pattern reads
+      moves.insert(m);
+      if (CommandIndex(e.request) == kActNage) throws.insert(m);
+    }
+    for (int k : {106, 126, 128, 129}) throws.insert(content::arena::g_MoveLists->words[c][k] & 0x3FFF);
+    for (uint32_t m : throws) moves.insert(Move_FieldCell(m, 4, 0) & 0x3FFF);
+    testing::SetUpFighter(0, c, 0, 0, 0);
+    testing::LoadMotions(c, c);
+    f_ = p1();
+    for (uint32_t m : moves) {
+      ASSERT_TRUE(content::arena::moveAuthored(static_cast<int>(m))) << m;
+      SetFS32(f_, fgt::kPosX, 0);
+      SetFS32(f_, fgt::kPosZ, 0);
+      StartMove(f_, m);
+      const int length = FS32(f_, fgt::kMoveLength);
+      ASSERT_GT(length, 0) << m;
+      double worstReach = 0, lowest = 10, highest = -10;
+      for (int frame = 1; frame <= length; ++frame) {
+        SetFS32(f_, fgt::kFrame, frame);
+        UpdatePose(f_);
+        BuildJoints(f_, 1);
+        worstReach = std::max(worstReach, std::hypot(x(0) - PosX(f_) / kUnit, z(0) - PosZ(f_) / kUnit));
+        for (int j = 0; j < 16; ++j) {
+          lowest = std::min(lowest, y(j));
+          highest = std::max(highest, y(j));
+        }
+      }
+      EXPECT_LT(worstReach, 2.5) << "move " << m;
+      EXPECT_GT(lowest, -0.08) << "move " << m;  // the standing ankle is at 0.08
+      EXPECT_LT(highest, 3.5) << "move " << m;
+    }
+  }
 }
 
 }  // namespace

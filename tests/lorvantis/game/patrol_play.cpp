@@ -1,19 +1,20 @@
 // The real `patrol` played by a scripted mouse gun, for the process tests of the play
 // of a stage. Like patrol_game, its placeholders (the game modules not built yet)
-// record their first call in the platform log ("game reached=<name>") and return; two
-// of them do the part of their routine that the road needs: the option mode's gun
-// settings apply the devices, and the stage select (not built yet) picks the stage of
-// PATROL_STAGE (default 0) and goes on to its title card.
+// record their first call in the platform log ("game reached=<name>") and return; one
+// of them does the part of its routine that the road needs: the stage select (not
+// built yet) picks the stage of PATROL_STAGE (default 0) and goes on to its title card.
 //
 // The gunner runs at the end of every game step. During play it writes what it sees
 // into the platform log (kind "play"): the scene, people appearing and coming into
-// view, muzzle flashes, the player's life, score and last points, hits, and the area
+// view, muzzle flashes, player 1's aim, life, score and last points, hits, and the area
 // changes. With PATROL_GUNNER=shoot it moves the mouse (as the platform's mouse
 // events, through the window procedure) to the projected screen position of the
 // nearest enemy that can be hit and clicks the left button once the sight is on it;
 // it reloads with the right button when the gun is empty. With PATROL_GUNNER=hold it
-// never shoots. PATROL_UNTIL_AREA=n closes the window 30 steps after the first stage
-// reaches area n.
+// never shoots (nor does it without PATROL_GUNNER). PATROL_TRACK=1 also logs the screen
+// position of every enemy that can be hit, each step ("at slot= x= y=").
+// PATROL_UNTIL_AREA=n closes the window 30 steps after the first stage reaches area n.
+#include <climits>
 #include <cstdlib>
 #include <set>
 #include <string>
@@ -45,10 +46,12 @@ struct Seen {
 
 struct Gunner {
   bool shoot = false;
+  bool track = false;
   int untilArea = -1;
   int closeIn = -1;
   Seen actors[lorv::kActorSlots];
   int life = -1;
+  int aimX = INT32_MIN, aimY = INT32_MIN;
   uint32_t score = 0;
   int area = -1, scene = -1;
   bool inPlay = false;
@@ -65,7 +68,6 @@ int envInt(const char* name, int fallback) {
 void recordPlaceholder(const char* name) {
   const std::string n = name;
   if (g_reached.insert(n).second) plat::logf("game", "reached=%s", name);
-  if (n == "Opm_ApplyGunSettings") lorv::Dev_ApplySettings();
   if (n == "Gm_StageSelectInit") {
     lorv::g_GameRecord.stage = static_cast<int16_t>(envInt("PATROL_STAGE", 0));
     lorv::g_GameMode = lorv::kGmTitleCardInit;
@@ -111,11 +113,20 @@ void observe() {
       plat::logf("play", "seen slot=%d kind=%u x=%d y=%d", i, a.kind, static_cast<int>(a.screenX),
                  static_cast<int>(a.screenY));
     }
+    if (g.track && a.active && a.visible && a.kind != 0 && a.shootable == 1 && !(a.status & 0x0C)) {
+      plat::logf("play", "at slot=%d x=%d y=%d", i, static_cast<int>(a.screenX), static_cast<int>(a.screenY));
+    }
     if (a.active && a.flashTimer == 3) plat::logf("play", "flash slot=%d", i);
     if (a.active && a.hits != s.hits) plat::logf("play", "hit slot=%d hits=%u state=%u", i, a.hits, a.state);
     s.active = a.active;
     s.visible = a.active ? a.visible : 0;
     s.hits = a.active ? a.hits : 0;
+  }
+  const GunContext& gun = g_GunContexts[0];
+  if (gun.aimX != g.aimX || gun.aimY != g.aimY) {
+    plat::logf("play", "aim x=%d y=%d", gun.aimX, gun.aimY);
+    g.aimX = gun.aimX;
+    g.aimY = gun.aimY;
   }
   const PlayerRecord& p = g_Player1;
   if (p.life != g.life) {
@@ -178,7 +189,10 @@ void gunnerStep() {
   Gunner& g = g_gunner;
   ++g.steps;
   const bool play = g_SystemMode == kSysGame && g_GameMode == kGmPlay;
-  if (play && !g.inPlay) plat::logf("play", "play stage=%d", g_GameRecord.stage);
+  if (play && !g.inPlay) {
+    const int32_t* scale = g_MouseScale[g_RenderHiRes ? 1 : 0];
+    plat::logf("play", "play stage=%d centre=%d,%d hires=%d", g_GameRecord.stage, scale[2], scale[3], g_RenderHiRes ? 1 : 0);
+  }
   g.inPlay = play;
   if (play) {
     observe();
@@ -208,6 +222,7 @@ int WinMain(plat::win::HINSTANCE instance, plat::win::HINSTANCE previous, char* 
   const char* mode = std::getenv("PATROL_GUNNER");
   g_gunner.shoot = mode && std::string(mode) == "shoot";
   g_gunner.untilArea = envInt("PATROL_UNTIL_AREA", -1);
+  g_gunner.track = envInt("PATROL_TRACK", 0) != 0;
   plat::backend::addClockedSource(hookFrames, nothingDue);
   return lorv::WinMain(instance, previous, commandLine, show);
 }

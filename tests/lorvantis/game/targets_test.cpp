@@ -11,6 +11,8 @@
 #include "lorvantis/front/loop.h"
 #include "lorvantis/front/matrix.h"
 #include "lorvantis/front/p3d.h"
+#include "lorvantis/game/enemies.h"
+#include "lorvantis/game/gamemode.h"
 #include "lorvantis/game/math.h"
 #include "lorvantis/game/targets.h"
 #include "lorvantis/game/rail.h"
@@ -240,6 +242,43 @@ TEST_F(Targets, ListsLongerThanThePoolStopTaking) {
   setList(many);
   EXPECT_EQ(g_ActiveTargets.count, static_cast<uint32_t>(kHitTargets));
   EXPECT_EQ(g_FreeTargets.count, 0u);
+}
+
+// A gunman 12 ahead with a wall in front of him or behind him, shot at his hips: the
+// play frame's actor test, scenery test and nearest-target decision together.
+TEST_F(Targets, CoverInFrontOfAPersonTakesTheShotUnlessTheWeaponShootsThrough) {
+  struct Case {
+    const char* what;
+    float wallDepth;  // 0: no wall
+    int8_t weapon;
+    bool personHit;
+    bool wallHit;
+  } cases[] = {
+      {"no cover", 0, 0, true, false},
+      {"a wall in front of him", 8, 0, false, true},
+      {"a wall behind him", 16, 0, true, false},
+      {"weapon 5 through the wall in front", 8, 5, true, true},
+  };
+  const std::vector<uint8_t> gunman = gametest::script(0, 1, {{1, 17}, {2, 67}});
+  for (const Case& c : cases) {
+    SetUp();
+    setList(c.wallDepth > 0 ? std::vector<HitTargetDef>{wall(0, 0, c.wallDepth, 6, 4)} : std::vector<HitTargetDef>{});
+    ActorRecord* a = spawn(entry(0, gunman.data(), 12));
+    ASSERT_NE(a, nullptr);
+    frame();
+    ASSERT_TRUE(a->visible) << c.what;
+    g_GunContexts[0].weaponKind = c.weapon;
+    g_SobNearestHit = 0xFF;
+    aim(0, static_cast<int>(a->screenX), static_cast<int>(a->screenY));
+    frame();
+    Hit_TestTargets();
+    const bool wallFound = g_NearestTarget != nullptr;
+    EXPECT_EQ(wallFound, c.wallDepth > 0) << c.what << ": the shot crosses the wall";
+    Gm_NearestTarget();
+    EXPECT_EQ(g_HitActorId == a->slot, c.personHit) << c.what;
+    EXPECT_EQ(a->state == 3, c.personHit) << c.what;
+    EXPECT_EQ(wallFound && g_NearestTarget != nullptr, c.wallHit) << c.what;
+  }
 }
 
 }  // namespace

@@ -99,6 +99,37 @@ TEST_F(PatrolNvRun, TheGameRunsOnTheChipModelToTheAttract) {
   EXPECT_EQ(readFile(game_.file("Lorv.dat")).size(), 249u);
 }
 
+// The device settings from the menu of the real program: padsetup.dll is loaded at the
+// start, its dialog opens over the game, a key is reassigned on the keyboard page, Ok,
+// and the save file written at the exit holds the new pad set-up record.
+TEST_F(PatrolNvRun, TheDeviceSettingsDialogReassignsAKeyAndTheSaveFileKeepsIt) {
+  writeFile(game_.file("script.txt"),
+            "f100 menu 40025      # Device Settings... F5\n"
+            "f110 select 1000 4   # the Keyboard tab\n"
+            "f120 select 100 27   # player 1 MOVE UP: Q\n"
+            "f130 press 1         # Ok\n"
+            "f200 menu 40003      # exit\n");
+  options_.env["PLAT_INPUT"] = game_.file("script.txt");
+  RunResult r = launch("patrolnv_game");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_FALSE(r.timedOut);
+  EXPECT_TRUE(logged("import", "library=\"PADSETUP.dll\" name=\"SetDialog\" ok=1"));
+  EXPECT_EQ(sequence({"open name=\"MASTERDLG\" module=\"\" ok=1", "create name=\"#1049\" module=\"padsetup.dll\" ok=1",
+                      "end name=\"MASTERDLG\" result=1"}),
+            (std::vector<std::string>{"open name=\"MASTERDLG\" module=\"\" ok=1",
+                                      "create name=\"#1049\" module=\"padsetup.dll\" ok=1",
+                                      "end name=\"MASTERDLG\" result=1"}));
+  EXPECT_TRUE(logged("dialog", "100:combo:27:\"Q\""));
+  std::string save = readFile(game_.file("Lorv.dat"));
+  ASSERT_EQ(save.size(), 249u);
+  // The record at 149: the program's defaults with player 1's up key (+48 + 2) now Q.
+  const uint8_t expected[88] = {
+      16, 0, 0, 0, 1, 0, 0, 0, 0, 4, 0, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0, 4, 0, 0, 0, 2, 0, 0, 0, 1, 0, 0,
+      0, 4, 0, 0, 0, 1, 0, 0, 0, 4, 0, 0, 0, 1, 0, 0, 65, 68, 81, 83, 86, 71, 72, 32, 37, 39, 38, 40, 96, 98, 99, 13,
+      65, 68, 87, 83, 86, 71, 72, 32, 37, 39, 38, 40, 96, 98, 99, 13, 0, 0x80, 0, 0x80, 0, 0x80, 0, 0x80};
+  EXPECT_EQ(save.substr(149, 88), std::string(reinterpret_cast<const char*>(expected), 88));
+}
+
 TEST_F(PatrolNvRun, TheMenuCommandsAreReachedByScriptedInput) {
   writeFile(game_.file("script.txt"),
             "f10  menu 40018     # Infomaion: not in menu 101\n"

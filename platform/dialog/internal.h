@@ -1,0 +1,56 @@
+// Records of the dialog layer shared by its source files (not for programs).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/dialog/dialog.h"
+
+namespace plat::dialog {
+
+// What the layer keeps of a dialog or a control window.
+struct Record {
+  enum Kind { Button, Static, Combo, Tab, Dialog };
+  Kind kind = Static;
+  win::DWORD style = 0;
+  std::string module;  // the module of the instance it was made with (its bitmaps)
+  // Buttons.
+  win::UINT check = 0;
+  // Drop-down lists and tab controls.
+  std::vector<std::string> items;
+  int selection = -1;
+  // Dialogs.
+  win::DLGPROC proc = nullptr;
+  bool modal = false;
+  bool ended = false;
+  win::INT_PTR result = 0;
+  win::HWND owner = nullptr;
+  std::string name;  // the template's key ("MASTERDLG", "#1049")
+};
+
+struct Bitmap {
+  std::string module;
+  std::string name;
+  int width = 0;
+  int height = 0;
+  std::vector<uint32_t> pixels;
+};
+
+// "#<n>" for a numbered resource, else the upper-cased name.
+std::string resourceKey(win::LPCSTR name);
+const Record* recordOf(win::HWND hwnd);
+Record* mutableRecordOf(win::HWND hwnd);
+const Bitmap* findBitmap(const std::string& module, const std::string& key);
+
+// A user's choice of entry `index` in a list or tab control, and a press of a button
+// (what the script events and the mouse do); false when the control cannot take it.
+bool selectControl(win::HWND control, int index);
+bool pressControl(win::HWND control);
+
+// The painter: shows a top-level dialog through the backend (the sdl backend's
+// window), and turns a mouse press on it into the user's action on a control.
+void present(win::HWND dialog);
+void mouseDown(win::HWND dialog, bool rightButton);
+
+}  // namespace plat::dialog

@@ -1,0 +1,206 @@
+// The first stage played as a process: `patrol` on the generated data set, headless,
+// entered from the start screen with the mouse (player 1's default gun). The program
+// is patrol_play (the real patrol whose placeholders of the modules not built yet
+// record their first call, the stage select's taking stage 1), which writes what it
+// sees during play into the platform log: people appearing and their screen positions,
+// muzzle flashes, the aim, the player's life and score, hits and area changes.
+//
+// The aimed shot is an input script alone: a run that holds its fire finds the
+// gunman's projected screen position on a frame; the same script then moves the mouse
+// onto that position for that frame and clicks. Clearing the first area takes many
+// shots: there the program's own gunner moves the platform's mouse onto the nearest
+// enemy and clicks.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tests/support/process.h"
+
+using namespace testsupport;
+
+namespace {
+
+// One "play" line of the log: its time and the value of a key=value field.
+struct Line {
+  long ms = -1;
+  std::string text;
+  bool has(const std::string& s) const { return text.find(s) != std::string::npos; }
+  int field(const std::string& key) const {
+    const size_t at = text.find(" " + key + "=");
+    return at == std::string::npos ? -99999 : std::atoi(text.c_str() + at + key.size() + 2);
+  }
+};
+
+// The mouse clicks that take the attract to the start screen, its menu to ARCADE, and
+// the game into the first stage (idle turns of the message loop, as the road test's).
+const char* const kStartClicks =
+    "f320 mousedown left\nf322 mouseup left\n"
+    "f350 mousedown left\nf352 mouseup left\n"
+    "f380 mousedown left\nf382 mouseup left\n";
+
+class Patrol : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RunResult gen = run(binPath("datagen_lorvantis"), {binPath("datagen_lorvantis"), game_.path()}, RunOptions{});
+    ASSERT_EQ(gen.exitCode, 0) << gen.err;
+    options_.cwd = game_.path();
+    options_.env = {{"PLAT_BACKEND", "headless"}, {"PLAT_REGISTRY", registry_.path()}, {"PLAT_LOG", log_}};
+    options_.unsetEnv = {"PLAT_FRAMES", "PLAT_INPUT", "PLAT_FAIL", "PLAT_CD", "PLAT_CAPTURE", "PATROL_GUNNER",
+                         "PATROL_UNTIL_AREA", "PATROL_TRACK", "PATROL_STAGE"};
+    options_.timeoutSeconds = 240;
+  }
+
+  RunResult play(const std::string& script, int frames, const std::map<std::string, std::string>& env = {}) {
+    std::remove(log_.c_str());
+    writeFile(logs_.file("input"), script);
+    RunOptions o = options_;
+    o.env["PLAT_INPUT"] = logs_.file("input");
+    o.env["PLAT_FRAMES"] = std::to_string(frames);
+    for (const auto& [k, v] : env) o.env[k] = v;
+    return run(binPath("patrol_play"), {binPath("patrol_play")}, o);
+  }
+
+  std::vector<Line> lines() const {
+    std::vector<Line> out;
+    for (const std::string& l : logLines(log_, "play")) {
+      Line line;
+      line.ms = std::atol(l.c_str());
+      line.text = l;
+      out.push_back(line);
+    }
+    return out;
+  }
+  // The first line holding `text` at or after `from` ms (ms -1 when there is none).
+  Line first(const std::string& text, long from = 0) const {
+    for (const Line& l : lines()) {
+      if (l.ms >= from && l.has(text)) return l;
+    }
+    return Line{};
+  }
+
+  TempDir game_{"play"};
+  TempDir registry_{"reg"};
+  TempDir logs_{"log"};
+  std::string log_ = logs_.file("log");
+  RunOptions options_;
+};
+
+// The points of a first hit: 100 to 1000 by reaction speed, 500 off a camera turn, 5000
+// for a justice shot.
+bool firstHitPoints(int p) { return (p >= 100 && p <= 1000 && p % 100 == 0) || p == 5000; }
+
+TEST_F(Patrol, AGunmanFiresAtAPlayerWhoHoldsAndFallsToAnAimedShot) {
+  // Holding fire: the first stage begins, a gunman comes into view and aims; each of
+  // his muzzle flashes costs the player a life.
+  RunResult held = play(kStartClicks, 1000, {{"PATROL_TRACK", "1"}});
+  ASSERT_EQ(held.exitCode, 0) << held.err;
+  EXPECT_EQ(held.err.find("not built yet"), std::string::npos) << held.err;
+  const Line start = first("play stage=0");
+  ASSERT_GE(start.ms, 0) << "the start screen's ARCADE led into the first stage";
+  EXPECT_TRUE(first("scene stage=0 area=0 scene=0").ms >= 0);
+  EXPECT_GE(first("life from=-1 to=5").ms, 0);
+  const Line spawn = first("spawn slot=", start.ms);
+  ASSERT_GE(spawn.ms, 0) << "a person appears";
+  EXPECT_EQ(spawn.field("kind"), 1) << "a gunman";
+  EXPECT_GT(spawn.field("aim"), 0) << "with an aim time";
+  const Line flash = first("flash slot=", spawn.ms);
+  ASSERT_GE(flash.ms, 0) << "he fires";
+  const Line lost = first("life from=5 to=4");
+  ASSERT_GE(lost.ms, 0) << "the unanswered shot costs a life";
+  EXPECT_GT(lost.ms, flash.ms) << "after his muzzle flash";
+  EXPECT_LE(lost.ms - flash.ms, 100) << "in the steps right after it";
+  EXPECT_LT(first("life from=5 to=4").ms, first("flash slot=", lost.ms).ms) << "one life a flash";
+
+  // His screen position ten steps after he came into view, and the aim at that time.
+  const int slot = spawn.field("slot");
+  std::vector<Line> track;
+  for (const Line& l : lines()) {
+    if (l.has("at slot=" + std::to_string(slot) + " ")) track.push_back(l);
+  }
+  ASSERT_GE(track.size(), 12u);
+  const Line target = track[10];
+  Line aim;
+  for (const Line& l : lines()) {
+    if (l.has("aim x=") && l.ms < target.ms - 400) aim = l;
+  }
+  ASSERT_GE(aim.ms, 0);
+  ASSERT_EQ(start.field("hires"), 1) << "the default display renders 640 x 480: two mouse units an aim pixel";
+  const int cx = std::atoi(start.text.c_str() + start.text.find("centre=") + 7);
+  const int cy = std::atoi(start.text.c_str() + start.text.find(',', start.text.find("centre=")) + 1);
+
+  // The same start, then the mouse onto that position in the steps before that frame,
+  // and a click on it. The host re-centres the cursor after each move, so every move is
+  // an offset from the window's centre; moves within one step would merge into the
+  // last, so there is one a step (a step is 33 ms on the virtual clock).
+  std::string script = kStartClicks;
+  int dx = 2 * (target.field("x") - aim.field("x")), dy = 2 * (target.field("y") - aim.field("y"));
+  std::vector<std::pair<int, int>> moves;
+  while (dx != 0 || dy != 0) {
+    const int sx = dx > 150 ? 150 : (dx < -150 ? -150 : dx), sy = dy > 150 ? 150 : (dy < -150 ? -150 : dy);
+    moves.emplace_back(sx, sy);
+    dx -= sx;
+    dy -= sy;
+  }
+  long at = target.ms - 33 * static_cast<long>(moves.size() + 1);
+  for (const auto& [sx, sy] : moves) {
+    script += std::to_string(at) + "ms mousemove " + std::to_string(cx + sx) + " " + std::to_string(cy + sy) + "\n";
+    at += 33;
+  }
+  script += std::to_string(target.ms) + "ms mousedown left\n" + std::to_string(target.ms + 40) + "ms mouseup left\n";
+  RunResult aimed = play(script, 1000);
+  ASSERT_EQ(aimed.exitCode, 0) << aimed.err;
+  Line onTarget;
+  for (const Line& l : lines()) {
+    if (l.has("aim x=") && l.ms <= target.ms) onTarget = l;
+  }
+  ASSERT_GE(onTarget.ms, 0);
+  EXPECT_LE(std::abs(onTarget.field("x") - target.field("x")), 2) << onTarget.text << " for " << target.text;
+  EXPECT_LE(std::abs(onTarget.field("y") - target.field("y")), 2) << onTarget.text << " for " << target.text;
+  const Line hit = first("hit slot=" + std::to_string(slot) + " hits=1", target.ms);
+  ASSERT_GE(hit.ms, 0) << "the shot on his projected position hits him";
+  EXPECT_LE(hit.ms - target.ms, 200);
+  const Line score = first("score=", target.ms);
+  ASSERT_GE(score.ms, 0);
+  EXPECT_TRUE(firstHitPoints(score.field("points"))) << score.text;
+  EXPECT_EQ(score.field("score"), score.field("points") * score.field("multiplier"));
+  // Struck before he could fire again: no life lost where the held run lost one.
+  const Line lostAimed = first("life from=5 to=4");
+  EXPECT_TRUE(lostAimed.ms < 0 || lostAimed.ms > lost.ms) << lostAimed.text;
+}
+
+TEST_F(Patrol, TheGunnerClearsTheFirstAreaOfTheFirstStage) {
+  RunResult r = play(kStartClicks, 12000, {{"PATROL_GUNNER", "shoot"}, {"PATROL_UNTIL_AREA", "1"}});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_FALSE(r.timedOut);
+  EXPECT_EQ(r.err.find("not built yet"), std::string::npos) << r.err;
+  const Line area = first("area stage=0 area=1");
+  ASSERT_GE(area.ms, 0) << "the first area was cleared";
+  // Waves came and went: several gunmen appeared, were hit three times or fell, and
+  // their slots were taken again.
+  std::set<int> slots;
+  int spawns = 0, kills = 0;
+  long lastScore = 0;
+  for (const Line& l : lines()) {
+    if (l.ms > area.ms) break;
+    if (l.has("spawn slot=")) {
+      ++spawns;
+      slots.insert(l.field("slot"));
+    }
+    if (l.has("hit slot=") && l.field("state") == 5) ++kills;
+    if (l.has("score=")) {
+      EXPECT_GT(l.field("score"), lastScore) << l.text;
+      lastScore = l.field("score");
+    }
+  }
+  EXPECT_GE(spawns, 10);
+  EXPECT_GE(kills, 10);
+  EXPECT_GT(lastScore, 10000);
+  EXPECT_GE(first("scene stage=0 area=0 scene=1").ms, 0) << "the area's scenes followed one another";
+}
+
+}  // namespace

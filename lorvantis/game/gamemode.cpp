@@ -31,6 +31,7 @@
 #include "lorvantis/game/hud.h"
 #include "lorvantis/game/options.h"
 #include "lorvantis/game/select.h"
+#include "lorvantis/game/nentry.h"
 #include "lorvantis/pending_game.h"
 
 namespace lorv {

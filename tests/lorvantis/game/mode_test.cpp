@@ -42,8 +42,8 @@ TEST_F(GameModes, TheTableAndItsEmptyIndexes) {
     uint16_t systemAfter;
     int gameAfter;            // the game mode after the step (-1: not checked)
   } cases[] = {{1, nullptr, kSysGame, kGmWaitLoadList},   {13, "Gm_EndingInit", kSysGame, -1},
-               {19, "Gm_BossScene", kSysGame, -1},         {20, "Gm_NameEntryInit", kSysGame, -1},
-               {21, "Gm_NameEntry", kSysGame, -1},         {24, nullptr, 0, 0},
+               {19, "Gm_BossScene", kSysGame, -1},         {20, nullptr, kSysGame, kGmBackToLogo},
+               {21, nullptr, kSysGame, kGmNameEntry},         {24, nullptr, 0, 0},
                {31, nullptr, 0, 0},                        {0x21, nullptr, kSysGame, kGmWaitLoadList}};
   for (const Case& c : cases) {
     gametest::resetGame();

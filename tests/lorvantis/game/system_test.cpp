@@ -47,7 +47,7 @@ TEST_F(SystemModes, DispatchAndSoftResetByModeAndButtons) {
       {"options (NV1 build)", kBuildPatrolNv, 14, 0, kABC, kStart, 0, 0, false, 5, nullptr, true},
       {"start screen (NV1 build): taken, nothing happens", kBuildPatrolNv, 6, 0, kABC, kStart, 0, 0, false, 6, nullptr,
        false},
-      {"load list running", kBuildPatrol, 12, 0, kABC, kStart, 0, 0, true, 12, "Trn_Dispatch", false},
+      {"load list running", kBuildPatrol, 12, 0, kABC, kStart, 0, 0, true, 12, nullptr, false},
       {"options set-up", kBuildPatrol, 13, 0, 0, 0, 0, 0, false, 14, nullptr, false},
       {"training set-up", kBuildPatrol, 11, 0, 0, 0, 0, 0, false, 12, nullptr, false},
       {"game set-up", kBuildPatrol, 9, 7, 0, 0, 0, 0, false, 10, nullptr, false},

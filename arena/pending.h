@@ -34,59 +34,6 @@ class IDirectDrawPalette;
 
 namespace arena {
 
-// --- Game flow: main-mode handlers (MainModeTable) -------------------------------------
-void Mode_TitleEnter();      // 1
-void Mode_TitleSetup();      // 2
-void Mode_Title();           // 3
-void Mode_GameStart();       // 4
-void Mode_ModeSelect();      // 5
-void End_Enter();            // 6
-void End_Run();              // 7
-void Rank_EntryEnter();      // 14
-void Rank_EntryRun();        // 15
-void Opt_Enter();            // 16 and 34
-void Opt_Run();              // 17 and 35
-void BUP_err_init();         // 18
-void BUP_err_ctrl();         // 19
-void BUP_err_wait();         // 20
-void BUP_err_exit();         // 21
-void Rank_DisplayEnter();    // 32
-void Rank_DisplayRun();      // 33
-void Mode_CreditScreen36();  // 36
-void Mode_CreditWait37();    // 37
-void Mode_CreditScreen38();  // 38
-void Mode_CreditWait39();    // 39
-void Mode_CreditScreen40();  // 40
-void Mode_CreditWait41();    // 41
-
-// --- Game flow: task entry routines (r14 = the task record) ---------------------------
-void Rank_TaskEntry();          // row 11
-
-// --- Game flow: PC sub-mode hooks and screen work -------------------------------------
-// Called before the mode handler; non-zero = the hook did this pass's mode work.
-int Pcs_WatchModeHook();
-int Team_MenuMachine();
-int Team_MatchHook();
-// Called after every task routine that ran and did not end the frame.
-void Pcs_WatchSelectInput();
-void Team_SelectInput();
-void Team_FrameBackdrop();
-
-// --- Game flow: services of the ranking and the PC screens that the match, select
-// and certification flow calls --------------------------------------------------
-void Rank_ClearEntryFlags();   // the two ranking bytes := 0
-void Pcs_DanComputeResult();   // r4 task set, r5 play time, r6 stage, r7 frame counter; r0 := result
-void Pcs_DanDrawResult();
-void Pcs_DanRestoreScreen();
-void End_PollLoad();
-
-// --- Game flow: save record --------------------------------------------------------------------
-// The save-error path: MAIN_MODE := 0, g_BupRestarted := 1, Bup_Recreate, then
-// the jump to the recovery point with code 999 (it does not return).
-void _BUP_error();
-// The 32 GameOptionBytes to their defaults, applied.
-void Opt_ResetDefaults();
-// The 15 RankRecords of the save record from the default ranking table.
-void Rank_ResetRecords();
+// None left: every routine of arena is built.
 
 }  // namespace arena

@@ -11,6 +11,7 @@
 #include "arena/machine/video_memory.h"
 #include "arena/machine/workram_map.h"
 #include "arena/pending.h"
+#include "arena/flow/team_battle.h"
 #include "arena/shell/settings.h"
 #include "platform/gdi/gdi.h"
 #include "platform/win/user.h"

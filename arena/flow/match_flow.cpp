@@ -15,6 +15,7 @@
 #include "arena/machine/memory.h"
 #include "arena/machine/pads.h"
 #include "arena/pending.h"
+#include "arena/flow/ranking.h"
 #include "arena/shell/glue.h"
 #include "arena/shell/input.h"
 #include "arena/shell/sound.h"

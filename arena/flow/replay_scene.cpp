@@ -22,6 +22,7 @@
 #include "arena/machine/vblank.h"
 #include "arena/machine/video_memory.h"
 #include "arena/pending.h"
+#include "arena/flow/ending.h"
 #include "arena/shell/glue.h"
 #include "arena/shell/input.h"
 #include "arena/shell/sound.h"

@@ -18,6 +18,7 @@
 #include "arena/machine/vblank.h"
 #include "arena/machine/video_memory.h"
 #include "arena/pending.h"
+#include "arena/flow/ranking.h"
 #include "arena/shell/glue.h"
 
 namespace arena {

@@ -315,6 +315,19 @@ Bytes makeSelectBackdrop() {
       p.at(x, y) = static_cast<uint8_t>(kBack0 + std::min(kBackShades - 1, y * 26 / 240 + (grid ? 5 : 0)));
     }
   }
+  // The eight slot faces inside the cursor frames (x 18 + 76s, y 352-433 of
+  // 640 x 480): each slot's portrait at a third of its size. The slot sprites
+  // themselves are one-pixel definitions.
+  for (int s = 0; s < kSlotFaces; ++s) {
+    const Canvas face = portrait(kSlotCharacter[s], 0);
+    const int left = kSlotFaceX0 + kSlotFaceStep * s;
+    for (int y = 0; y < kSlotFaceHeight; ++y) {
+      for (int x = 0; x < kSlotFaceWidth; ++x) {
+        const uint8_t v = face.at(x * face.width / kSlotFaceWidth, y * face.height / kSlotFaceHeight);
+        if (v) p.at(left + x, kSlotFaceY + y) = v;
+      }
+    }
+  }
   // The heading under the title's clear quad (208-464, 17-49 of 640 x 480).
   Canvas heading(320, 24);
   heading.textCentred(4, "CHARACTER SELECT", 2, 2, gold(7), grey(0));

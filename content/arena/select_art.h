@@ -26,8 +26,11 @@ struct SpriteSize {
 std::vector<SpriteSize> selectSpriteSizes();
 // One image of SELECT.BIN (0-128), pixels row by row.
 IndexPicture selectSprite(int image);
-// bankin.bmp.
+// bankin.bmp (320 x 240, shown at twice its size), with the eight slot faces at
+// x0 + step x slot, y, in the cursor frames of the select screen.
 Bytes makeSelectBackdrop();
+constexpr int kSlotFaces = 8, kSlotFaceX0 = 10, kSlotFaceStep = 38, kSlotFaceY = 177;
+constexpr int kSlotFaceWidth = 32, kSlotFaceHeight = 39;
 // zelk.bmp (1) and kr7.bmp (2).
 Bytes makeOpeningLogo(int picture);
 

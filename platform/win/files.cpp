@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <ctime>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -527,6 +528,8 @@ void processExit() {
 namespace plat::crt {
 
 using namespace plat::win;
+
+long time() { return static_cast<long>(std::time(nullptr)); }
 
 namespace {
 std::unordered_map<FILE*, std::string> g_streams;  // stream -> the name it was opened by

@@ -171,4 +171,6 @@ long fileSize(const char* name);
 // first, then nullptr). Returns -1 only when the program cannot be started. The path
 // is taken as given (no search path, no shell).
 int _execl(const char* path, const char* arg0, ...);
+// The calendar time in seconds (the run-time's time(NULL)).
+long time();
 }  // namespace plat::crt

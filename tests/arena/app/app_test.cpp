@@ -382,7 +382,7 @@ TEST_F(ShellTest, PaletteAndPanoramaByMode) {
   rec_.clear();
   const uint32_t before = g_BackdropTrace.calls;
   App_FrameStep();
-  EXPECT_EQ(rec_.names()[0], "Team_FrameBackdrop");
+  EXPECT_TRUE(rec_.names().empty());  // the team battle's own backdrop, built
   EXPECT_EQ(g_BackdropTrace.calls, before);
   EXPECT_EQ(rec_.count("Pal_ApplyGamePalette"), 0);
   g_PcSubMode = 0;

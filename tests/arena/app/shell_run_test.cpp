@@ -88,37 +88,24 @@ std::set<std::string> placeholders() {
   return out;
 }
 
-TEST_F(ShellRun, TheProgramReportsTheFirstPlaceholderItReaches) {
-  const std::set<std::string> names = placeholders();
-  ASSERT_FALSE(names.empty()) << "arena has no placeholder left: this run no longer ends at one (rewrite this test)";
-  // On the whole data set (without it the game side stops at its first missing
-  // file with the file-access error).
+TEST_F(ShellRun, TheProgramRunsItsAttractWithoutAPlaceholder) {
+  // Every routine is built: on the whole data set the real program runs the
+  // start-up, the title, the ending played as attract and what follows, and
+  // ends at its frame limit through its own close path.
+  ASSERT_TRUE(placeholders().empty()) << "arena/pending.cpp holds placeholders again";
   std::string error;
   ASSERT_TRUE(content::arena::writeDataSet(game_->path(), &error)) << error;
   std::string program = install("arena", "arena");
   RunOptions o = options_;
   o.env["PLAT_LOG"] = game_->file("log");
-  o.timeoutSeconds = 20;
+  o.env["PLAT_FRAMES"] = "2000";
+  o.timeoutSeconds = 120;
   RunResult r = run(program, {program}, o);
   ASSERT_FALSE(r.timedOut);
-  EXPECT_EQ(r.exitCode, 70);
-  // One report, on standard error and in the log, of a routine that is one of the
-  // placeholders, reached after the window and the display opened.
-  const std::string mark = "not built yet: ";
-  ASSERT_TRUE(contains(r.err, mark)) << r.err;
-  EXPECT_EQ(r.err.find(mark), r.err.rfind(mark)) << r.err;
-  std::string name = r.err.substr(r.err.find(mark) + mark.size());
-  name = name.substr(0, name.find('\n'));
-  EXPECT_TRUE(names.count(name)) << name << " is not a placeholder of arena/pending.cpp";
-  EXPECT_EQ(details(single("pending")), "pending name=" + name);
-  EXPECT_FALSE(lines("display").empty()) << "the display opened before the game side ran";
-  // With a frame limit as well, it still ends at once, at the same routine.
-  o.env["PLAT_FRAMES"] = "5";
-  o.env["PLAT_LOG"] = game_->file("log2");
-  r = run(program, {program}, o);
-  EXPECT_FALSE(r.timedOut);
-  EXPECT_EQ(r.exitCode, 70);
-  EXPECT_TRUE(contains(r.err, mark + name + "\n")) << r.err;
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_FALSE(contains(r.err, "not built yet")) << r.err;
+  EXPECT_TRUE(lines("pending").empty());
+  EXPECT_FALSE(lines("display").empty());
 }
 
 TEST_F(ShellRun, ThreeHundredFramesThenAnOrderlyEnd) {

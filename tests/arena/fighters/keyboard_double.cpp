@@ -6,7 +6,9 @@
 // human) from the data set in the current folder and starts the fight's rows,
 // mode 11 watches. Placeholders it reaches are recorded, not fatal. In the
 // platform log:
-//   double-move pass=N move=M action=A   player 1's move whenever it changes
+//   double-move pass=N move=M action=A x=X distance=D
+//                                        player 1's move whenever it changes
+//   double-move2 ...                     the same for player 2
 //   double-pending name=...              the first time a placeholder is reached
 //   double passes=N                      at exit
 #include <map>
@@ -34,7 +36,7 @@ constexpr int kCharacter1 = 0;  // RNK
 constexpr int kCharacter2 = 2;  // HOL
 
 int g_pass = 0;
-uint32_t g_lastMove = 0;
+uint32_t g_lastMove[2] = {0, 0};
 std::map<std::string, int> g_reached;
 
 void recordPending(const char* name) {
@@ -70,10 +72,11 @@ void enterFight() {
 void fightMode() {
   ++g_pass;
   g_PresentEnabled = 1;
-  const uint8_t* f = FighterP1();
-  if (MoveNumber(f) != g_lastMove) {
-    g_lastMove = MoveNumber(f);
-    plat::logf("double-move", "pass=%d move=%u action=%x", g_pass, g_lastMove, CurrentAction(f));
+  for (int p = 0; p < 2; ++p) {
+    const uint8_t* f = FighterOf(p);
+    if (MoveNumber(f) == g_lastMove[p]) continue;
+    g_lastMove[p] = MoveNumber(f);
+    plat::logf(p ? "double-move2" : "double-move", "pass=%d move=%u action=%x x=%d distance=%d", g_pass, g_lastMove[p], CurrentAction(f), PosX(f), Distance(f));
   }
 }
 

@@ -44,17 +44,17 @@ class KeyboardRun : public ::testing::Test {
     o.unsetEnv = {"PLAT_FAIL", "PLAT_CAPTURE"};
     return run(program, {program}, o);
   }
-  // Player 1's moves in the order they started, from the log.
-  std::vector<unsigned> moves() {
+  // A player's moves in the order they started, from the log.
+  std::vector<unsigned> moves(int player = 0) {
     std::vector<unsigned> out;
-    for (const std::string& line : logLines(game_->file("log"), "double-move")) {
+    for (const std::string& line : logLines(game_->file("log"), player ? "double-move2" : "double-move")) {
       const size_t at = line.find("move=");
       if (at != std::string::npos) out.push_back(static_cast<unsigned>(std::stoul(line.substr(at + 5))));
     }
     return out;
   }
-  bool started(unsigned move) {
-    for (unsigned m : moves()) {
+  bool started(unsigned move, int player = 0) {
+    for (unsigned m : moves(player)) {
       if (m == move) return true;
     }
     return false;
@@ -63,7 +63,8 @@ class KeyboardRun : public ::testing::Test {
   std::unique_ptr<TempDir> game_, registry_;
 };
 
-// Player 1's keys are the first key set's: D forward (Right), G Punch (B).
+// Player 1's keys are the first key set's: D forward (Right), A back (Left), G
+// Punch (B).
 TEST_F(KeyboardRun, ADoubleTapForwardAndPunchIsTheDashPunchCommand) {
   RunResult r = play(
       "f60 keydown D\n"
@@ -101,6 +102,24 @@ TEST_F(KeyboardRun, ASingleForwardPressAndPunchIsAPlainAttack) {
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_FALSE(started(233)) << "moves: " << ::testing::PrintToString(moves());
   EXPECT_TRUE(started(static_cast<unsigned>(content::arena::mv::kDashPunch))) << ::testing::PrintToString(moves());
+}
+
+// Walked up close, a tap back and Punch is RNK's throw from the command table:
+// player 2 (who presses nothing) is thrown over the shoulder.
+TEST_F(KeyboardRun, ATapBackAndPunchCloseUpThrowsTheOpponent) {
+  RunResult r = play(
+      "f40  keydown D\n"
+      "f130 keyup   D\n"
+      "f136 keydown A\n"
+      "f137 keyup   A\n"
+      "f138 keydown G\n"
+      "f141 keyup   G\n",
+      220);
+  ASSERT_FALSE(r.timedOut);
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_TRUE(started(806)) << "moves: " << ::testing::PrintToString(moves());
+  EXPECT_TRUE(started(static_cast<unsigned>(content::arena::mv::kThrownOver), 1))
+      << "player 2: " << ::testing::PrintToString(moves(1));
 }
 
 }  // namespace

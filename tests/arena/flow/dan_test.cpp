@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "arena/flow/dan.h"
+#include "arena/flow/watch_certify.h"
 #include "arena/shell/cdaudio.h"
+#include "tests/arena/flow/data_folder.h"
 #include "tests/arena/flow/match_fixture.h"
 
 namespace arenaflow {
@@ -149,27 +151,32 @@ TEST_F(DanTest, AFourHitComboTask) {
 }
 
 TEST_F(DanTest, TheResultScreen) {
+  // The rank the result screen computes: stage 9 without the stage's tasks
+  // passed, stage 7 passed, and an all-clear fast enough for the top rank.
   struct Case {
+    int8_t stage, stagesHit, allClear;
+    int32_t time;
     int32_t result;
     int16_t frames;
-  } cases[] = {{5, 105}, {6, 105}, {14, 240}};
+  } cases[] = {{9, 0, 0, 61234, 5, 105}, {7, 7, 0, 61234, 6, 105}, {9, 9, 1, 1000, 14, 240}};
+  InDataFolder data;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.result);
     SetUp();
     pending_.clear();
     pick(1);
-    g_PlayTime = 61234;
-    g_StageNumber = 9;
-    const int32_t result = c.result;
-    pending_.on("Pcs_DanComputeResult", [result] { Cpu.r[0] = static_cast<uint32_t>(result); });
+    g_PlayTime = c.time;
+    g_StageNumber = c.stage;
+    g_DanStagesHit = c.stagesHit;
+    g_DanCourseCleared = c.allClear;
+    for (uint32_t i = 0; i < 8; ++i) g_DanTaskCounts[i] = 4;
     MAIN_MODE = 25;
-    Dan_Enter();
+    ASSERT_EQ(recoveryCode(Dan_Enter), 0);
     EXPECT_EQ(MAIN_MODE, 26u);
-    const auto computed = pending_.of("Pcs_DanComputeResult");
-    ASSERT_EQ(computed.size(), 1u);
-    EXPECT_EQ(computed[0].r[4], 1u);
-    EXPECT_EQ(computed[0].r[5], 61234u);
-    EXPECT_EQ(computed[0].r[6], 9u);
+    EXPECT_EQ(g_CertifyResult.character, 1);
+    EXPECT_EQ(g_CertifyResult.time, c.time);
+    EXPECT_EQ(g_CertifyResult.stageIndex, c.allClear ? 9 : c.stage - 1);
+    EXPECT_EQ(g_CertifyResult.shown, 1);
     EXPECT_EQ(g_DanHitFlag, c.result);
     EXPECT_EQ(g_DanResultTimer, c.frames);
     // The announcement comes when the timer reaches 0; then a button ends it.
@@ -188,7 +195,7 @@ TEST_F(DanTest, TheResultScreen) {
     EXPECT_EQ(MAIN_MODE, 29u);
     EXPECT_EQ(g_PlayKind, 0);
     EXPECT_EQ(g_RuleLife[0], 200);  // the options' rules back in place
-    EXPECT_EQ(pending_.count("Pcs_DanRestoreScreen"), 1);
+    EXPECT_EQ(g_CertifyResult.shown, 0);  // the screen restored
   }
   // Outside the ranking mode main mode 25 goes straight to the opening.
   SetUp();

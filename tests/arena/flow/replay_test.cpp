@@ -401,8 +401,10 @@ TEST_F(ReplaySceneTest, TheReloadAfterTheTaskWalk) {
   Rpl_ReloadAfterReplay();
   EXPECT_EQ(g_ReplayReloadRequest, 0u);
   g_ReplayReloadRequest = 1;
+  g_StageNumber = 3;
+  Wr32(WorkRam + 0x9E598, 7);  // the ending's pending-read word
   Rpl_ReloadAfterReplay();
-  EXPECT_EQ(pending_.count("End_PollLoad"), 1);
+  EXPECT_EQ(Ram32(0x9E598), 0u);  // asked the loader: nothing pending
   EXPECT_EQ(g_ReplayReloadRequest, 0u);
   // Game_CopyBlock: a plain copy.
   alignas(4) static uint8_t from[8] = {1, 2, 3, 4, 5, 6, 7, 8}, to[8] = {};

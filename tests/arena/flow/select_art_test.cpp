@@ -97,6 +97,27 @@ TEST(SelectArt, EachSlotsPicturesDifferAndShowSomething) {
   }
 }
 
+TEST(SelectArt, TheBackdropShowsADifferentFaceInEachSlot) {
+  IndexPicture backdrop;
+  coloursOf(makeSelectBackdrop(), &backdrop);
+  std::set<std::vector<uint8_t>> faces;
+  for (int s = 0; s < kSlotFaces; ++s) {
+    SCOPED_TRACE(s);
+    std::vector<uint8_t> face;
+    int drawn = 0;
+    for (int y = kSlotFaceY; y < kSlotFaceY + kSlotFaceHeight; ++y) {
+      const uint8_t blue = backdrop.at(5, y);  // the backdrop's own colour of the row
+      for (int x = kSlotFaceX0 + kSlotFaceStep * s; x < kSlotFaceX0 + kSlotFaceStep * s + kSlotFaceWidth; ++x) {
+        face.push_back(backdrop.at(x, y));
+        drawn += backdrop.at(x, y) != blue;
+      }
+    }
+    EXPECT_GT(drawn, kSlotFaceWidth * kSlotFaceHeight / 3);
+    EXPECT_TRUE(faces.insert(face).second) << "the same face as another slot";
+  }
+  EXPECT_LE(kSlotFaceX0 + kSlotFaceStep * (kSlotFaces - 1) + kSlotFaceWidth, 320);
+}
+
 TEST(SelectArt, LogosSplitLettersAndLineAtTheFadesRanges) {
   for (int logo : {1, 2}) {
     SCOPED_TRACE(logo);

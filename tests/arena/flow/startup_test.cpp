@@ -96,6 +96,8 @@ class StartUpTest : public FlowTest {
 TEST_F(StartUpTest, StartUpLoadsTheCommonDataAndGoesToTheLogo) {
   writeSave(true, 1);
   MAIN_MODE = 0;
+  g_RankEntryBytes[0] = 1;
+  g_RankEntryBytes[1] = 1;
   g_AttractAlternation = 1;
   g_ReplayReloadRequest = 2;
   ASSERT_EQ(run(Mode_StartUp), 0);
@@ -122,18 +124,13 @@ TEST_F(StartUpTest, StartUpLoadsTheCommonDataAndGoesToTheLogo) {
   EXPECT_EQ(g_RuleLife[0], 200);
   EXPECT_EQ(WorkRam[kOptionBlock], 4);
   EXPECT_EQ(g_SelectableCount, 9);
-  EXPECT_EQ(pending_.count("Rank_ClearEntryFlags"), 1);
+  EXPECT_EQ(g_RankEntryBytes[0] | g_RankEntryBytes[1], 0);  // the ranking's entry flags cleared
 }
 
 TEST_F(StartUpTest, ABrokenSaveRecordRestartsTheStartUp) {
   writeSave(false);
-  // The save-error path as it behaves: the record made anew, its restart flag
-  // set, and the jump with code 999.
-  pending_.on("_BUP_error", [] {
-    g_BupRestarted = 1;
-    Bup_Recreate();
-    Main_JumpToRecovery(kExitSaveError);
-  });
+  // The save-error path: the record made anew, its restart flag set, and the
+  // jump with code 999.
   MAIN_MODE = 0;
   EXPECT_EQ(run(Mode_StartUp), kExitSaveError);
   EXPECT_EQ(MAIN_MODE, 0u);
@@ -147,17 +144,16 @@ TEST_F(StartUpTest, ABrokenSaveRecordRestartsTheStartUp) {
   EXPECT_EQ(g_SelectableCount, 8);
 }
 
-TEST_F(StartUpTest, AnErrorKindLeftByTheSaveLoadKeepsMainMode0) {
-  // The save-error path here returns (a recorder stands in for it), so the load
-  // comes back with its error kind set: the kind is cleared and the pass ends
-  // with main mode 0, the draw task not started.
+TEST_F(StartUpTest, ASaveErrorLeavesTheDrawTaskStoppedAndMainMode0) {
+  // The save-error path does not come back: the pass ends at the recovery
+  // point with main mode 0 and the draw task not started.
   writeSave(false);
   MAIN_MODE = 0;
-  ASSERT_EQ(run(Mode_StartUp), 0);
-  EXPECT_EQ(pending_.count("_BUP_error"), 1);
+  ASSERT_EQ(run(Mode_StartUp), kExitSaveError);
   EXPECT_EQ(MAIN_MODE, 0u);
-  EXPECT_EQ(g_BupErrorKind, 0);
+  EXPECT_EQ(g_BupRestarted, 1);
   EXPECT_EQ(Rd32(record(kHandleRow1) + kTaskActive), 0u);
+  EXPECT_EQ(g_PauseFlags & 1u, 0u);
 }
 
 TEST_F(StartUpTest, TheSelectScreenOpensRunsAndLeavesForTheMatch) {

@@ -7,8 +7,9 @@
 // may stall or leave a fighter outside the ring without a ring out.
 //
 // The fight state is entered by this test (the task rows the match flow starts,
-// the fighters placed as the round start places them); the match judgement of a
-// round end (the kind and the winner) is the match flow's rule, restated here.
+// the fighters placed as the round start places them, main mode 11 in its fight
+// state); every frame the match flow's pass (Match_Run) follows, and the round's
+// end, its kind and its winner are the match flow's own judgement.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -28,6 +29,7 @@
 #include "arena/fighters/control.h"
 #include "arena/fighters/fight_words.h"
 #include "arena/fighters/record.h"
+#include "arena/flow/match.h"
 #include "arena/judge/judge_words.h"
 #include "arena/machine/cpu.h"
 #include "arena/machine/fixmath.h"
@@ -154,10 +156,17 @@ class CpuRound : public ::testing::Test {
     for (uint32_t row : {0x90040u, 0x91B54u, 0x91B64u, 0x91B74u, 0x91B84u, 0x93BE0u, 0x95C3Cu, 0x95C4Cu})
       SetRam32(row + kTaskActive, 1);
     SetRam8(wram::kFightActive, 1);
-    SetRam32(wram::kSubMode, 7);  // the match's fight state: the control tasks take input
+    // The match in its fight state (the control tasks take input), as the fight
+    // start leaves it.
+    SetRam32(wram::kMainMode, 11);
+    SetRam32(wram::kSubMode, 7);
+    SetRam8(wram::kRoundOutcome, 0);
+    SetRam8(wram::kRoundEndKind, 0);
+    SetRam8(wram::kRoundWinner, 0);
   }
 
-  // One frame of the fight; the round clock as the fight HUD keeps it.
+  // One frame of the fight (the round clock as the fight HUD keeps it), then the
+  // match flow's pass with both pads released.
   void frame() {
     uint8_t* judge = RamPtr(kJudgeRecordOffset);
     Cpu.r[14] = Addr(judge);
@@ -172,9 +181,13 @@ class CpuRound : public ::testing::Test {
       const int32_t life = std::max(0, Life(FighterOf(p)));
       SetRam32(wram::kLifeGauge + 4u * p, static_cast<uint32_t>(life * 128 / 100));
     }
+    if (Ram32(wram::kMainMode) == 11 && Ram32(wram::kSubMode) == 7) {
+      Cpu.r[13] = Addr(PadState);
+      Match_Run();
+    }
   }
 
-  // The fight to its end, as the match flow judges it.
+  // The fight to its end, judged by the match flow.
   Round fight(uint16_t seed, int stage, int level, int c1, int c2) {
     enterFight(seed, stage, level, c1, c2);
     Round r;
@@ -202,19 +215,16 @@ class CpuRound : public ::testing::Test {
         }
       }
       r.hashes.push_back(h);
-      const bool out1 = Status(FighterP1()) & fgt::kSuKnockedOut;
-      const bool out2 = Status(FighterP2()) & fgt::kSuKnockedOut;
-      const bool timeUp = Ram32(wram::kGameState) & 0x40000000u;
-      if (!timeUp && !out1 && !out2) continue;
-      for (int p = 0; p < 2; ++p) r.life[p] = Life(FighterOf(p));
-      if (timeUp) {
-        r.kind = 3;
-        const int32_t g1 = RamS32(wram::kLifeGauge), g2 = RamS32(wram::kLifeGauge + 4);
-        r.winner = g1 > g2 ? 1 : g2 > g1 ? 2 : 3;
-      } else {
-        r.kind = (r.life[0] <= 0 || r.life[1] <= 0) ? 1 : 2;
-        r.winner = out1 && out2 ? 3 : out1 ? 2 : 1;
+      // The fight state hands over to the judgement, which the next pass's
+      // handler runs before that pass's tasks.
+      if (Ram32(wram::kSubMode) == 7) continue;
+      if (Ram32(wram::kSubMode) == 8) {
+        Cpu.r[13] = Addr(PadState);
+        Match_Run();
       }
+      for (int p = 0; p < 2; ++p) r.life[p] = Life(FighterOf(p));
+      r.kind = Ram8(wram::kRoundEndKind);
+      r.winner = Ram8(wram::kRoundOutcome);
       break;
     }
     for (int p = 0; p < 2; ++p) r.distinctMoves[p] = static_cast<int>(moves[p].size());

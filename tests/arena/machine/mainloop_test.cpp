@@ -31,8 +31,27 @@
 #include "arena/display/geom/draw_task.h"
 #include "arena/display/sprites/chars.h"
 #include "arena/display/sprites/sprites.h"
+#include "arena/machine/hooks.h"
 
 namespace arena {
+
+// Stand-ins for the PC sub-mode hooks of the game flow: they record their calls
+// (the main loop's order of calls is what these tests check) and handle nothing.
+int Pcs_WatchModeHook() {
+  testing::PendingRecorder::hook("Pcs_WatchModeHook");
+  return 0;
+}
+void Pcs_WatchSelectInput() { testing::PendingRecorder::hook("Pcs_WatchSelectInput"); }
+int Team_MenuMachine() {
+  testing::PendingRecorder::hook("Team_MenuMachine");
+  return 0;
+}
+int Team_MatchHook() {
+  testing::PendingRecorder::hook("Team_MatchHook");
+  return 0;
+}
+void Team_SelectInput() { testing::PendingRecorder::hook("Team_SelectInput"); }
+
 namespace {
 
 using testing::PendingRecorder;

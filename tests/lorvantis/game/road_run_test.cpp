@@ -70,6 +70,12 @@ class Road : public ::testing::Test {
                                    std::to_string(kStagePlayed);
     return run(binPath("patrol_game"), {binPath("patrol_game")}, options_);
   }
+  RunResult runScript(const std::string& script, int frames) {
+    writeFile(logs_.file("input"), script);
+    options_.env["PLAT_INPUT"] = logs_.file("input");
+    options_.env["PLAT_FRAMES"] = std::to_string(frames);
+    return run(binPath("patrol_game"), {binPath("patrol_game")}, options_);
+  }
   std::vector<std::string> lines(const std::string& kind) const { return logLines(log_, kind); }
   // The lines of a kind that hold `text`.
   std::vector<std::string> matching(const std::string& kind, const std::string& text) const {
@@ -213,6 +219,21 @@ TEST_F(Road, WithoutTheMovieFileItsTurnIsReportedOnceAndPassedOver) {
   // The display and the sound are back for the logo and the demo.
   EXPECT_GT(litWindows(capture(kSecondDemo)), 1500);
   expectCoreBuilt(reached());
+}
+
+TEST_F(Road, ATrainingGameFromTheStartScreenBackToTheLogo) {
+  // Start, Start (the menu), down to TRAINING, Start. Nothing is shot: the select's
+  // time-out takes the training course, whose heats the player fails; the total result,
+  // the REPLAY countdown and the game over lead back to the maker logo.
+  const RunResult r = runScript("f320 key RETURN\nf350 key RETURN\nf380 key DOWN\nf410 key RETURN\n", 4400);
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(matching("fileopen", "SEL_PD.BIN\" mode=r").size(), 1u) << "the course select";
+  EXPECT_EQ(matching("fileopen", "ORG_PD.BIN\" mode=r").size(), 1u) << "the training's data set";
+  EXPECT_TRUE(matching("fileopen", "STG1PD.BIN").empty()) << "no arcade stage";
+  const std::set<std::string> names = reached();
+  EXPECT_EQ(names.count("Trn_PlaceTargets"), 1u) << "the heat places its targets (stage objects, not built yet)";
+  for (const char* n : {"Trn_Dispatch", "Trn_DisplaySetup", "Gm_StageSelectInit"}) EXPECT_EQ(names.count(n), 0u) << n;
+  EXPECT_EQ(matching("fileopen", "ZELK.BMP\" mode=r ok=1").size(), 2u) << "at start-up and after the training";
 }
 
 }  // namespace

@@ -74,6 +74,28 @@ TEST_F(ScreensRun, TheAttractRunsTheEndingAndTheRankingWithoutAStall) {
   EXPECT_TRUE(lines("pending").empty());
 }
 
+TEST_F(ScreensRun, AOnePlayerGameFromTheTitleToTheEndingAndTheRanking) {
+  // Title: Start; mode select: A (ARCADE); select: A takes the fighter under the
+  // cursor; in the fight player 1 punches. After the game the certification
+  // result, the opening and the title; the title runs out into the ending and
+  // the ranking display follows it.
+  std::string script = "f60 key Z\nf70 key V\nf120 key V\n";
+  for (int f = 200; f < 6000; f += 4) script += "f" + std::to_string(f) + " key G\n";
+  RunResult r = play(script, 9000);
+  ASSERT_FALSE(r.timedOut);
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_TRUE(lines("pending").empty());
+  // The road, in order, by the files each screen opens.
+  const char* const road[] = {"title_eg.bmp", "bankin.bmp", "MOT_RNK.BIN", "daniscr.bmp", "title_eg.bmp",
+                              "enddata.bin", "rankdata.bin"};
+  const std::vector<std::string> opens = lines("fileopen");
+  size_t at = 0;
+  for (const char* name : road) {
+    while (at < opens.size() && opens[at].find(name) == std::string::npos) ++at;
+    EXPECT_LT(at, opens.size()) << name << " not opened after the screens before it";
+  }
+}
+
 TEST_F(ScreensRun, AnOptionChangedOnTheOptionScreenIsKeptAcrossRuns) {
   // Title: Start; mode select: Down Down (OPTION), A; option screen: Down Down
   // Down (computer level), Right; Start leaves and the game start saves.

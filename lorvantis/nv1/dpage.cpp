@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "lorvantis/nv1/draw_types.h"
-#include "lorvantis/nv1/pending.h"
+#include "lorvantis/nv1/draw.h"
 
 namespace lorv {
 

@@ -18,6 +18,17 @@ struct NvImage {
 // order left-top, left-bottom, right-top, right-bottom of an unrotated rectangle.
 using NvCorners = uint32_t[4];
 
+// A sprite's texture as the quad writers read it (also an 8 x 8 cell's record).
+struct NvSpriteTexture {
+  const void* texels;     // the first texel
+  uint16_t width8;        // width in units of 8 texels
+  uint16_t height;        // lines
+  uint16_t mode;          // 0 4-bit bank, 1 4-bit lookup table, 2-4 8-bit, 5 16-bit colour
+  uint16_t transparency;  // byte 10; 0: palette entry 0 is transparent while converting
+  uint16_t hint;          // the command's render hint word
+};
+static_assert(sizeof(NvSpriteTexture) == 16, "the transparency word is at byte 10");
+
 inline uint32_t Nv_Point(int32_t x, int32_t y) {
   return (static_cast<uint32_t>(static_cast<uint16_t>(y)) << 16) | static_cast<uint16_t>(x);
 }

@@ -10,7 +10,12 @@
 #include "lorvantis/front/vreg.h"
 #include "lorvantis/nv1/device.h"
 #include "lorvantis/nv1/dpage.h"
+#include "lorvantis/nv1/draw.h"
+#include "lorvantis/nv1/planes.h"
+#include "lorvantis/nv1/rotation.h"
+#include "lorvantis/nv1/sprite.h"
 #include "lorvantis/nv1/input.h"
+#include "lorvantis/nv1/media.h"
 #include "lorvantis/nv1/pending.h"
 #include "lorvantis/nv1/shell.h"
 #include "platform/win/kernel.h"
@@ -83,6 +88,33 @@ void printStatistics(uint32_t spriteCommands) {
 
 }  // namespace
 
+void Vreg_SetColorOffsetBlend(int16_t r, int16_t g, int16_t b) {
+  if (r == 0 && g == 0 && b == 0) {
+    g_NvBlendColour = kNeutralColour;
+    g_NvBlendStrength = kNeutralStrength;
+    return;
+  }
+  auto magnitude = [](int32_t v) { return v < 0 ? -v : v; };
+  int32_t m = magnitude(g) >= magnitude(r) ? g : r;
+  if (magnitude(b) > magnitude(m)) m = b;
+  const int32_t size = magnitude(m);
+  int32_t c[3] = {r, g, b};
+  for (int32_t& v : c) {
+    if (m > 0) {
+      v = v < 0 ? 0 : v * 32 / size;
+      if (v > 31) v = 31;
+    } else {
+      v = v > 0 ? 0 : v * 32 / size;
+      if (v < -31) v = -31;
+      v += 31;
+    }
+  }
+  g_NvBlendColour = static_cast<uint16_t>(0x8000 | (c[0] << 10) | (c[1] << 5) | c[2]);
+  // Offsets beyond 255 steps fade all the way (no weight below 0).
+  const int32_t strength = 0x7FFF - 128 * size;
+  g_NvBlendStrength = static_cast<uint16_t>(strength < 0 ? 0 : strength);
+}
+
 void Dd_DisplayOn() { g_DisplayOn = 1; }
 
 // The frame driver clears every frame, so blanking the display is turning its layers
@@ -108,7 +140,10 @@ int32_t Nv_RunFrame() {
   }
   g_FrameDeadline += Shell_FramePeriod();
   double before = Nv_ReadTimer();
+  Nvbg_ClearPictures();
   Loop_GameStep();
+  Vreg_SetColorOffsetBlend(static_cast<int16_t>(colourOffsetR), static_cast<int16_t>(colourOffsetG),
+                           static_cast<int16_t>(colourOffsetB));
   g_DrawRequest = 1;
   g_StepMs = msSince(before);
   if (Nv_ReadTimer() >= g_FrameDeadline && g_SkippedDraws < 2) {

@@ -25,6 +25,12 @@ extern uint16_t g_OutputSize[2];
 // and 0x7FFF), read by the frame and the plane renderers.
 extern uint16_t g_NvBlendColour;
 extern uint16_t g_NvBlendStrength;
+// This build's colour offset: the blend colour (the offset's direction, each field
+// scaled so that the strongest is 31; darkening counts down from 31) and the blend
+// strength (0x7FFF less 128 per step of the strongest component) that the planes and
+// sprites fade towards. The game's colour offset of the step goes through it at the
+// end of every game step.
+void Vreg_SetColorOffsetBlend(int16_t r, int16_t g, int16_t b);
 // The ready textures of the sprites' prepared path, handed to every sprite walk, and
 // the table the interpreter keeps from the last walk (cleared with the screen sizes).
 extern NvImage g_PreparedTextures[256];

@@ -655,6 +655,10 @@ INT_PTR DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND owner, DLG
       break;
     }
     if (plat::dialog::dialogKey(m, dlg)) continue;
+    // The disabled owner (and every window outside the dialog) gets no keys or mouse input.
+    bool input = (m.message >= WM_KEYFIRST && m.message <= WM_KEYLAST) ||
+                 (m.message >= WM_MOUSEFIRST && m.message <= WM_MOUSELAST);
+    if (input && plat::dialog::topOf(m.hwnd) != dlg) continue;
     TranslateMessage(&m);
     DispatchMessageA(&m);
   }

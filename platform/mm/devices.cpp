@@ -4,6 +4,7 @@
 #include "platform/mm/mixer.h"
 #include "platform/mm/mm.h"
 #include "platform/mm/testing.h"
+#include "platform/mm/waveout.h"
 #include "platform/win/runtime.h"
 
 namespace plat::mm {
@@ -17,7 +18,7 @@ DWORD g_auxVolume = kFull;
 // A wave output "handle" may be a device id; the only device is 0.
 MMRESULT checkWaveDevice(HWAVEOUT device) {
   uintptr_t id = reinterpret_cast<uintptr_t>(device);
-  if (id == 0) return MMSYSERR_NOERROR;
+  if (id == 0 || isWaveOutHandle(device)) return MMSYSERR_NOERROR;
   return id < 16 ? MMSYSERR_BADDEVICEID : MMSYSERR_INVALHANDLE;
 }
 
@@ -68,6 +69,7 @@ namespace testing {
 void reset() {
   resetJoysticks();
   resetMci();
+  resetWaveOut();
   g_waveVolume = kFull;
   g_auxVolume = kFull;
   applyWaveVolume();

@@ -51,7 +51,7 @@ struct State {
   double masterLeft = 1.0, masterRight = 1.0;
   double primaryLeft = 1.0, primaryRight = 1.0;
   double auxLeft = 1.0, auxRight = 1.0;
-  void (*resetHook)() = nullptr;
+  std::vector<void (*)()> resetHooks;
   // Clock mode: the clock reading at which output frame 0 was due, and the output
   // frames accounted for since.
   bool clockSet = false;
@@ -463,10 +463,13 @@ void setAuxGain(double left, double right) {
 
 namespace testing {
 
-void setResetHook(void (*hook)()) { S().resetHook = hook; }
+void setResetHook(void (*hook)()) {
+  auto& hooks = S().resetHooks;
+  if (std::find(hooks.begin(), hooks.end(), hook) == hooks.end()) hooks.push_back(hook);
+}
 
 void reset() {
-  if (S().resetHook) S().resetHook();
+  for (auto* hook : S().resetHooks) hook();
   closeDevice();
   State& s = S();
   std::vector<Voice*> voices;

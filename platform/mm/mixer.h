@@ -65,7 +65,7 @@ void setAuxGain(double left, double right);
 namespace testing {
 // Stops and deletes every voice, closes the audio device, restores the gains and
 // returns to the clock (for a clean test). The voices' owners must be gone first
-// (plat::dsound::testing::reset does both); a voice owner may register a routine
+// (plat::dsound::testing::reset does both); each voice owner may register a routine
 // that lets go of its voices, which reset runs first.
 void reset();
 void setResetHook(void (*hook)());

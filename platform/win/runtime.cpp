@@ -49,7 +49,7 @@ const std::vector<std::string> kFailureNames = {
     "IDirectDrawSurface::Lock", "IDirectDrawSurface::Lost", "CreateDIBSection", "CreateFontA", "DirectSoundCreate",
     "IDirectSound::SetCooperativeLevel", "CreateSoundBuffer", "IDirectSoundBuffer::Lock", "SoundBufferLost",
     "MCI_OPEN", "MCI_SET", "MCI_STATUS", "MCI_PLAY", "MCI_PAUSE", "MCI_STOP", "MCI_CLOSE", "MCI_WINDOW", "mmioOpen",
-    "mmioRead", "joyGetDevCapsA", "joyGetPos", "joyGetPosEx", "NvOpen", "NvRequestVideoMode"};
+    "mmioRead", "joyGetDevCapsA", "joyGetPos", "joyGetPosEx", "waveOutOpen", "waveOutWrite", "waveOutMessage", "NvOpen", "NvRequestVideoMode"};
 
 std::string knownNames() {
   std::string out;

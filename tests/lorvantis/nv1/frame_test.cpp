@@ -212,3 +212,32 @@ TEST_F(Nv1FrameTest, PaintingWaitsForTheFlipAndShowsDrawFailures) {
 }
 
 }  // namespace
+
+namespace lorv {
+namespace {
+
+TEST(Nv1ColourOffset, TheOffsetBecomesABlendColourAndStrength) {
+  struct Case {
+    int16_t r, g, b;
+    uint16_t colour, strength;
+  };
+  const Case cases[] = {
+      {0, 0, 0, 0x8000, 0x7FFF},
+      {-24, -24, -24, 0x8000, 0x73FF},   // darken: every component at the strongest
+      {16, 8, 0, 0xFE00, 0x77FF},        // brighten: 31, 16, 0
+      {0, 0, -24, 0xFFE0, 0x73FF},       // blue the strongest: red and green stay at 31
+      {-24, 0, 0, 0x83FF, 0x73FF},
+      {-8, 8, 0, 0x83E0, 0x7BFF},        // a tie goes to green: brighten, red clipped to 0
+      {-254, -254, -254, 0x8000, 0x00FF},   // the logo's first frame: all but black
+      {300, 0, 0, 0xFC00, 0x0000},          // no strength below 0
+  };
+  for (const Case& c : cases) {
+    Vreg_SetColorOffsetBlend(c.r, c.g, c.b);
+    EXPECT_EQ(g_NvBlendColour, c.colour) << c.r << "," << c.g << "," << c.b;
+    EXPECT_EQ(g_NvBlendStrength, c.strength) << c.r << "," << c.g << "," << c.b;
+  }
+  Vreg_SetColorOffsetBlend(0, 0, 0);
+}
+
+}  // namespace
+}  // namespace lorv

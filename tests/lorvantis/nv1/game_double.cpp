@@ -18,6 +18,11 @@
 #include "lorvantis/front/peripheral.h"
 #include "lorvantis/front/vreg.h"
 #include "lorvantis/nv1/device.h"
+#include "lorvantis/nv1/draw.h"
+#include "lorvantis/nv1/planes.h"
+#include "lorvantis/nv1/rotation.h"
+#include "lorvantis/nv1/sprite.h"
+#include "lorvantis/nv1/media.h"
 #include "lorvantis/nv1/pending.h"
 #include "lorvantis/nv1/shell.h"
 #include "padsetup/setdialog.h"
@@ -185,6 +190,7 @@ void Nvbg_DrawPlane2(int32_t, int32_t, uint16_t) {}
 void Nvbg_DrawPlane3(int32_t, int32_t, uint16_t) {}
 void Nvbg_DrawRotationPlane(int32_t, int32_t, uint16_t, int32_t) {}
 void Nvbg_DrawPictures() {}
+void Nvbg_ClearPictures() {}
 void Nvbg_DrawSight(int32_t x, int32_t y, int32_t, int32_t width, int32_t height) {
   static uint16_t green[16 * 16];
   for (uint16_t& t : green) t = 0x83E0;

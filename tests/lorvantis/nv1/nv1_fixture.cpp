@@ -11,10 +11,16 @@
 #include "lorvantis/front/peripheral.h"
 #include "lorvantis/nv1/device.h"
 #include "lorvantis/nv1/dpage.h"
+#include "lorvantis/nv1/draw.h"
+#include "lorvantis/nv1/planes.h"
+#include "lorvantis/nv1/rotation.h"
+#include "lorvantis/nv1/sprite.h"
 #include "lorvantis/nv1/frame.h"
 #include "lorvantis/nv1/input.h"
+#include "lorvantis/nv1/media.h"
 #include "lorvantis/nv1/pending.h"
 #include "lorvantis/nv1/shell.h"
+#include "lorvantis/nv1/wave.h"
 #include "platform/ddraw/testing.h"
 #include "platform/mm/testing.h"
 #include "platform/nv1/testing.h"
@@ -265,6 +271,7 @@ void Nvbg_DrawRotationPlane(int32_t w, int32_t h, uint16_t strength, int32_t det
   nv1test::record(nv1test::format("Nvbg_DrawRotationPlane 0x%X %d", unsigned(strength), int(detail)));
 }
 void Nvbg_DrawPictures() { nv1test::record("Nvbg_DrawPictures"); }
+void Nvbg_ClearPictures() {}
 void Nvbg_DrawSight(int32_t x, int32_t y, int32_t player, int32_t w, int32_t h) {
   nv1test::record(nv1test::format("Nvbg_DrawSight %d,%d %d", int(x), int(y), int(player)));
 }

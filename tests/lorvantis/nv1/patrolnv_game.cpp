@@ -1,7 +1,6 @@
 // The real `patrolnv` (its shell, the NV1 chip model, the front end and the game) whose
 // placeholders record their first call in the platform log as "game reached=<name>"
-// and return, instead of ending the program; the NV1 wave device, which its shell
-// needs to start, answers that it is there. For the process test of the road.
+// and return, instead of ending the program. For the process test of the road.
 #include <cstdint>
 #include <set>
 #include <string>
@@ -9,13 +8,6 @@
 #include "lorvantis/nv1/shell.h"
 #include "platform/win/pending.h"
 #include "platform/win/runtime.h"
-
-namespace lorv {
-
-// Stands for the NV1 wave device until the build's wave output is built.
-int32_t Wout_Open(plat::win::HWND) { return 1; }
-
-}  // namespace lorv
 
 namespace {
 

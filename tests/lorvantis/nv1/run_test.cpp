@@ -2,7 +2,9 @@
 // the program itself as far as its neighbours are built, and the shell with the game
 // and the NV1 neighbours replaced by test doubles, driven by scripted input.
 #include <dirent.h>
+#include <sys/stat.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <vector>
@@ -62,19 +64,23 @@ class PatrolNvRun : public ::testing::Test {
 };
 
 // The program starts on the chip model: the channel, the console, both window surfaces
-// and the first flip (captured), the potentiometers and both pads; the first routine it
-// reaches that is not built yet is the wave device of the NV1 build.
+// and the first flip (captured), the potentiometers and both pads, then the card's wave
+// device with its 20 handles; then it goes on into the game as far as that is built.
 TEST_F(PatrolNvRun, TheProgramStartsOnTheChipModelAsFarAsItsNeighboursAreBuilt) {
   options_.env["PLAT_CAPTURE"] = captures_.path() + ":1";
   RunResult r = launch("patrolnv");
   EXPECT_EQ(r.exitCode, 70) << r.err;
-  EXPECT_NE(r.err.find("not built yet: Wout_Open"), std::string::npos) << r.err;
-  EXPECT_EQ(sequence({"channel open ok=1", "name=\"CON:\" ok=1", "ok=1 handle=0x30000", "ok=1 handle=0x30001",
-                      "flip n=1", "name=\"POT7:\" ok=1", "name=\"PAD0:\" ok=1", "name=\"PAD1:\" ok=1",
-                      "pending name=Wout_Open"}),
-            (std::vector<std::string>{"channel open ok=1", "name=\"CON:\" ok=1", "ok=1 handle=0x30000",
-                                      "ok=1 handle=0x30001", "flip n=1", "name=\"POT7:\" ok=1", "name=\"PAD0:\" ok=1",
-                                      "name=\"PAD1:\" ok=1", "pending name=Wout_Open"}));
+  EXPECT_NE(r.err.find("not built yet: "), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("not built yet: Wout_"), std::string::npos) << r.err;
+  const std::vector<std::string> start = {"channel open ok=1",  "name=\"CON:\" ok=1", "ok=1 handle=0x30000",
+                                          "ok=1 handle=0x30001", "flip n=1",           "name=\"POT7:\" ok=1",
+                                          "name=\"PAD0:\" ok=1", "name=\"PAD1:\" ok=1",
+                                          "wave open handle=1 rate=7500 bits=16",
+                                          "wave open handle=20 rate=7500 bits=8"};
+  std::vector<std::string> seen = sequence(start);
+  ASSERT_GE(seen.size(), start.size());
+  EXPECT_EQ(std::vector<std::string>(seen.begin(), seen.begin() + start.size()), start);
+  EXPECT_FALSE(lines("pending").empty());
   int w = 0, h = 0;
   std::vector<uint32_t> rgb;
   ASSERT_TRUE(plat::ddraw::testing::readPng(captures_.file("flip-000001.png"), &w, &h, &rgb));
@@ -83,19 +89,33 @@ TEST_F(PatrolNvRun, TheProgramStartsOnTheChipModelAsFarAsItsNeighboursAreBuilt) 
   for (uint32_t p : rgb) ASSERT_EQ(p, 0u);  // the first flip shows the cleared surface
 }
 
-// The real program with its placeholders recording (and the wave device answering):
-// the game's road runs on the chip model from the boot through the maker logo to the
-// attract, and the end writes the NV1 build's 249-byte save file.
+// The real program with its placeholders recording: the game's road runs on the chip
+// model from the boot through the maker logo to the attract, whose street the NV1
+// drawing shows, and the end writes the NV1 build's 249-byte save file.
 TEST_F(PatrolNvRun, TheGameRunsOnTheChipModelToTheAttract) {
   options_.env["PLAT_FRAMES"] = "600";
+  options_.env["PLAT_CAPTURE"] = captures_.path() + ":550";
   RunResult r = launch("patrolnv_game");
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(sequence({"fileopen name=\".\\\\CMN_PD.BIN\"", "fileopen name=\".\\\\SCRZELK.BIN\"",
                       "fileopen name=\".\\\\ADV2PD.BIN\""}),
             (std::vector<std::string>{"fileopen name=\".\\\\CMN_PD.BIN\"", "fileopen name=\".\\\\SCRZELK.BIN\"",
                                       "fileopen name=\".\\\\ADV2PD.BIN\""}));
-  EXPECT_TRUE(logged("game", "reached=Nvd_ClearRect"));  // each frame reaches the NV1 drawing
+  // The NV1 drawing is built: no frame stops in it, and the attract's street shows.
+  for (const char* prefix : {"reached=Nvd_", "reached=Nvc_", "reached=Nvbg_", "reached=Wout_"}) {
+    EXPECT_FALSE(logged("game", prefix)) << prefix;
+  }
   EXPECT_GE(lines("flip").size(), 500u);
+  int w = 0, h = 0;
+  std::vector<uint32_t> rgb;
+  ASSERT_TRUE(plat::ddraw::testing::readPng(captures_.file("flip-000550.png"), &w, &h, &rgb));
+  size_t lit = 0;
+  for (uint32_t p : rgb) lit += p != 0 ? 1 : 0;
+  EXPECT_GT(lit, rgb.size() / 2);
+  // The frame is kept for a person to look at.
+  const std::string kept = binPath("../captures");
+  mkdir(kept.c_str(), 0755);
+  writeFile(kept + "/patrolnv-attract.png", readFile(captures_.file("flip-000550.png")));
   EXPECT_EQ(readFile(game_.file("Lorv.dat")).size(), 249u);
 }
 
@@ -128,6 +148,19 @@ TEST_F(PatrolNvRun, TheDeviceSettingsDialogReassignsAKeyAndTheSaveFileKeepsIt) {
       0, 4, 0, 0, 0, 1, 0, 0, 0, 4, 0, 0, 0, 1, 0, 0, 65, 68, 81, 83, 86, 71, 72, 32, 37, 39, 38, 40, 96, 98, 99, 13,
       65, 68, 87, 83, 86, 71, 72, 32, 37, 39, 38, 40, 96, 98, 99, 13, 0, 0x80, 0, 0x80, 0, 0x80, 0, 0x80};
   EXPECT_EQ(save.substr(149, 88), std::string(reinterpret_cast<const char*>(expected), 88));
+}
+
+// patrolnv imports SetDialog from padsetup.dll at load time: a copy of the program in a
+// folder without the library does not start.
+TEST_F(PatrolNvRun, WithoutPadsetupTheProgramDoesNotStart) {
+  TempDir alone{"alone"};
+  std::string copy = alone.file("patrolnv");
+  writeFile(copy, readFile(binPath("patrolnv")));
+  ASSERT_EQ(chmod(copy.c_str(), 0755), 0);
+  RunResult r = run(copy, {copy}, options_);
+  EXPECT_EQ(r.exitCode, 126) << r.err;
+  EXPECT_TRUE(logged("msgbox", "text=\"The library PADSETUP.dll could not be found.\""));
+  EXPECT_TRUE(lines("nv1").empty()) << "nothing of the program ran";
 }
 
 TEST_F(PatrolNvRun, TheMenuCommandsAreReachedByScriptedInput) {

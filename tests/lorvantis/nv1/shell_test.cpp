@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "lorvantis/front/game.h"
+#include "lorvantis/nv1/media.h"
 #include "lorvantis/front/peripheral.h"
 #include "lorvantis/game/save.h"
 #include "lorvantis/nv1/device.h"

@@ -55,6 +55,11 @@ INT_PTR recordingProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   }
 }
 
+LRESULT ownerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_KEYDOWN || msg == WM_LBUTTONDOWN) g_events.push_back("owner input " + std::to_string(msg));
+  return DefWindowProcA(hwnd, msg, wParam, lParam);
+}
+
 const DialogItemTemplate kItems[] = {
     {"BUTTON", "Ok", IDOK, WS_VISIBLE | BS_DEFPUSHBUTTON, 10, 80, 40, 14},
     {"BUTTON", "Cancel", IDCANCEL, WS_VISIBLE | BS_PUSHBUTTON, 60, 80, 40, 14},
@@ -78,7 +83,7 @@ class Dialogs : public ::testing::Test {
     g_events.clear();
     g_initResult = -100;
     WNDCLASSA wc{};
-    wc.lpfnWndProc = &DefWindowProcA;
+    wc.lpfnWndProc = &ownerProc;
     wc.lpszClassName = "Owner";
     RegisterClassA(&wc);
     owner_ = CreateWindowExA(0, "Owner", "Owner", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 320, 200, nullptr, nullptr,
@@ -160,6 +165,28 @@ TEST_F(Dialogs, TheModalLoopDisablesTheOwnerAndEndsWithTheResult) {
   // A popup dialog is a top-level window: its owner is not its parent.
   EXPECT_EQ(g_events, (std::vector<std::string>{"owner enabled 0 parent 0"}));
   EXPECT_TRUE(IsWindowEnabled(owner_));
+}
+
+TEST_F(Dialogs, TheOwnerGetsNoInputWhileTheModalDialogIsUp) {
+  plat::comctl::InitCommonControls();
+  struct Probe {
+    static INT_PTR proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+      if (msg == WM_INITDIALOG) SetTimer(hwnd, 1, 10, nullptr);
+      if (msg == WM_TIMER && wParam == 1) {
+        KillTimer(hwnd, 1);
+        SetFocus(g_owner);  // keys now go to the owner
+        plat::input::keyEvent('A', true);
+        plat::input::keyEvent('A', false);
+        plat::input::mouseButton(0, true);
+        SetTimer(hwnd, 2, 10, nullptr);
+      } else if (msg == WM_TIMER) {
+        EndDialog(hwnd, 6);
+      }
+      return recordingProc(hwnd, msg, wParam, lParam);
+    }
+  };
+  EXPECT_EQ(DialogBoxParamA(module_, "TESTDLG", owner_, &Probe::proc, 0), 6);
+  EXPECT_TRUE(g_events.empty()) << g_events.front();
 }
 
 TEST_F(Dialogs, ClosesOfTheProgramCancelTheModalDialogFirst) {

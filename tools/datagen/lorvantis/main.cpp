@@ -18,11 +18,12 @@
 #include "content/lorvantis/fixdata.h"
 #include "content/lorvantis/help.h"
 #include "content/lorvantis/motions.h"
+#include "content/lorvantis/nv1_screens.h"
 #include "content/lorvantis/screens.h"
 #include "content/lorvantis/stage_data.h"
 #include "content/lorvantis/shell_files.h"
 #include "content/lorvantis/wave.h"
-#include "lorvantis/ddraw/wave_lists.h"
+#include "lorvantis/front/wave_lists.h"
 #include "lorvantis/front/plane_colours.h"
 
 namespace {
@@ -97,6 +98,13 @@ int main(int argc, char** argv) {
   };
   if (!writeFile(folder + "/FIXDATA.BIN", cl::defaultFixData())) return 1;
   if (!writeFile(folder + "/OPTION.BIN", cl::defaultOptionData())) return 1;
+  // patrolnv's screen files and screen-picture sets.
+  if (!writeFile(folder + "/SCRZELK.BIN", cl::defaultScreenZelk())) return 1;
+  if (!writeFile(folder + "/SCRSEL.BIN", cl::defaultScreenSelect())) return 1;
+  if (!writeFile(folder + "/SCRTIT.BIN", cl::defaultScreenTitle())) return 1;
+  for (const char* name : {"PCTCMN.BIN", "PCTSEL.BIN", "PCTADV2.BIN", "PCTTRAN.BIN"}) {
+    if (!writeFile(folder + "/" + name, cl::defaultPictureSet(name))) return 1;
+  }
   if (!writeFile(folder + "/CAMDATA.BIN", cl::writeCameraData(paths))) return 1;
   std::vector<cl::Model> common = cl::commonModels();
   cl::addActorModels(common);

@@ -1,4 +1,4 @@
-// The wave lists of `patrol`'s sound effects: which WAVE file goes into which of the
+// The wave lists of the sound effects (both builds load the same lists): which WAVE file goes into which of the
 // 80 effect slots, the common list first and then the list of the stage set. A later
 // list overwrites the slots it names. Each list ends with an entry whose slot is 80 or
 // more.

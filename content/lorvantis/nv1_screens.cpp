@@ -1,0 +1,200 @@
+#include "content/lorvantis/nv1_screens.h"
+
+#include <algorithm>
+#include <cstring>
+#include <initializer_list>
+
+namespace content::lorvantis {
+
+namespace {
+
+void put16(std::string& s, size_t at, uint16_t v) {
+  s[at] = static_cast<char>(v & 0xFF);
+  s[at + 1] = static_cast<char>(v >> 8);
+}
+void append16(std::string& s, uint16_t v) {
+  s.push_back(static_cast<char>(v & 0xFF));
+  s.push_back(static_cast<char>(v >> 8));
+}
+void append32(std::string& s, uint32_t v) {
+  for (int i = 0; i < 4; ++i) s.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+}
+
+// 3 x 5 block glyphs of the letters the screens spell.
+const char* glyph(char c) {
+  switch (c) {
+    case 'A': return "010101111101101";
+    case 'C': return "111100100100111";
+    case 'E': return "111100110100111";
+    case 'I': return "111010010010111";
+    case 'K': return "101101110101101";
+    case 'L': return "100100100100111";
+    case 'N': return "101111111111101";
+    case 'O': return "111101101101111";
+    case 'R': return "110101110101101";
+    case 'S': return "111100111001111";
+    case 'T': return "111010010010010";
+    case 'V': return "101101101101010";
+    case 'Z': return "111001010100111";
+    default: return "000000000000000";
+  }
+}
+
+}  // namespace
+
+std::string writeScreenFile(const std::vector<ScreenRegion>& regions, uint32_t size) {
+  std::string out(size, '\0');
+  for (const ScreenRegion& r : regions) {
+    const size_t n = std::min<size_t>({r.bytes.size(), r.room, size > r.offset ? size - r.offset : 0});
+    std::memcpy(&out[r.offset], r.bytes.data(), n);
+  }
+  return out;
+}
+
+CellPicture letterPicture(const std::string& text, uint32_t maxCells) {
+  // Cells: 0 blank, 1-8 background bands (solid colours 1-8), 9 a letter cell
+  // (colour 12 framed by 13), 10 a letter's shadow (colour 3).
+  const uint32_t kCells = 11;
+  CellPicture p;
+  const uint32_t cells = kCells < maxCells ? kCells : maxCells;
+  p.cells.assign(cells * 64, '\0');
+  for (uint32_t c = 1; c <= 8 && c < cells; ++c) std::memset(&p.cells[c * 64], static_cast<int>(c), 64);
+  if (cells > 9) {
+    for (int y = 0; y < 8; ++y) {
+      for (int x = 0; x < 8; ++x) {
+        const bool edge = x == 0 || y == 0 || x == 7 || y == 7;
+        p.cells[9 * 64 + y * 8 + x] = static_cast<char>(edge ? 13 : 12);
+      }
+    }
+  }
+  if (cells > 10) std::memset(&p.cells[10 * 64], 3, 64);
+  uint16_t map[30][44];
+  for (int y = 0; y < 30; ++y) {
+    for (int x = 0; x < 44; ++x) map[y][x] = static_cast<uint16_t>(y < 4 || y >= 26 ? 0 : 1 + (y - 4) * 8 / 22);
+  }
+  // The letters, centred: 4 columns a letter (3 and a gap), 5 rows, from row 12.
+  const int width = static_cast<int>(text.size()) * 4 - 1;
+  const int left = (44 - width) / 2;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char* g = glyph(text[i]);
+    for (int gy = 0; gy < 5; ++gy) {
+      for (int gx = 0; gx < 3; ++gx) {
+        if (g[gy * 3 + gx] != '1') continue;
+        const int x = left + static_cast<int>(i) * 4 + gx, y = 12 + gy;
+        if (x + 1 < 44 && y + 1 < 30 && cells > 10 && map[y + 1][x + 1] != 9) map[y + 1][x + 1] = 10;
+        if (x < 44 && cells > 9) map[y][x] = 9;
+      }
+    }
+  }
+  p.mapBlock.assign(44 * 30 * 2, '\0');
+  for (int y = 0; y < 30; ++y) {
+    for (int x = 0; x < 44; ++x) {
+      const uint16_t v = map[y][x] < cells ? map[y][x] : 0;
+      put16(p.mapBlock, 2 * (y * 44 + x), v);
+    }
+  }
+  return p;
+}
+
+std::string screenColours(uint16_t hue) {
+  std::string s;
+  // Hue: bit 0 red, bit 1 green, bit 2 blue of the bands.
+  for (int i = 0; i < 256; ++i) {
+    uint16_t c = 0;
+    if (i >= 1 && i <= 8) {
+      const int level = 4 + i * 2;
+      c = static_cast<uint16_t>(((hue & 1) ? level : 2) | (((hue & 2) ? level : 2) << 5) | (((hue & 4) ? level : 2) << 10));
+    } else if (i == 12) {
+      c = 31 | (31 << 5) | (24 << 10);  // the letters: warm white
+    } else if (i == 13) {
+      c = 24 | (16 << 5) | (4 << 10);   // their frame
+    } else if (i == 3) {
+      c = 3 | (3 << 5) | (5 << 10);
+    }
+    append16(s, c);
+  }
+  return s;
+}
+
+std::string defaultScreenZelk() {
+  const CellPicture first = letterPicture("ZELK", 8832 / 64);
+  const CellPicture second = letterPicture("KORVANE", 6784 / 64);
+  return writeScreenFile({{0, 8832, first.cells},
+                          {8832, 2640, first.mapBlock},
+                          {11472, 512, screenColours(4)},
+                          {11536, 6784, second.cells},
+                          {18320, 2640, second.mapBlock},
+                          {20960, 512, screenColours(3)}},
+                         20960 + 512);
+}
+
+std::string defaultScreenSelect() {
+  const CellPicture select = letterPicture("SELECT", 1600 / 64);
+  const CellPicture briefing = letterPicture("ORDERS", 14784 / 64);
+  return writeScreenFile({{0, 1600, select.cells},
+                          {1600, 2640, select.mapBlock},
+                          {4240, 512, screenColours(2)},
+                          {4304, 14784, briefing.cells},
+                          {19088, 2640, briefing.mapBlock},
+                          {21728, 512, screenColours(6)},
+                          {21760, 512, screenColours(5)}},
+                         21760 + 512);
+}
+
+std::string defaultScreenTitle() {
+  const CellPicture plane = letterPicture("LORVANTIS", 18560 / 64);
+  const CellPicture title = letterPicture("LORVANTIS", 51968 / 64);
+  return writeScreenFile({{0, 18560, plane.cells},
+                          {18560, 2640, plane.mapBlock},
+                          {21200, 512, screenColours(4)},
+                          {21488, 512, screenColours(1)},
+                          {22000, 512, screenColours(3)},
+                          {22512, 512, screenColours(5)},
+                          {23024, 2640, title.mapBlock},
+                          {25664, 51968, title.cells}},
+                         25664 + 51968);
+}
+
+std::string writePictureSet(const std::vector<ScreenPictureImage>& pictures, uint32_t size) {
+  std::string out = "PCT1";
+  append32(out, static_cast<uint32_t>(pictures.size()));
+  uint32_t offset = static_cast<uint32_t>(8 + 8 * pictures.size());
+  for (const ScreenPictureImage& p : pictures) {
+    append16(out, p.width);
+    append16(out, p.height);
+    append32(out, offset);
+    offset += 2u * p.width * p.height;
+  }
+  for (const ScreenPictureImage& p : pictures) {
+    for (uint16_t v : p.pixels) append16(out, v);
+  }
+  if (out.size() < size) out.resize(size, '\0');
+  return out;
+}
+
+ScreenPictureImage captionBanner(uint16_t width, uint16_t height, int index) {
+  ScreenPictureImage p{width, height, std::vector<uint16_t>(size_t(width) * height, 0)};
+  const uint16_t frame = 0xFFFF, fill = static_cast<uint16_t>(0x8000 | ((4 + index % 8) << 10) | (6 << 5) | 12);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const bool edge = x == 0 || y == 0 || x == width - 1 || y == height - 1;
+      const bool stripe = ((x / 4) % (index % 5 + 2)) == 0;
+      p.pixels[size_t(y) * width + x] = edge ? frame : (stripe ? static_cast<uint16_t>(fill | 0x0210) : fill);
+    }
+  }
+  return p;
+}
+
+std::string defaultPictureSet(const std::string& name) {
+  std::vector<ScreenPictureImage> pictures;
+  uint32_t size = 0x80000;
+  int count = 8;
+  if (name == "PCTADV2.BIN") {
+    size = 0x100000;
+    count = 12;
+  }
+  for (int i = 0; i < count; ++i) pictures.push_back(captionBanner(i % 2 ? 128 : 256, i % 3 ? 16 : 32, i));
+  return writePictureSet(pictures, size);
+}
+
+}  // namespace content::lorvantis

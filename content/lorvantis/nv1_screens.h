@@ -1,0 +1,59 @@
+// This build's NV1 screen files and screen-picture sets of `patrolnv`.
+//
+// SCRZELK.BIN, SCRSEL.BIN, SCRTIT.BIN hold cell pictures for the cell planes at fixed
+// offsets: runs of 8 x 8 cells of 8-bit texels (64 bytes a cell), 44 x 30 map blocks
+// of 16-bit little-endian words (the cell number within the picture's own cells, the
+// palette and character offset are added when the block is put on a map) and colour
+// copies of 256 console colours (red in bits 0-4, green 5-9, blue 10-14; 512 bytes).
+// Every region sits at the offset the NV1 set-ups read it from; a region shorter than
+// its room is followed by zeros.
+//
+// PCTCMN.BIN, PCTSEL.BIN, PCTADV2.BIN and PCTTRAN.BIN are screen-picture sets: a
+// header "PCT1", a little-endian u32 picture count, then per picture a u16 width, a
+// u16 height and a u32 byte offset of its pixels from the start of the file; the
+// pixels are 16-bit little-endian chip colours (red in bits 10-14, bit 15 set; 0
+// transparent), row after row, top row first. The file is padded to its set size.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace content::lorvantis {
+
+// One region of a screen file.
+struct ScreenRegion {
+  uint32_t offset;
+  uint32_t room;  // bytes the set-up reads (a colour copy always 512)
+  std::string bytes;
+};
+// The regions laid out at their offsets into a file of `size` bytes.
+std::string writeScreenFile(const std::vector<ScreenRegion>& regions, uint32_t size);
+
+// A cell picture: `cells` 8-bit cells and its 44 x 30 map block.
+struct CellPicture {
+  std::string cells;     // 64 bytes a cell
+  std::string mapBlock;  // 2640 bytes
+};
+// A picture of big block letters (one character of `text` per 4 x 5 cell block) on a
+// banded background, in colours 1-15 of its palette.
+CellPicture letterPicture(const std::string& text, uint32_t maxCells);
+// 256 console colours: a dark-to-light ramp of one hue and the letter colours.
+std::string screenColours(uint16_t hue);
+
+std::string defaultScreenZelk();
+std::string defaultScreenSelect();
+std::string defaultScreenTitle();
+
+// A screen-picture set of the given size.
+struct ScreenPictureImage {
+  uint16_t width, height;
+  std::vector<uint16_t> pixels;
+};
+std::string writePictureSet(const std::vector<ScreenPictureImage>& pictures, uint32_t size);
+// A caption banner of w x h (powers of two from 4 to 256): a framed bar whose stripes
+// carry the picture's index, so that every picture of a set looks apart.
+ScreenPictureImage captionBanner(uint16_t width, uint16_t height, int index);
+std::string defaultPictureSet(const std::string& name);
+
+}  // namespace content::lorvantis

@@ -1,0 +1,690 @@
+// The NV1 drawing routines as the channel sees them: the primitives' method writes and
+// reservations, the raster presets, the texel conversions and their resampling rules
+// against hand-made textures, the sprite-command walk as a recorded trace, the
+// textured quad's sizing and level of detail, the cell planes, pictures and sights,
+// and the rotation-plane bands.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "content/lorvantis/nv1_screens.h"
+#include "lorvantis/front/colour.h"
+#include "lorvantis/front/game.h"
+#include "lorvantis/front/p3d.h"
+#include "lorvantis/front/rotation.h"
+#include "lorvantis/front/vreg.h"
+#include "lorvantis/nv1/device.h"
+#include "lorvantis/nv1/draw.h"
+#include "lorvantis/nv1/frame.h"
+#include "lorvantis/nv1/planes.h"
+#include "lorvantis/nv1/rotation.h"
+#include "lorvantis/nv1/span.h"
+#include "lorvantis/nv1/sprite.h"
+#include "padsetup/setdialog.h"
+#include "platform/nv1/testing.h"
+
+using namespace lorv;
+using plat::nv1::testing::Access;
+
+// The shell links the device dialog's import; these tests never open the dialog.
+extern "C" int32_t SetDialog(plat::win::HINSTANCE, plat::win::HWND, uint32_t, padsetup::PadSetupRecord*,
+                             padsetup::GamepadPollFn) {
+  ADD_FAILURE() << "the device dialog was opened";
+  return 0;
+}
+
+namespace {
+
+class NvDraw : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    g_NvChannel = &channel_;
+    g_NvFreeBytes = 0;
+    g_NvRasterMode = 0;
+    g_SourceWidth = 352;
+    g_SourceHeight = 240;
+    g_OutputWidth = 640;
+    g_OutputHeight = 400;
+    g_NvWalk = NvWalkState{};
+    g_NvSightBlink[0] = g_NvSightBlink[1] = 0;
+    Nvbg_ClearPictures();
+  }
+  void TearDown() override { g_NvChannel = nullptr; }
+
+  // The writes since the last call, as "S<n> 0x<method> = 0x<value>" (binds and reads left out).
+  std::vector<std::string> writes() {
+    std::vector<std::string> out;
+    for (const Access& a : channel_.accesses) {
+      if (a.write && a.method != 0) out.push_back(plat::nv1::testing::describe(a));
+    }
+    channel_.accesses.clear();
+    return out;
+  }
+  // The texel words written since the last call (methods 0x400-0x41C).
+  std::vector<uint32_t> texelWords() {
+    std::vector<uint32_t> out;
+    for (const Access& a : channel_.accesses) {
+      if (a.write && a.method >= 0x400 && a.method <= 0x41C) out.push_back(a.value);
+    }
+    channel_.accesses.clear();
+    return out;
+  }
+  static std::vector<uint16_t> pixelsOf(const std::vector<uint32_t>& words) {
+    std::vector<uint16_t> px;
+    for (uint32_t w : words) {
+      px.push_back(static_cast<uint16_t>(w & 0xFFFF));
+      px.push_back(static_cast<uint16_t>(w >> 16));
+    }
+    return px;
+  }
+  int reads() {
+    int n = 0;
+    for (const Access& a : channel_.accesses) n += a.write ? 0 : 1;
+    return n;
+  }
+
+  plat::nv1::testing::DeafChannel deaf_;
+  plat::nv1::testing::RecordingChannel channel_{&deaf_};
+};
+
+using Writes = std::vector<std::string>;
+const NvCorners kSquare = {Nv_Point(10, 20), Nv_Point(10, 40), Nv_Point(30, 20), Nv_Point(30, 40)};
+
+// --- Primitives ------------------------------------------------------------------------------
+
+TEST_F(NvDraw, PrimitivesWriteTheirMethodsInOrder) {
+  const uint32_t line[2] = {Nv_Point(1, 2), Nv_Point(3, 4)};
+  Nvd_Line(line, 0x801F);
+  EXPECT_EQ(writes(), (Writes{"S3 0x304 = 0x801F", "S3 0x400 = 0x20001", "S3 0x404 = 0x40003"}));
+  Nvd_QuadOutline(kSquare, 0xFFFF);
+  EXPECT_EQ(writes(), (Writes{"S3 0x304 = 0xFFFF", "S3 0x400 = 0x14000A", "S3 0x404 = 0x28000A", "S3 0x500 = 0x28001E",
+                              "S3 0x504 = 0x14001E", "S3 0x508 = 0x14000A"}));
+  Nvd_ClearRect(640, 400, 0);
+  EXPECT_EQ(writes(), (Writes{"S4 0x304 = 0x0", "S4 0x310 = 0x0", "S4 0x314 = 0x1900000", "S4 0x318 = 0x280",
+                              "S4 0x400 = 0x1900280"}));
+  Nvd_SolidQuad4(kSquare, 0x001F, 0x3800);
+  Writes solid = writes();
+  ASSERT_EQ(solid.size(), 15u);
+  EXPECT_EQ(solid[4], "S7 0x380 = 0x38003800");
+  EXPECT_EQ(solid[6], "S7 0x304 = 0x22220022");
+  EXPECT_EQ(solid[7], "S7 0x400 = 0x801F801F");
+}
+
+TEST_F(NvDraw, TexturedQuadsSendCornersByFlipAndTexelsByRows) {
+  uint16_t texels[4 * 4];
+  for (int i = 0; i < 16; ++i) texels[i] = static_cast<uint16_t>(0x8000 + i);
+  const NvImage image{4, 4, texels};
+  Nvd_TexQuad(kSquare, &image, 3);
+  Writes w = writes();
+  ASSERT_EQ(w.size(), 15u);
+  // Flip 3 sends p3, p2, p1, p0.
+  EXPECT_EQ((Writes{w[0], w[1], w[2], w[3]}), (Writes{"S6 0x310 = 0x28001E", "S6 0x314 = 0x14001E",
+                                                     "S6 0x318 = 0x28000A", "S6 0x31C = 0x14000A"}));
+  EXPECT_EQ(w[4], "S6 0x380 = 0x7FFF7FFF");
+  EXPECT_EQ(w[6], "S6 0x304 = 0x88880022");
+  EXPECT_EQ(w[7], "S6 0x400 = 0x80018000");
+  // Rows outside first..last go as transparent texels: first 2 and last 1 sends none.
+  Nvd_TexQuadRows(kSquare, &image, 0, 2, 1);
+  for (uint32_t v : texelWords()) EXPECT_EQ(v, 0u);
+  Nvd_TexQuadRows(kSquare, &image, 0, 1, 1);
+  const std::vector<uint32_t> rows = texelWords();
+  ASSERT_EQ(rows.size(), 8u);
+  EXPECT_EQ(rows[1], 0u);
+  EXPECT_EQ(rows[2], 0x80058004u);
+  // A 24 x 16 image draws nothing.
+  uint16_t wide[24 * 16] = {};
+  const NvImage bad{24, 16, wide};
+  Nvd_TexQuad(kSquare, &bad, 0);
+  EXPECT_TRUE(writes().empty());
+}
+
+TEST_F(NvDraw, ReservationsUseTheCachedCountAndRereadTheFreeSpace) {
+  g_NvFreeBytes = 20;
+  const uint32_t line[2] = {Nv_Point(0, 0), Nv_Point(5, 5)};
+  Nvd_Line(line, 0x8000);
+  EXPECT_EQ(reads(), 0);
+  EXPECT_EQ(g_NvFreeBytes, 8);
+  channel_.accesses.clear();
+  Nvd_Line(line, 0x8000);
+  ASSERT_EQ(reads(), 1);
+  EXPECT_EQ(channel_.accesses[0].subchannel, 3);
+  EXPECT_EQ(channel_.accesses[0].method, 0x10u);
+  EXPECT_EQ(g_NvFreeBytes, 124 - 12);
+}
+
+TEST_F(NvDraw, RasterPresetsAreWrittenOnlyWhenTheRememberedModeChanges) {
+  struct Step {
+    int32_t mode;
+    uint16_t colour;
+    Writes expected;
+  };
+  const Step steps[] = {
+      {9, 0x801F, {"S5 0x318 = 0xFFFFFFFF", "S5 0x31C = 0xFFFFFFFF", "S5 0x310 = 0x801F", "S5 0x314 = 0x801F"}},
+      {9, 0xFC00, {"S5 0x318 = 0xFFFFFFFF", "S5 0x31C = 0xFFFFFFFF", "S5 0x310 = 0xFC00", "S5 0x314 = 0xFC00"}},
+      {7, 0, {}},  // 9 is remembered as 7
+      {4, 0, {"S5 0x318 = 0xFFFFFFFF", "S5 0x31C = 0xFFFFFFFF", "S5 0x310 = 0x8000", "S5 0x314 = 0x8000"}},
+      {4, 0, {}},
+      {10, 0x83E0, {"S5 0x318 = 0x55AA55AA", "S5 0x31C = 0x55AA55AA", "S5 0x310 = 0x0", "S5 0x314 = 0x83E0"}},
+      {2, 0, {}},
+  };
+  for (const Step& s : steps) {
+    Nvd_SetRasterMode(s.mode, s.colour);
+    EXPECT_EQ(writes(), s.expected) << "mode " << s.mode;
+  }
+  EXPECT_EQ(g_NvRasterMode, 2);
+}
+
+// --- Texel conversions ------------------------------------------------------------------------
+
+uint16_t g_Palette[256];
+void identityPalette() {
+  for (int i = 0; i < 256; ++i) g_Palette[i] = static_cast<uint16_t>(0x8000 | i);
+}
+// A 4-bit line of `texels` texels whose texel t holds value(t).
+std::vector<uint8_t> line4(int texels, int (*value)(int)) {
+  std::vector<uint8_t> bytes(texels / 2);
+  for (int t = 0; t < texels; ++t) bytes[t / 2] |= static_cast<uint8_t>((value(t) & 15) << ((t & 1) ? 0 : 4));
+  return bytes;
+}
+std::vector<int> indices(const std::vector<uint16_t>& px) {
+  std::vector<int> out;
+  for (uint16_t p : px) out.push_back(p & 0xFF);
+  return out;
+}
+
+TEST_F(NvDraw, SpanRoutinesResampleLinesByTheirBlockRule) {
+  identityPalette();
+  struct Case {
+    int r, s;
+    int (*value)(int);
+    std::vector<int> expected;  // the first pixels' texel values
+    int width;
+    int bursts;
+  };
+  auto low4 = [](int t) { return t; };
+  auto by16 = [](int t) { return t >> 4; };
+  const Case cases[] = {
+      // 256 texels to 256 pixels: 16 bursts of 8-byte blocks, texel for texel.
+      {0, 32, low4, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}, 256, 16},
+      // 256 texels to 16 pixels: one block of 128 bytes, every 16th texel.
+      {4, 32, by16, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}, 16, 1},
+      // 72 texels to 128 pixels: blocks of 5 and 4 bytes; the second block starts at texel 10.
+      {0, 9, low4, {0, 0, 1, 1, 2, 3, 3, 4, 5, 5, 6, 6, 7, 8, 8, 9, 10, 10, 11, 11, 12, 12, 13, 13}, 128, 8},
+      // Row 6 writes 4 pixels whatever the width: texels 0, 2s, 4s, 6s.
+      {6, 3, low4, {0, 6, 12, 2}, 4, 0},
+      {6, 32, low4, {0, 64 & 15, 128 & 15, 192 & 15}, 4, 0},
+      // 8 texels to 4 pixels (row 3 entry 1).
+      {3, 1, low4, {0, 2, 4, 6}, 4, 0},
+  };
+  for (const Case& c : cases) {
+    const std::vector<uint8_t> line = line4(8 * c.s, c.value);
+    ASSERT_EQ(Nvs_SpanWidth(c.r, c.s), c.width);
+    NvBurst out(kNvSubQuadsA);
+    channel_.accesses.clear();
+    NvSpanTable[c.r][c.s](line.data(), g_Palette, out);
+    int reserves = 0;
+    for (const Access& a : channel_.accesses) reserves += (!a.write) ? 1 : 0;
+    const std::vector<uint16_t> px = pixelsOf(texelWords());
+    ASSERT_EQ(static_cast<int>(px.size()), c.width) << c.r << "," << c.s;
+    const std::vector<int> got = indices(px);
+    EXPECT_EQ(std::vector<int>(got.begin(), got.begin() + c.expected.size()), c.expected) << c.r << "," << c.s;
+    (void)reserves;
+  }
+  // The 72-texel line's 8 blocks of 36 bytes start at bytes ceil(36 i / 8): 0, 5, 9, 14.
+  const std::vector<uint8_t> line = line4(72, [](int t) { return t / 2; });
+  NvBurst out(kNvSubQuadsA);
+  NvSpanTable[0][9](line.data(), g_Palette, out);
+  const std::vector<int> got = indices(pixelsOf(texelWords()));
+  EXPECT_EQ(got[32], 9 & 15);
+  EXPECT_EQ(got[48], 14);
+}
+
+TEST_F(NvDraw, TheLineLoopsStepThroughSourceLines) {
+  identityPalette();
+  // 40 lines of 8 texels, each line's texels holding its line number (mod 16); 16 output
+  // lines at 2.5 source lines each read lines 0, 2, 5, 7, 10, ...
+  std::vector<uint8_t> texture;
+  for (int y = 0; y < 40; ++y) {
+    const uint8_t v = static_cast<uint8_t>((y & 15) * 0x11);
+    for (int i = 0; i < 4; ++i) texture.push_back(v);
+  }
+  Nvs_SpanLines(texture.data(), NvRowOffsetTable[1].data(), 16, 0x28000, g_Palette, kNvSubQuadsA,
+                NvSpanTable[0][2]);  // 8 texels to 16 pixels
+  const std::vector<uint16_t> px = pixelsOf(texelWords());
+  ASSERT_EQ(px.size(), 16u * 16u);
+  const int lines[] = {0, 2, 5, 7, 10, 12, 15, 17};
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(px[16 * i] & 0xFF, lines[i] & 15) << i;
+  // Pairs of 8-pixel lines share a burst: 4 pairs, 4 reservations of 32 bytes (the
+  // queue has room for one burst at a time).
+  channel_.accesses.clear();
+  channel_.freeAnswers = {32, 32, 32, 32};
+  g_NvFreeBytes = 0;
+  Nvs_SpanLinePairs(texture.data(), NvRowOffsetTable[1].data(), 4, 0x10000, g_Palette, kNvSubQuadsA,
+                    NvSpanTable[0][1]);
+  EXPECT_EQ(reads(), 4);
+  EXPECT_EQ(texelWords().size(), 32u);
+}
+
+TEST_F(NvDraw, ImageTransfersPadScaleAndKeepThePalette) {
+  identityPalette();
+  g_Palette[0] = 0x1234;
+  // 24 x 10 texels padded to 32 x 16: 10 lines of 24 texels and 8 zero pixels, then 6
+  // zero lines; texel 0 is transparent (pixel 0) with the transparency word 0.
+  std::vector<uint8_t> texels(12 * 10, 0x12);
+  texels[0] = 0x01;
+  NvSpriteTexture t{texels.data(), 3, 10, 0, 0, 0};
+  Nvs_Image4(&t, 32, 16, kNvSubQuadsA, g_Palette);
+  const std::vector<uint16_t> px = pixelsOf(texelWords());
+  ASSERT_EQ(px.size(), 512u);
+  EXPECT_EQ(px[0], 0);       // texel 0
+  EXPECT_EQ(px[1], 0x8001);  // texel 1
+  EXPECT_EQ(px[2], 0x8001);
+  EXPECT_EQ(px[3], 0x8002);
+  EXPECT_EQ(px[24], 0);       // the padding of line 0
+  EXPECT_EQ(px[32 + 1], 0x8002);
+  EXPECT_EQ(px[32 * 10 + 5], 0);
+  EXPECT_EQ(g_Palette[0], 0x1234);
+  // With transparency off, palette entry 0 is drawn.
+  t.transparency = 0x40;
+  Nvs_Image4(&t, 32, 16, kNvSubQuadsA, g_Palette);
+  EXPECT_EQ(pixelsOf(texelWords())[0], 0x1234);
+
+  // An 8-bit texel of 200 reads palette entry 200; 16 x 4 texels scaled to 8 x 4 read
+  // every second texel.
+  std::vector<uint8_t> bytes(16 * 4);
+  for (int i = 0; i < 64; ++i) bytes[i] = static_cast<uint8_t>(i == 2 ? 200 : i);
+  NvSpriteTexture t8{bytes.data(), 2, 4, 4, 0x40, 0};
+  Nvs_ScaledImage8(&t8, 8, 4, kNvSubQuadsA, g_Palette);
+  const std::vector<uint16_t> scaled = pixelsOf(texelWords());
+  ASSERT_EQ(scaled.size(), 32u);
+  EXPECT_EQ(scaled[0], 0x1234);  // transparency off: entry 0 as it is
+  EXPECT_EQ(scaled[1], 0x8000 | 200);
+  EXPECT_EQ(scaled[2], 0x8004);
+  EXPECT_EQ(scaled[8], 0x8010);  // line 1 starts at texel 16
+
+  // 16-bit texels: the words themselves, 4 x 4 from 8 x 8 (every second line and texel).
+  std::vector<uint16_t> words(64);
+  for (int i = 0; i < 64; ++i) words[i] = static_cast<uint16_t>(0x8000 + i);
+  NvSpriteTexture t16{words.data(), 1, 8, 5, 0x40, 0};
+  Nvs_ScaledImage16(&t16, 4, 4, kNvSubQuadsA);
+  const std::vector<uint16_t> s16 = pixelsOf(texelWords());
+  EXPECT_EQ(s16, (std::vector<uint16_t>{0x8000, 0x8002, 0x8004, 0x8006, 0x8010, 0x8012, 0x8014, 0x8016, 0x8020, 0x8022,
+                                        0x8024, 0x8026, 0x8030, 0x8032, 0x8034, 0x8036}));
+}
+
+TEST_F(NvDraw, CellsAreFourBurstsOfTwoRows) {
+  identityPalette();
+  uint8_t cell4[32], cell8[64];
+  for (int i = 0; i < 32; ++i) cell4[i] = static_cast<uint8_t>(i);
+  for (int i = 0; i < 64; ++i) cell8[i] = static_cast<uint8_t>(100 + i);
+  g_NvFreeBytes = 0;
+  channel_.freeAnswers = {32, 32, 32, 32};
+  channel_.accesses.clear();
+  Nvs_Cell4(cell4, kNvSubQuadsA, g_Palette);
+  EXPECT_EQ(reads(), 4);
+  std::vector<uint16_t> px = pixelsOf(texelWords());
+  ASSERT_EQ(px.size(), 64u);
+  EXPECT_EQ(px[2], 0x8000);  // byte 1: high nibble 0
+  EXPECT_EQ(px[3], 0x8001);
+  Nvs_Cell8(cell8, kNvSubQuadsA, g_Palette);
+  px = pixelsOf(texelWords());
+  ASSERT_EQ(px.size(), 64u);
+  EXPECT_EQ(px[63], 0x8000 | 163);
+}
+
+// --- Sprite commands -----------------------------------------------------------------------------
+
+struct CommandList {
+  DrawCommand command[8] = {};
+  uint16_t gouraud[4] = {};  // at slot 8 (list base + 8 x 32)
+};
+
+TEST_F(NvDraw, TheWalkWritesEachCommandAsATrace) {
+  CommandList list;
+  list.command[0] = DrawCommand{0x000A, 0, 0, 0, 0, 0, 100, 100, 0, 0, 0, 0, 0, 0, 0};  // local coordinates
+  // A flat polygon (console colour: red in bits 0-4).
+  list.command[1] = DrawCommand{0x0004, 0, 0, 0x001F, 0, 0, -100, -100, -80, -100, -80, -80, -100, -80, 0};
+  // A line with no Gouraud shading, then the end.
+  list.command[2] = DrawCommand{0x0006, 0, 0, 0x03E0, 0, 0, -100, -100, -90, -90, 0, 0, 0, 0, 0};
+  list.command[3].control = 0x8000;
+  EXPECT_EQ(Nvc_RunCommandList(&list, nullptr, 0x8000, 0x7FFF, 0, nullptr), 3);
+  EXPECT_EQ(writes(), (Writes{
+                          // the walk's reset of the raster preset (row 4)
+                          "S5 0x318 = 0xFFFFFFFF", "S5 0x31C = 0xFFFFFFFF", "S5 0x310 = 0x8000", "S5 0x314 = 0x8000",
+                          // the polygon at (0, 0)-(20, 20) of the game screen, red in the chip's bits 10-14
+                          "S4 0x304 = 0xFC00", "S4 0x310 = 0x0", "S4 0x314 = 0x210000", "S4 0x318 = 0x24",
+                          "S4 0x400 = 0x210024",
+                          // the line from (0, 0) to (10, 10)
+                          "S3 0x304 = 0x83E0", "S3 0x400 = 0x0", "S3 0x404 = 0x100012"}));
+  // The origin stays for the next walk.
+  EXPECT_EQ(g_NvWalk.originX, 100);
+}
+
+TEST_F(NvDraw, JumpModesEndsAndGuards) {
+  CommandList list;
+  EXPECT_EQ(Nvc_RunCommandList(nullptr, nullptr, 0x8000, 0x7FFF, 0, nullptr), 0);
+  list.command[0].control = 0x8004;
+  EXPECT_EQ(Nvc_RunCommandList(&list, nullptr, 0x8000, 0x7FFF, 0, nullptr), 0);
+  // Jump mode 4 on every command visits them all and draws nothing.
+  for (int i = 0; i < 3; ++i) list.command[i] = DrawCommand{0x4004, 0, 0, 0x1F, 0, 0, 0, 0, 9, 0, 9, 9, 0, 9, 0};
+  list.command[3].control = 0x8000;
+  writes();
+  EXPECT_EQ(Nvc_RunCommandList(&list, nullptr, 0x8000, 0x7FFF, 0, nullptr), 3);
+  EXPECT_EQ(writes().size(), 4u);  // the preset reset only
+  // A call (mode 6: skip, remember, jump) to slot 3 and its return (mode 7) back to slot 1.
+  list.command[0].control = 0x6004;
+  list.command[0].link = 3 * 4;
+  list.command[1].control = 0x8000;
+  list.command[3].control = 0x7004;
+  EXPECT_EQ(Nvc_RunCommandList(&list, nullptr, 0x8000, 0x7FFF, 0, nullptr), 2);
+  // A return with no call, and a list that jumps to itself, stop.
+  list.command[0].control = 0x7004;
+  EXPECT_EQ(Nvc_RunCommandList(&list, nullptr, 0x8000, 0x7FFF, 0, nullptr), 1);
+  list.command[0].control = 0x5004;
+  list.command[0].link = 0;
+  EXPECT_GT(Nvc_RunCommandList(&list, nullptr, 0x8000, 0x7FFF, 0, nullptr), 0);
+}
+
+TEST_F(NvDraw, CornersOfScaledAndNormalSprites) {
+  struct Case {
+    uint16_t zoom;
+    int32_t x1, y1, x2, y2;
+  };
+  // Display size 32 x 16 at (100, 50).
+  for (const Case& c : {Case{10, 84, 42, 116, 58}, Case{6, 84, 50, 116, 66}, Case{15, 68, 34, 100, 50}}) {
+    DrawCommand d{static_cast<uint16_t>(0x0001 | (c.zoom << 8)), 0, 0, 0, 0, 0, 100, 50, 32, 16, 0, 0, 0, 0, 0};
+    int32_t x1, y1, x2, y2;
+    Nvc_ZoomPointRect(&d, &x1, &y1, &x2, &y2);
+    EXPECT_EQ((std::vector<int32_t>{x1, y1, x2, y2}), (std::vector<int32_t>{c.x1, c.y1, c.x2, c.y2})) << c.zoom;
+  }
+  // A normal sprite at (10, 20) of 16 x 8 with origin (100, 100) spans 110..126 x 120..128.
+  g_NvWalk.originX = g_NvWalk.originY = 100;
+  g_NvWalk.scaleX = g_NvWalk.scaleY = 0x10000;
+  DrawCommand n{0x0000, 0, 0, 0, 0, 0x0208, 10, 20, 0, 0, 0, 0, 0, 0, 0};
+  NvCorners k;
+  Nvc_NormalCorners(&n, k);
+  EXPECT_EQ(k[0], Nv_Point(110, 120));
+  EXPECT_EQ(k[3], Nv_Point(126, 128));
+}
+
+TEST_F(NvDraw, GouraudApproximation) {
+  uint16_t tint;
+  uint32_t w[2];
+  const uint16_t grey16 = 16 | (16 << 5) | (16 << 10);
+  const uint16_t all16[4] = {grey16, grey16, grey16, grey16};
+  EXPECT_EQ(Nvc_GouraudToWeights(all16, &tint, w), 4);
+  EXPECT_EQ(tint, 0x8000);
+  EXPECT_EQ(w[0], 0x7FFF7FFFu);
+  EXPECT_EQ(w[1], 0x7FFF7FFFu);
+  // Darker corners (grey 8) weigh 8 x 1024 + 0x43FF; brighter ones move towards white.
+  const uint16_t grey8 = 8 | (8 << 5) | (8 << 10), grey24 = 24 | (24 << 5) | (24 << 10);
+  const uint16_t dark[4] = {grey8, grey16, grey16, grey16};
+  EXPECT_EQ(Nvc_GouraudToWeights(dark, &tint, w), 4);
+  EXPECT_EQ(w[0] & 0xFFFF, 8u * 1024 + 0x43FF);
+  const uint16_t bright[4] = {grey24, grey24, grey24, grey16};
+  EXPECT_EQ(Nvc_GouraudToWeights(bright, &tint, w), 5);
+  EXPECT_EQ(tint, 0xFFFF);
+  EXPECT_EQ(w[0] & 0xFFFF, 0x7FFFu - 8 * 1024);
+  EXPECT_EQ(w[0] >> 16, 0x7FFFu);  // corner D (grey 16)
+}
+
+TEST_F(NvDraw, FadeMovesEachFieldTowardsTheBase) {
+  g_NvWalk.fadeBase = 0x8000;
+  g_NvWalk.fadeFactor = 0x7FFF;
+  EXPECT_EQ(Nvc_FadeColour(0xFC1F), 0xFC1F);
+  g_NvWalk.fadeFactor = 0x4000;  // half way to black
+  EXPECT_EQ(Nvc_FadeColour(0x8000 | (30 << 10) | (10 << 5) | 2), 0x8000 | (15 << 10) | (5 << 5) | 1);
+}
+
+// --- The textured sprite quad ----------------------------------------------------------------------
+
+TEST_F(NvDraw, QuadSizesAndLevelsOfDetail) {
+  EXPECT_EQ(Nvc_Pow2Size(24), 32);
+  EXPECT_EQ(Nvc_Pow2Size(10), 16);
+  EXPECT_EQ(Nvc_Pow2Size(3), 8);
+  EXPECT_EQ(Nvc_Pow2Size(300), 256);
+  struct Case {
+    int rule, s;
+    uint32_t e;
+    int expected;
+  };
+  const Case cases[] = {{0, 64, 255, 4},    {0, 64, 1023, 8},  {0, 64, 20000, 64}, {0, 64, 4095, 16},
+                        {7, 64, 100, 16},   {7, 64, 20000, 32}, {7, 8, 0, 4},      {3, 64, 0, 64},
+                        {1, 16, 255, 4},    {1, 16, 256, 8},   {6, 32, 10, 4},     {2, 256, 0, 16}};
+  for (const Case& c : cases) EXPECT_EQ(Nvc_LodSize(c.rule, c.s, c.e), c.expected) << c.rule << " " << c.e;
+  // The squared length of a corner pair, from the point words less one.
+  EXPECT_EQ(Nvc_EdgeLength2(Nv_Point(11, 21), Nv_Point(0, 0)), 10u * 10 + 21 * 21);
+}
+
+TEST_F(NvDraw, MarkerBoxesAndWidening) {
+  uint8_t texels[8 * 8] = {};
+  identityPalette();
+  NvSpriteTexture t{texels, 1, 8, 4, 0, kHintMarker};
+  NvCorners k = {kSquare[0], kSquare[1], kSquare[2], kSquare[3]};
+  Nvc_SpriteQuad(k, &t, 0, 0x7FFF, g_Palette);
+  const Writes w = writes();
+  ASSERT_EQ(w.size(), 11u);
+  EXPECT_EQ(w[0], "S4 0x304 = 0x801F");
+  EXPECT_EQ(w[5], "S3 0x304 = 0xFFFF");
+  // Method 1, amount 2: the diagonal p0-p3 from (10, 10) to (50, 12) grows along x.
+  NvCorners q = {Nv_Point(10, 10), Nv_Point(10, 30), Nv_Point(50, 10), Nv_Point(50, 12)};
+  Nvc_Widen(q, static_cast<uint16_t>((1 << 7) | (2 << 5)));
+  EXPECT_EQ(q[0], Nv_Point(8, 10));
+  EXPECT_EQ(q[3], Nv_Point(52, 12));
+  EXPECT_EQ(Nvc_EdgeAngle(1, 0), 360);
+  EXPECT_EQ(Nvc_EdgeAngle(0, -1), 90);
+  EXPECT_EQ(Nvc_EdgeAngle(0, 0), -1);
+}
+
+TEST_F(NvDraw, ASpriteAtLowSpriteDetailSendsFourByFourTexels) {
+  uint8_t texels[32 * 32];
+  for (int i = 0; i < 32 * 32; ++i) texels[i] = static_cast<uint8_t>(i & 0xFF);
+  identityPalette();
+  NvSpriteTexture t{texels, 4, 32, 4, 0x40, 0};
+  NvCorners k = {Nv_Point(0, 0), Nv_Point(0, 100), Nv_Point(100, 0), Nv_Point(100, 100)};
+  g_NvWalk.spriteDetail = 1;
+  Nvc_SpriteQuad(k, &t, 0, 0x7FFF, g_Palette);
+  Writes w = writes();
+  ASSERT_EQ(w.size(), 7u + 8u);
+  EXPECT_EQ(w[6], "S6 0x304 = 0x88880022");
+  g_NvWalk.spriteDetail = 0;
+  Nvc_SpriteQuad(k, &t, 0, 0x7FFF, g_Palette);
+  w = writes();
+  EXPECT_EQ(w[6], "S6 0x304 = 0x88880055");  // 32 x 32, big enough on the screen
+  EXPECT_EQ(w.size(), 7u + 32u * 32u / 2u);
+  // Colour modes 6 and 7 have no texels: nothing is set up.
+  t.mode = 6;
+  Nvc_SpriteQuad(k, &t, 0, 0x7FFF, g_Palette);
+  EXPECT_TRUE(writes().empty());
+}
+
+// --- Cell planes, pictures, sights ------------------------------------------------------------------
+
+TEST_F(NvDraw, CellPlanesStepInWholeCellsAndSkipBlankCells) {
+  EXPECT_EQ(Nvbg_CellStep(640, 1.0f, 352), 953251);
+  EXPECT_EQ(Nvbg_CellStep(400, 1.0f, 240), 873814);
+  static uint16_t page[64 * 64];
+  static uint8_t patterns[4 * 32];
+  std::memset(page, 0, sizeof page);
+  std::memset(patterns, 0, sizeof patterns);
+  for (int i = 0; i < 32; ++i) patterns[32 + i] = 0x11;  // cell 1 drawn, cells 0 and 2 blank
+  page[1] = 1;                                         // column 1 of row 0 shows cell 1
+  page[64 + 1] = 2;                                    // row 1: cell 2, marked with shade code 17
+  static uint8_t blank[kBlankCellCount];
+  std::memset(blank, 0, sizeof blank);
+  blank[0] = kCellBlank;
+  blank[2] = 17;
+  const void* pages[4] = {page, page, page, page};
+  // Scroll 15.9 is taken as 15: the plane starts at column 1, so cell 1 is the first.
+  NvPlaneInput in{15.9f, 0.0f, 1.0f, 1.0f, pages, patterns, sizeof patterns, 0, 0, 0, 0, 0, 0xC000, blank};
+  Nvbg_DrawPlaneCore(in, 640, 400, 0x7FFF);
+  std::vector<std::string> setups;
+  for (const std::string& s : writes()) {
+    if (s.find("0x304") != std::string::npos) setups.push_back(s);
+  }
+  // One 4-bit cell (column 1 of row 0) and one shade (row 1); the blank cells cost nothing.
+  EXPECT_EQ(setups, (Writes{"S6 0x304 = 0x88880033", "S7 0x304 = 0x22220022"}));
+}
+
+TEST_F(NvDraw, PicturesAndSights) {
+  uint16_t image[4 * 4];
+  for (auto& p : image) p = 0x801F;
+  ScreenPicture none{0, 0, 4, 4, 0, 3, nullptr};
+  ScreenPicture shown{10, 20, 4, 4, 1, 2, image};
+  EXPECT_EQ(Nvbg_QueuePicture(&none), 0);
+  EXPECT_EQ(Nvbg_QueuePicture(&shown), 7);
+  for (int i = 2; i < kScreenPictures; ++i) Nvbg_QueuePicture(&none);
+  EXPECT_EQ(Nvbg_QueuePicture(&shown), -1);  // the 21st is dropped
+  writes();
+  Nvbg_DrawPictures();
+  const std::vector<uint32_t> words = texelWords();
+  ASSERT_EQ(words.size(), 8u);  // only the picture with an image
+  EXPECT_EQ(words[0], 0u);      // line 0 is outside 1..2
+  EXPECT_EQ(words[2], 0x801F801Fu);
+  EXPECT_EQ(words[6], 0u);
+
+  // Two calls for one player: its colours, then the white silhouette (weight 0).
+  Nvbg_DrawSight(176, 120, 1, 640, 400);
+  Writes first = writes();
+  Nvbg_DrawSight(176, 120, 1, 640, 400);
+  Writes second = writes();
+  EXPECT_NE(std::find(first.begin(), first.end(), "S6 0x380 = 0x7FFF7FFF"), first.end());
+  EXPECT_NE(std::find(second.begin(), second.end(), "S6 0x380 = 0x0"), second.end());
+  EXPECT_NE(std::find(first.begin(), first.end(), "S6 0x310 = 0xC80140"), first.end());  // (320, 200)
+  EXPECT_EQ(kNvSightImages[0][0], 0x821F);
+  EXPECT_EQ(kNvSightImages[1][1], 0xFC1F);
+}
+
+// --- Rotation plane -----------------------------------------------------------------------------------
+
+TEST_F(NvDraw, RotationBandsSampleTheirLinesAndFollowTheFlags) {
+  EXPECT_EQ((std::vector<int>{Nvbg_BandLine(0, 0), Nvbg_BandLine(0, 1), Nvbg_BandLine(0, 2), Nvbg_BandLine(0, 3),
+                              Nvbg_BandLine(0, 4), Nvbg_BandLine(0, 5), Nvbg_BandLine(0, 6), Nvbg_BandLine(0, 7)}),
+            (std::vector<int>{0, 1, 3, 4, 6, 7, 9, 10}));
+  EXPECT_EQ(Nvbg_BandLine(19, 0), 228);
+  EXPECT_EQ(Nvbg_BandLine(19, 7), 238);
+  Bgp_ResetRotationSets();
+  static uint16_t bitmap[64 * 64];
+  for (int i = 0; i < 64 * 64; ++i) bitmap[i] = static_cast<uint16_t>(0x8000 | (i & 0x7FFF));
+  Nvbg_FillMapA(nullptr);
+  Nvbg_FillDataA(bitmap);
+  Nvbg_FillMapB(nullptr);
+  Nvbg_FillDataB(bitmap);
+  g_NvRotation.typeA = g_NvRotation.typeB = 0;
+  // With flags 0 every band is drawn: 20 set-ups of 128 x 8 texels, 64 bursts each.
+  Nvbg_DrawRotationA(640, 400, 0, 0x7FFF);
+  Writes w = writes();
+  int setups = 0, texels = 0;
+  for (const std::string& s : w) {
+    setups += s.find("0x304 = 0x88880073") != std::string::npos ? 1 : 0;
+    texels += s.find("S6 0x4") == 0 ? 1 : 0;
+  }
+  EXPECT_EQ(setups, 20);
+  EXPECT_EQ(texels, 20 * 64 * 8);
+  EXPECT_NE(std::find(w.begin(), w.end(), "S6 0x31C = 0x1900280"), w.end());  // band 19 reaches (640, 400)
+  // Flag 15 skips bands whose set-A coefficient is not negative: every band here.
+  Nvbg_DrawRotationA(640, 400, 0x8000, 0x7FFF);
+  texels = 0;
+  for (const std::string& s : writes()) texels += s.find("S6 0x4") == 0 ? 1 : 0;
+  EXPECT_EQ(texels, 0);
+  // Low detail: 8 x 8 texels a band.
+  Nvbg_DrawRotationB(640, 400, 0, 0x7FFF);
+  texels = 0;
+  for (const std::string& s : writes()) texels += s.find("S6 0x4") == 0 ? 1 : 0;
+  EXPECT_EQ(texels, 20 * 4 * 8);
+}
+
+TEST_F(NvDraw, TheLineDriversWrapFallBackAndAddressCells) {
+  static uint16_t tile[64];
+  for (auto& t : tile) t = 0x8111;
+  const uint16_t* none[16] = {};
+  NvPlane1Line plane1{0, 0, 0x10000, 0, 0x100000, 0, tile, nullptr, nullptr};
+  static uint16_t bitmap[64 * 64];
+  for (int i = 0; i < 64 * 64; ++i) bitmap[i] = static_cast<uint16_t>(0x8000 | i);
+  const void* data[16];
+  for (auto& d : data) d = bitmap;
+  const void* noMap[16] = {};
+  uint16_t out[128];
+  // X = -1.0: type 0 wraps to page column 3; type 1 draws the group from the over tile;
+  // type 2 with no plane-1 data writes 0x8000.
+  const NvLineState s{-0x10000, 0, 0x10000, 0, 15 * 0x10000, 0, 16 * 0x10000, 0};
+  Rbg_Line(0, s, data, noMap, plane1, out);
+  EXPECT_EQ(out[0], 0x8000 | 63);
+  EXPECT_EQ(out[1], 0x8000);
+  Rbg_Line(1, s, data, noMap, plane1, out);
+  EXPECT_EQ(out[0], 0x8111);
+  EXPECT_EQ(out[15], 0x8111);
+  EXPECT_EQ(out[16], 0x8000 | 15);  // the next group is inside
+  Rbg_Line(2, s, data, noMap, plane1, out);
+  EXPECT_EQ(out[0], 0x8000);
+  // Type 3: a group from X = 1020.0 reaches page column 2 at its 16th texel: all from plane 1.
+  const NvLineState t3{1020 * 0x10000, 0, 0x10000, 0, 15 * 0x10000, 0, 16 * 0x10000, 0};
+  static uint16_t plane1Bitmap[64 * 64];
+  for (auto& p : plane1Bitmap) p = 0x8222;
+  NvPlane1Line p1{0, 0, 0x10000, 0, 0x100000, 0, tile, plane1Bitmap, nullptr};
+  Rbg_Line(3, t3, data, noMap, p1, out);
+  EXPECT_EQ(out[0], 0x8222);
+  // Map mode: entry 32 addresses the cell texels 128 bytes after data[0].
+  static uint16_t map[64 * 64];
+  static uint16_t cells[64 * 2 + 64];
+  map[0] = 32;
+  cells[64] = 0x8333;
+  const void* maps[16];
+  for (auto& m : maps) m = map;
+  const void* cellData[16] = {cells};
+  const NvLineState m{0, 0, 0x10000, 0, 15 * 0x10000, 0, 16 * 0x10000, 0};
+  Rbg_Line(0, m, cellData, maps, plane1, out);
+  EXPECT_EQ(out[0], 0x8333);
+  (void)none;
+}
+
+// --- The screen files and picture sets of the data set ---------------------------------------------
+
+uint16_t read16(const std::string& s, size_t at) {
+  return static_cast<uint16_t>(static_cast<uint8_t>(s[at]) | (static_cast<uint8_t>(s[at + 1]) << 8));
+}
+
+TEST(NvScreenFiles, MapBlocksNameOnlyTheirPicturesCellsAndColoursSitAtTheirOffsets) {
+  namespace cl = content::lorvantis;
+  struct Picture {
+    std::string file;
+    uint32_t cells, cellBytes, map;
+  };
+  const std::string zelk = cl::defaultScreenZelk(), select = cl::defaultScreenSelect(),
+                    title = cl::defaultScreenTitle();
+  EXPECT_EQ(zelk.size(), 20960u + 512u);
+  EXPECT_EQ(title.size(), 25664u + 51968u);
+  const Picture pictures[] = {{zelk, 0, 8832, 8832},      {zelk, 11536, 6784, 18320},   {select, 0, 1600, 1600},
+                              {select, 4304, 14784, 19088}, {title, 0, 18560, 18560}, {title, 25664, 51968, 23024}};
+  for (const Picture& p : pictures) {
+    const uint32_t count = p.cellBytes / 64;
+    bool letters = false;
+    for (int i = 0; i < 44 * 30; ++i) {
+      const uint16_t word = read16(p.file, p.map + 2 * i);
+      EXPECT_LT(word, count) << p.map;
+      letters |= word == 9;  // the letter cell
+    }
+    EXPECT_TRUE(letters) << p.map;
+    // The letter cell's texels are drawn (not blank).
+    EXPECT_NE(p.file[p.cells + 9 * 64 + 9], 0) << p.map;
+  }
+  // The letters' colour (warm white) in the colour copies.
+  EXPECT_EQ(read16(zelk, 11472 + 2 * 12), 31 | (31 << 5) | (24 << 10));
+  EXPECT_EQ(read16(select, 4240 + 2 * 12), 31 | (31 << 5) | (24 << 10));
+
+  const std::string set = cl::defaultPictureSet("PCTADV2.BIN");
+  ASSERT_EQ(set.size(), 0x100000u);
+  EXPECT_EQ(set.substr(0, 4), "PCT1");
+  const uint32_t n = static_cast<uint8_t>(set[4]);
+  EXPECT_EQ(n, 12u);
+  const uint16_t w = read16(set, 8), h = read16(set, 10);
+  const uint32_t at = read16(set, 12) | (uint32_t(read16(set, 14)) << 16);
+  EXPECT_EQ(w, 256);
+  EXPECT_EQ(h, 32);
+  EXPECT_EQ(at, 8u + 8u * n);
+  EXPECT_EQ(read16(set, at), 0xFFFF);  // the frame
+}
+
+}  // namespace

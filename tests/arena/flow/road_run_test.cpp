@@ -194,7 +194,6 @@ void expectWinsFollow(const std::vector<Judge>& js, size_t first, size_t last, i
   }
 }
 
-
 uint32_t bigEndian32(const std::string& s, size_t at) {
   auto b = [&](size_t i) { return uint32_t(static_cast<unsigned char>(s[at + i])); };
   return (b(0) << 24) | (b(1) << 16) | (b(2) << 8) | b(3);

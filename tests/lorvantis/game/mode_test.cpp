@@ -52,8 +52,12 @@ TEST_F(GameModes, TheTableAndItsEmptyIndexes) {
     g_GameMode = c.mode;
     step();
     EXPECT_EQ(g_SystemMode, c.systemAfter) << c.mode;
-    if (c.placeholder) EXPECT_EQ(pending_.count(c.placeholder), 1) << c.mode;
-    if (c.gameAfter >= 0) EXPECT_EQ(g_GameMode, c.gameAfter) << c.mode;
+    if (c.placeholder) {
+      EXPECT_EQ(pending_.count(c.placeholder), 1) << c.mode;
+    }
+    if (c.gameAfter >= 0) {
+      EXPECT_EQ(g_GameMode, c.gameAfter) << c.mode;
+    }
   }
 }
 

@@ -126,7 +126,9 @@ TEST_F(NameEntry, TheGridUnderTheAim) {
     g_GunContexts[0].aimX = c.x;
     g_GunContexts[0].aimY = c.y;
     EXPECT_EQ(Nent_MarkShot(&g_GunContexts[0]), c.cell) << c.x << "," << c.y;
-    if (c.cell >= 0) EXPECT_EQ(g_NameEntry.shotMask[c.cell], 1);
+    if (c.cell >= 0) {
+      EXPECT_EQ(g_NameEntry.shotMask[c.cell], 1);
+    }
   }
   // With the third letter set, only BACK and END are marked.
   g_NameEntry.slots[0][2][0].letter = 4;

@@ -10,15 +10,10 @@
 
 namespace lorv {
 
-// --- Option mode, training, stage select, name entry --------------------------------------------------
-PENDING(Trn_Dispatch)
-PENDING(Trn_DisplaySetup)
-uint8_t g_TrainingLevelsDone = 0;
-PENDING(Gm_StageSelectInit)
-PENDING(Gm_StageSelect)
-PENDING(Ssel_Setup)
-PENDING(Gm_NameEntryInit)
-PENDING(Gm_NameEntry)
+// --- Training: its targets are stage objects -----------------------------------------------------------
+PENDING(Trn_PlaceTargets)
+PENDING_FN(uint8_t, Trn_StandingTargets, ())
+PENDING(Trn_ComputerRival)
 
 // --- Ending and cut-scenes -----------------------------------------------------------------------------
 PENDING(Gm_EndingInit)

@@ -15,17 +15,6 @@ struct ActorRecord;
 struct PlayerRecord;
 struct GunContext;
 
-// --- Option mode, training, stage select, name entry ---------------------------------------------------
-void Trn_Dispatch();
-void Trn_DisplaySetup();
-// The training's count of targets standing (its levels-done byte).
-extern uint8_t g_TrainingLevelsDone;
-void Gm_StageSelectInit();
-void Gm_StageSelect();
-void Ssel_Setup();
-void Gm_NameEntryInit();
-void Gm_NameEntry();
-
 // --- Ending and cut-scenes -----------------------------------------------------------------------------
 void Gm_EndingInit();
 void Gm_Ending();

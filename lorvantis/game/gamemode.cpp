@@ -33,6 +33,8 @@
 #include "lorvantis/game/objects.h"
 #include "lorvantis/game/hud.h"
 #include "lorvantis/game/options.h"
+#include "lorvantis/game/select.h"
+#include "lorvantis/game/nentry.h"
 #include "lorvantis/pending_game.h"
 
 namespace lorv {

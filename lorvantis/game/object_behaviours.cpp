@@ -22,6 +22,7 @@
 #include "lorvantis/game/scoring.h"
 #include "lorvantis/game/targets.h"
 #include "lorvantis/game/thrown.h"
+#include "lorvantis/game/training.h"
 #include "lorvantis/pending_game.h"
 
 namespace lorv {
@@ -1161,7 +1162,7 @@ void popUpRun(StageObject* o) {
   switch (o->step) {
     case 0:
       if (++o->timer > 120) {
-        uint8_t& standingCount = g_TrainingLevelsDone;
+        uint8_t& standingCount = g_Training.levelsDone;
         const uint8_t before = standingCount;
         ++standingCount;
         if (before > 6) {

@@ -6,6 +6,7 @@
 #include "lorvantis/pending.h"
 
 #include "lorvantis/front/game.h"
+#include "lorvantis/game/training.h"
 #include "platform/win/pending.h"
 
 namespace lorv {
@@ -14,14 +15,10 @@ namespace lorv {
 using MatrixPointer = const AffineMatrix*;
 using FloatPointer = const float*;
 
-// --- Option mode, training, stage select, name entry --------------------------------------------------
-PENDING(Trn_Dispatch)
-PENDING(Trn_DisplaySetup)
-PENDING(Gm_StageSelectInit)
-PENDING(Gm_StageSelect)
-PENDING(Ssel_Setup)
-PENDING(Gm_NameEntryInit)
-PENDING(Gm_NameEntry)
+// --- Training: its targets are stage objects -----------------------------------------------------------
+PENDING(Trn_PlaceTargets)
+PENDING_FN(uint8_t, Trn_StandingTargets, ())
+PENDING(Trn_ComputerRival)
 
 // --- Bosses, stage objects and cut-scenes ------------------------------------------------------------------
 PENDING(Enm_RefreshBossGauge)

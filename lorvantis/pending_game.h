@@ -17,15 +17,6 @@ struct GunContext;
 struct AffineMatrix;
 struct StageObject;
 
-// --- Option mode, training, stage select, name entry ---------------------------------------------------
-void Trn_Dispatch();
-void Trn_DisplaySetup();
-void Gm_StageSelectInit();
-void Gm_StageSelect();
-void Ssel_Setup();
-void Gm_NameEntryInit();
-void Gm_NameEntry();
-
 // --- Bosses, stage objects and cut-scenes -----------------------------------------------------------------
 void Enm_RefreshBossGauge();
 // The four boss behaviours (behaviour table entries 26-29), the two boss hit routines

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "content/arena/media.h"
+#include "content/arena/menu_art.h"
 #include "content/arena/moveset.h"
 #include "content/arena/pc_overlay_art.h"
 #include "content/arena/screens.h"
@@ -222,9 +223,7 @@ std::vector<DataFile> makeDataSet() {
   add("TEXTURE.BIN", chars);
   add("TEX_TABL.BIN", writeSpriteTable(entries));
   add("RAW_J.BIN", makeRawTableFile());
-  Bytes ring(0x1000, 0);
-  tag(ring, "RING.BIN");
-  add("RING.BIN", fileFromImage(ring));
+  add("RING.BIN", fileFromImage(makeRingImage()));
   add("MOT__COM.BIN", makeMotionFile(-1));
 
   // Scroll screens: the common screen file with every fixed screen element, the
@@ -266,6 +265,10 @@ std::vector<DataFile> makeDataSet() {
   add("rank_asc.bin", writeRankGlyphSheet());
   add("rankdata.bin", writeRankPictures());
   add("enddata.bin", writeEndPictures());
+  // The menu graphics, the team battle's and the certification's pictures.
+  add("VS_CG.BIN", makeVsCgFile());
+  add("teamdata.bin", makeTeamDataFile());
+  add("danidata.bin", makeDaniDataFile());
   return files;
 }
 

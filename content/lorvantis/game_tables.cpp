@@ -7,6 +7,10 @@ const LogoPatterns kLogoPatterns = {logoPattern({2, 3, 2, 3}),
                                     static_cast<uint16_t>((logoPattern({0, 0, 1, 1}) << 8) | logoPattern({2, 3, 2, 3}))};
 const LogoPatterns* g_LogoPatterns = &kLogoPatterns;
 
+// Shot, shot, double reload, double reload, shot, double reload, shot, shot.
+const uint8_t kMirrorSequence = 0xCB;
+const uint8_t* g_MirrorSequence = &kMirrorSequence;
+
 const DemoShot kDemoShots[] = {
     {172, -40, 10},  {196, 52, -6},  {230, 8, 22},    {262, -70, 4},  {300, 96, -20}, {341, -12, 30},
     {380, 30, 0},    {422, -88, 16}, {455, 60, 12},   {497, 0, -10},  {540, -36, 24}, {588, 74, 6},

@@ -34,6 +34,11 @@ struct DemoShot {
 extern const DemoShot kDemoShots[];
 extern const DemoShot* g_DemoShots;
 
+// The stage select's hidden mirror sequence: eight inputs of either gun, a shot a 1
+// bit and a double reload a 0 bit, the first input in the highest bit.
+extern const uint8_t kMirrorSequence;
+extern const uint8_t* g_MirrorSequence;
+
 // The ten names of the default ranking, best first: letter codes 0-25 (A-Z).
 extern const uint8_t kDefaultRankingNames[10][3];
 extern const uint8_t (*g_DefaultRankingNames)[3];

@@ -372,6 +372,63 @@ std::vector<Model> commonModels() {
   return models;
 }
 
+std::vector<Model> selectModels() {
+  // Panels about 7 x 5.6 units, facing the camera (-z), lying in z = 0 with their
+  // details a little in front.
+  constexpr float kW = 3.5f, kH = 2.8f;
+  const V3 toward{0, 0, -1};
+  auto panel = [&](uint16_t frame, uint16_t inner) {
+    Builder b;
+    b.quad({0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, toward, kFlat, frame);  // the mirror word's polygon
+    b.quad({-kW, kH, 0.2f}, {kW, kH, 0.2f}, {kW, -kH, 0.2f}, {-kW, -kH, 0.2f}, toward, kFlat | kBothSides, frame);
+    b.quad({-kW + 0.3f, kH - 0.3f, 0.1f}, {kW - 0.3f, kH - 0.3f, 0.1f}, {kW - 0.3f, -kH + 0.3f, 0.1f},
+           {-kW + 0.3f, -kH + 0.3f, 0.1f}, toward, kFlat | kBothSides, inner);
+    return b;
+  };
+  auto rect = [&](Builder& b, float x0, float y0, float x1, float y1, float z, uint16_t colour) {
+    b.quad({x0, y1, z}, {x1, y1, z}, {x1, y0, z}, {x0, y0, z}, toward, kFlat | kBothSides, colour);
+  };
+  std::vector<Model> models;
+  const uint16_t frames[3] = {consoleColour(8, 14, 28), consoleColour(26, 16, 6), consoleColour(24, 6, 8)};
+  for (int stage = 0; stage < 3; ++stage) {
+    // A street at night: buildings against the sky, their lit windows, the road.
+    Builder b = panel(frames[stage], consoleColour(2, 3, 8));
+    float x = -kW + 0.3f;
+    for (int k = 0; x < kW - 0.6f; ++k) {
+      const float w = 0.9f + 0.25f * static_cast<float>((k * 5 + stage * 3) % 4);
+      const float top = -0.6f + 0.55f * static_cast<float>((k * 7 + stage * 2) % 6);
+      const float right = std::min(x + w, kW - 0.3f);
+      rect(b, x, -kH + 1.0f, right - 0.08f, top, 0.05f, kWalls[(k + stage) % 6]);
+      for (float wy = top - 0.35f; wy > -kH + 1.2f; wy -= 0.45f) {
+        for (float wx = x + 0.15f; wx + 0.2f < right - 0.1f; wx += 0.35f) {
+          if ((static_cast<int>(wx * 10) + static_cast<int>(wy * 10) + stage) % 3 == 0) continue;
+          rect(b, wx, wy - 0.18f, wx + 0.16f, wy, 0.0f, kLit[(k + stage) % 4]);
+        }
+      }
+      x = right;
+    }
+    rect(b, -kW + 0.3f, -kH + 0.3f, kW - 0.3f, -kH + 1.0f, 0.05f, kAsphalt);
+    rect(b, -kW + 0.5f, -kH + 0.6f, kW - 0.5f, -kH + 0.68f, 0.0f, kLit[3]);
+    models.push_back(b.model);
+  }
+  // The courses: one target (training) or two side by side (versus), as rings of
+  // squares.
+  const uint16_t red = consoleColour(28, 4, 4), white = consoleColour(30, 30, 30);
+  for (int targets : {1, 2}) {
+    Builder b = panel(consoleColour(10, 24, 10), consoleColour(20, 20, 22));
+    for (int t = 0; t < targets; ++t) {
+      const float cx = targets == 1 ? 0.0f : (t == 0 ? -1.6f : 1.6f);
+      const float r0 = targets == 1 ? 2.2f : 1.4f;
+      for (int ring = 0; ring < 4; ++ring) {
+        const float r = r0 * (1.0f - 0.24f * static_cast<float>(ring));
+        rect(b, cx - r, -r, cx + r, r, 0.08f - 0.02f * static_cast<float>(ring), ring % 2 == 0 ? red : white);
+      }
+    }
+    models.push_back(b.model);
+  }
+  return models;
+}
+
 namespace {
 
 // Text of the dot font into an 8-bit picture, `scale` pixels a dot, centred on `cx`.

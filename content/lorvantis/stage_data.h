@@ -69,6 +69,10 @@ City buildCity(const std::vector<CameraKey>& path, uint32_t seed, int listEvery 
 // The common model set: model 0 the light gun, models 1 and 2 its trigger at rest and
 // pulled.
 std::vector<Model> commonModels();
+// The select set (SEL_): the three stage preview panels, then the training course's and
+// the versus course's panels. Each model's first polygon is a point that carries the
+// preview's mirror look (the select screen writes its control word).
+std::vector<Model> selectModels();
 
 // The screen pictures this build draws: the maker logo's two pictures (ZELK.BMP and
 // KR7.BMP) and the title (TITLE.BMP), 640 x 480 at 8 bits using palette entries 0-159.

@@ -30,6 +30,8 @@
 #include "lorvantis/game/targets.h"
 #include "lorvantis/game/hud.h"
 #include "lorvantis/game/options.h"
+#include "lorvantis/game/select.h"
+#include "lorvantis/game/nentry.h"
 #include "lorvantis/pending_game.h"
 
 namespace lorv {

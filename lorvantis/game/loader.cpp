@@ -13,6 +13,8 @@
 #include "lorvantis/game/gamemode.h"
 #include "lorvantis/game/rail.h"
 #include "lorvantis/game/title.h"
+#include "lorvantis/game/select.h"
+#include "lorvantis/game/training.h"
 #include "lorvantis/pending_game.h"
 #include "platform/mm/mm.h"
 #include "platform/win/kernel.h"

@@ -16,6 +16,7 @@
 #include "lorvantis/game/player.h"
 #include "lorvantis/game/sound.h"
 #include "lorvantis/game/title.h"
+#include "lorvantis/game/training.h"
 #include "lorvantis/pending_game.h"
 
 namespace lorv {

@@ -118,12 +118,17 @@ namespace detail {
 
 void recordFlip(const backend::Picture& picture) {
   ++g_flips;
-  g_lastHash = testing::hashPicture(picture);
-  if (g_hashes.size() < kMaxHashes) g_hashes.push_back(g_lastHash);
-  plat::logf("flip", "n=%llu w=%d h=%d bpp=%d hash=%016llx", static_cast<unsigned long long>(g_flips), picture.width,
-             picture.height, picture.bpp, static_cast<unsigned long long>(g_lastHash));
   const CapturePlan& p = plan();
-  if (!wanted(p, g_flips)) return;
+  const bool capture = wanted(p, g_flips);
+  // Hashing reads every byte of the frame, several times the cost of showing
+  // it: only a flip the event log or a capture records is hashed.
+  if (plat::logging() || capture) {
+    g_lastHash = testing::hashPicture(picture);
+    if (g_hashes.size() < kMaxHashes) g_hashes.push_back(g_lastHash);
+    plat::logf("flip", "n=%llu w=%d h=%d bpp=%d hash=%016llx", static_cast<unsigned long long>(g_flips),
+               picture.width, picture.height, picture.bpp, static_cast<unsigned long long>(g_lastHash));
+  }
+  if (!capture) return;
   char name[64];
   std::snprintf(name, sizeof name, "/flip-%06llu.png", static_cast<unsigned long long>(g_flips));
   std::string path = p.folder + name;

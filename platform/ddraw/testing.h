@@ -15,7 +15,8 @@ namespace plat::ddraw::testing {
 // flips and the capture plan, and undoes the knobs below.
 void reset();
 
-// Flips since the start (or the last reset), and the hash of each.
+// Flips since the start (or the last reset), and the hash of each flip made
+// while the event log was on (a PLAT_LOG file or a listener) or captured.
 uint64_t flipCount();
 uint64_t lastFlipHash();
 const std::vector<uint64_t>& flipHashes();

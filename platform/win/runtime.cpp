@@ -195,8 +195,10 @@ void logEvent(const std::string& kind, const std::string& details) {
   for (auto& [id, fn] : listeners) fn(line);
 }
 
+bool logging() { return g_logFile || !g_listeners.empty(); }
+
 void logf(const char* kind, const char* fmt, ...) {
-  if (!g_logFile && g_listeners.empty()) return;
+  if (!logging()) return;
   char buf[2048];
   va_list ap;
   va_start(ap, fmt);

@@ -38,6 +38,9 @@ Settings& settings();
 // to any in-process listeners (tests).
 void logEvent(const std::string& kind, const std::string& details);
 void logf(const char* kind, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
+// True when an event line goes anywhere (a PLAT_LOG file or a listener): lets a
+// caller skip work that only feeds the log.
+bool logging();
 // Quotes a text for the log: "..." with \n, \r, \t, \" and \\ escaped.
 std::string quoted(const std::string& text);
 

@@ -40,9 +40,11 @@ TEST_F(GameModes, TheTableAndItsEmptyIndexes) {
     uint16_t mode;
     const char* placeholder;  // the handler's first placeholder; null: none
     uint16_t systemAfter;
-  } cases[] = {{1, "Gm_StageSelectInit", kSysGame}, {2, "Gm_StageSelect", kSysGame}, {13, "Gm_EndingInit", kSysGame},
-               {19, "Gm_BossScene", kSysGame},      {20, "Gm_NameEntryInit", kSysGame}, {21, "Gm_NameEntry", kSysGame},
-               {24, nullptr, 0},                    {31, nullptr, 0},                   {0x21, "Gm_StageSelectInit", kSysGame}};
+    int gameAfter;            // the game mode after the step (-1: not checked)
+  } cases[] = {{1, nullptr, kSysGame, kGmWaitLoadList},   {13, "Gm_EndingInit", kSysGame, -1},
+               {19, "Gm_BossScene", kSysGame, -1},         {20, nullptr, kSysGame, kGmBackToLogo},
+               {21, nullptr, kSysGame, kGmNameEntry},         {24, nullptr, 0, 0},
+               {31, nullptr, 0, 0},                        {0x21, nullptr, kSysGame, kGmWaitLoadList}};
   for (const Case& c : cases) {
     gametest::resetGame();
     pending_.clear();
@@ -52,8 +54,9 @@ TEST_F(GameModes, TheTableAndItsEmptyIndexes) {
     EXPECT_EQ(g_SystemMode, c.systemAfter) << c.mode;
     if (c.placeholder) {
       EXPECT_EQ(pending_.count(c.placeholder), 1) << c.mode;
-    } else {
-      EXPECT_EQ(g_GameMode, 0) << c.mode;
+    }
+    if (c.gameAfter >= 0) {
+      EXPECT_EQ(g_GameMode, c.gameAfter) << c.mode;
     }
   }
 }

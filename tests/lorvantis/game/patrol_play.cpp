@@ -1,8 +1,8 @@
 // The real `patrol` played by a scripted mouse gun, for the process tests of the play
 // of a stage. Like patrol_game, its placeholders (the game modules not built yet)
-// record their first call in the platform log ("game reached=<name>") and return; one
-// of them does the part of its routine that the road needs: the stage select (not
-// built yet) picks the stage of PATROL_STAGE (default 0) and goes on to its title card.
+// record their first call in the platform log ("game reached=<name>") and return. On
+// the stage select the panel of PATROL_STAGE (default 0) is chosen at once, as a shot
+// on it would choose it; the select then goes on to that stage's title card.
 //
 // The gunner runs at the end of every game step. During play it writes what it sees
 // into the platform log (kind "play"): the scene, people appearing and coming into
@@ -27,6 +27,7 @@
 #include "lorvantis/game/actor.h"
 #include "lorvantis/game/gamemode.h"
 #include "lorvantis/game/player.h"
+#include "lorvantis/game/select.h"
 #include "lorvantis/game/system.h"
 #include "platform/win/backend.h"
 #include "platform/win/pending.h"
@@ -68,10 +69,6 @@ int envInt(const char* name, int fallback) {
 void recordPlaceholder(const char* name) {
   const std::string n = name;
   if (g_reached.insert(n).second) plat::logf("game", "reached=%s", name);
-  if (n == "Gm_StageSelectInit") {
-    lorv::g_GameRecord.stage = static_cast<int16_t>(envInt("PATROL_STAGE", 0));
-    lorv::g_GameMode = lorv::kGmTitleCardInit;
-  }
 }
 
 // The mouse moved by (dx, dy) aim pixels: as the window's client offsets from the centre
@@ -188,6 +185,10 @@ void gunnerStep() {
   using namespace lorv;
   Gunner& g = g_gunner;
   ++g.steps;
+  if (g_SystemMode == kSysGame && g_GameMode == kGmStageSelect && g_StageSelect.phase == 0 && g_SelectChoice < 0) {
+    g_SelectChoice = static_cast<int8_t>(envInt("PATROL_STAGE", 0));
+    g_ModeTimer = 0;  // the next step commits the choice
+  }
   const bool play = g_SystemMode == kSysGame && g_GameMode == kGmPlay;
   if (play && !g.inPlay) {
     const int32_t* scale = g_MouseScale[g_RenderHiRes ? 1 : 0];

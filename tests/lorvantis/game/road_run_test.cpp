@@ -25,6 +25,9 @@ constexpr int kStartScreen = 345;
 // The start screen times out 600 frames later: the logo, then the movie's turn.
 constexpr int kSecondDemo = 1500;                   // the attract after the movie and the logo
 constexpr int kStartAgain = 1520, kMenuStart = 1550, kConfirm = 1580;
+// ARCADE: the stage select (its panels wait 450 frames for a shot, then the first one
+// is taken and the others fly away), the first stage's title card, its load and play.
+constexpr int kSelectScreen = 1700, kStagePlayed = 2390, kRoadEnd = 2600;
 
 struct Picture {
   int width = 0, height = 0;
@@ -63,7 +66,14 @@ class Road : public ::testing::Test {
     options_.env["PLAT_FRAMES"] = std::to_string(frames);
     options_.env["PLAT_CAPTURE"] = captures_.path() + ":100," + std::to_string(kDemoEarly) + "," +
                                    std::to_string(kDemoLate) + "," + std::to_string(kStartScreen) + "," +
-                                   std::to_string(kSecondDemo);
+                                   std::to_string(kSecondDemo) + "," + std::to_string(kSelectScreen) + "," +
+                                   std::to_string(kStagePlayed);
+    return run(binPath("patrol_game"), {binPath("patrol_game")}, options_);
+  }
+  RunResult runScript(const std::string& script, int frames) {
+    writeFile(logs_.file("input"), script);
+    options_.env["PLAT_INPUT"] = logs_.file("input");
+    options_.env["PLAT_FRAMES"] = std::to_string(frames);
     return run(binPath("patrol_game"), {binPath("patrol_game")}, options_);
   }
   std::vector<std::string> lines(const std::string& kind) const { return logLines(log_, kind); }
@@ -133,7 +143,7 @@ TEST_F(Road, LogoAttractStartScreenAndTheMovieInItsTurn) {
   mediatest::AviDesc movie;
   movie.frames = 20;  // two seconds
   ASSERT_TRUE(mediatest::writeAvi(game_.file("open320.avi"), movie));
-  RunResult r = runRoad(kConfirm + 40);
+  RunResult r = runRoad(kRoadEnd);
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_FALSE(r.timedOut);
   EXPECT_EQ(r.err.find("not built yet"), std::string::npos) << r.err;
@@ -171,9 +181,27 @@ TEST_F(Road, LogoAttractStartScreenAndTheMovieInItsTurn) {
   const Picture second = capture(kSecondDemo);
   EXPECT_GT(litWindows(second), 1500) << "the demo again";
 
-  // Start, Start, Start: the start screen's menu took ARCADE and the game began.
+  // Start, Start, Start: the start screen's menu took ARCADE and the game began with
+  // the stage select: its models read, three panels on the screen (each framed in its
+  // own colour).
+  EXPECT_EQ(matching("fileopen", "SEL_PD.BIN\" mode=r ok=1").size(), 1u);
+  const Picture select = capture(kSelectScreen);
+  int blue = 0, orange = 0, red = 0;
+  for (uint32_t c : select.rgb) {
+    const int r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF, b = c & 0xFF;
+    blue += r < 90 && g > 90 && g < 140 && b > 200;
+    orange += r > 200 && g > 110 && g < 150 && b < 70;
+    red += r > 180 && g < 70 && b < 80;
+  }
+  EXPECT_GT(blue, 2000);
+  EXPECT_GT(orange, 2000);
+  EXPECT_GT(red, 2000);
+  // Nothing shot: the first stage was taken; its data read and the stage played.
+  EXPECT_EQ(matching("fileopen", "STG1PD.BIN\" mode=r ok=1").size(), 1u);
+  EXPECT_GE(matching("fileopen", "CAMDATA.BIN\" mode=r ok=1").size(), 2u);
+  EXPECT_GT(litWindows(capture(kStagePlayed)), 1500) << "the first stage's street";
   const std::set<std::string> names = reached();
-  EXPECT_EQ(names.count("Gm_StageSelectInit"), 1u) << "the game's first mode after ARCADE";
+  for (const char* n : {"Gm_StageSelectInit", "Gm_StageSelect", "Ssel_Setup"}) EXPECT_EQ(names.count(n), 0u) << n;
   expectCoreBuilt(names);
   std::string list;
   for (const std::string& n : names) list += n + " ";
@@ -191,6 +219,21 @@ TEST_F(Road, WithoutTheMovieFileItsTurnIsReportedOnceAndPassedOver) {
   // The display and the sound are back for the logo and the demo.
   EXPECT_GT(litWindows(capture(kSecondDemo)), 1500);
   expectCoreBuilt(reached());
+}
+
+TEST_F(Road, ATrainingGameFromTheStartScreenBackToTheLogo) {
+  // Start, Start (the menu), down to TRAINING, Start. Nothing is shot: the select's
+  // time-out takes the training course, whose heats the player fails; the total result,
+  // the REPLAY countdown and the game over lead back to the maker logo.
+  const RunResult r = runScript("f320 key RETURN\nf350 key RETURN\nf380 key DOWN\nf410 key RETURN\n", 4400);
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(matching("fileopen", "SEL_PD.BIN\" mode=r").size(), 1u) << "the course select";
+  EXPECT_EQ(matching("fileopen", "ORG_PD.BIN\" mode=r").size(), 1u) << "the training's data set";
+  EXPECT_TRUE(matching("fileopen", "STG1PD.BIN").empty()) << "no arcade stage";
+  const std::set<std::string> names = reached();
+  EXPECT_EQ(names.count("Trn_PlaceTargets"), 1u) << "the heat places its targets (stage objects, not built yet)";
+  for (const char* n : {"Trn_Dispatch", "Trn_DisplaySetup", "Gm_StageSelectInit"}) EXPECT_EQ(names.count(n), 0u) << n;
+  EXPECT_EQ(matching("fileopen", "ZELK.BMP\" mode=r ok=1").size(), 2u) << "at start-up and after the training";
 }
 
 }  // namespace

@@ -14,12 +14,14 @@
 #include "lorvantis/front/game.h"
 #include "lorvantis/front/p3d.h"
 #include "lorvantis/front/rotation.h"
+#include "lorvantis/front/stagebg.h"
 #include "lorvantis/front/vreg.h"
 #include "lorvantis/nv1/device.h"
 #include "lorvantis/nv1/draw.h"
 #include "lorvantis/nv1/frame.h"
 #include "lorvantis/nv1/planes.h"
 #include "lorvantis/nv1/rotation.h"
+#include "lorvantis/nv1/setups.h"
 #include "lorvantis/nv1/span.h"
 #include "lorvantis/nv1/sprite.h"
 #include "padsetup/setdialog.h"
@@ -638,6 +640,46 @@ TEST_F(NvDraw, TheLineDriversWrapFallBackAndAddressCells) {
   Rbg_Line(0, m, cellData, maps, plane1, out);
   EXPECT_EQ(out[0], 0x8333);
   (void)none;
+}
+
+// --- Map blocks and pictures ------------------------------------------------------------------------
+
+TEST(NvPictures, MapBlocksAndTheSquarePicturesRepeatOverTheirPage) {
+  // The word OR its palette, then plus the character offset.
+  uint16_t map[64 * 64] = {};
+  const uint16_t word = 0x00FF;
+  Nvbg_PutMapBlock(&word, map, 64 * 64, 1, 1, 5, 3, 0x0101);
+  EXPECT_EQ(map[5], 0x3200);
+  // Entries past the map are not written.
+  const uint16_t block[4] = {1, 2, 3, 4};
+  Nvbg_PutMapBlock(block, map, 64 * 64, 2, 2, 64 * 64 - 1, 0, 0);
+  EXPECT_EQ(map[64 * 64 - 1], 1);
+
+  // An 8 x 8-cell square picture of kind 0 on map page 1: 8 x 8 copies 8 cells apart.
+  PictureRow rows[kPictureRows];
+  for (PictureRow& r : rows) r = PictureRow{0, 0, 0, 0, 0, 0, 0, 5};
+  rows[2] = PictureRow{0x1000, 0x200, 0, 64, 8, 8, 0, 0x10};
+  for (int i = 0; i < 64; ++i) reinterpret_cast<uint16_t*>(g_ScreenDataBuffer + 0x1000)[i] = static_cast<uint16_t>(i);
+  std::memset(g_ScreenDataBuffer + 0x200 * 32, 0x5A, 64 * 64);
+  std::memset(g_NvPictureMaps, 0, sizeof g_NvPictureMaps);
+  const PictureRow* kept = g_PictureTable;
+  g_PictureTable = rows;
+  g_NvPictureBytes = 640;
+  EXPECT_EQ(Nvbg_LoadPicture(2), 0);
+  const uint16_t* page = g_NvPictureMaps[0] + kNvMapPageWords;
+  for (int by = 0; by < 8; ++by) {
+    for (int bx = 0; bx < 8; ++bx) {
+      // Cell (1, 2) of each copy: word 2 x 8 + 1, palette 3, offset 640 / 32.
+      EXPECT_EQ(page[(8 * by + 2) * 64 + 8 * bx + 1], (17 | 0x3000) + 20) << bx << "," << by;
+    }
+  }
+  EXPECT_EQ(g_NvPictureArea[640], 0x5A);
+  EXPECT_EQ(g_NvPictureBytes, 640u + 64u * 64u);
+  // A row whose kind is neither 0 nor 1 loads nothing and returns its kind.
+  EXPECT_EQ(Nvbg_LoadPicture(3), 5);
+  EXPECT_EQ(g_NvPictureBytes, 640u + 64u * 64u);
+  EXPECT_EQ(Nvbg_LoadPicture(30), 5);  // past the table
+  g_PictureTable = kept;
 }
 
 // --- The screen files and picture sets of the data set ---------------------------------------------

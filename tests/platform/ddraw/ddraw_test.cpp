@@ -572,6 +572,30 @@ TEST_F(DisplayTest, FlipsAreHashedAndLogged) {
   dd->Release();
 }
 
+// With no log to write to, a flip is counted but its frame is not hashed, unless
+// it is captured; once a listener is on, every flip is hashed again.
+TEST_F(DisplayTest, OnlyLoggedOrCapturedFlipsAreHashed) {
+  testsupport::TempDir dir("hashes");
+  plat::settings().capture = dir.path() + ":2";
+  IDirectDraw* dd = open(320, 240, 8);
+  IDirectDrawSurface* primary = nullptr;
+  ASSERT_EQ(makePrimary(dd, 1, &primary), DD_OK);
+  for (int n = 1; n <= 3; ++n) ASSERT_EQ(primary->Flip(nullptr, DDFLIP_WAIT), DD_OK);
+  EXPECT_EQ(dt::flipCount(), 3u);
+  ASSERT_EQ(dt::flipHashes().size(), 1u);  // the captured flip 2
+  dt::Shown s;
+  ASSERT_TRUE(dt::shown(&s));
+  EXPECT_EQ(dt::flipHashes()[0], s.hash);
+  {
+    plat::testing::LogCapture log;
+    ASSERT_EQ(primary->Flip(nullptr, DDFLIP_WAIT), DD_OK);
+    EXPECT_EQ(dt::flipHashes().size(), 2u);
+    ASSERT_EQ(log.of("flip").size(), 1u);
+    EXPECT_NE(log.of("flip")[0].find("n=4 "), std::string::npos) << log.of("flip")[0];
+  }
+  dd->Release();
+}
+
 TEST_F(DisplayTest, CaptureWritesTheNamedFlips) {
   testsupport::TempDir dir("capture");
   std::string folder = dir.path() + "/shots";

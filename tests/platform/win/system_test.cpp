@@ -416,4 +416,48 @@ TEST(PendingTest, PlaceholdersReportThemselves) {
               "not built yet: Other_Routine");
 }
 
+// --- Picture conversion ---------------------------------------------------------------------------
+
+// Every width, a padded source pitch and a padded destination pitch: each pixel
+// gets its own palette entry (never the flags byte) and the padding is left alone.
+TEST(PictureConversion, EightBitPixelsTakeTheirPaletteEntryAtEveryWidth) {
+  uint8_t palette[256 * 4];
+  for (int i = 0; i < 256; ++i) {
+    palette[4 * i] = uint8_t(i);
+    palette[4 * i + 1] = uint8_t(255 - i);
+    palette[4 * i + 2] = uint8_t(i * 7);
+    palette[4 * i + 3] = 0xEE;  // flags: never part of the colour
+  }
+  for (int width : {1, 2, 3, 4, 5, 7, 8, 13, 640}) {
+    SCOPED_TRACE(width);
+    const int height = 3, pitch = width + 5, outPitchWords = width + 2;
+    std::vector<uint8_t> src(size_t(pitch) * height, 0xAB);
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width; ++x) src[size_t(y) * pitch + x] = uint8_t(x * 31 + y * 17 + 255 * (x == 2));
+    }
+    plat::backend::Picture p;
+    p.pixels = src.data();
+    p.width = width;
+    p.height = height;
+    p.pitch = pitch;
+    p.bpp = 8;
+    p.palette = palette;
+    std::vector<uint32_t> out(size_t(outPitchWords) * height, 0xDEADBEEF);
+    plat::backend::toXrgb8888(p, out.data(), outPitchWords * 4);
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < outPitchWords; ++x) {
+        uint32_t got = out[size_t(y) * outPitchWords + x];
+        if (x >= width) {
+          ASSERT_EQ(got, 0xDEADBEEFu) << "padding at " << x << "," << y;
+          continue;
+        }
+        uint8_t i = src[size_t(y) * pitch + x];
+        uint32_t want = (uint32_t(i) << 16) | (uint32_t(uint8_t(255 - i)) << 8) | uint8_t(i * 7);
+        ASSERT_EQ(got, want) << "pixel " << x << "," << y;
+      }
+    }
+  }
+}
+
+
 }  // namespace

@@ -17,6 +17,7 @@
 #include "content/lorvantis/background.h"
 #include "content/lorvantis/fixdata.h"
 #include "content/lorvantis/help.h"
+#include "content/lorvantis/name_entry.h"
 #include "content/lorvantis/motions.h"
 #include "content/lorvantis/nv1_screens.h"
 #include "content/lorvantis/screens.h"
@@ -109,6 +110,8 @@ int main(int argc, char** argv) {
   std::vector<cl::Model> common = cl::commonModels();
   cl::addActorModels(common);
   if (!modelSet("CMN_", common)) return 1;
+  if (!modelSet("SEL_", cl::selectModels())) return 1;
+  if (!modelSet("NAME", cl::nameEntryModels())) return 1;
   for (int m = 0; m < cl::kMotionFiles; ++m) {
     if (!writeFile(folder + "/" + cl::kMotionFileNames[m], cl::writeMotionFile(m))) return 1;
   }

@@ -1,0 +1,334 @@
+// The menu pictures of this build.
+#include "content/arena/menu_art.h"
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+
+#include "content/arena/screen_art.h"
+#include "content/arena/writers.h"
+
+namespace content::arena {
+
+namespace {
+
+constexpr int kCols = 40, kRows = 28;
+constexpr uint8_t kInk = 2;  // colour entry 2: the menu's normal text
+
+struct Text {
+  int line, column;
+  std::string text;
+  uint8_t ink;
+};
+
+// A screen of texts, one character per cell, shared into characters and a
+// big-endian cell block {width, height, cells} of character units.
+struct Screen {
+  Bytes characters;
+  Bytes block;
+};
+
+void putBE16(Bytes& b, uint16_t v) {
+  b.push_back(static_cast<uint8_t>(v >> 8));
+  b.push_back(static_cast<uint8_t>(v));
+}
+
+Canvas textCanvas(int cols, int rows, const std::vector<Text>& texts) {
+  Canvas c(cols * 8, rows * 8, 0);
+  for (const Text& t : texts) {
+    for (size_t i = 0; i < t.text.size(); ++i) {
+      c.text((t.column + static_cast<int>(i)) * 8 + 1, t.line * 8, std::string(1, t.text[i]), 1, 1, t.ink);
+    }
+  }
+  return c;
+}
+
+Screen screen(int cols, int rows, const std::vector<Text>& texts) {
+  const SharedCharacters s = shareCharacters(textCanvas(cols, rows, texts));
+  Screen out;
+  out.characters = s.characters;
+  putBE16(out.block, static_cast<uint16_t>(cols));
+  putBE16(out.block, static_cast<uint16_t>(rows));
+  for (uint16_t cell : s.cells) putBE16(out.block, cell);
+  return out;
+}
+
+// Small pictures of one character set: each text in a w x h cell block (the
+// console layout: width, height, cells), their characters shared.
+struct PictureSet {
+  Bytes characters;
+  std::vector<Bytes> blocks;
+};
+
+PictureSet pictures(int w, int h, const std::vector<std::string>& texts, uint8_t ink) {
+  // The first cell row of the canvas stays blank, so that unit 0 is blank.
+  Canvas c(w * 8, (1 + h * static_cast<int>(texts.size())) * 8, 0);
+  for (size_t k = 0; k < texts.size(); ++k) {
+    const int y = (1 + h * static_cast<int>(k)) * 8 + (h * 8 - 7) / 2;
+    for (size_t i = 0; i < texts[k].size() && static_cast<int>(i) < w; ++i) {
+      c.text(static_cast<int>(i) * 8 + 1, y, std::string(1, texts[k][i]), 1, 1, ink);
+    }
+  }
+  const SharedCharacters s = shareCharacters(c);
+  PictureSet out;
+  out.characters = s.characters;
+  for (size_t k = 0; k < texts.size(); ++k) {
+    Bytes b;
+    putBE16(b, static_cast<uint16_t>(w));
+    putBE16(b, static_cast<uint16_t>(h));
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x) putBE16(b, s.cells[static_cast<size_t>((1 + h * static_cast<int>(k) + y) * w + x)]);
+    }
+    out.blocks.push_back(b);
+  }
+  return out;
+}
+
+struct Placer {
+  Bytes image;
+  std::map<uint32_t, uint32_t> rooms;  // offset -> room
+  std::string problem;
+  void put(uint32_t offset, const Bytes& bytes, const std::string& what) {
+    auto it = rooms.find(offset);
+    const uint32_t room = it == rooms.end() ? 0x100000 : it->second;
+    if (bytes.size() > room && problem.empty()) {
+      problem = what + " does not fit (" + std::to_string(bytes.size()) + " > " + std::to_string(room) + ")";
+      return;
+    }
+    if (image.size() < offset + bytes.size()) image.resize(offset + bytes.size(), 0);
+    std::copy(bytes.begin(), bytes.end(), image.begin() + offset);
+  }
+};
+
+// The fixed offsets and the room each has up to the next.
+const std::vector<uint32_t> kOffsets = {0x0000, 0x02F0, 0x05E4, 0x0858, 0x0954, 0x0A00, 0x0BF8, 0x0D74, 0x1448,
+                                        0x16B4, 0x2058, 0x22C4, 0x2D07, 0x34EF, 0x3BA3, 0x3FED, 0x4396, 0x5E1F};
+constexpr uint32_t kEnd = 0x6600;
+
+std::vector<Text> optionTexts() {
+  static const char* const kLabels[12] = {"LIFE",       "ROUNDS",     "ROUND TIME", "CPU LEVEL",
+                                          "CONTINUE",   "SOUND TEST", "VOICE TEST", "MUSIC TEST",
+                                          "VS RECORDS", "PAD MODE",   "EXIT",       "SPECIAL"};
+  static const int kLines[12] = {5, 7, 9, 11, 13, 16, 18, 20, 21, 23, 25, 27};
+  std::vector<Text> t = {{2, 17, "OPTION", kInk}, {4, 19, "1P", kInk}, {4, 32, "2P", kInk}};
+  for (int r = 0; r < 12; ++r) t.push_back({kLines[r], 3, kLabels[r], static_cast<uint8_t>(17 + r)});
+  return t;
+}
+
+}  // namespace
+
+Bytes makeVsCgImage(std::string* error) {
+  Placer p;
+  p.image.resize(kEnd, 0);
+  for (size_t i = 0; i < kOffsets.size(); ++i) {
+    p.rooms[kOffsets[i]] = (i + 1 < kOffsets.size() ? kOffsets[i + 1] : kEnd) - kOffsets[i];
+  }
+  // The option screen: its layout and characters; the value pictures (8 x 2
+  // cells, 0x24 bytes each) of the second character set.
+  const Screen option = screen(kCols, kRows, optionTexts());
+  p.put(0x0000, encodeLzss(option.block), "option layout");
+  p.put(0x22C4, encodeLzss(option.characters), "option characters");
+  const PictureSet values = pictures(8, 2,
+                                     {"81", "160", "200", "240", "400", "1", "2", "3", "4", "5", "10 SEC", "20 SEC",
+                                      "30 SEC", "60 SEC", "NO LIMIT", "EASY", "NORMAL", "HARD", "EXPERT", "ON", "OFF"},
+                                     kInk);
+  for (size_t k = 0; k < values.blocks.size(); ++k) {
+    // Console layout: the 16-bit items as they are read (big-endian here).
+    if (values.blocks[k].size() != 0x24 && p.problem.empty()) p.problem = "value picture size";
+    std::copy(values.blocks[k].begin(), values.blocks[k].end(), p.image.begin() + 0x2F0 + 0x24 * k);
+  }
+  p.put(0x2D07, encodeLzss(values.characters), "value characters");
+  // SPECIAL CONFIG: layout, characters and the stage and stage-size pictures.
+  const Screen special = screen(kCols, kRows,
+                                {{2, 13, "SPECIAL CONFIG", kInk}, {5, 3, "STAGE", 17}, {7, 3, "STAGE SIZE", 18},
+                                 {9, 3, "EXIT", 19}});
+  p.put(0x05E4, encodeLzss(special.block), "special layout");
+  p.put(0x34EF, encodeLzss(special.characters), "special characters");
+  std::vector<std::string> stages, sizes = {"2.0", "4.0", "6.0", "7.0", "8.0"};
+  for (int s = 1; s <= 9; ++s) stages.push_back("ST " + std::to_string(s));
+  std::vector<std::string> both = stages;
+  both.insert(both.end(), sizes.begin(), sizes.end());
+  const PictureSet stagePics = pictures(6, 2, stages, kInk);
+  const PictureSet sizePics = pictures(4, 2, sizes, kInk);
+  // Both sets share one character block: the size pictures' units follow.
+  Bytes specialValues = stagePics.characters;
+  const uint16_t shift = static_cast<uint16_t>(stagePics.characters.size() / 32);
+  specialValues.insert(specialValues.end(), sizePics.characters.begin(), sizePics.characters.end());
+  for (size_t k = 0; k < stagePics.blocks.size(); ++k) {
+    std::copy(stagePics.blocks[k].begin(), stagePics.blocks[k].end(), p.image.begin() + 0x858 + 0x1C * k);
+  }
+  for (size_t k = 0; k < sizePics.blocks.size(); ++k) {
+    Bytes b = sizePics.blocks[k];
+    for (size_t i = 4; i + 1 < b.size(); i += 2) {
+      const uint16_t v = static_cast<uint16_t>((b[i] << 8 | b[i + 1]) + shift);
+      b[i] = static_cast<uint8_t>(v >> 8);
+      b[i + 1] = static_cast<uint8_t>(v);
+    }
+    std::copy(b.begin(), b.end(), p.image.begin() + 0x954 + 0x14 * k);
+  }
+  p.put(0x3BA3, encodeLzss(specialValues), "special value characters");
+  // Versus records: the table frame (from column 4), its heading and the
+  // detail frame; their characters.
+  static const char* const kCodes[9] = {"RNK", "VUN", "OSK", "TAV", "HOL", "SRO", "LNN", "DNR", "ZEK"};
+  std::vector<Text> table = {{1, 10, "VERSUS RECORDS", kInk}, {4, 0, "1P 2P", kInk}};
+  for (int r = 0; r < 9; ++r) {
+    table.push_back({2 * r + 6, 0, kCodes[r], kInk});
+    table.push_back({4, 3 + 4 * r, kCodes[r], kInk});
+  }
+  const Screen frame = screen(44, 24, table);
+  const Screen heading = screen(4, 1, {{0, 0, "SUM", kInk}});
+  Bytes recordChars = frame.characters;
+  // The heading's characters follow the frame's.
+  Bytes headingBlock = heading.block;
+  const uint16_t headShift = static_cast<uint16_t>(frame.characters.size() / 32);
+  for (size_t i = 4; i + 1 < headingBlock.size(); i += 2) {
+    const uint16_t v = static_cast<uint16_t>((headingBlock[i] << 8 | headingBlock[i + 1]) + headShift);
+    headingBlock[i] = static_cast<uint8_t>(v >> 8);
+    headingBlock[i + 1] = static_cast<uint8_t>(v);
+  }
+  recordChars.insert(recordChars.end(), heading.characters.begin(), heading.characters.end());
+  p.put(0x0A00, encodeLzss(frame.block), "records frame");
+  p.put(0x0BF8, encodeLzss(headingBlock), "records heading");
+  p.put(0x3FED, encodeLzss(recordChars), "records characters");
+  std::vector<Text> detail = {{1, 12, "VERSUS DETAIL", kInk}, {4, 10, "1P WIN / MATCH", kInk},
+                              {4, 32, "2P WIN / MATCH", kInk}, {25, 2, "TOTAL", kInk}};
+  for (int r = 0; r < 9; ++r) detail.push_back({2 * r + 6, 4, kCodes[r], kInk});
+  const Screen detailScreen = screen(kCols, kRows, detail);
+  p.put(0x0D74, encodeLzss(detailScreen.block), "detail frame");
+  p.put(0x4396, encodeLzss(detailScreen.characters), "detail characters");
+  // The save-error messages (plain cell blocks) and their characters.
+  const PictureSet messages = pictures(24, 2, {"BACKUP MEMORY ERROR", "BACKUP DATA DAMAGED", "BACKUP DATA CLEARED"}, kInk);
+  const uint32_t messageAt[3] = {0x1448, 0x16B4, 0x2058};
+  for (int k = 0; k < 3; ++k) {
+    std::copy(messages.blocks[k].begin(), messages.blocks[k].end(), p.image.begin() + messageAt[k]);
+  }
+  p.put(0x5E1F, encodeLzss(messages.characters), "message characters");
+  if (p.image.size() < kEnd) p.image.resize(kEnd, 0);
+  if (error) *error = p.problem;
+  return p.image;
+}
+
+Bytes makeVsCgFile(std::string* error) { return swapWords(makeVsCgImage(error)); }
+
+// --- teamdata.bin and danidata.bin ---------------------------------------------------------------
+
+namespace {
+
+struct RawPicture {
+  uint32_t offset;
+  int w, h;
+  std::string caption;
+};
+
+void drawRaw(Bytes& file, const RawPicture& r, uint8_t frameColour, uint8_t ink) {
+  Canvas c(r.w, r.h, 0);
+  c.frame(0, 0, r.w, r.h, frameColour, 2);
+  const int scale = r.h >= 48 ? 2 : 1;
+  if (!r.caption.empty()) {
+    int sx = scale;
+    while (sx > 1 && textWidth(r.caption, sx) > r.w - 4) --sx;
+    c.textCentred((r.h - 7 * scale) / 2, r.caption, sx, scale, ink);
+  }
+  if (file.size() < r.offset + c.pixels.size()) file.resize(r.offset + c.pixels.size(), 0);
+  std::copy(c.pixels.begin(), c.pixels.end(), file.begin() + r.offset);
+}
+
+}  // namespace
+
+Bytes makeTeamDataFile() {
+  static const char* const kFaces[8] = {"RENKO", "VUN", "OSK", "TAVO", "HOLGAR", "SIRO", "LINNE", "DORIN"};
+  std::vector<RawPicture> list = {
+      {0, 72, 104, "1P 2P"},  {7488, 72, 104, "1P"},   {22464, 72, 104, "2P"},  {29952, 72, 104, "2P 1P"},
+      {47168, 352, 32, "PLAYER VS PLAYER"}, {117056, 352, 32, "PLAYER VS CPU"}, {150784, 352, 32, "CPU VS CPU"},
+      {169088, 176, 40, "3 ON 3"}, {162048, 176, 40, "5 ON 5"}, {94528, 352, 32, "RECOVER LIFE"},
+      {105792, 352, 32, "NOT RECOVER LIFE"}, {69696, 472, 32, "SELECTION METHOD"},
+      {84800, 304, 32, "MANUAL SELECT"}, {37440, 304, 32, "RANDOM SELECT"},
+      {811848, 168, 32, "PLAYER 1"}, {817224, 168, 32, "PLAYER 2"}, {835912, 200, 31, "CPU"}, {805136, 200, 31, "CPU"},
+      {934480, 280, 16, "SELECT YOUR"}, {811336, 32, 16, "1ST"}, {176128, 40, 16, "2ND"}, {176768, 40, 16, "3RD"},
+      {943440, 40, 16, "4TH"}, {177408, 40, 16, "5TH"}, {832840, 192, 16, "CHANGE THE ORDER"},
+      {729040, 144, 32, "TEAM"}, {733648, 128, 32, "COMPLETE"}, {178048, 144, 184, ""}, {204544, 144, 184, ""},
+      {574528, 144, 105, ""}, {864576, 144, 105, ""}, {908368, 128, 32, "?"}, {565312, 144, 32, ""},
+      {569920, 144, 32, ""}, {724432, 144, 32, "DEFEATED"}, {827208, 176, 32, "WIN"}, {822600, 144, 32, "LOSE"},
+      {944080, 40, 56, "-"}};
+  const uint32_t portraits[2][8] = {{235648, 657040, 634576, 701968, 589648, 612112, 679504, 128320},
+                                    {782672, 946320, 991248, 1013712, 737744, 968784, 842112, 760208}};
+  const uint32_t plates[8] = {912464, 900176, 904272, 896080, 891984, 883792, 887888, 879696};
+  const uint32_t digits[10] = {938960, 916560, 918800, 921040, 923280, 925520, 927760, 930000, 941200, 932240};
+  for (int t = 0; t < 2; ++t) {
+    for (int f = 0; f < 8; ++f) list.push_back({portraits[t][f], 104, 216, kFaces[f]});
+  }
+  for (int f = 0; f < 8; ++f) list.push_back({plates[f], 128, 32, kFaces[f]});
+  for (int d = 0; d < 10; ++d) list.push_back({digits[d], 40, 56, std::to_string(d)});
+  Bytes file(kTeamDataFileBytes, 0);
+  for (const RawPicture& r : list) drawRaw(file, r, 228, 231);
+  file.resize(kTeamDataFileBytes);
+  return file;
+}
+
+Bytes makeDaniDataFile() {
+  static const char* const kNames[9] = {"RENKO", "SIRO", "HOLGAR", "TAVO", "DORIN", "LINNE", "OSK", "VUN", "ZEKRA"};
+  const uint32_t characters[9] = {0x67000, 0x68800, 0x65800, 0x6E800, 0x5B400, 0x6D000, 0x6A000, 0x6B800, 0x6B800};
+  const uint32_t ranks[14] = {0x1B600, 0x17400, 0x13200, 0xF000, 0xAE00, 0x6C00, 0x6C00,
+                              0xAE00,  0xF000,  0x13200, 0x17400, 0x1B600, 0x1F800, 0x71200};
+  const uint32_t comments[13] = {0x45600, 0x61200, 0x4E200, 0x38400, 0x52800, 0x3CA00, 0x2B200,
+                                 0x49C00, 0x33E00, 0x41000, 0x5CC00, 0x56E00, 0x2F800};
+  static const char* const kComments[13] = {
+      "A FIRST STEP ON THE ROAD",     "KEEP FIGHTING",        "TRAIN YOUR BASICS",      "A FINE CHAMPION",
+      "USE YOUR THROWS",              "USE YOUR COMBOS",      "GUARD MORE OFTEN",       "MOVE AROUND YOUR FOE",
+      "A GREAT FIGHT",                "THE STAGE IS YOURS",   "A SECOND PLAYER JOINED", "MIX YOUR ATTACKS",
+      "A TRUE MASTER"};
+  std::vector<RawPicture> list;
+  // Ranks 0-5 and 6-11 share their number pictures in opposite order.
+  for (int r = 0; r < 14; ++r) {
+    const int shown = r < 6 ? 6 - r : (r < 12 ? r - 5 : r - 5);
+    list.push_back({ranks[r], 176, 96, std::to_string(shown)});
+  }
+  list.push_back({0, 144, 96, "KYU"});
+  list.push_back({0x3600, 144, 96, "DAN"});
+  list.push_back({145920, 320, 96, "GRAND MASTER"});
+  for (int c = 0; c < 13; ++c) list.push_back({comments[c], 560, 32, kComments[c]});
+  for (int c = 0; c < 9; ++c) list.push_back({characters[c], 128, 48, kNames[c]});
+  for (int d = 0; d < 10; ++d) list.push_back({d == 9 ? 0x75400u : 0x70000u + 0x200u * static_cast<uint32_t>(d), 16, 32, std::to_string(d)});
+  Bytes file(kDaniDataFileBytes, 0);
+  for (const RawPicture& r : list) drawRaw(file, r, 12, 11);
+  file.resize(kDaniDataFileBytes);
+  return file;
+}
+
+// --- RING.BIN ------------------------------------------------------------------------------------
+
+Bytes makeRingImage() {
+  Bytes image;
+  uint32_t at = 128;
+  constexpr double kPi = 3.14159265358979323846;
+  for (uint32_t k = 0; k < 32; ++k) {
+    put32(image, 4 * k, at);
+    // One flat tile standing on the ring at its own angle.
+    const double a = -static_cast<double>(k) * 2.0 * kPi / 32.0;
+    const int32_t cx = static_cast<int32_t>(std::lround(std::sin(a) * 0x10000)),
+                  cz = static_cast<int32_t>(std::lround(std::cos(a) * 0x10000));
+    const int32_t hx = static_cast<int32_t>(std::lround(std::cos(a) * 0x1400)),
+                  hz = static_cast<int32_t>(std::lround(-std::sin(a) * 0x1400));
+    put32(image, at, 4);
+    const int32_t ys[4] = {-0x1800, -0x1800, 0x1800, 0x1800};
+    const int32_t sides[4] = {-1, 1, 1, -1};
+    for (int v = 0; v < 4; ++v) {
+      put32(image, at + 4 + 12 * v, static_cast<uint32_t>(cx + sides[v] * hx));
+      put32(image, at + 8 + 12 * v, static_cast<uint32_t>(ys[v]));
+      put32(image, at + 12 + 12 * v, static_cast<uint32_t>(cz + sides[v] * hz));
+    }
+    const uint32_t f = at + 4 + 48;
+    put32(image, f, 1);
+    put32(image, f + 4, static_cast<uint32_t>(std::lround(std::sin(a) * 0x10000)));
+    put32(image, f + 8, 0);
+    put32(image, f + 12, static_cast<uint32_t>(std::lround(std::cos(a) * 0x10000)));
+    put32(image, f + 16, 1 + k % 6);             // colour
+    put32(image, f + 20, 0);                     // flat
+    put32(image, f + 24, 0x00010203u);           // vertices 0, 1, 2, 3
+    at = f + 28;
+  }
+  image.resize(0x1000, 0);
+  return image;
+}
+
+}  // namespace content::arena

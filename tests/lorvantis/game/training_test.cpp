@@ -1,0 +1,186 @@
+// Training mode: the rank of the training totals, the heat verdicts of both courses,
+// the heat clock and the end of a heat, the rival ladder and the step machine's way
+// from the select through a heat to its result.
+#include <gtest/gtest.h>
+
+#include "lorvantis/front/game.h"
+#include "lorvantis/front/gun.h"
+#include "lorvantis/front/loop.h"
+#include "lorvantis/front/peripheral.h"
+#include "lorvantis/game/gamemode.h"
+#include "lorvantis/game/hud.h"
+#include "lorvantis/game/player.h"
+#include "lorvantis/game/select.h"
+#include "lorvantis/game/system.h"
+#include "lorvantis/game/training.h"
+#include "tests/lorvantis/game/hud_fixture.h"
+
+using namespace lorv;
+using gametest::g_services;
+
+namespace {
+
+class Training : public gametest::HudTest {
+ protected:
+  void SetUp() override {
+    HudTest::SetUp();
+    g_SystemMode = kSysTraining;
+    g_Training = TrainingStats{};
+    g_Player1.gun = &g_GunContexts[0];
+    g_Player2.gun = &g_GunContexts[1];
+  }
+};
+
+TEST_F(Training, RankOfTheTotals) {
+  struct Case {
+    const char* what;
+    int32_t shots, hits, points;
+    uint8_t levels;
+    uint8_t rank;
+    int32_t total;
+  } cases[] = {
+      {"exactly 55000", 100, 60, 43700, 8, 2, 55000},
+      {"54999", 100, 60, 43699, 8, 1, 54999},
+      {"accuracy 59 % holds the rank at 3", 1000, 590, 200000, 8, 3, 200000 + 30090 + 23000 + 5841},
+      {"259 hits hold the rank at 3", 400, 259, 200000, 8, 3, 200000 + 13209 + 9200 + 6336},
+      {"seven levels hold the rank at 3", 1000, 700, 200000, 7, 3, 265630},
+      {"all passed, the top rank", 1000, 700, 200000, 8, 7, 265630},
+      {"rank 4", 1000, 700, 40000, 8, 4, 105630},
+      {"below 30 % a penalty", 100, 20, 60000, 8, 1, 60000 + 1020 + 2300 + 1980 + 22220 - 33330},
+      {"no shots: accuracy 0, the penalty, never below 0", 0, 0, 1000, 8, 1, 0},
+  };
+  for (const Case& c : cases) {
+    g_Training.totalShots = c.shots;
+    g_Training.totalHits = c.hits;
+    g_Training.totalPoints = c.points;
+    g_Training.levelsDone = c.levels;
+    EXPECT_EQ(Trn_EvaluateRank(), c.rank) << c.what;
+    EXPECT_EQ(g_Training.totalScore, c.total) << c.what;
+  }
+}
+
+TEST_F(Training, TheLevelVerdict) {
+  struct Case {
+    int level;
+    uint32_t hits;
+    int32_t accuracy;
+    uint32_t score;
+    bool complete;
+  } cases[] = {
+      {0, 30, 0, 0, true},      {0, 29, 1000, 9999, false}, {2, 20, 450, 0, true},   {2, 20, 449, 0, false},
+      {4, 35, 750, 5500, true}, {4, 35, 750, 5499, false},  {7, 70, 700, 3000, true}, {7, 69, 700, 3000, false},
+  };
+  g_SelectChoice = kCourseTraining;
+  for (const Case& c : cases) {
+    g_Training.level = static_cast<int8_t>(c.level);
+    g_Player1.state = kPlayerPlaying;
+    g_Player2.state = kPlayerOut;
+    g_Player1.sceneHits = c.hits;
+    g_Player1.score = c.score;
+    g_Training.accuracy[0] = c.accuracy;
+    g_PlayFrames = 5;
+    Trn_HeatVerdict();
+    EXPECT_EQ(textAt(21, 17, 10), c.complete ? " COMPLETE " : "INCOMPLETE") << c.level << " " << c.hits;
+    EXPECT_EQ(g_Player1.state, c.complete ? kPlayerPlaying : kPlayerOut);
+    EXPECT_EQ(g_Player2.state, kPlayerOut);
+    EXPECT_EQ(g_Training.bonusFlag, c.complete ? 1 : 0);
+  }
+}
+
+TEST_F(Training, TheVersusVerdict) {
+  struct Case {
+    const char* what;
+    uint32_t hits[2];
+    int32_t accuracy[2];
+    uint32_t score[2];
+    int winner;  // 0, 1, or -1 for a draw
+  } cases[] = {
+      {"more hits", {20, 19}, {100, 900}, {0, 9000}, 0},
+      {"equal hits, better accuracy", {20, 20}, {500, 501}, {9000, 0}, 1},
+      {"equal hits and accuracy, more points", {20, 20}, {500, 500}, {3000, 2000}, 0},
+      {"all equal: a draw", {20, 20}, {500, 500}, {3000, 3000}, -1},
+  };
+  g_SelectChoice = kCourseVersus;
+  for (const Case& c : cases) {
+    Tcell_ClearMap();
+    g_Player1.state = kPlayerPlaying;
+    g_Player2.state = kPlayerPlaying;
+    for (int p = 0; p < 2; ++p) {
+      PlayerRecord* r = p ? &g_Player2 : &g_Player1;
+      r->sceneHits = c.hits[p];
+      r->score = c.score[p];
+      g_Training.accuracy[p] = c.accuracy[p];
+    }
+    g_PlayFrames = 5;
+    Trn_HeatVerdict();
+    EXPECT_EQ(g_Training.resultFlag, c.winner >= 0 ? 1 : 0) << c.what;
+    EXPECT_EQ(textAt(23, 8, 4), c.winner == 0 ? "WIN " : c.winner < 0 ? "DRAW" : "    ") << c.what;
+    EXPECT_EQ(textAt(23, 29, 4), c.winner == 1 ? "WIN " : c.winner < 0 ? "DRAW" : "    ") << c.what;
+    EXPECT_EQ(g_Player1.state, c.winner == 1 ? kPlayerWaiting : kPlayerPlaying) << c.what;
+    EXPECT_EQ(g_Player2.state, c.winner == 0 ? kPlayerWaiting : kPlayerPlaying) << c.what;
+  }
+}
+
+TEST_F(Training, AWonHeatRaisesTheRivalLadderADrawDoesNot) {
+  g_SelectChoice = kCourseVersus;
+  for (uint8_t flag : {1, 0}) {
+    g_Training.level = 3;
+    g_Training.resultFlag = flag;
+    g_Player1.state = kPlayerPlaying;
+    g_Player2.state = kPlayerNotPlaying;
+    g_GunContexts[0].pressed = 0x0400;
+    Trn_AdvanceTest(&g_Player1);
+    EXPECT_EQ(g_GameMode, kTrnVersusSetup);
+    EXPECT_EQ(g_Training.level, 3 + flag);
+  }
+}
+
+TEST_F(Training, TheHeatEndsWhenTheClockRunsOut) {
+  g_SelectChoice = kCourseTraining;
+  g_Player1.state = kPlayerPlaying;
+  g_Player1.sceneHits = 31;
+  g_Player1.score = 4000;
+  g_Player1.shots = 77;
+  g_Training.seconds = 0;
+  Trn_TimerStep();
+  EXPECT_TRUE(blockAt(3, 22, hudcell::kCountdownDigit0, 2, 2)) << "the clock shows 00";
+  EXPECT_NE(g_GameMode, kTrnResultSetup);
+  g_Training.seconds = -1;
+  Trn_TimerStep();
+  EXPECT_EQ(g_GameMode, kTrnResultSetup);
+  EXPECT_EQ(g_Training.totalHits, 31);
+  EXPECT_EQ(g_Training.totalPoints, 4000);
+  EXPECT_EQ(g_Training.totalShots, 77);
+  EXPECT_EQ(g_ScreenFilter, 1) << "darkened";
+}
+
+TEST_F(Training, AShooterWithoutShotsHasAccuracyZero) {
+  g_SelectChoice = kCourseVersus;
+  g_Player1.state = kPlayerPlaying;
+  g_Player2.state = kPlayerNotPlaying;
+  g_Player1.sceneShots = 0;
+  g_Player2.sceneShots = 8;
+  g_Player2.sceneHits = 6;
+  Trn_ResultSetup();
+  EXPECT_EQ(g_Training.accuracy[0], 0);
+  EXPECT_EQ(g_Training.accuracy[1], 750);
+  while (g_ModeTimer < 120) Trn_ResultStep();
+  // Tenths of a percent: the whole percent, the point, the tenth in the gap, "%".
+  EXPECT_EQ(textAt(14, 8, 1), "0");
+  EXPECT_EQ(textAt(14, 10, 2), "0%");
+  EXPECT_EQ(textAt(14, 30, 2), "75");
+  EXPECT_EQ(textAt(14, 33, 2), "0%");
+}
+
+TEST_F(Training, StartGoesToTheSelectAndNetplayToTheVersusLoad) {
+  g_GameMode = kTrnInit;
+  Trn_Dispatch();
+  EXPECT_EQ(g_GameMode, kTrnSelectInit);
+  EXPECT_EQ(g_ClearOrder[1], 1) << "the middle panel is left out";
+  EXPECT_EQ(g_GameRecord.stage, 5);
+  Trn_Dispatch();
+  EXPECT_EQ(g_GameMode, kTrnWaitLoad);
+  EXPECT_EQ(g_NextGameMode, kTrnSelect);
+}
+
+}  // namespace

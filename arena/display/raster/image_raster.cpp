@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "arena/display/raster/raster.h"
 #include "arena/display/raster/raster_common.h"
@@ -152,26 +153,34 @@ void Ras_ScaleImage16(uint8_t* surface, int32_t, const ScreenCorner* corners, co
   int32_t first, last;
   VisibleRun(left, 1, n, t.width, &first, &last);
   if (first > last) return;
+  // Every row samples the same columns: their byte offsets in a texel row are
+  // worked out once for the visible run. Rounding of the steps can reach one
+  // texel past the image's last row or column when it is stretched far; such
+  // samples take the edge texel instead of memory outside the image.
+  const int32_t count = last - first + 1;
+  thread_local std::vector<uint32_t> columns;
+  columns.resize(static_cast<size_t>(count));
+  for (int32_t k = first; k <= last; ++k) {
+    int64_t i = (u0 + k * du) >> 16;
+    if (mirrored) {
+      i = std::clamp<int64_t>(i + w, 0, w - 1);
+    } else {
+      i = std::min<int64_t>(i, w - 1);
+    }
+    columns[static_cast<size_t>(k - first)] = static_cast<uint32_t>(i) * 2;
+  }
+  const uint32_t* const cols = columns.data();
   const uint8_t* texels = static_cast<const uint8_t*>(p.texels);
   for (int32_t r = 0; r < m; ++r) {
     const int32_t y = y0 + r;
     if (y >= t.clipHeight && y >= 0) return;
     if (!raster::RowVisible(y, t.clipHeight)) continue;
-    // Rounding of the steps can reach one texel past the image's last row or
-    // column when it is stretched far; such samples take the edge texel instead
-    // of memory outside the image.
     const int64_t texRow = std::min<int64_t>((r * dv) >> 16, h - 1);
-    const uint8_t* rowStart = texels + size_t(texRow) * w * 2;
-    uint8_t* row = raster::RowStart(t.surface, y);
-    for (int32_t k = first; k <= last; ++k) {
-      int64_t i = (u0 + k * du) >> 16;
-      if (mirrored) {
-        i = std::clamp<int64_t>(i + w, 0, w - 1);
-      } else {
-        i = std::min<int64_t>(i, w - 1);
-      }
-      const uint8_t v = rowStart[size_t(i) * 2];
-      if (v != 0) row[left + k] = v;
+    const uint8_t* const rowStart = texels + size_t(texRow) * w * 2;
+    uint8_t* const out = raster::RowStart(t.surface, y) + left + first;
+    for (int32_t k = 0; k < count; ++k) {
+      const uint8_t v = rowStart[cols[k]];
+      if (v != 0) out[k] = v;
     }
   }
 }

@@ -139,16 +139,22 @@ struct TexQuad {
 
   template <bool kSwapUV>
   void pixels(uint8_t* row, int64_t x, int64_t dir, int64_t first, int64_t last, uint32_t u, uint32_t v, int32_t du,
-              int32_t dv, const uint8_t* back) const {
+              int32_t dv, const uint8_t* backPair) const {
     // Locals, so that the pixel stores cannot be taken to change them.
     const uint8_t* const tex = origin;
     // Offsets stay far inside 32 bits: textures hold at most 2^24 texels,
     // coordinates at most 2^15 and row steps at most 2^16.
     const int32_t size = extent, start = startOffset, cstep = colStep, rstep = rowStep;
     const int32_t* const products = rowProducts;
-    const uint8_t back0 = back[0], back1 = back[1];
+    const uint8_t back[2] = {backPair[0], backPair[1]};
+    // The span was clipped to the screen once: its visible pixels fit in 32 bits,
+    // and pixel k's parity (which background byte it takes) is that of `first`
+    // flipped at every step.
+    const int32_t count = static_cast<int32_t>(last - first + 1);
+    const int32_t step = static_cast<int32_t>(dir);
+    const uint32_t parity0 = static_cast<uint32_t>(first) & 1;
     uint8_t* p = row + x;
-    for (int64_t k = first; k <= last; ++k, p += dir) {
+    for (int32_t i = 0; i < count; ++i, p += step) {
       const int32_t iu = static_cast<int32_t>(u) >> 16, iv = static_cast<int32_t>(v) >> 16;
       u += static_cast<uint32_t>(du);
       v += static_cast<uint32_t>(dv);
@@ -171,7 +177,7 @@ struct TexQuad {
       if constexpr (V == Variant::Keyed) {
         if (t != 0) *p = t;
       } else if constexpr (V == Variant::Backed || V == Variant::BackedDithered) {
-        *p = t != 0 ? t : ((k & 1) ? back1 : back0);
+        *p = t != 0 ? t : back[(static_cast<uint32_t>(i) ^ parity0) & 1];
       } else {
         *p = t;
       }

@@ -247,6 +247,9 @@ TEST_F(GeometryTest, ScreenRejection) {
       {{{100, 480}, {200, 481}, {200, 600}, {100, 600}}, true},
       {{{100, -5}, {200, -5}, {200, -1}, {100, -1}}, false},          // negative y reads as large
       {{{100, -5}, {200, 900}, {200, 900}, {100, -1}}, false},        // above and below, none inside
+      // Beyond the 16-bit range: held at its end, never wrapped back onto the
+      // screen (65636 would wrap to 100).
+      {{{65636, 100}, {65736, 100}, {65736, 200}, {65636, 200}}, false},
   };
   for (const Case& c : cases) {
     resetScene();

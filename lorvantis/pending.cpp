@@ -11,9 +11,6 @@
 namespace lorv {
 
 // --- Training: its targets are stage objects -----------------------------------------------------------
-PENDING(Trn_PlaceTargets)
-PENDING_FN(uint8_t, Trn_StandingTargets, ())
-PENDING(Trn_ComputerRival)
 
 // --- Ending and cut-scenes -----------------------------------------------------------------------------
 PENDING(Gm_EndingInit)

@@ -231,8 +231,10 @@ TEST_F(Road, ATrainingGameFromTheStartScreenBackToTheLogo) {
   EXPECT_EQ(matching("fileopen", "ORG_PD.BIN\" mode=r").size(), 1u) << "the training's data set";
   EXPECT_TRUE(matching("fileopen", "STG1PD.BIN").empty()) << "no arcade stage";
   const std::set<std::string> names = reached();
-  EXPECT_EQ(names.count("Trn_PlaceTargets"), 1u) << "the heat places its targets (stage objects, not built yet)";
-  for (const char* n : {"Trn_Dispatch", "Trn_DisplaySetup", "Gm_StageSelectInit"}) EXPECT_EQ(names.count(n), 0u) << n;
+  for (const char* n : {"Trn_Dispatch", "Trn_DisplaySetup", "Gm_StageSelectInit", "Trn_PlaceTargets",
+                        "Trn_StandingTargets", "Trn_ComputerRival"}) {
+    EXPECT_EQ(names.count(n), 0u) << n;
+  }
   EXPECT_EQ(matching("fileopen", "ZELK.BMP\" mode=r ok=1").size(), 2u) << "at start-up and after the training";
 }
 

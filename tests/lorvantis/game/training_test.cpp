@@ -9,6 +9,7 @@
 #include "lorvantis/front/peripheral.h"
 #include "lorvantis/game/gamemode.h"
 #include "lorvantis/game/hud.h"
+#include "lorvantis/game/objects.h"
 #include "lorvantis/game/player.h"
 #include "lorvantis/game/select.h"
 #include "lorvantis/game/system.h"
@@ -30,6 +31,67 @@ class Training : public gametest::HudTest {
     g_Player2.gun = &g_GunContexts[1];
   }
 };
+
+// The computer rival of the versus course: it shoots the first standing target once
+// its counter reaches the level's interval (15 - level, 8 from level 8 on), and from
+// level 7 on it never picks a kind-1 target.
+class TrainingRival : public Training {
+ protected:
+  void SetUp() override {
+    Training::SetUp();
+    reset();
+  }
+  void reset() {
+    Sob_Reset();
+    g_Training = TrainingStats{};
+    g_Player1.state = kPlayerPlaying;
+    g_Player2.state = kPlayerNotPlaying;
+    g_GunContexts[1] = GunContext{};
+    g_GunContexts[1].bullets = 6;
+  }
+  void placeTarget(uint8_t kind) {
+    g_StageObjects[0] = StageObject{};
+    g_StageObjects[0].active = 1;
+    g_StageObjects[0].kind = kind;
+    g_ObjectCount = 1;
+  }
+  // The steps until the rival's first shot (0: none within 40 steps).
+  int stepsToFirstShot() {
+    for (int step = 1; step <= 40; ++step) {
+      Trn_ComputerRival();
+      if (g_GunContexts[1].shot) return step;
+    }
+    return 0;
+  }
+};
+
+TEST_F(TrainingRival, ShootsAtTheLevelsIntervalAndSparesKindOneFromLevelSeven) {
+  struct Case {
+    int8_t level;
+    uint8_t kind;
+    int firstShot;  // the step of the first shot, 0 for none
+  };
+  const Case cases[] = {
+      {0, 5, 16}, {4, 5, 12}, {8, 5, 9}, {6, 1, 10}, {7, 1, 0}, {8, 1, 0},
+  };
+  for (const Case& c : cases) {
+    reset();
+    g_Training.level = c.level;
+    placeTarget(c.kind);
+    EXPECT_EQ(stepsToFirstShot(), c.firstShot) << "level " << int(c.level) << " kind " << int(c.kind);
+  }
+}
+
+TEST_F(TrainingRival, NoStandingTargetNoShotAndTheStandingCountSkipsShotProofOnes) {
+  placeTarget(5);
+  g_StageObjects[0].shotProof = 1;
+  EXPECT_EQ(stepsToFirstShot(), 0);
+  EXPECT_EQ(Trn_StandingTargets(), 0);
+  g_StageObjects[0].shotProof = 0;
+  EXPECT_EQ(Trn_StandingTargets(), 1);
+  g_StageObjects[0].active = 0;
+  EXPECT_EQ(Trn_StandingTargets(), 0);
+}
 
 TEST_F(Training, RankOfTheTotals) {
   struct Case {

@@ -241,15 +241,19 @@ std::string writeCameraData(const std::vector<CameraKey> (&paths)[kStagePaths]) 
 }
 
 std::vector<CameraKey> stagePath(int stage) {
+  // The rail rides from course position 0 up to the path's length and stands on the
+  // key of each position it reaches, the last one included, so a path of n positions
+  // holds n + 1 keys: without the end key the camera would stand at the last stop on
+  // the zeroed record behind the path.
   switch (stage) {
     case 0:
-      return pathFromLegs({{620, 0}, {60, 1}, {300, 0}, {60, -1}, {400, 0}}, {0, 0, 0}, 0, kCameraPathLengths[0]);
+      return pathFromLegs({{620, 0}, {60, 1}, {300, 0}, {60, -1}, {400, 0}}, {0, 0, 0}, 0, kCameraPathLengths[0] + 1);
     case 1:
       return pathFromLegs({{260, 0}, {60, -1}, {340, 0}, {60, 1}, {300, 0}, {60, 1}, {280, 0}, {60, -1}}, {40, 0, 20},
-                          0x4000, kCameraPathLengths[1]);
+                          0x4000, kCameraPathLengths[1] + 1);
     default:
       return pathFromLegs({{400, 0}, {60, 1}, {360, 0}, {60, 1}, {320, 0}, {60, -1}, {380, 0}, {60, -1}}, {-30, 0, 60},
-                          0x8000, kCameraPathLengths[2]);
+                          0x8000, kCameraPathLengths[2] + 1);
   }
 }
 

@@ -1,9 +1,10 @@
 // This build's own compiled stage data of the light-gun game and the writers of its
 // files: the camera paths of CAMDATA.BIN (three stage paths of 1354, 2180 and 3079
-// keyframes at their fixed offsets), the scenery files (SCNTBLn.BIN, SCNADV2.BIN) and
-// the model sets of the stages and the attract (a city at night: streets with lane
-// marks and sidewalks, blocks of buildings with lit windows, street lamps, parked
-// cars), and the common model set (the light gun of the attract's device prompt).
+// course positions, each with one key more, at their fixed offsets), the scenery
+// files (SCNTBLn.BIN, SCNADV2.BIN) and the model sets of the stages and the attract
+// (a city at night: streets with lane marks and sidewalks, blocks of buildings with
+// lit windows, street lamps, parked cars), and the common model set (the light gun of
+// the attract's device prompt).
 #pragma once
 
 #include <cstdint>

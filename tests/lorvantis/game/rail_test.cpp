@@ -5,10 +5,15 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
+#include <vector>
 
+#include "content/lorvantis/spawn_data.h"
+#include "content/lorvantis/stage_data.h"
 #include "lorvantis/front/game.h"
 #include "lorvantis/front/matrix.h"
 #include "lorvantis/front/p3d.h"
+#include "lorvantis/front/stagebg.h"
 #include "lorvantis/game/actor.h"
 #include "lorvantis/game/gamemode.h"
 #include "lorvantis/game/loader.h"
@@ -59,6 +64,65 @@ TEST_F(Rail, BeginTakesTheStagesPathLengthAndStops) {
   EXPECT_EQ(Rail_StopTable(0)[25], 1354);
   EXPECT_EQ(Rail_StopTable(0)[26], -1);
   EXPECT_EQ(Rail_StopTable(2)[51], 3078);
+}
+
+// The built-in paths as the game reads them from CAMDATA.BIN, ridden to the last stop
+// of each stage: the camera stands on the path's key there (for the first two stages
+// the path's end, not the zeroed record behind it), and every person of the last
+// scene stands in front of it, within the view.
+TEST_F(Rail, TheLastScenesPeopleStandInViewOfTheCameraAtThePathsEnd) {
+  namespace cl = content::lorvantis;
+  std::vector<cl::CameraKey> paths[cl::kStagePaths];
+  for (int s = 0; s < cl::kStagePaths; ++s) paths[s] = cl::stagePath(s);
+  const std::string camdata = cl::writeCameraData(paths);
+  ASSERT_LE(camdata.size(), sizeof g_ScreenDataBuffer);
+  std::memcpy(g_ScreenDataBuffer, camdata.data(), camdata.size());
+  const int16_t* const stops[4] = {Rail_StopTable(0), Rail_StopTable(1), Rail_StopTable(2), Rail_StopTable(3)};
+  const cl::SpawnTables* tables = cl::stageSpawnTables(stops);
+  for (int16_t stage = 0; stage < cl::kStagePaths; ++stage) {
+    SCOPED_TRACE(stage);
+    g_DataSet = stage;
+    Rail_CopyStagePath();
+    begin(stage);
+    int lastStop = 0;
+    while (stops[stage][lastStop + 1] >= 0) ++lastStop;
+    g_GameRecord.sceneCounter = lastStop;
+    cam.moving = 1;
+    for (int f = 1; f < 4000 && cam.moving; ++f) {
+      g_PlayFrames = static_cast<uint32_t>(f);
+      Rail_Advance();
+    }
+    ASSERT_EQ(cam.coursePosition, stops[stage][lastStop]);
+    ASSERT_LT(static_cast<size_t>(cam.coursePosition), paths[stage].size()) << "no key at the last stop";
+    const cl::CameraKey& end = paths[stage][static_cast<size_t>(cam.coursePosition)];
+    EXPECT_FLOAT_EQ(cam.x, end.x);
+    EXPECT_FLOAT_EQ(cam.y, end.y);
+    EXPECT_FLOAT_EQ(cam.z, end.z);
+    EXPECT_EQ(cam.yaw, end.yaw);
+
+    const cl::SpawnScene* const* areas = tables->stages[stage];
+    const cl::SpawnScene* area = nullptr;
+    for (const cl::SpawnScene* const* a = areas; *a; ++a) area = *a;
+    ASSERT_NE(area, nullptr);
+    const cl::SpawnScene* scene = area;
+    while (scene[1].entries) ++scene;
+    EXPECT_EQ(scene->startKeyframe, stops[stage][lastStop]);
+    const double a = cam.yaw * 2 * 3.14159265358979323846 / 65536.0;
+    const float fx = static_cast<float>(std::sin(a)), fz = static_cast<float>(std::cos(a));
+    int people = 0;
+    for (const cl::SpawnEntry* e = scene->entries; e->kind != 0xFF; ++e) {
+      if (e->kind > 0x01) continue;  // the boss rides his own platform
+      ++people;
+      const float dx = e->position[0] - cam.x, dz = e->position[2] - cam.z;
+      const float depth = dx * fx + dz * fz, lateral = dx * fz - dz * fx;
+      EXPECT_GT(depth, 4.0f) << "entry " << (e - scene->entries);
+      EXPECT_LT(depth, 20.0f) << "entry " << (e - scene->entries);
+      EXPECT_LT(std::fabs(lateral), 0.3f * depth) << "entry " << (e - scene->entries);
+    }
+    EXPECT_GT(people, 0);
+  }
+  std::memset(g_ScreenDataBuffer, 0, camdata.size());
+  g_DataSet = 0;
 }
 
 TEST_F(Rail, OneKeyframeAFrameOrThirdsWhileRidingToANewArea) {

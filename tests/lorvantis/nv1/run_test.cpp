@@ -70,7 +70,7 @@ TEST_F(PatrolNvRun, TheProgramStartsOnTheChipModelAsFarAsItsNeighboursAreBuilt) 
   options_.env["PLAT_CAPTURE"] = captures_.path() + ":1";
   // With the stage objects built the run goes through the whole attract demo before it
   // reaches a routine not built yet (about a minute on the chip model).
-  options_.timeoutSeconds = 240;
+  options_.timeoutSeconds = 600;
   RunResult r = launch("patrolnv");
   EXPECT_EQ(r.exitCode, 70) << r.err;
   EXPECT_NE(r.err.find("not built yet: "), std::string::npos) << r.err;

@@ -331,6 +331,11 @@ std::vector<Motion> buildMotions() {
                       {40, with(armsUp(cr), {{kTorsoZ, -0x2400}}, 0.6f)}},
                  {{1, kMotionEventSound, 34}}};
 
+  // A long look round of the cut-scenes' people (the ending's camera cuts on its 80th
+  // frame).
+  m[115] = Motion{120, {{1, st}, {30, with(st, {{kTorsoX, 0x1000}, {kHeadX, kQ + 0x1400}})}, {60, st},
+                        {90, with(st, {{kTorsoX, -0x1000}, {kHeadX, kQ - 0x1400}})}, {120, st}}, {}};
+
   // The data-set motions: plain shapes of this build's own (the cut-scenes and the
   // bosses of the data sets read them).
   auto setMotion = [&](int n) {

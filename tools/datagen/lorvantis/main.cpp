@@ -5,7 +5,9 @@
 // SKYSTG1-3.BIN and their 16-bit H forms), the fixed text data (FIXDATA.BIN), the camera
 // paths (CAMDATA.BIN), the model sets and scenery files of the stages and the attract (a
 // city at night; the common set with the people, their weapons and the effects), the
-// motion files (MOTCMN.BIN, MOTSTG1-3.BIN, MOTADV.BIN), and the logo and title pictures.
+// motion files (MOTCMN.BIN, MOTSTG1-3.BIN, MOTADV.BIN), the opening's and the ending's
+// model sets and streets (ADV1, ENDC, END1-3, SCNADV1.BIN, SCNEND1-3.BIN), and the logo
+// and title pictures.
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -23,6 +25,7 @@
 #include "content/lorvantis/nv1_screens.h"
 #include "content/lorvantis/object_data.h"
 #include "content/lorvantis/screens.h"
+#include "content/lorvantis/sequence_data.h"
 #include "content/lorvantis/stage_data.h"
 #include "content/lorvantis/shell_files.h"
 #include "content/lorvantis/wave.h"
@@ -127,6 +130,20 @@ int main(int argc, char** argv) {
     if (!modelSet("STG" + n, set)) return 1;
     if (!writeFile(folder + "/SCNTBL" + n + ".BIN", cl::writeSceneryFile(city.scenery))) return 1;
     if (s == 0 && !(modelSet("ADV2", set) && writeFile(folder + "/SCNADV2.BIN", cl::writeSceneryFile(city.scenery)))) {
+      return 1;
+    }
+  }
+  // The scripted sequences: the opening's set (data set 5) and the ending's common set
+  // with each stage's own, and their streets.
+  if (!modelSet("ADV1", cl::openingModels()) ||
+      !writeFile(folder + "/SCNADV1.BIN", cl::writeSceneryFile(cl::openingScenery())) ||
+      !modelSet("ENDC", cl::endingCommonModels())) {
+    return 1;
+  }
+  for (int s = 0; s < cl::kEndingStages; ++s) {
+    const std::string n = std::to_string(s + 1);
+    if (!modelSet("END" + n, cl::endingStageModels(s)) ||
+        !writeFile(folder + "/SCNEND" + n + ".BIN", cl::writeSceneryFile(cl::endingScenery(s)))) {
       return 1;
     }
   }

@@ -14,6 +14,8 @@
 // never shoots (nor does it without PATROL_GUNNER). PATROL_TRACK=1 also logs the screen
 // position of every enemy that can be hit, each step ("at slot= x= y=").
 // PATROL_UNTIL_AREA=n closes the window 30 steps after the first stage reaches area n.
+// PATROL_ENDING=1 sends the game to its ending once play begins (as the NV1 build's
+// "Ending Start" command does) and logs the ending's scenes.
 #include <climits>
 #include <cstdlib>
 #include <set>
@@ -29,6 +31,7 @@
 #include "lorvantis/game/objects.h"
 #include "lorvantis/game/player.h"
 #include "lorvantis/game/select.h"
+#include "lorvantis/game/sequence.h"
 #include "lorvantis/game/system.h"
 #include "platform/win/backend.h"
 #include "platform/win/pending.h"
@@ -60,6 +63,8 @@ struct Gunner {
   int objectSet = -1;
   uint32_t objectsActive = 0;
   bool keepLife = false;
+  bool ending = false;
+  int endingScene = -1;
   bool inPlay = false;
   int clickPhase = 0;  // 1: left button down this step
   int reloadPhase = 0;
@@ -220,6 +225,17 @@ void gunnerStep() {
   }
   g.inPlay = play;
   if (play && g.keepLife && g_Player1.life < 3) g_Player1.life = 5;
+  // PATROL_ENDING=1: once play begins, the game goes to its ending as the NV1 build's
+  // "Ending Start" command sends it (Gm_StartEnding).
+  if (play && g.ending) {
+    g.ending = false;
+    Gm_StartEnding();
+  }
+  if (g_SystemMode == kSysGame && g_GameMode == kGmEnding && g_Sequence.scene != g.endingScene) {
+    plat::logf("play", "ending scene=%u frame=%d position=%u", g_Sequence.scene, g_Sequence.frame,
+               g_RailCamera.coursePosition);
+    g.endingScene = g_Sequence.scene;
+  }
   if (play) {
     observe();
     if (g.shoot) aimAndShoot();
@@ -250,6 +266,7 @@ int WinMain(plat::win::HINSTANCE instance, plat::win::HINSTANCE previous, char* 
   g_gunner.untilArea = envInt("PATROL_UNTIL_AREA", -1);
   g_gunner.keepLife = envInt("PATROL_KEEP_LIFE", 0) != 0;
   g_gunner.track = envInt("PATROL_TRACK", 0) != 0;
+  g_gunner.ending = envInt("PATROL_ENDING", 0) != 0;
   plat::backend::addClockedSource(hookFrames, nothingDue);
   return lorv::WinMain(instance, previous, commandLine, show);
 }

@@ -601,14 +601,14 @@ void secondStage(Storage& s, const std::vector<CameraKey>& path) {
   // tram crossing ahead, a parked car with its pieces.
   b.begin();
   b.at(94, 6, 0, 0);                                           // 0 places a frame and goes
-  b.at(4, 93, 150, 4.0f, 0, 4);                                // 1 the gas tank
-  b.at(61, 91, 175, 7.5f, 0, 1, 0, 255, across);               // 2 the pylon
-  b.at(63, 19, 120, 3.0f, 0, 1, kPlaceAlwaysRun);              // 3 the sliding gate
-  b.at(64, 55, 260, 12.0f, 6.0f, 1, kPlaceAlwaysRun);          // 4 the distant helicopter
-  b.at(8, 79, 90, -4.0f, 0, 1, kPlaceAlwaysRun, 255, across);  // 5 a parked car
-  b.at(65, 12, 90, -4.0f, 0, 2, 0, 5);                         // 6-8 its pieces
-  b.at(67, 12, 90, -4.0f, 0, 2, 0, 5);
-  b.at(69, 12, 90, -4.0f, 0, 2, 0, 5);
+  b.at(4, 93, 240, 2.6f, 0, 4);                                // 1 the gas tank
+  b.at(61, 91, 262, 6.0f, 0, 1, 0, 255, across);               // 2 the pylon
+  b.at(63, 19, 150, 2.5f, 0, 1, kPlaceAlwaysRun);              // 3 the sliding gate
+  b.at(64, 55, 300, 8.0f, 6.0f, 1, kPlaceAlwaysRun);           // 4 the distant helicopter
+  b.at(8, 79, 200, -2.8f, 0, 1, kPlaceAlwaysRun, 255, across); // 5 a parked car
+  b.at(65, 12, 200, -2.8f, 0, 2, 0, 5);                        // 6-8 its pieces
+  b.at(67, 12, 200, -2.8f, 0, 2, 0, 5);
+  b.at(69, 12, 200, -2.8f, 0, 2, 0, 5);
   {
     const Along t(path, 230, -4.0f);                           // 9 the tram
     b.current.push_back(put(62, 68, t.x, 0, t.z, static_cast<int16_t>(t.heading + across), 1, kPlaceAlwaysRun));

@@ -10,7 +10,10 @@
 #include <cstring>
 #include <vector>
 
+#include "content/lorvantis/boss_data.h"
 #include "content/lorvantis/object_data.h"
+#include "content/lorvantis/stage_data.h"
+#include "lorvantis/game/loader.h"
 #include "lorvantis/front/game.h"
 #include "lorvantis/game/effects.h"
 #include "lorvantis/game/gamemode.h"
@@ -463,6 +466,26 @@ TEST(StageObjectContent, EveryDescriptorsModelsLieBeforeTheCity) {
   for (uint16_t m : a.bossSceneBackdrop) EXPECT_LT(m, cl::kCityModelFirst);
   for (uint16_t m : a.carParts) EXPECT_LT(m, cl::kCityModelFirst);
   EXPECT_EQ(cl::objectSetModels(2).size(), cl::kCityModelFirst - cl::kSetModelBase);
+}
+
+// Each stage's model set as the data set writes it (the objects, the stage's bosses,
+// the city) fits the rooms the game reads it into: a file past its room is not read,
+// and the stage then draws nothing of its set.
+TEST(StageObjectContent, EveryStagesModelSetFitsTheLoadersRooms) {
+  constexpr size_t kSetFileRoom = 0x40000;  // the loader's buffer of each of ATTR, POIN, POLY
+  for (int stage = 0; stage < cl::kStagePaths; ++stage) {
+    std::vector<cl::Model> set = cl::objectSetModels(stage);
+    cl::addBossModels(stage, set);
+    const cl::City city = cl::buildCity(cl::stagePath(stage), cl::kCitySeeds[stage]);
+    set.insert(set.end(), city.models.begin(), city.models.end());
+    const cl::ModelSetFiles f = cl::writeModelSet(set);
+    EXPECT_LE(f.pd.size(), kModelRoomSetBytes) << "stage " << stage;
+    EXPECT_LE(f.attr.size(), kSetFileRoom) << "stage " << stage;
+    EXPECT_LE(f.poin.size(), kSetFileRoom) << "stage " << stage;
+    EXPECT_LE(f.poly.size(), kSetFileRoom) << "stage " << stage;
+    // Room to spare for the models still to come (the bosses' own, the cut-scenes').
+    EXPECT_LE(f.poin.size(), kSetFileRoom * 9 / 10) << "stage " << stage;
+  }
 }
 
 // The boss scene's list follows the third stage's last set, and the climax set holds

@@ -50,10 +50,16 @@ int32_t Nvbg_LoadPicture(int32_t n) {
   const uint32_t area = (kind == 1 ? kNvPictureArea1 : 0) + g_NvPictureBytes;
   uint32_t bytes = uint32_t(p.cellCount) * 64;
   const uint32_t from = uint32_t(p.cellOffset) * 32;
-  if (from >= kScreenDataBytes) bytes = 0;
-  if (from + bytes > kScreenDataBytes) bytes = kScreenDataBytes - from;
-  if (area >= kNvPictureAreaBytes) bytes = 0;
-  if (area + bytes > kNvPictureAreaBytes) bytes = kNvPictureAreaBytes - area;
+  if (from >= kScreenDataBytes) {
+    bytes = 0;
+  } else if (bytes > kScreenDataBytes - from) {
+    bytes = kScreenDataBytes - from;
+  }
+  if (area >= kNvPictureAreaBytes) {
+    bytes = 0;
+  } else if (bytes > kNvPictureAreaBytes - area) {
+    bytes = kNvPictureAreaBytes - area;
+  }
   if (bytes) std::memcpy(g_NvPictureArea + area, g_ScreenDataBuffer + from, bytes);
   // The map block, repeated over the page when the picture is square.
   const uint32_t blockWords = uint32_t(p.width) * p.height;

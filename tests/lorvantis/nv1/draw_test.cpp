@@ -682,6 +682,33 @@ TEST(NvPictures, MapBlocksAndTheSquarePicturesRepeatOverTheirPage) {
   g_PictureTable = kept;
 }
 
+// Cells that start past the screen buffer, or a picture area already full, copy
+// nothing: the room left is never taken from a start beyond the end.
+TEST(NvPictures, CellsBeyondTheBufferOrTheAreaAreNotCopied) {
+  struct Case {
+    const char* what;
+    PictureRow row;
+    uint32_t loadedBefore;
+  } cases[] = {
+      {"cells past the screen buffer", PictureRow{0, 0xFFFF, 0, 16, 0, 0, 0, 0x00}, 0},
+      {"a full picture area", PictureRow{0, 0x10, 0, 16, 0, 0, 0, 0x00}, kNvPictureAreaBytes + 64},
+      {"area 1 full", PictureRow{0, 0x10, 0, 16, 0, 0, 0, 0x01}, kNvPictureAreaBytes - kNvPictureArea1 + 64},
+  };
+  PictureRow rows[kPictureRows];
+  const PictureRow* kept = g_PictureTable;
+  for (const Case& c : cases) {
+    for (PictureRow& r : rows) r = PictureRow{0, 0, 0, 0, 0, 0, 0, 5};
+    rows[0] = c.row;
+    g_PictureTable = rows;
+    std::memset(g_NvPictureArea, 0x11, sizeof g_NvPictureArea);
+    g_NvPictureBytes = c.loadedBefore;
+    EXPECT_EQ(Nvbg_LoadPicture(0), c.row.kindAndPage & 15) << c.what;
+    EXPECT_EQ(g_NvPictureArea[kNvPictureAreaBytes - 1], 0x11) << c.what;
+    EXPECT_EQ(g_NvPictureBytes, c.loadedBefore + 16u * 64u) << c.what;
+  }
+  g_PictureTable = kept;
+}
+
 // --- The screen files and picture sets of the data set ---------------------------------------------
 
 uint16_t read16(const std::string& s, size_t at) {

@@ -709,6 +709,24 @@ TEST(NvPictures, CellsBeyondTheBufferOrTheAreaAreNotCopied) {
   g_PictureTable = kept;
 }
 
+// A map block larger than all the map pages together is put as far as its copy
+// holds, never read past it.
+TEST(NvPictures, AMapBlockLargerThanTheMapsIsCutToTheRowsItHolds) {
+  PictureRow rows[kPictureRows];
+  for (PictureRow& r : rows) r = PictureRow{0, 0, 0, 0, 0, 0, 0, 5};
+  rows[0] = PictureRow{0, 0, 0, 0, 64, 600, 0, 0x00};  // 64 x 600 words = 76,800 bytes
+  for (uint32_t i = 0; i < 64 * 600; ++i) reinterpret_cast<uint16_t*>(g_ScreenDataBuffer)[i] = 7;
+  std::memset(g_NvPictureMaps, 0, sizeof g_NvPictureMaps);
+  const PictureRow* kept = g_PictureTable;
+  g_PictureTable = rows;
+  g_NvPictureBytes = 0;
+  EXPECT_EQ(Nvbg_LoadPicture(0), 0);
+  // Every word of map 0's pages holds the block's word with palette 3.
+  EXPECT_EQ(g_NvPictureMaps[0][0], 0x3007);
+  EXPECT_EQ(g_NvPictureMaps[0][kNvPictureMapPages * kNvMapPageWords - 1], 0x3007);
+  g_PictureTable = kept;
+}
+
 // --- The screen files and picture sets of the data set ---------------------------------------------
 
 uint16_t read16(const std::string& s, size_t at) {

@@ -317,19 +317,26 @@ TEST_F(RankTest, TheRingStepsQueuesAndLocks) {
     Cpu.r[14] = Addr(ring);
     Rank_RingTask();
   };
-  // Twelve presses of Left on twelve frames: a step takes 8 frames and starts
-  // from the queue on the frame after the last one ended, so two start while
-  // they come; the queue holds eight and the last two presses are lost.
-  for (int i = 0; i < 12; ++i) frame(kLeft);
+  // A button held on through frames is one press: the ring takes the edge of
+  // its own held word, not the pad's newly pressed word.
+  for (int i = 0; i < 20; ++i) frame(0, kLeft);
+  for (int i = 0; i < 20; ++i) frame(0);
+  EXPECT_EQ(RdS32(ring + kAngle), 1 * 0x800);
+  // Twelve taps of Left on every other frame: a step takes 8 frames, so three
+  // start while they come; the queue holds eight and the last tap is lost.
+  for (int i = 0; i < 12; ++i) {
+    frame(kLeft);
+    frame(0);
+  }
   EXPECT_EQ(ring[kQueueCount], 8);
   for (int i = 0; i < 100; ++i) frame(0);
-  EXPECT_EQ(RdS32(ring + kAngle), 10 * 0x800);
+  EXPECT_EQ(RdS32(ring + kAngle), 12 * 0x800);
   EXPECT_EQ(RdS32(ring + kSpeed), 0);
-  EXPECT_EQ(g_RankLetterIndex, RankRingSlots[10]);
+  EXPECT_EQ(g_RankLetterIndex, RankRingSlots[12]);
   // One Right steps back one slot in 8 frames.
   frame(kRight);
   for (int i = 0; i < 7; ++i) frame(0);
-  EXPECT_EQ(RdS32(ring + kAngle), 9 * 0x800);
+  EXPECT_EQ(RdS32(ring + kAngle), 11 * 0x800);
   // The third letter locks the ring between the end and the delete marks.
   g_RankCursor = 2;
   frame(0);

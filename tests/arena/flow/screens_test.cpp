@@ -8,8 +8,11 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "arena/data/save.h"
+#include "arena/display/palette.h"
 #include "arena/display/planes/text_cells.h"
 #include "arena/flow/captions.h"
 #include "arena/flow/options.h"
@@ -404,6 +407,40 @@ TEST_F(ScreensTest, ThePairingBoardBetweenBoutsAndAtTheEnd) {
   }
   EXPECT_EQ(results, 2);
   EXPECT_EQ(removed, 0);
+}
+
+TEST_F(ScreensTest, TheTeamMenusLightTheChosenOptionInTheTeamPalette) {
+  // Each option picture has its own entries of the team palette; the option
+  // under the cursor takes the bright list, the others the dim one (checked by
+  // the frame colour, the list's second entry). The selection method's heading
+  // is always bright.
+  constexpr uint8_t kBright5 = 248, kDim5 = 168, kBright7 = 216, kDim7 = 136;
+  struct Case {
+    uint32_t state;
+    int cursor;
+    std::vector<std::pair<int, uint8_t>> frames;  // entry, its red
+  } cases[] = {
+      {1, 1, {{229, kDim5}, {234, kBright5}, {239, kDim5}}},
+      {1, 2, {{229, kDim5}, {234, kDim5}, {239, kBright5}}},
+      {2, 0, {{233, kBright7}, {240, kDim7}}},
+      {2, 1, {{233, kDim7}, {240, kBright7}}},
+      {3, 1, {{229, kDim5}, {234, kBright5}}},
+      {4, 0, {{229, kBright5}, {234, kBright5}, {239, kDim5}}},
+      {4, 1, {{229, kBright5}, {234, kDim5}, {239, kBright5}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.state * 10 + c.cursor);
+    for (int i = 228; i <= 245; ++i) SelectPalette[i] = {1, 1, 1, 0};
+    g_PcSubMode = 2;
+    MAIN_MODE = 5;
+    g_TeamKind = 0;
+    g_TeamState = c.state;
+    g_TeamMenuCursor = c.cursor;
+    release();
+    Team_MenuMachine();
+    EXPECT_EQ(g_TeamState, c.state);  // nothing confirmed
+    for (const auto& [entry, red] : c.frames) EXPECT_EQ(SelectPalette[entry].peRed, red) << entry;
+  }
 }
 
 TEST_F(ScreensTest, TheHiddenSelectPressesCAndReadsPastTheTableAsNothing) {

@@ -12,8 +12,23 @@
 // nearest enemy that can be hit and clicks the left button once the sight is on it;
 // it reloads with the right button when the gun is empty. With PATROL_GUNNER=hold it
 // never shoots (nor does it without PATROL_GUNNER). PATROL_TRACK=1 also logs the screen
-// position of every enemy that can be hit, each step ("at slot= x= y=").
+// position of every enemy that can be hit, each step ("at slot= x= y="), and every 30
+// steps where each boss is and what it does ("boss at slot= ...").
 // PATROL_UNTIL_AREA=n closes the window 30 steps after the first stage reaches area n.
+//
+// The boss fights: a boss that rides or stands for a stage object (BOSS on his car,
+// SKAR on his body) is shot through that object, so the gunner aims at the centre of
+// one of the object's hit spheres (SKAR's rotor excepted). PATROL_SKIP_SCENES=1 lets
+// the people of every scene but the stage's last go at the scene's start (their
+// pending entries finished before any of them appears), so that a run reaches the
+// stage's boss in a short time; the camera still rides the whole course and the stage
+// objects are placed and run as usual. PATROL_TEST_KEYS=1 holds the stage-test keys
+// (Alt and F10) through the stage's last scene, as a player at the keyboard would, so
+// that the boss counts the other stages as cleared (SKAR comes after BOSS only then).
+// PATROL_UNTIL_CLEAR=1 closes the window 30 steps after the stage clear (game mode 5)
+// or the ending (game mode 13) begins. A boss's life, hits, phase and gauge are logged
+// as "boss slot= kind= hits= life= phase= state= gauge=" whenever its hits or phase
+// change.
 #include <climits>
 #include <cstdlib>
 #include <set>
@@ -24,7 +39,12 @@
 #include "lorvantis/front/loop.h"
 #include "lorvantis/front/p3d.h"
 #include "lorvantis/front/peripheral.h"
+#include "lorvantis/front/matrix.h"
 #include "lorvantis/game/actor.h"
+#include "lorvantis/game/bosses.h"
+#include "lorvantis/game/math.h"
+#include "lorvantis/game/rail.h"
+#include "lorvantis/game/spawn.h"
 #include "lorvantis/game/gamemode.h"
 #include "lorvantis/game/objects.h"
 #include "lorvantis/game/player.h"
@@ -60,6 +80,12 @@ struct Gunner {
   int objectSet = -1;
   uint32_t objectsActive = 0;
   bool keepLife = false;
+  bool skipScenes = false;
+  bool testKeys = false;
+  bool keysHeld = false;
+  bool untilClear = false;
+  uint8_t bossHits[lorv::kActorSlots] = {};
+  uint8_t bossPhase[lorv::kActorSlots] = {};
   bool inPlay = false;
   int clickPhase = 0;  // 1: left button down this step
   int reloadPhase = 0;
@@ -103,6 +129,26 @@ void observe() {
     plat::logf("play", "scene stage=%d area=%d scene=%d position=%u", r.stage, r.area, r.scene,
                g_RailCamera.coursePosition);
     if (g.untilArea >= 0 && r.area >= g.untilArea && g.closeIn < 0) g.closeIn = 30;
+    const bool last = r.area + 1 >= Spawn_AreaCount(r.stage) && r.scene + 1 >= Spawn_SceneCount(r.stage, r.area);
+    if (g.skipScenes && !last) {
+      int skipped = 0;
+      for (int i = 0; i < g_PendingCount && i < kPendingEnemies; ++i) {
+        PendingEnemy& p = g_PendingEnemies[i];
+        if (p.state != 1) continue;
+        // One of the first wave may have appeared in the step the scene began.
+        if (p.slot < kActorSlots) g_Actors[p.slot].active = 0;
+        p.state = 0;
+        p.slot = 255;
+        ++skipped;
+      }
+      plat::logf("play", "skipped people=%d", skipped);
+    }
+    if (g.testKeys && last != g.keysHeld) {
+      plat::input::keyEvent(0x12 /* Alt */, last);
+      plat::input::keyEvent(0x79 /* F10 */, last);
+      g.keysHeld = last;
+      plat::logf("play", "test keys held=%d", last ? 1 : 0);
+    }
   }
   for (int i = 0; i < kActorSlots; ++i) {
     const ActorRecord& a = g_Actors[i];
@@ -118,8 +164,19 @@ void observe() {
     if (g.track && a.active && a.visible && a.kind != 0 && a.shootable == 1 && !(a.status & 0x0C)) {
       plat::logf("play", "at slot=%d x=%d y=%d", i, static_cast<int>(a.screenX), static_cast<int>(a.screenY));
     }
+    if (g.track && a.active && (a.kind & 0x3C) && g.steps % 30 == 0) {
+      plat::logf("play", "boss at slot=%d x=%d y=%d visible=%u shootable=%u timer=%d motion=%d frame=%d hidden=%u heading=%d", i,
+                 static_cast<int>(a.screenX), static_cast<int>(a.screenY), a.visible, a.shootable, a.bossTimer, a.motion,
+                 a.frame, a.hidden, a.heading);
+    }
     if (a.active && a.flashTimer == 3) plat::logf("play", "flash slot=%d", i);
     if (a.active && a.hits != s.hits) plat::logf("play", "hit slot=%d hits=%u state=%u", i, a.hits, a.state);
+    if (a.active && (a.kind & 0x3C) && (!s.active || a.hits != g.bossHits[i] || a.scriptCode != g.bossPhase[i])) {
+      plat::logf("play", "boss slot=%d kind=%u hits=%u life=%u phase=%u state=%u gauge=%u", i, a.kind, a.hits, a.bossLife,
+                 a.scriptCode, a.state, g_BossGaugeFill);
+      g.bossHits[i] = a.hits;
+      g.bossPhase[i] = a.scriptCode;
+    }
     s.active = a.active;
     s.visible = a.active ? a.visible : 0;
     s.hits = a.active ? a.hits : 0;
@@ -169,6 +226,48 @@ const lorv::ActorRecord* pickTarget() {
   return best;
 }
 
+// The screen point of the centre of a hit sphere of a stage object (SKAR's rotor, part 1
+// of his body, excepted), as the shot test sees it: through the object's part matrix
+// and the camera's view.
+bool objectTarget(const lorv::StageObject& o, bool skipRotor, int* x, int* y) {
+  using namespace lorv;
+  if (!o.active || !o.descriptor || !o.descriptor->spheres) return false;
+  const content::lorvantis::ObjectHitSphere* s = o.descriptor->spheres;
+  for (int i = 0; s[i].part != content::lorvantis::kObjectListEnd; ++i) {
+    if (s[i].part >= kObjectParts || !(o.liveParts & (1u << s[i].part))) continue;
+    if (skipRotor && s[i].part == 1) continue;
+    float v[3];
+    Mst_Push();
+    Mst_SetBaseView();
+    Rail_ApplyView();
+    Mst_Multiply(&o.partMatrix[s[i].part]);
+    Mth_TransformPoint(s[i].x, s[i].y, s[i].z, v);
+    Mst_Pop();
+    if (!(v[2] > 0.0f)) continue;
+    const float k = g_Projection.focalLength / v[2];
+    const float sx = v[0] * k, sy = v[1] * k;
+    if (sx < -168 || sx > 168 || sy < -112 || sy > 112) continue;
+    *x = static_cast<int>(sx);
+    *y = static_cast<int>(sy);
+    return true;
+  }
+  return false;
+}
+
+// A boss that takes its hits through a stage object: that object's screen point.
+bool bossObjectTarget(int* x, int* y, int* slot) {
+  using namespace lorv;
+  for (const ActorRecord& a : g_Actors) {
+    if (!a.active || !(a.kind & (kKindFinalBoss | kKindSkar)) || a.stageObject >= kStageObjects) continue;
+    if (a.hits >= a.bossLife && a.bossLife) continue;
+    if (objectTarget(g_StageObjects[a.stageObject], a.kind == kKindSkar, x, y)) {
+      *slot = a.slot;
+      return true;
+    }
+  }
+  return false;
+}
+
 void aimAndShoot() {
   using namespace lorv;
   Gunner& g = g_gunner;
@@ -189,11 +288,17 @@ void aimAndShoot() {
     return;
   }
   const ActorRecord* a = pickTarget();
-  if (!a) return;
-  const int tx = static_cast<int>(a->screenX), ty = static_cast<int>(a->screenY);
+  int tx = 0, ty = 0, slot = -1;
+  if (a) {
+    tx = static_cast<int>(a->screenX);
+    ty = static_cast<int>(a->screenY);
+    slot = a->slot;
+  } else if (!bossObjectTarget(&tx, &ty, &slot)) {
+    return;
+  }
   const int dx = tx - gun.aimX, dy = ty - gun.aimY;
   if (dx * dx + dy * dy <= 9) {
-    plat::logf("play", "shot slot=%d x=%d y=%d", a->slot, tx, ty);
+    plat::logf("play", "shot slot=%d x=%d y=%d", slot, tx, ty);
     plat::input::mouseButton(0, true);
     g.clickPhase = 1;
   } else {
@@ -224,6 +329,10 @@ void gunnerStep() {
     observe();
     if (g.shoot) aimAndShoot();
   }
+  if (g.untilClear && g_SystemMode == kSysGame && (g_GameMode == kGmStageClearInit || g_GameMode == kGmStageClear || g_GameMode == kGmEndingInit) &&
+      g.closeIn < 0) {
+    g.closeIn = 30;
+  }
   if (g.closeIn > 0 && --g.closeIn == 0) plat::input::closeRequest();
 }
 
@@ -250,6 +359,9 @@ int WinMain(plat::win::HINSTANCE instance, plat::win::HINSTANCE previous, char* 
   g_gunner.untilArea = envInt("PATROL_UNTIL_AREA", -1);
   g_gunner.keepLife = envInt("PATROL_KEEP_LIFE", 0) != 0;
   g_gunner.track = envInt("PATROL_TRACK", 0) != 0;
+  g_gunner.skipScenes = envInt("PATROL_SKIP_SCENES", 0) != 0;
+  g_gunner.testKeys = envInt("PATROL_TEST_KEYS", 0) != 0;
+  g_gunner.untilClear = envInt("PATROL_UNTIL_CLEAR", 0) != 0;
   plat::backend::addClockedSource(hookFrames, nothingDue);
   return lorv::WinMain(instance, previous, commandLine, show);
 }

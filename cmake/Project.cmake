@@ -14,6 +14,18 @@ if(PROJ_SANITIZE)
     "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
 endif()
 
+if(PROJ_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "PROJ_FUZZ needs clang: configure with -DCMAKE_TOOLCHAIN_FILE=fuzz/i386-clang.cmake (tools/fuzz.sh)")
+  endif()
+  # Coverage for libFuzzer in every library; the fuzz targets add the fuzzer's main.
+  # The function-type check is left out (the gcc sanitizer build has none): the
+  # programs call what GetProcAddress hands them through the type they expect.
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
+    -fno-sanitize-recover=undefined -fno-sanitize=function -gline-tables-only)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
 # proj_library(name SOURCES ... [DEPS ...] [PUBLIC_DEPS ...])
 # A static library of one folder; the repository root is the include root.
 function(proj_library name)

@@ -2,7 +2,7 @@
 # Checks the #include lines of the sources against the dependency order of the
 # layout (see arena/README.md and lorvantis/README.md):
 #
-#   platform <- content <- padsetup <- arena, lorvantis, starter <- tools
+#   platform <- content <- padsetup <- arena, lorvantis, starter <- tools, fuzz
 #   arena:      machine <- data <- shell <- display <- display/raster
 #               <- display/sprites <- display/planes <- display/geom
 #               <- display/overlay <- fighters <- judge <- flow <- app
@@ -15,7 +15,8 @@
 # (arena/pending.h, lorvantis/pending.h) may be included by any folder of that game
 # and include nothing of it (the placeholder definitions beside them may). A folder below a listed one (arena/flow/screens) takes
 # the rank of the listed one; such folders may include each other, but no two
-# folders may include each other in a cycle. A tool includes content and platform,
+# folders may include each other in a cycle. A fuzz target (fuzz/) may include any
+# header of the games: it drives a reader through its own entry point. A tool includes content and platform,
 # and of a game at most a header of constant tables (one that includes nothing of
 # the games). Only platform/backend/sdl includes SDL; game code and content include
 # no host system header (files, processes and time go through platform/); and no
@@ -41,6 +42,7 @@ top lorvantis 2
 top padsetup 1.5
 top starter 2
 top tools 3
+top fuzz 3
 platform platform/win 1
 platform platform/gdi 2
 platform platform/mm 2
@@ -77,7 +79,7 @@ lorvantis lorvantis/ddraw 3
 lorvantis lorvantis/nv1 3
 '
 
-sources=(platform content arena lorvantis padsetup starter tools)
+sources=(platform content arena lorvantis padsetup starter tools fuzz)
 present=()
 for d in "${sources[@]}"; do [ -d "$d" ] && present+=("$d"); done
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the build, the tests and the games need from Debian's packages
-# (32-bit libraries from the i386 multiarch archive). Safe to run again: when
+# (32-bit libraries from the i386 multiarch archive), and with FUZZ_CLANG set the
+# clang of the fuzzing build. Safe to run again: when
 # everything is present it only checks and returns.
 set -euo pipefail
 
@@ -13,6 +14,12 @@ packages=(
   fonts-dejavu-core fonts-ipafont-gothic
   xvfb xauth xdotool x11-apps
 )
+# The fuzzing build (tools/fuzz.sh sets FUZZ_CLANG): clang-16, whose runtime package
+# carries the 32-bit libFuzzer and sanitizers, and llvm-16 for the symbolizer of the
+# sanitizers' reports.
+if [ -n "${FUZZ_CLANG:-}" ]; then
+  packages+=(clang-16 libclang-rt-16-dev llvm-16)
+fi
 
 sudo_cmd=()
 if [ "$(id -u)" -ne 0 ]; then

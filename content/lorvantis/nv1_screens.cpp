@@ -90,7 +90,7 @@ CellPicture letterPicture(const std::string& text, uint32_t maxCells) {
   for (int y = 0; y < 30; ++y) {
     for (int x = 0; x < 44; ++x) {
       const uint16_t v = map[y][x] < cells ? map[y][x] : 0;
-      put16(p.mapBlock, 2 * (y * 44 + x), v);
+      put16(p.mapBlock, 2 * (y * 44 + x), static_cast<uint16_t>(2 * v));
     }
   }
   return p;
@@ -196,5 +196,36 @@ std::string defaultPictureSet(const std::string& name) {
   for (int i = 0; i < count; ++i) pictures.push_back(captionBanner(i % 2 ? 128 : 256, i % 3 ? 16 : 32, i));
   return writePictureSet(pictures, size);
 }
+
+const NvStartupData& defaultNvStartupData() {
+  static const NvStartupData data = [] {
+    NvStartupData d{};
+    // Entries 0-15: black to white in 15 steps (15 is the flash white); 16-255 eight
+    // ramps of 30 shades (grey, red, green, blue, yellow, cyan, magenta, warm white).
+    for (int i = 0; i < 16; ++i) {
+      const int level = i * 31 / 15;
+      d.colours0[i] = static_cast<uint16_t>(level | (level << 5) | (level << 10));
+    }
+    const int hues[8][3] = {{1, 1, 1}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 1, 0}, {0, 1, 1}, {1, 0, 1}, {4, 4, 3}};
+    for (int i = 0; i < 240; ++i) {
+      const int ramp = i / 30, level = 2 + (i % 30);
+      auto part = [&](int h) { return h == 0 ? level / 4 : (h >= 3 ? level * h / 4 : level); };
+      d.colours16[i] = static_cast<uint16_t>(part(hues[ramp][0]) | (part(hues[ramp][1]) << 5) | (part(hues[ramp][2]) << 10));
+    }
+    // Characters 1-15 are solid fills of colours 1-15 (two texels a byte).
+    for (int c = 1; c < 16; ++c) std::memset(d.cells0 + 32 * c, c * 0x11, 32);
+    // The plane-2 frames from 2304: a bar of 16 characters with a light top edge.
+    for (int c = 0; c < 16; ++c) {
+      uint8_t* cell = d.cells2304 + 32 * c;
+      std::memset(cell, 0x22, 32);
+      std::memset(cell, 0xEE, 4);
+    }
+    std::memset(d.cell4088, 0xFF, sizeof d.cell4088);
+    return d;
+  }();
+  return data;
+}
+
+const NvStartupData* g_NvStartupData = &defaultNvStartupData();
 
 }  // namespace content::lorvantis

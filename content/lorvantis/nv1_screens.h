@@ -2,7 +2,8 @@
 //
 // SCRZELK.BIN, SCRSEL.BIN, SCRTIT.BIN hold cell pictures for the cell planes at fixed
 // offsets: runs of 8 x 8 cells of 8-bit texels (64 bytes a cell), 44 x 30 map blocks
-// of 16-bit little-endian words (the cell number within the picture's own cells, the
+// of 16-bit little-endian words (the character number within the picture's own cells,
+// counted in 32-byte units as the cell planes count them, so an 8-bit cell is two; the
 // palette and character offset are added when the block is put on a map) and colour
 // copies of 256 console colours (red in bits 0-4, green 5-9, blue 10-14; 512 bytes).
 // Every region sits at the offset the NV1 set-ups read it from; a region shorter than
@@ -55,5 +56,22 @@ std::string writePictureSet(const std::vector<ScreenPictureImage>& pictures, uin
 // carry the picture's index, so that every picture of a set looks apart.
 ScreenPictureImage captionBanner(uint16_t width, uint16_t height, int index);
 std::string defaultPictureSet(const std::string& name);
+
+// The cells and colours the NV1 build puts in place at its display start-up (compiled
+// into the program): the colours of colour RAM entries 0-15 and 16-255 (console
+// colours), and the 4-bit cells (32 bytes each) of the character ranges named by
+// their first character. Character 0 is blank and character 4088 is the solid white
+// of the light-gun flash page (colour 15 of palette 0).
+struct NvStartupData {
+  uint16_t colours0[16];
+  uint16_t colours16[240];
+  uint8_t cells0[8192];      // characters 0-255
+  uint8_t cells2176[3714];   // characters 2176 on
+  uint8_t cells2304[49152];  // characters 2304-3839 (the plane-2 frames)
+  uint8_t cells3968[1292];   // characters 3968 on
+  uint8_t cell4088[32];      // character 4088
+};
+const NvStartupData& defaultNvStartupData();
+extern const NvStartupData* g_NvStartupData;
 
 }  // namespace content::lorvantis

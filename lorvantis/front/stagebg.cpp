@@ -8,6 +8,7 @@
 #include "lorvantis/front/matrix.h"
 #include "lorvantis/front/p3d.h"
 #include "lorvantis/front/rotation.h"
+#include "lorvantis/front/screen_hooks.h"
 #include "lorvantis/front/vreg.h"
 
 namespace lorv {
@@ -18,6 +19,7 @@ uint8_t g_PictureFileBuffers[2][kPictureFileBytes];
 uint8_t g_PlaneMapPages[4][kPlaneMapPageBytes];
 StageBackground g_StageBackground;
 int8_t g_SceneBgRow = 0;
+ScreenSetupHooks g_ScreenSetupHooks;
 
 // clang-format off
 const SceneBackgroundRow kSceneBackgroundRows[kSceneBackgroundRowCount] = {
@@ -125,6 +127,7 @@ void Bgp_InitDisplay() {
   Vreg_SetColorOffset(0, 0, 0);
   g_ScreenFilter = 0;
   g_StageBackground.flashState = 0;
+  if (g_ScreenSetupHooks.initDisplay) g_ScreenSetupHooks.initDisplay();
 }
 
 void Bgp_SetupPlane(int32_t plane) {
@@ -155,17 +158,20 @@ void Bgp_SetupPlane(int32_t plane) {
     default:
       break;
   }
+  if (g_ScreenSetupHooks.setupPlane) g_ScreenSetupHooks.setupPlane(plane);
 }
 
 // --- Pictures ------------------------------------------------------------------------------------------
 
 void Bgp_ShowTitlePicture() {
+  if (g_ScreenSetupHooks.showTitlePicture) return g_ScreenSetupHooks.showTitlePicture();
   readPicture("TITLE.BMP", 0);
   Dd_LoadPictureA(g_PictureFileBuffers[0], 0, 160);
   g_PictureSelect = 0;
 }
 
 void Bgp_ShowEntryPicture() {
+  if (g_ScreenSetupHooks.showEntryPicture) return g_ScreenSetupHooks.showEntryPicture();
   readPicture("ENTRY.BMP", 0);
   Dd_LoadPictureA(g_PictureFileBuffers[0], 208, 40);
   Vreg_SetPlaneEnable(kEntryPlanes);
@@ -173,16 +179,20 @@ void Bgp_ShowEntryPicture() {
 }
 
 void Bgp_ShowSelectPicture() {
+  if (g_ScreenSetupHooks.loadSelectPicture) return g_ScreenSetupHooks.loadSelectPicture();
   readPicture("SELECT.BMP", 1);
   Dd_LoadPictureB(g_PictureFileBuffers[1], 208, 40);
 }
 
 void Bgp_ShowSireiPicture() {
+  if (g_ScreenSetupHooks.loadBriefingPicture) return g_ScreenSetupHooks.loadBriefingPicture();
   readPicture("SIREI.BMP", 0);
   Dd_LoadPictureA(g_PictureFileBuffers[0], 208, 40);
 }
 
-void Bgp_SetupTitlePlane() {}
+void Bgp_SetupTitlePlane() {
+  if (g_ScreenSetupHooks.setupTitlePlane) g_ScreenSetupHooks.setupTitlePlane();
+}
 
 void Bgp_SetupErrorScreen() {
   Dd_Blank();
@@ -243,10 +253,12 @@ int32_t Bgp_SetupStageScroll() {
   if (g_SystemMode == kSystemModeEnding && g_GameMode == kGameModeEndingLoad && g_NextGameMode == kGameModeEnding) {
     v += 7;
   }
+  // A build with a backdrop of its own takes it by the stage byte after the switch.
+  const bool ownBackdrop = g_ScreenSetupHooks.scrollPlaneBackdrop != nullptr;
   switch (v) {
     case 0:
       g_SceneBgRow = 0;
-      Bgp_UseBackdrop2();
+      if (!ownBackdrop) Bgp_UseBackdrop2();
       Bgp_StoreScenePalette0(0);
       break;
     case 1:
@@ -256,13 +268,13 @@ int32_t Bgp_SetupStageScroll() {
       break;
     case 2:
       g_SceneBgRow = 10;
-      Bgp_UseBackdrop7();
+      if (!ownBackdrop) Bgp_UseBackdrop7();
       Bgp_StoreScenePalette0(2);
       Bgp_StoreScenePalette1(2);
       break;
     case 3:
       g_SceneBgRow = 0;
-      Bgp_UseBackdrop2();
+      if (!ownBackdrop) Bgp_UseBackdrop2();
       Bgp_StoreScenePalette0(5);
       break;
     case 5:
@@ -284,11 +296,13 @@ int32_t Bgp_SetupStageScroll() {
     default:
       break;
   }
+  if (ownBackdrop) g_ScreenSetupHooks.scrollPlaneBackdrop(v);
   s.lightR = s.lightG = s.lightB = 0;
   return 0;
 }
 
 void Bgp_StoreScenePalette0(int32_t type) {
+  if (g_ScreenSetupHooks.scenePictureA) return g_ScreenSetupHooks.scenePictureA(type);
   uint32_t at;
   switch (type) {
     case 0: case 4: case 5: case 7: at = 0x5000; break;
@@ -300,6 +314,7 @@ void Bgp_StoreScenePalette0(int32_t type) {
 }
 
 void Bgp_StoreScenePalette1(int32_t type) {
+  if (g_ScreenSetupHooks.scenePictureB) return g_ScreenSetupHooks.scenePictureB(type);
   uint32_t at;
   switch (type) {
     case 1: case 8: at = 0x3040; break;
@@ -310,6 +325,7 @@ void Bgp_StoreScenePalette1(int32_t type) {
 }
 
 void Bgp_StoreSkyPalette() {
+  if (g_ScreenSetupHooks.setupSkyPlane) return g_ScreenSetupHooks.setupSkyPlane();
   static constexpr uint32_t kStageSky[3] = {0xBDC0, 0xB740, 0x4D40};
   int32_t at = -1;
   switch (g_DataSet) {
@@ -330,8 +346,19 @@ void Bgp_StoreSkyPalette() {
 void Bgp_UseBackdrop2() { Bgp_SetBackdropTexture(2); }
 void Bgp_UseBackdrop7() { Bgp_SetBackdropTexture(7); }
 
+namespace {
+void applySceneRow(const SceneBackgroundRow* row);
+}  // namespace
+
 void Bgp_ApplySceneBackground() {
   const SceneBackgroundRow* row = currentRow();
+  applySceneRow(row);
+  if (g_ScreenSetupHooks.applySceneBackground) g_ScreenSetupHooks.applySceneBackground(row);
+}
+
+namespace {
+
+void applySceneRow(const SceneBackgroundRow* row) {
   if (!row) return;
   StageBackground& s = g_StageBackground;
   if (row->paramA != -1 && validParamRow(row->paramA)) {
@@ -380,6 +407,8 @@ void Bgp_ApplySceneBackground() {
       break;
   }
 }
+
+}  // namespace
 
 void Bgp_NextSceneRow() {
   const SceneBackgroundRow* row = currentRow();

@@ -41,6 +41,7 @@ uint8_t g_CommonTextures[kCommonTextureBytes];
 uint8_t g_TextureArea[kTextureAreaBytes];
 uint8_t g_OptionFile[kOptionFileBytes];
 uint8_t g_FixDataBuffer[328960];
+alignas(4) uint8_t g_ScreenPictureFile[kScreenPictureFileBytes];
 
 uint8_t* g_TextureBuffers[2] = {g_TextureArea, g_TextureArea + kSecondTextureOffset};
 
@@ -104,6 +105,7 @@ const FixedBuffer kBuffers[] = {
     {g_SkyArea, sizeof g_SkyArea},
     {g_OptionFile, sizeof g_OptionFile},
     {g_FixDataBuffer, sizeof g_FixDataBuffer},
+    {g_ScreenPictureFile, sizeof g_ScreenPictureFile},
 };
 
 // Reads `path` whole into `destination` the way the console reader did; g_Reader
@@ -367,12 +369,12 @@ const LoadListEntry kLoadListStage[] = {
     {kLoadWait, Ldr_ScrollSet},      {kLoadGoOn, setupScrollPlane}, {kLoadWait, Ldr_SkySet},
     {kLoadGoOn, Bgp_SetupSkyPlane},  {kLoadWait, Ldr_TextureTable},    {kLoadWait, Ldr_PaletteTable},
     {kLoadGoOn, Bgp_LoadStageColorTables}, {kLoadWait, Ldr_ModelSet}, {kLoadWait, Ldr_ModelSetSt3b},
-    {kLoadWait, Ldr_TextureSet},     {kLoadWait, Ldr_TextureSt3b},     {kLoadWait, Ldr_Nothing},
+    {kLoadWait, Ldr_TextureSet},     {kLoadWait, Ldr_TextureSt3b},     {kLoadWait, Ldr_PictureSetStage},
     {kLoadWait, Ldr_SceneryTables},  {kLoadGoOn, Gm_StageSetup},       {kLoadEnd, nullptr},
 };
 const LoadListEntry kLoadListSelect[] = {
     {kLoadWait, Ldr_TextureSet},     {kLoadWait, Ldr_TextureTable},    {kLoadWait, Ldr_PaletteTable},
-    {kLoadGoOn, Bgp_LoadStageColorTables}, {kLoadWait, Ldr_Nothing}, {kLoadGoOn, Bgp_LoadSelectPicture},
+    {kLoadGoOn, Bgp_LoadStageColorTables}, {kLoadWait, Ldr_SelectCells}, {kLoadGoOn, Bgp_LoadSelectPicture},
     {kLoadGoOn, Bgp_LoadBriefingPicture}, {kLoadWait, Ldr_ModelSet}, {kLoadGoOn, Ssel_Setup},
     {kLoadEnd, nullptr},
 };
@@ -387,7 +389,7 @@ const LoadListEntry kLoadListAttract[] = {
     {kLoadWait, Ldr_ScrollSet},      {kLoadGoOn, setupScrollPlane}, {kLoadWait, Ldr_SkySet},
     {kLoadGoOn, Bgp_SetupSkyPlane},  {kLoadWait, Ldr_MotionSet},       {kLoadWait, Ldr_CameraData},
     {kLoadGoOn, Rail_CopyStagePath}, {kLoadWait, Ldr_TextureSet},      {kLoadWait, Ldr_TextureTable},
-    {kLoadWait, Ldr_PaletteTable},   {kLoadGoOn, Bgp_LoadStageColorTables}, {kLoadWait, Ldr_Nothing},
+    {kLoadWait, Ldr_PaletteTable},   {kLoadGoOn, Bgp_LoadStageColorTables}, {kLoadWait, Ldr_PictureSetAttract},
     {kLoadWait, Ldr_SceneryTables},  {kLoadWait, Ldr_ModelSet},        {kLoadGoOn, Att_DemoSetup},
     {kLoadEnd, nullptr},
 };
@@ -400,7 +402,7 @@ const LoadListEntry kLoadListEnding[] = {
     {kLoadEnd, nullptr},
 };
 const LoadListEntry kLoadListTraining[] = {
-    {kLoadWait, Ldr_SoundBank},      {kLoadWait, Ldr_Nothing},         {kLoadWait, Ldr_Others},
+    {kLoadWait, Ldr_SoundBank},      {kLoadWait, Ldr_PictureSetTraining},         {kLoadWait, Ldr_Others},
     {kLoadWait, Ldr_ScrollSet},      {kLoadGoOn, setupScrollPlane}, {kLoadWait, Ldr_TextureTable},
     {kLoadWait, Ldr_PaletteTable},   {kLoadGoOn, Bgp_LoadStageColorTables}, {kLoadWait, Ldr_ModelSet},
     {kLoadWait, Ldr_TextureSet},     {kLoadWait, Ldr_Other2},          {kLoadGoOn, Trn_DisplaySetup},
@@ -637,7 +639,27 @@ void Ldr_EndingModels() {
 }
 
 // The title of `patrol` is a picture (TITLE.BMP): there are no title cells to read.
-void Ldr_TitleCells() {}
+// The NV1 build's title is a cell plane: its cells are read into the screen buffer.
+void Ldr_TitleCells() {
+  if (g_GameBuild == kBuildPatrolNv) readDataWait("SCRTIT.BIN", g_ScreenDataBuffer);
+}
+
+// The NV1 build's select and briefing cells, and its screen-picture sets; `patrol` has
+// neither (its list steps are empty there).
+void Ldr_SelectCells() {
+  if (g_GameBuild != kBuildPatrolNv) return;
+  readDataWait("SCRSEL.BIN", g_ScreenDataBuffer);
+  Ldr_ReadDataFile("PCTSEL.BIN", g_ScreenPictureFile);
+}
+void Ldr_PictureSetStage() {
+  if (g_GameBuild == kBuildPatrolNv) Ldr_ReadDataFile("PCTCMN.BIN", g_ScreenPictureFile);
+}
+void Ldr_PictureSetAttract() {
+  if (g_GameBuild == kBuildPatrolNv) Ldr_ReadDataFile("PCTADV2.BIN", g_ScreenPictureFile);
+}
+void Ldr_PictureSetTraining() {
+  if (g_GameBuild == kBuildPatrolNv) Ldr_ReadDataFile("PCTTRAN.BIN", g_ScreenPictureFile);
+}
 
 void Ldr_MakerLogo() { readDataWait("SCRZELK.BIN", g_ScreenDataBuffer); }
 void Ldr_FixData() { readDataWait("FIXDATA.BIN", g_FixDataBuffer); }

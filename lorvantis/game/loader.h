@@ -175,6 +175,16 @@ void Ldr_PaletteTable();
 void Ldr_SoundBank();
 void Ldr_SceneryTables();
 void Ldr_TitleCells();
+// The NV1 build's cell and picture files of the select screen, the stage, the attract
+// and the training (nothing in `patrol`): SCRSEL.BIN into the screen buffer, the
+// screen-picture sets PCTSEL, PCTCMN, PCTADV2 and PCTTRAN.BIN into their buffer.
+void Ldr_SelectCells();
+void Ldr_PictureSetStage();
+void Ldr_PictureSetAttract();
+void Ldr_PictureSetTraining();
+// The screen-picture set last read (the largest, PCTADV2.BIN, is 1 MB).
+constexpr uint32_t kScreenPictureFileBytes = 0x100000;
+extern uint8_t g_ScreenPictureFile[kScreenPictureFileBytes];
 void Ldr_MakerLogo();
 void Ldr_OptionData();
 // The file names of the per-set loaders for a data set ("" when the set has none).

@@ -8,6 +8,7 @@
 #include "lorvantis/front/loop.h"
 #include "lorvantis/front/p3d.h"
 #include "lorvantis/front/peripheral.h"
+#include "lorvantis/front/screen_hooks.h"
 #include "lorvantis/front/services.h"
 #include "lorvantis/front/vreg.h"
 #include "lorvantis/game/gamemode.h"
@@ -194,11 +195,21 @@ void Sys_LogoSetup() {
   g_ScreenFilter = 0;
   Dd_Blank();
   g_LogoSkip = 0;
-  Music_Pause();
+  if (g_ScreenSetupHooks.logoMusicPause) {
+    g_ScreenSetupHooks.logoMusicPause();
+  } else {
+    Music_Pause();
+  }
   Ldr_MakerLogo();
   Vreg_SetBackColor(nullptr, 0xF7BD);
   if (const void* page = g_DisplayRegisters.plane[1].mapPages[0]) Bgp_ClearMapPage(const_cast<void*>(page), 0x2000);
-  loadLogoPictures();
+  // A build that shows the logo as a cell plane takes both pictures from the maker-logo
+  // file just read.
+  if (g_ScreenSetupHooks.logoPictures) {
+    g_ScreenSetupHooks.logoPictures();
+  } else {
+    loadLogoPictures();
+  }
   g_PictureSelect = 0;
   Vreg_SetPlaneEnable(0x140002);
   Vreg_SetPlane1Scroll(0, 0);

@@ -9,6 +9,7 @@
 #include "lorvantis/front/vreg.h"
 #include "lorvantis/nv1/draw.h"
 #include "lorvantis/nv1/frame.h"
+#include "lorvantis/nv1/setups.h"
 #include "lorvantis/nv1/sprite.h"
 
 namespace lorv {
@@ -37,8 +38,15 @@ void takeColourRam() {
 // number reads past its area.
 uint32_t patternBytesOf(const void* base) {
   const auto* b = static_cast<const uint8_t*>(base);
-  if (b >= g_CellPlanePatterns && b < g_CellPlanePatterns + kPlanePatternBytes) {
-    return static_cast<uint32_t>(g_CellPlanePatterns + kPlanePatternBytes - b);
+  struct Area {
+    const uint8_t* start;
+    uint32_t bytes;
+  };
+  const Area areas[] = {{g_CellPlanePatterns, kPlanePatternBytes},
+                        {g_NvPatternArea, kNvPatternBytes},
+                        {g_NvPictureArea, kNvPictureAreaBytes}};
+  for (const Area& a : areas) {
+    if (b >= a.start && b < a.start + a.bytes) return static_cast<uint32_t>(a.start + a.bytes - b);
   }
   return 0;
 }
@@ -95,14 +103,17 @@ bool shadeFor(uint8_t code, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
   }
 }
 
-void markBlank(uint8_t* map) {
-  const uint32_t cells = kPlanePatternBytes / 32;
+// A character is blank when its 32 bytes are all 0; characters past the plane's
+// pattern area are marked drawn (the renderer does not draw them anyway).
+void markBlank(uint8_t* map, const void* patternBase) {
+  const auto* base = static_cast<const uint8_t*>(patternBase);
+  const uint32_t cells = base ? patternBytesOf(base) / 32 : 0;
   for (uint32_t n = 0; n < kBlankCellCount; ++n) {
     if (n >= cells) {
       map[n] = 0;
       continue;
     }
-    const uint8_t* cell = g_CellPlanePatterns + 32 * n;
+    const uint8_t* cell = base + 32 * n;
     bool blank = true;
     for (int i = 0; i < 32 && blank; ++i) blank = cell[i] == 0;
     map[n] = blank ? kCellBlank : 0;
@@ -250,11 +261,11 @@ void Nvbg_DrawPlane3(int32_t width, int32_t height, uint16_t strength) {
   Nvbg_DrawPlaneCore(in, width, height, strength);
 }
 
-void Nvbg_MarkBlankCellsPlane1() { markBlank(g_BlankCellMaps[1]); }
+void Nvbg_MarkBlankCellsPlane1() { markBlank(g_BlankCellMaps[1], g_DisplayRegisters.plane[1].patternBase); }
 
 void Nvbg_MarkBlankCells() {
   uint8_t* map = g_BlankCellMaps[2];
-  markBlank(map);
+  markBlank(map, g_DisplayRegisters.plane[2].patternBase);
   markRun(map, 2304, 2319, 1, 16);
   for (int n = 2887; n <= 2903; n += 2) {
     map[n] = map[n] ? 33 : 32;

@@ -15,6 +15,7 @@
 #include "lorvantis/nv1/input.h"
 #include "lorvantis/nv1/media.h"
 #include "lorvantis/nv1/pending.h"
+#include "lorvantis/nv1/setups.h"
 #include "lorvantis/nv1/texts.h"
 #include "lorvantis/nv1/wave.h"
 #include "platform/dialog/dialog.h"
@@ -608,6 +609,7 @@ int Shell_WinMain(HINSTANCE instance, HINSTANCE previous, char*, int show) {
   if (!accelerators) MessageBoxA(g_MainWindow, "Accelerator Error", "", MB_OK);
   Nv_SetScreenSizes(352, 240, 640, 400);
   g_GameBuild = kBuildPatrolNv;
+  Nvs_InstallScreenSetups();
   keepSavedSettings();
   Loop_Startup();
   takeSavedSettings();

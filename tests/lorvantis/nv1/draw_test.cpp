@@ -705,8 +705,10 @@ TEST(NvScreenFiles, MapBlocksNameOnlyTheirPicturesCellsAndColoursSitAtTheirOffse
     bool letters = false;
     for (int i = 0; i < 44 * 30; ++i) {
       const uint16_t word = read16(p.file, p.map + 2 * i);
-      EXPECT_LT(word, count) << p.map;
-      letters |= word == 9;  // the letter cell
+      // Characters of 32 bytes: an 8-bit cell is two, so every word is even.
+      EXPECT_EQ(word % 2, 0) << p.map;
+      EXPECT_LT(word / 2, count) << p.map;
+      letters |= word == 2 * 9;  // the letter cell
     }
     EXPECT_TRUE(letters) << p.map;
     // The letter cell's texels are drawn (not blank).

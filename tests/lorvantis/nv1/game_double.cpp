@@ -185,6 +185,7 @@ void Nvd_ClearRect(int32_t width, int32_t height, uint16_t colour) {
 }
 void Nvd_TexQuad(const NvCorners corners, const NvImage* image, int32_t) { texturedQuad(6, corners, *image); }
 int32_t Nvc_RunCommandList(const void*, const void*, uint16_t, uint16_t, int32_t, const NvImage*) { return 0; }
+void Nvs_InstallScreenSetups() {}
 void Nvbg_DrawPlane1(int32_t, int32_t, uint16_t) {}
 void Nvbg_DrawPlane2(int32_t, int32_t, uint16_t) {}
 void Nvbg_DrawPlane3(int32_t, int32_t, uint16_t) {}

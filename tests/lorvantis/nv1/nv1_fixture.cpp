@@ -258,6 +258,8 @@ int32_t Nvc_RunCommandList(const void* list, const void* colourTableBase, uint16
                                   int(spriteDetail)));
   return g_Neighbours.spriteCommands;
 }
+// The screen set-ups are the drawing library's: these tests keep the shared ones.
+void Nvs_InstallScreenSetups() {}
 void Nvbg_DrawPlane1(int32_t w, int32_t h, uint16_t strength) {
   nv1test::record(nv1test::format("Nvbg_DrawPlane1 0x%X", unsigned(strength)));
 }

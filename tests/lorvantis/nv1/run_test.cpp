@@ -97,7 +97,7 @@ TEST_F(PatrolNvRun, TheProgramStartsOnTheChipModelAsFarAsItsNeighboursAreBuilt) 
 // drawing shows, and the end writes the NV1 build's 249-byte save file.
 TEST_F(PatrolNvRun, TheGameRunsOnTheChipModelToTheAttract) {
   options_.env["PLAT_FRAMES"] = "600";
-  options_.env["PLAT_CAPTURE"] = captures_.path() + ":550";
+  options_.env["PLAT_CAPTURE"] = captures_.path() + ":80,150,550";
   RunResult r = launch("patrolnv_game");
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(sequence({"fileopen name=\".\\\\CMN_PD.BIN\"", "fileopen name=\".\\\\SCRZELK.BIN\"",
@@ -109,6 +109,26 @@ TEST_F(PatrolNvRun, TheGameRunsOnTheChipModelToTheAttract) {
     EXPECT_FALSE(logged("game", prefix)) << prefix;
   }
   EXPECT_GE(lines("flip").size(), 500u);
+  // The attract's list reads the title cells and the attract's screen pictures.
+  EXPECT_TRUE(logged("fileopen", "name=\".\\\\SCRTIT.BIN\" mode=r ok=1"));
+  EXPECT_TRUE(logged("fileopen", "name=\".\\\\PCTADV2.BIN\" mode=r ok=1"));
+  // The maker logo's two pictures from SCRZELK.BIN, each in the middle of its time on
+  // screen: plane 1 lit over most of the frame, with the letters' warm white.
+  std::vector<uint32_t> logos[2];
+  for (int i = 0; i < 2; ++i) {
+    int lw = 0, lh = 0;
+    const std::string name = i == 0 ? "flip-000080.png" : "flip-000150.png";
+    ASSERT_TRUE(plat::ddraw::testing::readPng(captures_.file(name), &lw, &lh, &logos[i])) << name;
+    size_t lit = 0, letters = 0;
+    for (uint32_t p : logos[i]) {
+      lit += p != 0 ? 1 : 0;
+      const uint32_t r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+      letters += r > 240 && g > 240 && b > 180 && b < 215 ? 1 : 0;
+    }
+    EXPECT_GT(lit, logos[i].size() / 2) << name;
+    EXPECT_GT(letters, 2000u) << name;
+  }
+  EXPECT_NE(logos[0], logos[1]) << "the second picture follows the first";
   int w = 0, h = 0;
   std::vector<uint32_t> rgb;
   ASSERT_TRUE(plat::ddraw::testing::readPng(captures_.file("flip-000550.png"), &w, &h, &rgb));
@@ -119,6 +139,7 @@ TEST_F(PatrolNvRun, TheGameRunsOnTheChipModelToTheAttract) {
   const std::string kept = binPath("../captures");
   mkdir(kept.c_str(), 0755);
   writeFile(kept + "/patrolnv-attract.png", readFile(captures_.file("flip-000550.png")));
+  writeFile(kept + "/patrolnv-logo.png", readFile(captures_.file("flip-000080.png")));
   EXPECT_EQ(readFile(game_.file("Lorv.dat")).size(), 249u);
 }
 

@@ -254,10 +254,7 @@ struct TexQuad {
       // Texels 0 take the pixel's old value (keyed) or the background.
       uint32_t under = backWord;
       if constexpr (V == Variant::Keyed) std::memcpy(&under, dst, 4);
-      const __m128i t = _mm_cvtsi32_si128(static_cast<int>(word));
-      const __m128i zeros = _mm_cmpeq_epi8(t, _mm_setzero_si128());
-      word = static_cast<uint32_t>(
-          _mm_cvtsi128_si32(_mm_or_si128(t, _mm_and_si128(zeros, _mm_cvtsi32_si128(static_cast<int>(under))))));
+      word = raster::OverZeros(word, under);
     }
     std::memcpy(dst, &word, 4);
   }

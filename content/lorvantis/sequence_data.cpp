@@ -143,8 +143,8 @@ std::vector<std::vector<Person>> endingPeople(int stage) {
           {6.5f, 1.2f, kOfficer2, 1, motions({kStand, kWave, -1})},
           {9.0f, -2.0f, kBystander, 0, motions({kStand, -1})},
           {9.5f, 2.0f, kBystander, 0, motions({kWave, kStand, -1})}};
-  s[6] = {{4.0f, -0.7f, kOfficer, 1, motions({kStand, stage == 2 ? kLookRound : kStand, kFireTwoHanded, -1})},
-          {4.3f, 0.7f, kOfficer2, 1, motions({kStand, kFireHandgun, -1})}};
+  s[6] = {{11.0f, -1.0f, kOfficer, 1, motions({kStand, stage == 2 ? kLookRound : kStand, kFireTwoHanded, -1})},
+          {11.4f, 1.0f, kOfficer2, 1, motions({kStand, kFireHandgun, -1})}};
   return s;
 }
 
@@ -480,9 +480,9 @@ std::vector<Model> endingStreets() {
   shapes::box(station, {-27.05f, 4.5f, 2}, {-27, 5.5f, 12}, rgb(3, 5, 16));  // the sign board
   for (float z = -4; z < 20; z += 3) shapes::box(station, {-27.05f, 1.6f, z}, {-27, 3.0f, z + 1.6f}, kLit[0]);
   m.push_back(std::move(station));
-  buildingBlock(m, {-16, -44, 2, -6}, 29);
+  buildingBlock(m, {-14, -44, -6, -16}, 29);
   buildingBlock(m, {-16, 4, 2, 26}, 31);
-  buildingBlock(m, {-58, -80, -30, -60}, 37);
+  buildingBlock(m, {-58, -110, -30, -90}, 37);
   buildingBlock(m, {-14, -80, 28, -60}, 41);
   return m;
 }

@@ -250,10 +250,9 @@ struct TexQuad {
   // four offsets, backWord the background in address order.
   template <int kStep>
   static void group(uint8_t* dst, const uint8_t* base, __m128i off, uint32_t backWord) {
-    const uint32_t t0 = base[_mm_cvtsi128_si32(off)];
-    const uint32_t t1 = base[_mm_cvtsi128_si32(_mm_shuffle_epi32(off, 1))];
-    const uint32_t t2 = base[_mm_cvtsi128_si32(_mm_shuffle_epi32(off, 2))];
-    const uint32_t t3 = base[_mm_cvtsi128_si32(_mm_shuffle_epi32(off, 3))];
+    alignas(16) int32_t o[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(o), off);
+    const uint32_t t0 = base[o[0]], t1 = base[o[1]], t2 = base[o[2]], t3 = base[o[3]];
     uint32_t word = t0 | t1 << 8 | t2 << 16 | t3 << 24;
     if (kStep < 0) word = __builtin_bswap32(word);
     if constexpr (V == Variant::Keyed || V == Variant::Backed || V == Variant::BackedDithered) {

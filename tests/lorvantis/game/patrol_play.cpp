@@ -14,6 +14,10 @@
 // never shoots (nor does it without PATROL_GUNNER). PATROL_TRACK=1 also logs the screen
 // position of every enemy that can be hit, each step ("at slot= x= y=").
 // PATROL_UNTIL_AREA=n closes the window 30 steps after the first stage reaches area n.
+// PATROL_OBJECTS=1 makes the gunner shoot the stage objects in view too (before the
+// enemies, a few shots each per object set); the log then names every object of a set
+// as it is placed ("object slot= kind=") and every object a shot hits ("object shot
+// slot= kind=").
 #include <climits>
 #include <cstdlib>
 #include <set>
@@ -25,9 +29,12 @@
 #include "lorvantis/front/p3d.h"
 #include "lorvantis/front/peripheral.h"
 #include "lorvantis/game/actor.h"
+#include "lorvantis/front/matrix.h"
 #include "lorvantis/game/gamemode.h"
+#include "lorvantis/game/math.h"
 #include "lorvantis/game/objects.h"
 #include "lorvantis/game/player.h"
+#include "lorvantis/game/rail.h"
 #include "lorvantis/game/select.h"
 #include "lorvantis/game/system.h"
 #include "platform/win/backend.h"
@@ -60,6 +67,8 @@ struct Gunner {
   int objectSet = -1;
   uint32_t objectsActive = 0;
   bool keepLife = false;
+  bool objects = false;
+  uint8_t shotsAtObject[lorv::kStageObjects] = {};
   bool inPlay = false;
   int clickPhase = 0;  // 1: left button down this step
   int reloadPhase = 0;
@@ -128,6 +137,14 @@ void observe() {
     plat::logf("play", "objects set=%u count=%u position=%u", g_ObjectSetIndex, g_ObjectCount,
                g_RailCamera.coursePosition);
     g.objectSet = g_ObjectSetIndex;
+    for (int i = 0; i < g_ObjectCount && i < kStageObjects; ++i) {
+      if (g_StageObjects[i].active) plat::logf("play", "object slot=%d kind=%u", i, g_StageObjects[i].kind);
+      g.shotsAtObject[i] = 0;
+    }
+  }
+  for (int i = 0; i < g_ObjectCount && i < kStageObjects; ++i) {
+    const StageObject& o = g_StageObjects[i];
+    if (o.active && (o.flags & kSobHit)) plat::logf("play", "object shot slot=%d kind=%u", i, o.kind);
   }
   uint32_t active = 0;
   for (int i = 0; i < kStageObjects; ++i) {
@@ -169,6 +186,59 @@ const lorv::ActorRecord* pickTarget() {
   return best;
 }
 
+// The screen point of an object's first hit sphere or box centre, when it is one that
+// a shot can hit now (shown, in front of the camera, on the screen).
+bool objectAim(const lorv::StageObject& o, int* sx, int* sy) {
+  using namespace lorv;
+  if (!o.active || (o.flags & kSobHidden) || !(o.flags & (kSobInView | kSobAlwaysRun)) || !o.descriptor) return false;
+  float x = 0, y = 0, z = 0;
+  uint8_t part = 255;
+  if (o.descriptor->spheres && o.descriptor->spheres[0].part < kObjectParts) {
+    const ObjectHitSphere& s = o.descriptor->spheres[0];
+    part = s.part, x = s.x, y = s.y, z = s.z;
+  } else if (o.descriptor->boxes && o.descriptor->boxes[0].part < kObjectParts) {
+    const ObjectHitBox& b = o.descriptor->boxes[0];
+    part = b.part, x = b.x, y = b.y + b.height / 2, z = b.z;
+  }
+  if (part == 255 || !(o.liveParts & (1u << part))) return false;
+  Sob_PartPoint(&o.partMatrix[part], &x, &y, &z);
+  // The view the game's step tests the shots in: the base view, the camera's field of
+  // view and its view.
+  float v[3];
+  const ProjectionState saved = g_Projection;
+  P3d_SetFieldOfView(static_cast<uint16_t>(g_RailCamera.fov));
+  const float focal = g_Projection.focalLength;
+  g_Projection = saved;
+  Mst_Push();
+  Mst_Load(&kBaseView);
+  Rail_ApplyView();
+  Mth_TransformPoint(x, y, z, v);
+  Mst_Pop();
+  const float depth = v[2] / kBaseView.m[8];  // the base view's depth scale
+  if (depth < 2.0f || depth > 40.0f) return false;
+  const float k = focal / v[2];
+  *sx = static_cast<int>(v[0] * k);
+  *sy = static_cast<int>(v[1] * k);
+  return *sx > -150 && *sx < 150 && *sy > -100 && *sy < 100;
+}
+
+// The object to shoot: the one shot least so far in this set, while it has had fewer
+// than four shots.
+int pickObject(int* sx, int* sy) {
+  using namespace lorv;
+  int best = -1;
+  for (int i = 0; i < g_ObjectCount && i < kStageObjects; ++i) {
+    int x, y;
+    if (g_gunner.shotsAtObject[i] >= 4 || !objectAim(g_StageObjects[i], &x, &y)) continue;
+    if (best < 0 || g_gunner.shotsAtObject[i] < g_gunner.shotsAtObject[best]) {
+      best = i;
+      *sx = x;
+      *sy = y;
+    }
+  }
+  return best;
+}
+
 void aimAndShoot() {
   using namespace lorv;
   Gunner& g = g_gunner;
@@ -188,12 +258,19 @@ void aimAndShoot() {
     g.reloadPhase = 1;
     return;
   }
-  const ActorRecord* a = pickTarget();
-  if (!a) return;
-  const int tx = static_cast<int>(a->screenX), ty = static_cast<int>(a->screenY);
+  int tx = 0, ty = 0;
+  const int object = g.objects ? pickObject(&tx, &ty) : -1;
+  const ActorRecord* a = object < 0 ? pickTarget() : nullptr;
+  if (object < 0 && !a) return;
+  if (a) tx = static_cast<int>(a->screenX), ty = static_cast<int>(a->screenY);
   const int dx = tx - gun.aimX, dy = ty - gun.aimY;
   if (dx * dx + dy * dy <= 9) {
-    plat::logf("play", "shot slot=%d x=%d y=%d", a->slot, tx, ty);
+    if (object >= 0) {
+      plat::logf("play", "shot object=%d x=%d y=%d", object, tx, ty);
+      ++g.shotsAtObject[object];
+    } else {
+      plat::logf("play", "shot slot=%d x=%d y=%d", a->slot, tx, ty);
+    }
     plat::input::mouseButton(0, true);
     g.clickPhase = 1;
   } else {
@@ -250,6 +327,7 @@ int WinMain(plat::win::HINSTANCE instance, plat::win::HINSTANCE previous, char* 
   g_gunner.untilArea = envInt("PATROL_UNTIL_AREA", -1);
   g_gunner.keepLife = envInt("PATROL_KEEP_LIFE", 0) != 0;
   g_gunner.track = envInt("PATROL_TRACK", 0) != 0;
+  g_gunner.objects = envInt("PATROL_OBJECTS", 0) != 0;
   plat::backend::addClockedSource(hookFrames, nothingDue);
   return lorv::WinMain(instance, previous, commandLine, show);
 }

@@ -114,7 +114,9 @@ std::vector<FixTextBlock> defaultFixBlocks() {
   for (int i = 0; i < 26; ++i) b.push_back({static_cast<uint32_t>(251 + 2 * i), 1, 2, std::string(1, char('A' + i)), 1, 7});
   b.push_back({303, 1, 2, " ", 1, 7});
   b.push_back({305, 1, 2, "%", 1, 7});
-  b.push_back({307, 1, 2, " ", 1, 7});
+  // Every sign without a glyph of its own shares this one; of those the game's texts
+  // use only the full stop (the accuracy's ". %", "V.S.").
+  b.push_back({307, 1, 2, ".", 1, 7});
   b.push_back({309, 1, 2, "/", 1, 7});
   b.push_back({1928, 1, 2, "<", 1, 7});
   b.push_back({1930, 1, 2, ">", 1, 7});

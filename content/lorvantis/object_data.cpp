@@ -4,8 +4,10 @@
 #include <cmath>
 #include <deque>
 #include <map>
+#include <set>
 
 #include "content/lorvantis/boss_data.h"
+#include "content/lorvantis/object_models23.h"
 #include "content/lorvantis/shapes.h"
 #include "content/lorvantis/stage_data.h"
 
@@ -168,6 +170,7 @@ struct Storage {
   std::vector<const StageObjectPlacement*> lists[kObjectStages];
   ObjectTables tables;
   ClimaxArt climax;
+  std::vector<uint16_t> poolNumbers;  // the model numbers of the second and third stages' pool
 };
 
 ObjectHitSphere sphere(uint8_t part, float x, float y, float z, float r) {
@@ -427,6 +430,22 @@ void buildDescriptors(Storage& s) {
     k.models = {sh.empty};
     setKind(s, 94, k);
   }
+  // The second and third stages' kinds, the damaged pieces and the fan's frames, and
+  // the climax's models behind them.
+  climaxModels();
+  const StageKinds& later = stage23Kinds();
+  s.poolNumbers.clear();
+  for (const Model& m : later.pool) s.poolNumbers.push_back(L.add(m));
+  for (const KindParts& kp : later.kinds) {
+    if (s.descriptors[kp.number].models) continue;
+    Kind k;
+    for (int part : kp.parts) k.models.push_back(s.poolNumbers[static_cast<size_t>(part)]);
+    k.offsets = kp.offsets;
+    k.angles = kp.angles;
+    k.spheres = kp.spheres;
+    k.boxes = kp.boxes;
+    setKind(s, kp.number, k);
+  }
   // Every other kind: a plain prop with a sphere, so that a placement of it shows
   // and can be shot.
   const uint16_t prop = L.add(boxAt({-0.4f, 0, -0.4f}, {0.4f, 0.8f, 0.4f}, rgb(16, 16, 18)));
@@ -573,25 +592,235 @@ void firstStage(Storage& s, const std::vector<CameraKey>& path) {
   s.positions[0].push_back(-1);
 }
 
-// The second and third stages: the shared families along their paths (explosives,
-// cans, crates) at the course positions of their sets.
-void laterStage(Storage& s, int stage, const std::vector<CameraKey>& path, const std::vector<int32_t>& at) {
-  SetBuilder b{s, stage, path, {}};
-  for (size_t i = 0; i < at.size(); ++i) {
-    const int from = at[i];
-    const int to = i + 1 < at.size() ? at[i + 1] : static_cast<int>(path.size()) - 1;
-    b.begin();
+// The second stage: the gas tank that fells a pylon, the gate, the tram, the lift and
+// the boat and the jeep that carry enemies, the car the blast throws with its pieces,
+// the double door, and the cans, barrels and crates between them.
+void secondStage(Storage& s, const std::vector<CameraKey>& path) {
+  SetBuilder b{s, 1, path, {}};
+  const int16_t across = 0x4000;
+  // The start: the gas tank (slot 1) and the pylon it fells (slot 2), the gate, the
+  // tram crossing ahead, a parked car with its pieces.
+  b.begin();
+  b.at(94, 6, 0, 0);                                           // 0 places a frame and goes
+  b.at(4, 93, 240, 2.6f, 0, 4);                                // 1 the gas tank
+  b.at(61, 91, 262, 6.0f, 0, 1, 0, 255, across);               // 2 the pylon
+  b.at(63, 19, 150, 2.5f, 0, 1, kPlaceAlwaysRun);              // 3 the sliding gate
+  b.at(64, 55, 300, 8.0f, 6.0f, 1, kPlaceAlwaysRun);           // 4 the distant helicopter
+  b.at(8, 79, 200, -2.8f, 0, 1, kPlaceAlwaysRun, 255, across); // 5 a parked car
+  b.at(65, 12, 200, -2.8f, 0, 2, 0, 5);                        // 6-8 its pieces
+  b.at(67, 12, 200, -2.8f, 0, 2, 0, 5);
+  b.at(69, 12, 200, -2.8f, 0, 2, 0, 5);
+  {
+    const Along t(path, 230, -4.0f);                           // 9 the tram
+    b.current.push_back(put(62, 68, t.x, 0, t.z, static_cast<int16_t>(t.heading + across), 1, kPlaceAlwaysRun));
+  }
+  b.at(2, 30, 60, -2.3f);
+  b.at(2, 30, 140, 2.5f);
+  b.at(0, 24, 200, -3.0f);
+  b.at(5, 84, 240, 3.2f);
+  b.end(0);
+  // The lift, the second pylon (slot 2) over two barrels (slots 6 and 7), the trigger
+  // (slot 4) with its spare wheel (slot 5).
+  b.begin();
+  b.at(94, 0, 268, 0, 0, 1, kPlaceAlwaysRun);                  // 0 the animated texture
+  b.at(94, 34, 470, 4.0f, 2.0f, 1, kPlaceAlwaysRun);           // 1 the lift
+  b.at(61, 92, 745, 7.0f, 0, 1, 0, 255, across);               // 2 the second pylon
+  b.at(5, 86, 330, -3.0f);                                     // 3 a crate
+  b.at(71, 20, 400, 2.4f, 0, 1, kPlaceAlwaysRun);              // 4 the trigger
+  b.at(73, 73, 400, 2.4f, 0, 2, kPlaceAlwaysRun, 4);           // 5 its spare wheel
+  b.at(0, 24, 748, 4.5f);                                      // 6, 7 the barrels under the pylon
+  b.at(0, 24, 752, 5.2f);
+  b.at(2, 30, 300, 2.2f);
+  b.at(2, 30, 560, -2.4f);
+  b.at(5, 84, 620, 3.0f);
+  b.at(0, 24, 860, -3.2f);
+  b.end(268);
+  b.begin();
+  b.at(0, 24, 960, 3.0f);
+  b.at(0, 24, 980, -3.2f);
+  b.at(2, 30, 1000, 2.2f);
+  b.at(5, 84, 1020, -2.8f);
+  b.end(933);
+  // The boat with its gunner and its canopy, cans that come with the skirmish, a crate
+  // with an item.
+  b.begin();
+  b.at(74, 35, 1290, -7.0f, 0, 1, kPlaceAlwaysRun);
+  b.at(75, 36, 1290, -7.0f, 0, 2, kPlaceAlwaysRun, 0);
+  b.at(2, 95, 1180, 2.2f);
+  b.at(2, 95, 1230, -2.2f);
+  b.at(2, 95, 1300, 2.4f);
+  b.at(5, 96, 1390, 3.0f, 0, 2, 3);
+  b.at(0, 24, 1120, 3.3f);
+  b.end(1040);
+  // The jeep chase: the jeep (slot 0), its spare wheel (slot 1), cans it hides and
+  // shows (slots 2-7).
+  b.begin();
+  b.at(72, 70, 1560, -5.0f, 0, 1, kPlaceAlwaysRun, 255, across);
+  b.at(73, 72, 1560, -5.0f, 0, 2, kPlaceAlwaysRun, 0);
+  for (int i = 0; i < 6; ++i) b.at(2, 30, 1450 + 40 * i, i % 2 ? 2.3f : -2.3f);
+  b.end(1420);
+  b.begin();
+  b.at(0, 24, 1735, 3.0f);
+  b.at(5, 84, 1750, -3.0f);
+  b.end(1719);
+  // The car the blast throws (slot 0) and its pieces, the blast-only tank (slot 10)
+  // beside a barrel that sets it off, a big tank that takes many hits.
+  b.begin();
+  b.at(76, 8, 1800, 4.0f, 0, 1, kPlaceAlwaysRun, 255, across);
+  for (uint8_t k = 65; k <= 70; ++k) b.at(k, 14, 1800, 4.0f, 0, 2, kPlaceAlwaysRun, 0);
+  b.at(2, 30, 1780, -2.2f);
+  b.at(2, 30, 1820, -2.5f);
+  b.at(2, 30, 1840, 2.4f);
+  b.at(4, 26, 1806, 6.0f, 0, 7);                              // 10
+  b.at(4, 27, 1850, -4.0f, 0, 127);
+  b.at(0, 24, 1803, 5.0f);
+  b.end(1764);
+  // The double door, the barrier arm, the cans of the last yard.
+  b.begin();
+  b.at(78, 58, 2140, 0, 0, 1, 0);
+  b.at(77, 23, 1930, -3.0f, 0, 1, kPlaceAlwaysRun);
+  b.at(2, 31, 2125, 2.0f);
+  b.at(2, 31, 2130, -2.0f);
+  b.at(2, 31, 2135, 2.4f);
+  b.at(2, 94, 1950, 2.2f, 0, 1, kPlaceAlwaysRun);
+  b.at(2, 94, 2000, -2.2f, 0, 1, kPlaceAlwaysRun);
+  b.at(0, 24, 1990, 3.0f);
+  b.end(1873);
+  s.positions[1].push_back(-1);
+}
+
+// The third stage: the harbour with its swerving boat, buoys and barrels, the wall that
+// bursts and the cart, the building's doors, signs, targets, fans and lift, cans and
+// bottles worth points; then the climax on the street at the last stop, and the boss
+// scene's one object behind the last set.
+void thirdStage(Storage& s, const std::vector<CameraKey>& path) {
+  SetBuilder b{s, 2, path, {}};
+  auto cansAndBottles = [&](int from, int to) {
     const int span = to - from;
-    if (span > 60) {
-      const int a = from + span / 4, c = from + span / 2, d = from + (3 * span) / 4;
-      b.at(2, 30, a, -2.3f);
-      b.at(0, 24, c, 2.9f);
-      b.at(5, 82, d, -2.8f, 0, 2);
-      b.at(2, 30, d + 10 < to ? d + 10 : d, 2.2f);
-    }
+    b.at(40, 59, from + span / 5, -2.2f, 1.0f);
+    b.at(41, 81, from + (2 * span) / 5, 2.4f, 1.0f);
+    b.at(40, 59, from + (3 * span) / 5, 2.1f);
+    b.at(41, 81, from + (4 * span) / 5, -2.5f, 1.0f);
+  };
+  b.begin();
+  b.at(94, 41, 0, 0, 0, 1, kPlaceAlwaysRun);
+  b.at(94, 43, 0, 0);
+  b.at(94, 43, 0, 0);
+  b.at(13, 51, 110, 3.6f, 1.3f);
+  b.at(13, 51, 160, -3.6f, 1.3f);
+  cansAndBottles(40, 300);
+  b.end(0);
+  b.begin();
+  b.at(94, 42, 319, 0, 0, 1, kPlaceAlwaysRun);
+  b.at(0, 24, 350, 3.0f);
+  b.at(40, 59, 380, -2.2f, 1.0f);
+  b.end(319);
+  // The harbour: the boat (slot 0) with its pieces, the barrels it signals, buoys,
+  // crates that go at course 580, a barrel and a pair of gas bottles.
+  b.begin();
+  b.at(32, 5, 600, -9.0f, 0, 1, kPlaceAlwaysRun, 255, 0x4000);
+  for (uint8_t k : {48, 50, 51, 52, 53}) b.at(k, 10, 600, -9.0f, 0, 2, kPlaceAlwaysRun, 0);
+  b.at(3, 28, 640, -5.5f, 0, 1, kPlaceAlwaysRun);             // 6-8
+  b.at(3, 28, 645, -4.5f, 0, 1, kPlaceAlwaysRun);
+  b.at(3, 28, 650, -5.2f, 0, 1, kPlaceAlwaysRun);
+  b.at(6, 89, 470, 4.0f);
+  b.at(6, 89, 520, -4.0f);
+  b.at(5, 88, 500, 3.0f);
+  b.at(5, 88, 540, -3.0f);
+  b.at(3, 25, 560, 3.4f);
+  b.at(1, 29, 590, 3.0f);
+  b.end(407);
+  b.begin();
+  b.at(30, 44, 700, -2.6f);
+  b.at(3, 25, 730, 3.0f);
+  b.at(3, 25, 760, -3.2f);
+  b.at(1, 29, 790, 3.3f);
+  b.at(6, 62, 810, -3.6f);
+  b.at(5, 85, 840, 2.9f);
+  b.at(5, 85, 880, -2.9f);
+  b.end(643);
+  b.begin();
+  cansAndBottles(921, 1227);
+  b.at(0, 24, 1100, 3.2f);
+  b.end(921);
+  b.begin();
+  cansAndBottles(1227, 1412);
+  b.end(1227);
+  // The cart (slot 0) with its load, the wall that bursts.
+  b.begin();
+  b.at(33, 80, 1447, -4.0f, 0, 1, kPlaceAlwaysRun, 255, 0x4000);
+  b.at(34, 77, 1447, -4.0f, 0, 1, kPlaceAlwaysRun, 0);
+  b.at(35, 57, 1452, 4.5f, 0, 1, 0, 255, -0x4000);
+  b.end(1412);
+  b.begin();
+  b.at(94, 40, 1554, 0, 0, 1, kPlaceAlwaysRun);
+  cansAndBottles(1554, 1800);
+  b.end(1554);
+  b.begin();
+  cansAndBottles(1800, 1921);
+  b.end(1800);
+  b.begin();
+  b.at(38, 60, 1945, 3.2f, 0, 1, kPlaceAlwaysRun, 255, 0x4000);
+  b.at(37, 61, 1945, -3.2f, 0, 1, kPlaceAlwaysRun, 255, -0x4000);
+  b.end(1921);
+  for (const auto& [from, to] : {std::pair{1931, 2004}, std::pair{2004, 2082}, std::pair{2082, 2104}}) {
+    b.begin();
+    b.at(41, 81, from + (to - from) / 3, 2.3f, 1.0f);
+    b.at(40, 59, from + (2 * (to - from)) / 3, -2.3f, 1.0f);
     b.end(from);
   }
-  s.positions[stage].push_back(-1);
+  b.begin();
+  b.at(5, 82, 2110, 3.0f, 0, 2);
+  b.end(2104);
+  // The office: four hanging signs, the door that opens and shuts, two targets that
+  // drop an item.
+  b.begin();
+  for (int i = 0; i < 4; ++i) b.at(43, 15, 2160 + 35 * i, i % 2 ? 2.6f : -2.6f, 3.2f);
+  b.at(39, 16, 2330, 3.8f, 0, 1, 0, 255, 0x4000);
+  b.at(42, 46, 2200, 3.0f, 1.2f);
+  b.at(42, 46, 2260, -3.0f, 1.2f);
+  b.end(2114);
+  // The stairs and the lift: the stair door, the blinking light, the lift's doors, the
+  // fans, the turning panel.
+  b.begin();
+  b.at(39, 17, 2430, -3.8f, 0, 1, 0, 255, -0x4000);
+  b.at(55, 37, 2580, 1.6f, 2.8f);
+  b.at(56, 38, 2585, 0);
+  for (int i = 0; i < 4; ++i) b.at(44, 64, 2545 + 6 * i, i % 2 ? 3.0f : -3.0f, 2.4f);
+  b.at(45, 71, 2520, 2.8f);
+  b.end(2404);
+  // The climax: the car (slot 0) under its structure, SKAR's body (slot 1), the roof
+  // that showers rubble, the light panel (slot 4) with the beacon on it, the prop the
+  // course moves on to, the sliding doors (slot 7), the lift counter, bottles.
+  b.begin();
+  const ClimaxArt& a = s.climax;
+  float p[3];
+  climaxPoint(a.roof, 0, 87.75f, 51.5f, p);
+  b.current.push_back(put(58, 9, p[0], p[1], p[2], a.roof.yaw, 60, kPlaceAlwaysRun));
+  climaxPoint(a.sky, 0, 89.5f - 9.5f * 20 / 120, 10.0f, p);
+  b.current.push_back(put(59, 56, p[0], p[1], p[2], a.sky.yaw, 1, kPlaceAlwaysRun));
+  climaxPoint(a.roof, 0, 90.3f, 51.5f, p);
+  b.current.push_back(put(46, 1, p[0], p[1], p[2], a.roof.yaw, 1, kPlaceAlwaysRun));
+  climaxPoint(a.sky, 3.5f, 89.5f - 1.9f, 11.0f, p);
+  b.current.push_back(put(47, 2, p[0], p[1], p[2], a.sky.yaw, 1, kPlaceAlwaysRun));
+  b.at(57, 45, 2990, 3.6f);                                             // 4
+  b.current.push_back(put(79, 69, 0, 2.2f, 0, 0, 1, kPlaceAlwaysRun, 4)); // 5 the beacon, on slot 4
+  climaxPoint(a.sky, -4.0f, 89.5f - 1.9f, 8.0f, p);
+  b.current.push_back(put(84, 63, p[0], p[1], p[2], a.sky.yaw));         // 6
+  climaxPoint(a.sky, 0, 89.5f - 1.9f, 6.0f, p);
+  b.current.push_back(put(54, 67, p[0], p[1], p[2], a.sky.yaw, 1, kPlaceAlwaysRun));  // 7
+  b.at(56, 39, 2700, -2.6f, 0, 1, kPlaceAlwaysRun);
+  b.at(41, 81, 2650, 2.4f, 1.0f);
+  b.at(41, 81, 2760, -2.4f, 1.0f);
+  b.at(41, 81, 2880, 2.4f, 1.0f);
+  b.end(2623);
+  s.positions[2].push_back(-1);
+  // The boss scene's one object: SKAR's crash above the tower.
+  b.begin();
+  b.current.push_back(put(59, 53, 0, 90.0f, 18.0f));
+  b.current.push_back(put(kPlacementEnd, 0, 0, 0, 0));
+  s.placementLists.push_back(b.current);
+  s.lists[2].push_back(s.placementLists.back().data());
 }
 
 void attractAndTraining(Storage& s, const std::vector<CameraKey>& path) {
@@ -662,36 +891,32 @@ void attractAndTraining(Storage& s, const std::vector<CameraKey>& path) {
   s.positions[5] = {-1};
 }
 
+// The third stage's last stop, where BOSS and SKAR are fought.
+constexpr int kClimaxStop = 3078;
+// How far ahead of that stop the car comes up onto the street.
+constexpr float kCarAhead = 14.0f;
+
 void climax(Storage& s) {
   ClimaxArt& a = s.climax;
-  Library& L = s.lib;
-  const uint16_t hull = L.add(boxAt({-1.3f, 0.3f, -2.2f}, {1.3f, 1.3f, 2.2f}, rgb(8, 10, 8)));
-  const uint16_t turret = L.add(boxAt({-0.7f, 0, -0.8f}, {0.7f, 0.5f, 0.8f}, rgb(10, 12, 10)));
-  const uint16_t gun = L.add(boxAt({-0.12f, -0.12f, 0}, {0.12f, 0.12f, 1.4f}, rgb(4, 4, 4)));
-  const uint16_t wheel = L.add(wheelModel());
-  const uint16_t broken = L.add(boxAt({-0.7f, 0, -0.8f}, {0.7f, 0.25f, 0.8f}, rgb(5, 5, 5)));
-  a.carParts[0] = hull;
-  a.carParts[1] = turret;
-  a.carParts[2] = a.carParts[3] = gun;
-  for (int i = 4; i < 10; ++i) a.carParts[i] = wheel;
-  a.carBrokenTurret = broken;
-  a.carDamagedGun[0] = a.carDamagedGun[1] = L.add(boxAt({-0.12f, -0.12f, 0}, {0.12f, 0.12f, 1.0f}, rgb(8, 4, 2)));
-  a.carBrokenGun[0] = a.carBrokenGun[1] = L.add(boxAt({-0.12f, -0.12f, 0}, {0.12f, 0.12f, 0.4f}, rgb(3, 3, 3)));
-  a.carHeavyHull = L.add(boxAt({-1.3f, 0.3f, -2.2f}, {1.3f, 1.1f, 2.2f}, rgb(5, 5, 4)));
-  for (int i = 0; i < 10; ++i) a.carWreck[i] = i == 0 ? a.carHeavyHull : (i == 1 ? broken : a.carBrokenGun[0]);
-  const uint16_t weapon = L.add(boxAt({-0.08f, -0.08f, -0.2f}, {0.08f, 0.08f, 0.2f}, rgb(20, 20, 4)));
+  const ClimaxModels& cm = climaxModels();
+  auto n = [&](int part) { return s.poolNumbers[static_cast<size_t>(part)]; };
+  for (int i = 0; i < 10; ++i) a.carParts[i] = n(cm.carParts[i]);
+  a.carBrokenTurret = n(cm.carBrokenTurret);
+  a.carDamagedGun[0] = a.carDamagedGun[1] = n(cm.carDamagedGun);
+  a.carBrokenGun[0] = a.carBrokenGun[1] = n(cm.carBrokenGun);
+  a.carHeavyHull = n(cm.carHeavyHull);
+  for (int i = 0; i < 10; ++i) {
+    a.carWreck[i] = i == 0 ? n(cm.carWreckHull) : (i == 1 ? a.carBrokenTurret : (i < 4 ? a.carBrokenGun[0] : a.carParts[i]));
+  }
+  // Five weapon pods along each gun arm.
   for (int w = 0; w < kCarWeapons; ++w) {
-    a.carWeapons[w] = weapon;
+    a.carWeapons[w] = n(cm.carWeapon);
     a.carWeaponPart[w] = static_cast<uint8_t>(w < 5 ? 2 : 3);
-    a.carWeaponOffsets[w][0] = 0.0f;
-    a.carWeaponOffsets[w][1] = 0.2f;
-    a.carWeaponOffsets[w][2] = 0.2f * static_cast<float>(w % 5);
+    a.carWeaponOffsets[w][0] = w < 5 ? -0.22f : 0.22f;
+    a.carWeaponOffsets[w][1] = 0.05f * static_cast<float>(w % 5 % 2);
+    a.carWeaponOffsets[w][2] = -0.2f + 0.12f * static_cast<float>(w % 5);
   }
-  for (int i = 0; i < 4; ++i) {
-    Model m;
-    shapes::ring(m, 0.3f + 0.05f * static_cast<float>(i), 0.4f + 0.05f * static_cast<float>(i), 0, 8, rgb(31, 4, 4));
-    a.aimSight[i] = L.add(m);
-  }
+  for (int i = 0; i < 4; ++i) a.aimSight[i] = n(cm.aimSight[i]);
   static const uint8_t kCommands[] = {22, 17, 10, 13, static_cast<uint8_t>(-3), 12, 17, 18, 17, 11, 14, 1, 12, 17,
                                       11, 14, 3, 12, 17, 18, 10, 13, 0, 12, 17, 10, 13, static_cast<uint8_t>(-2), 12,
                                       17, 11, 14, 2, 12, 17, 18, 17, 10, 13, 255};
@@ -700,48 +925,57 @@ void climax(Storage& s) {
   static const CarSpark kSparks[] = {{7, 0, 0.3f}, {11, 2, 0.3f}, {15, -2, 0.3f}, {19, -2, 0.3f},
                                      {22, 2, 0.3f}, {31, 0, 0.3f}, {-1.0f, 0, 0}};
   a.carSparks = kSparks;
-  // Fly, fire from the hands on the way, missiles, back across.
-  static const int16_t kSkar[] = {1, -60, -40, 40, 3, 60, -50, 40, 4, 4, 6, 1, 0, -70, 30,
-                                  5, -60, -30, 40, 4, 2, 6, 3, 40, -60, 40, 3, 4, 4, -1};
+  static const int16_t kSkar[] = {
+      4, 4, 1, 86, -101, 30, 2, 3, 1, -83, -101, 40, 1, -83, -63, 20, 4, 4, 1, 0, -82, 20, 2, 4, 1, 86, -63, 30,
+      1, 0, -63, 30, 3, 0, -101, 20, 4, 4, 4, 1, -83, -63, 30, 1, -246, -213, 80, 8, 178, -245, 1, 0, -82, 70, 2, 4,
+      1, 86, -63, 28, 5, -90, -63, 30, 4, 1, 83, -101, 40, 1, -69, -101, 40, 4, 4, 1, 86, -63, 28, 2, 4, 1, -69, 30,
+      60, 8, -246, -82, 1, 249, -82, 100, 8, -1, -245, 1, 0, -82, 70, 4, 4, 1, -87, -101, 20, 3, 86, -63, 30, 4, 1,
+      -83, -63, 40, 5, 249, -82, 100, 4, 1, 0, -82, 80, 2, 4, 1, -246, -82, 80, 8, -246, -213, 1, 0, -82, 80, 2, 4, -1};
   a.skarScript = kSkar;
   a.skarScriptWords = static_cast<int>(sizeof kSkar / sizeof kSkar[0]);
-  const float points[5][3] = {{0, 0.5f, 0}, {0, 1.0f, -1.0f}, {0, 0.8f, 1.2f}, {0, 0.2f, 2.0f}, {0, 1.2f, 0.4f}};
+  // The nose, the tail, the left and right stubs and the top, in the body's frame.
+  const float points[5][3] = {{0, 0.1f, -2.2f}, {0, 0.2f, 3.6f}, {-1.5f, -0.2f, 0}, {1.5f, -0.2f, 0}, {0, 0.6f, 0}};
   for (int i = 0; i < 5; ++i) {
     for (int c = 0; c < 3; ++c) a.skarBurstPoints[i][c] = points[i][c];
   }
-  for (int i = 0; i < 4; ++i) {
-    a.skarLaunchers[i] = L.add(boxAt({-0.1f, -0.1f, 0}, {0.1f, 0.1f, 0.15f * static_cast<float>(i + 1)}, rgb(12, 12, 4)));
-  }
+  for (int i = 0; i < 4; ++i) a.skarLaunchers[i] = n(cm.skarLaunchers[i]);
+  // The structure over the ramp: two rows of twelve blocks.
   for (int i = 0; i < kStructurePieces; ++i) {
-    a.pieceOffsets[i][0] = -3.0f + 0.5f * static_cast<float>(i % 12);
+    a.pieceOffsets[i][0] = -2.75f + 0.5f * static_cast<float>(i % 12);
     a.pieceOffsets[i][1] = i < 12 ? -0.5f : 0.5f;
   }
   for (int i = 0; i < 8; ++i) {
     a.pieceVelocities[i][0] = 0.02f * static_cast<float>(i - 4);
     a.pieceVelocities[i][1] = 0.1f + 0.01f * static_cast<float>(i);
-    a.pieceVelocities[i][2] = 0.03f * static_cast<float>((i % 3) - 1);
+    a.pieceVelocities[i][2] = -0.03f * static_cast<float>((i % 3) + 1);
     a.pieceSpins[i][0] = static_cast<int16_t>(700 * (i - 4));
     a.pieceSpins[i][1] = static_cast<int16_t>(300 * i);
-    a.pieceSpins[i][2] = 0;
+    a.pieceSpins[i][2] = static_cast<int16_t>(200 * (3 - i));
   }
-  a.structureBase = L.add(boxAt({-3.2f, 0, -1.0f}, {3.2f, 0.2f, 1.0f}, rgb(12, 12, 12)));
-  for (int i = 0; i < kStructurePieceModels; ++i) {
-    a.structurePieces[i] = L.add(boxAt({-0.25f, 0, -0.25f}, {0.25f, 0.3f + 0.1f * static_cast<float>(i), 0.25f},
-                                       rgb(14 + 2 * i, 14, 12)));
-  }
+  a.structureBase = n(cm.structureBase);
+  for (int i = 0; i < kStructurePieceModels; ++i) a.structurePieces[i] = n(cm.structurePieces[i]);
   a.panelTexture = 0;
   a.beaconTexture = 0;
-  for (int i = 0; i < 6; ++i) {
-    a.bossSceneBackdrop[i] =
-        L.add(boxAt({-20.0f + 7.0f * static_cast<float>(i), 40.0f, -90.0f}, {-14.0f + 7.0f * static_cast<float>(i),
-                                                                               48.0f + 2.0f * static_cast<float>(i % 3),
-                                                                               -84.0f},
-                    rgb(4, 4, 8 + i)));
-  }
-  const float puffs[3][3] = {{-1.0f, 0.5f, 0}, {0, 0.8f, 0.5f}, {1.0f, 0.4f, -0.5f}};
+  for (int i = 0; i < 6; ++i) a.bossSceneBackdrop[i] = n(cm.backdrop[i]);
+  const float puffs[3][3] = {{-0.8f, 0.4f, -1.2f}, {0.3f, 0.6f, 0.4f}, {0.6f, 0.2f, 2.4f}};
   for (int i = 0; i < 3; ++i) {
     for (int c = 0; c < 3; ++c) a.crashPuffPoints[i][c] = puffs[i][c];
   }
+  // The frames: the camera stands at the last stop of the third stage's path. The roof
+  // is this build's street (the description's roof height 90.3 at the street's 0) and
+  // its car line, 51.5 along the frame, comes kCarAhead ahead of the camera; SKAR's
+  // screen is the camera's own view (its eye height 89.5 at the camera's eye).
+  const std::vector<CameraKey> path = stagePath(2);
+  const CameraKey& key = path[static_cast<size_t>(kClimaxStop)];
+  const double yaw = key.yaw * 6.283185307179586 / 65536.0;
+  const float fx = static_cast<float>(std::sin(yaw)), fz = static_cast<float>(std::cos(yaw));
+  a.roof.yaw = a.sky.yaw = key.yaw;
+  a.sky.origin[0] = key.x;
+  a.sky.origin[1] = key.y - 89.5f;
+  a.sky.origin[2] = key.z;
+  a.roof.origin[0] = key.x + fx * (kCarAhead - 51.5f);
+  a.roof.origin[1] = -90.3f;
+  a.roof.origin[2] = key.z + fz * (kCarAhead - 51.5f);
 }
 
 void addFixedModels(Library& L) {
@@ -771,9 +1005,8 @@ Storage& storage() {
     climax(*st);
     addFixedModels(st->lib);
     firstStage(*st, stagePath(0));
-    laterStage(*st, 1, stagePath(1), {0, 268, 933, 1040, 1420, 1719, 1764, 1873});
-    laterStage(*st, 2, stagePath(2),
-               {0, 319, 407, 643, 921, 1227, 1412, 1554, 1800, 1921, 1931, 2004, 2082, 2104, 2114, 2404, 2623});
+    secondStage(*st, stagePath(1));
+    thirdStage(*st, stagePath(2));
     attractAndTraining(*st, stagePath(0));
     st->tables.descriptors = st->descriptors;
     for (int i = 0; i < kObjectStages; ++i) {
@@ -793,12 +1026,43 @@ const ObjectTables& defaultObjectTables() { return storage().tables; }
 const ObjectTables kObjectTables = defaultObjectTables();
 const ObjectTables* g_ObjectTables = &kObjectTables;
 
+// The wall's bursts spread across it, from its right edge to its left, low to high.
 const RubbleBurst kWallBursts[kWallBurstCount] = {
-#define ROW(i) {-1.0f + 0.06f * (i), 0.2f + 0.04f * ((i) % 9), 0.1f * ((i) % 4), 1.0f + 0.05f * ((i) % 5), (i) % 4}
-    ROW(0),  ROW(1),  ROW(2),  ROW(3),  ROW(4),  ROW(5),  ROW(6),  ROW(7),  ROW(8),  ROW(9),  ROW(10), ROW(11),
-    ROW(12), ROW(13), ROW(14), ROW(15), ROW(16), ROW(17), ROW(18), ROW(19), ROW(20), ROW(21), ROW(22), ROW(23),
-    ROW(24), ROW(25), ROW(26), ROW(27), ROW(28), ROW(29), ROW(30), ROW(31), ROW(32), ROW(33)};
-#undef ROW
+    {2.0f, 3.5f, 0.4f, 4.0f, 2},
+    {1.8f, 1.5f, 0.5f, 4.0f, 1},
+    {1.6f, 1.0f, 0.4f, 4.0f, 3},
+    {1.5f, 2.0f, 0.5f, 4.0f, 0},
+    {1.4f, 1.77f, 0.4f, 3.8f, 0},
+    {1.28f, 3.04f, 0.5f, 5.2f, 3},
+    {1.15f, 4.3f, 0.0f, 6.6f, 2},
+    {1.03f, 1.67f, 0.1f, 8.0f, 1},
+    {0.9f, 2.94f, 0.2f, 4.4f, 0},
+    {0.78f, 4.21f, 0.3f, 5.8f, 3},
+    {0.66f, 1.57f, 0.4f, 7.2f, 2},
+    {0.53f, 2.84f, 0.5f, 3.6f, 1},
+    {0.41f, 4.11f, 0.0f, 5.0f, 0},
+    {0.28f, 1.48f, 0.1f, 6.4f, 3},
+    {0.16f, 2.75f, 0.2f, 7.8f, 2},
+    {0.03f, 4.01f, 0.3f, 4.2f, 1},
+    {-0.09f, 1.38f, 0.4f, 5.6f, 0},
+    {-0.21f, 2.65f, 0.5f, 7.0f, 3},
+    {-0.34f, 3.92f, 0.0f, 3.4f, 2},
+    {-0.46f, 1.28f, 0.1f, 4.8f, 1},
+    {-0.59f, 2.55f, 0.2f, 6.2f, 0},
+    {-0.71f, 3.82f, 0.3f, 7.6f, 3},
+    {-0.83f, 1.19f, 0.4f, 4.0f, 2},
+    {-0.96f, 2.45f, 0.5f, 5.4f, 1},
+    {-1.08f, 3.72f, 0.0f, 6.8f, 0},
+    {-1.21f, 1.09f, 0.1f, 3.2f, 3},
+    {-1.33f, 2.35f, 0.2f, 4.6f, 2},
+    {-1.46f, 3.62f, 0.3f, 6.0f, 1},
+    {-1.58f, 0.99f, 0.4f, 7.4f, 0},
+    {-1.7f, 2.26f, 0.5f, 3.8f, 3},
+    {-1.83f, 3.52f, 0.0f, 5.2f, 2},
+    {-1.95f, 0.89f, 0.1f, 6.6f, 1},
+    {-2.08f, 2.16f, 0.2f, 8.0f, 0},
+    {-2.2f, 3.43f, 0.3f, 4.4f, 3},
+};
 const RubbleBurst kRoofBursts[kWallBurstCount] = {
 #define ROW(i) {-0.8f + 0.05f * (i), 0.1f * ((i) % 6), 0.08f * ((i) % 5), 0.9f + 0.04f * ((i) % 6), ((i) + 1) % 4}
     ROW(0),  ROW(1),  ROW(2),  ROW(3),  ROW(4),  ROW(5),  ROW(6),  ROW(7),  ROW(8),  ROW(9),  ROW(10), ROW(11),
@@ -808,12 +1072,73 @@ const RubbleBurst kRoofBursts[kWallBurstCount] = {
 
 const ClimaxArt* g_ClimaxArt = &storage().climax;
 
-std::vector<Model> objectSetModels(int stage) {
-  std::vector<Model> out(kSetEnd - kSetFirst);
-  for (const auto& [number, model] : storage().lib.models) {
-    if (number >= kSetFirst && number < kSetEnd) out[number - kSetFirst] = model;
+void climaxPoint(const ClimaxFrame& f, float x, float y, float z, float out[3]) {
+  const double a = f.yaw * 6.283185307179586 / 65536.0;
+  const float c = static_cast<float>(std::cos(a)), sn = static_cast<float>(std::sin(a));
+  out[0] = f.origin[0] + x * c + z * sn;
+  out[1] = f.origin[1] + y;
+  out[2] = f.origin[2] - x * sn + z * c;
+}
+
+void climaxLocal(const ClimaxFrame& f, const float world[3], float* x, float* z) {
+  const double a = f.yaw * 6.283185307179586 / 65536.0;
+  const float c = static_cast<float>(std::cos(a)), sn = static_cast<float>(std::sin(a));
+  const float dx = world[0] - f.origin[0], dz = world[2] - f.origin[2];
+  *x = dx * c - dz * sn;
+  *z = dx * sn + dz * c;
+}
+
+namespace {
+
+// The object models a stage's set needs: those of the kinds its sets place (the first
+// stage's set also serves the attract and the training), of the kinds its behaviours
+// turn into (broken, damaged, burst, fallen, the fan's frames), and on the third stage
+// the climax's and the boss scene's.
+std::set<uint32_t> modelsUsedBy(const Storage& st, int stage) {
+  std::set<int> kinds = {14, 16, 29, 31, 36, 80, 81, 82, 85, 87};
+  for (int d = kDamagedDescriptorFirst; d < kObjectDescriptors; ++d) kinds.insert(d);
+  std::vector<int> stages = {stage};
+  if (stage == 0) stages.insert(stages.end(), {3, 4, 5});
+  for (int s : stages) {
+    for (const StageObjectPlacement* list : st.lists[s]) {
+      for (int i = 0; list && list[i].kind != kPlacementEnd; ++i) kinds.insert(list[i].kind);
+    }
   }
-  (void)stage;
+  std::set<uint32_t> used;
+  for (int k : kinds) {
+    const StageObjectDescriptor& d = st.descriptors[k];
+    for (int p = 0; d.models && d.models[p] != kObjectModelEnd; ++p) used.insert(d.models[p]);
+  }
+  if (stage == 2) {
+    const ClimaxArt& a = st.climax;
+    auto add = [&](const uint16_t* m, int n) { used.insert(m, m + n); };
+    add(a.carParts, 10);
+    add(&a.carBrokenTurret, 1);
+    add(a.carDamagedGun, 2);
+    add(a.carBrokenGun, 2);
+    add(&a.carHeavyHull, 1);
+    add(a.carWreck, 10);
+    add(a.carWeapons, kCarWeapons);
+    add(a.aimSight, 4);
+    add(a.skarLaunchers, 4);
+    add(&a.structureBase, 1);
+    add(a.structurePieces, kStructurePieceModels);
+    add(a.bossSceneBackdrop, 6);
+  }
+  return used;
+}
+
+}  // namespace
+
+std::vector<Model> objectSetModels(int stage) {
+  const Storage& st = storage();
+  const std::set<uint32_t> used = modelsUsedBy(st, stage);
+  std::vector<Model> out(kSetEnd - kSetFirst);
+  for (const auto& [number, model] : st.lib.models) {
+    if (number < kSetFirst || number >= kSetEnd) continue;
+    // The fixed-number models (the effects', the flyer) are in every set.
+    if (number < kObjectModelFirst || number == kFlyerModelStage1 || used.count(number)) out[number - kSetFirst] = model;
+  }
   return out;
 }
 

@@ -113,7 +113,20 @@ constexpr int kStructurePieceModels = 4;
 struct CarSpark {
   float frame, x, size;
 };
+// The climax's world numbers (the roof's heights, the car's line and turns, the
+// points of SKAR's screen) are given in a frame of their own: a point (x, y, z) of it
+// stands in the street at origin + (x, y, z) turned about Y by yaw, and a heading h
+// of it is h + yaw there.
+struct ClimaxFrame {
+  float origin[3];
+  int16_t yaw;
+};
+// A point of a frame in the street; the frame's x and z of a street point.
+void climaxPoint(const ClimaxFrame& f, float x, float y, float z, float out[3]);
+void climaxLocal(const ClimaxFrame& f, const float world[3], float* x, float* z);
 struct ClimaxArt {
+  ClimaxFrame roof;              // the car, its ramp and what falls onto the roof
+  ClimaxFrame sky;               // SKAR's screen points: the camera where it stops for the fight
   uint16_t carParts[10];         // hull, turret, left gun, right gun, six wheels
   uint16_t carBrokenTurret;
   uint16_t carDamagedGun[2];     // left, right

@@ -66,6 +66,13 @@ ActorRecord* actorOfKind(uint8_t kind) {
 }
 ActorRecord* linked(const StageObject* o) { return o->linkedActor < kActorSlots ? &g_Actors[o->linkedActor] : nullptr; }
 
+// The climax's numbers are the roof's: a point of the roof in the street, the roof's
+// x and z of an object, its heights, and a heading of the roof in the street.
+void roofPoint(float x, float y, float z, float* out) { cl::climaxPoint(art().roof, x, y, z, out); }
+float roofY(float y) { return art().roof.origin[1] + y; }
+void roofLocal(const StageObject* o, float* x, float* z) { cl::climaxLocal(art().roof, o->position, x, z); }
+int16_t roofHeading(int32_t h) { return s16(h + art().roof.yaw); }
+
 void drawModelAt(uint32_t number, const AffineMatrix* m) {
   const ModelHeader* model = Ldr_Model(number);
   if (!model) return;
@@ -163,7 +170,9 @@ void carNextCommand(StageObject* o) {
   int32_t next = index + 1;
   if (command == 13 || command == 14) {
     const int8_t target = static_cast<int8_t>(list[index + 1]);
-    g_CarStrafeDistance = std::fabs(static_cast<float>(target) - o->position[0]);
+    float x, z;
+    roofLocal(o, &x, &z);
+    g_CarStrafeDistance = std::fabs(static_cast<float>(target) - x);
     next = index + 2;
   }
   o->scrollX = static_cast<float>(100 + next);
@@ -180,18 +189,23 @@ void carCommand(StageObject* o) {
   ActorRecord* boss = linked(o);
   switch (o->shotProof) {
     case 10:
-      if (carTurnTo(o, 0x4000)) endCommand(o);
+      if (carTurnTo(o, roofHeading(0x4000))) endCommand(o);
       break;
     case 11:
-      if (carTurnTo(o, s16(0xC000))) endCommand(o);
+      if (carTurnTo(o, roofHeading(0xC000))) endCommand(o);
       break;
     case 12:
-      if (carTurnTo(o, s16(0x8000))) endCommand(o);
+      if (carTurnTo(o, roofHeading(0x8000))) endCommand(o);
       break;
     case 13:
     case 14: {
+      // Along the roof's x.
       const float step = o->shotProof == 13 ? -0.07f : 0.07f;
-      o->position[0] += step;
+      float x, z, to[3];
+      roofLocal(o, &x, &z);
+      roofPoint(x + step, o->position[1] - art().roof.origin[1], z, to);
+      o->position[0] = to[0];
+      o->position[2] = to[2];
       spinWheels(o, o->shotProof == 13 ? -1271 : 1271);
       carAimTurret(o);
       g_CarStrafeDistance -= 0.07f;
@@ -395,7 +409,6 @@ void carHit(StageObject* o) {
 }
 
 void carStep(StageObject* o) {
-  const float* at = g_ObjectOrigins[o->slot < kStageObjects ? o->slot : 0];
   if (ActorRecord* boss = actorOfKind(0x20)) g_BossThrowsInFlight = boss->throwsInFlight;
   const int32_t position = static_cast<int32_t>(o->scrollX);
   if (position == 0) {
@@ -410,7 +423,7 @@ void carStep(StageObject* o) {
     }
   } else if (position == 1) {
     carIntact(o);
-    o->floorY = 87.75f;
+    o->floorY = roofY(87.75f);
     if (const ActorRecord* boss = linked(o)) o->hitPoints = static_cast<int8_t>(boss->bossLife);
     g_CarArmour[kArmourLeftGun] = 20;
     g_CarArmour[kArmourRightGun] = 20;
@@ -426,16 +439,21 @@ void carStep(StageObject* o) {
     Sob_SetAlwaysRun(o, true);
     o->scrollX = 2;
   } else if (position == 2) {
-    o->position[1] += 0.03f;
-    if (o->timer % 4 == 0) o->position[0] += 0.03f;
-    if (o->timer % 4 == 2) o->position[0] -= 0.03f;
+    // Up the ramp, rocking along the roof's x, sparks flying at the roof's edge.
+    float x, z, p[3];
+    roofLocal(o, &x, &z);
+    if (o->timer % 4 == 0) x += 0.03f;
+    if (o->timer % 4 == 2) x -= 0.03f;
+    roofPoint(x, o->position[1] + 0.03f - art().roof.origin[1], z, o->position);
     for (const cl::CarSpark* s = art().carSparks; s->frame >= 0.0f; ++s) {
-      if (static_cast<float>(o->timer) == s->frame) Efx_FlashBackSpawn(at[0] + s->x, 91.0f, 51.5f, s->size);
+      if (static_cast<float>(o->timer) == s->frame) {
+        roofPoint(s->x, 91.0f, 51.5f, p);
+        Efx_FlashBackSpawn(p[0], p[1], p[2], s->size);
+      }
     }
     ++o->timer;
-    if (o->position[1] > 90.3f) {
-      o->position[1] = 90.3f;
-      o->position[0] = at[0];
+    if (o->position[1] > roofY(90.3f)) {
+      roofPoint(0, 90.3f, z, o->position);
       o->timer = 0;
       o->scrollX = 100;
     }
@@ -445,13 +463,19 @@ void carStep(StageObject* o) {
   } else if (position == 10001) {
     o->position[1] -= 0.03f;
     ++o->timer;
-    const float* p = o->position;
-    if (o->timer % 4 == 0) Efx_SmokeSpawn(p[0], 91.0f, p[2] + 2, 1.0f);
-    if (o->timer % 5 == 0) Efx_SmokeSpawn(p[0] - 1, 91.0f, p[2] + 2, 1.0f);
-    if (o->timer % 6 == 0) Efx_SmokeSpawn(p[0] + 1.5f, 91.0f, p[2] + 2, 1.0f);
-    if (o->position[1] <= 87.25f) {
+    float x, z, p[3];
+    roofLocal(o, &x, &z);
+    const float dx[3] = {0, -1.0f, 1.5f};
+    const int every[3] = {4, 5, 6};
+    for (int i = 0; i < 3; ++i) {
+      if (o->timer % every[i] == 0) {
+        roofPoint(x + dx[i], 91.0f, z + 2, p);
+        Efx_SmokeSpawn(p[0], p[1], p[2], 1.0f);
+      }
+    }
+    if (o->position[1] <= roofY(87.25f)) {
       Sob_Hide(o, true);
-      o->position[1] = 87.25f;
+      o->position[1] = roofY(87.25f);
       o->scrollX = 10002;
     }
   } else if (position >= 10002) {
@@ -514,9 +538,11 @@ void Sob_DrawCarWeapons() {
 // the current command; the shots a command has still to fire in g_SkarPendingShots.
 
 void Sob_ScreenToWorld(float x, float y, float* outX, float* outY, float* outZ) {
-  *outX = 18.0f * x / 176.0f;
-  *outY = 89.5f - 9.5f * y / 120.0f;
-  *outZ = 10.0f;
+  float p[3];
+  cl::climaxPoint(art().sky, 18.0f * x / 176.0f, 89.5f - 9.5f * y / 120.0f, 10.0f, p);
+  *outX = p[0];
+  *outY = p[1];
+  *outZ = p[2];
 }
 
 int16_t Sob_FaceCamera(const StageObject* o) {
@@ -805,7 +831,6 @@ void skarBodyStep(StageObject* o) {
       Sob_Hide(o, false);
       Sob_SetAlwaysRun(o, true);
       Sob_ScreenToWorld(0, 20, &o->position[0], &o->position[1], &o->position[2]);
-      o->position[2] = 10.0f;
       o->angles[1] = Sob_FaceCamera(o);
       o->liveParts = 0x07;
       Sob_Sound(46);
@@ -988,7 +1013,7 @@ void structureStep(StageObject* o) {
 
 void Sob_CrumblingStructure(StageObject* o) {
   o->flags |= kSobHidden;
-  o->floorY = 90.3f;
+  o->floorY = roofY(90.3f);
   for (int i = 0; i < cl::kStructurePieces; ++i) {
     StructurePiece& p = g_Pieces[i];
     std::memset(&p, 0, sizeof p);
@@ -1148,7 +1173,7 @@ void beaconStep(StageObject* o) {
       o->liveParts = 0x2F;
       float x = -0.37f, y = 2.72f, z = 0;
       Sob_PartPoint(&o->partMatrix[0], &x, &y, &z);
-      Efx_DebrisSpawn(x, y, z, 88.0f, 1);
+      Efx_DebrisSpawn(x, y, z, roofY(88.0f), 1);
       Sob_Sound(14);
     }
   }
@@ -1163,7 +1188,7 @@ void beaconStep(StageObject* o) {
 
 void Sob_RubbleRoof(StageObject* o) {
   Sob_Hide(o, true);
-  o->floorY = 90.0f;
+  o->floorY = roofY(90.0f);
   o->handler = rubbleRoofStep;
   rubbleRoofStep(o);
 }

@@ -3,7 +3,10 @@
 // Edges step in single floats: an edge's x starts at its upper corner's x exactly
 // and gains its slope once per row. Each row's span runs between the two rounded
 // edge positions, both ends included, clamped to the screen's columns.
+#include <emmintrin.h>
+
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "arena/display/raster/raster.h"
@@ -19,13 +22,49 @@ using raster::RoundF;
 // drawn as level 4 rather than read past the end of the table.
 int DitherLevel(uint32_t colour) { return std::min<uint32_t>((colour >> 8) & 255, kDitherLevels - 1); }
 
+// A 32-bit word rotated so that its byte 0 is the byte that address `a` takes
+// when byte k of `word` belongs to the addresses congruent to k modulo 4. A word
+// of four equal bytes (kUniform) needs no rotation.
+template <bool kUniform>
+inline uint32_t WordAt(uint32_t word, const uint8_t* a) {
+  if constexpr (kUniform) return word;
+  const unsigned shift = 8u * (reinterpret_cast<uintptr_t>(a) & 3u);
+  return shift == 0 ? word : (word >> shift) | (word << (32u - shift));
+}
+
+// Fills the n >= 1 bytes at p with the 4-byte pattern `word`, each byte from its
+// address modulo 4 (a flat colour is the same byte four times). Both ends are
+// written with unaligned stores of the pattern as rotated for their addresses
+// (overlapping the middle), the middle with aligned 16-byte stores.
+template <bool kUniform>
+inline void FillPattern(uint8_t* p, size_t n, uint32_t word) {
+  uint8_t* const end = p + n;
+  if (n >= 16) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_set1_epi32(static_cast<int>(WordAt<kUniform>(word, p))));
+    const __m128i aligned = _mm_set1_epi32(static_cast<int>(word));
+    auto* q = reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(p) + 16) & ~uintptr_t(15));
+    for (; q + 16 <= end; q += 16) _mm_store_si128(reinterpret_cast<__m128i*>(q), aligned);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(end - 16),
+                     _mm_set1_epi32(static_cast<int>(WordAt<kUniform>(word, end - 16))));
+  } else if (n >= 8) {
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_set1_epi32(static_cast<int>(WordAt<kUniform>(word, p))));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(end - 8), _mm_set1_epi32(static_cast<int>(WordAt<kUniform>(word, end - 8))));
+  } else if (n >= 4) {
+    const uint32_t head = WordAt<kUniform>(word, p), tail = WordAt<kUniform>(word, end - 4);
+    std::memcpy(p, &head, 4);
+    std::memcpy(end - 4, &tail, 4);
+  } else {
+    for (uint8_t* q = p; q < end; ++q) *q = static_cast<uint8_t>(WordAt<kUniform>(word, q));
+  }
+}
+
 // One row of a flat polygon: colour index, or index plus the dither pattern.
+template <bool kDithered>
 struct SpanFiller {
   uint8_t* surface;
   int32_t clipHeight;
   int32_t width;
   uint8_t index;
-  bool dithered;
   int level;
 
   // False once the row lies below the screen: no later row can be drawn.
@@ -39,44 +78,43 @@ struct SpanFiller {
     if (hi < lo) return true;
     uint8_t* p = raster::RowStart(surface, y) + lo;
     const int32_t n = hi - lo + 1;
-    if (!dithered) {
-      std::memset(p, index, static_cast<size_t>(n));
+    if constexpr (!kDithered) {
+      FillPattern<true>(p, static_cast<size_t>(n), index * 0x01010101u);
       return true;
     }
     const uint8_t* pattern = DitherPatterns[level][y & 1];
     if (n <= 5) {
       // Short spans take byte 0 of the row pattern throughout.
-      std::memset(p, static_cast<uint8_t>(index + pattern[0]), static_cast<size_t>(n));
+      FillPattern<true>(p, static_cast<size_t>(n), static_cast<uint8_t>(index + pattern[0]) * 0x01010101u);
       return true;
     }
     // Longer spans take the pattern byte of each pixel's address modulo 4; a span
     // that starts at an odd address gives its first pixel byte 0.
     uint8_t bytes[4];
     for (int k = 0; k < 4; ++k) bytes[k] = static_cast<uint8_t>(index + pattern[k]);
-    int32_t i = 0;
-    if (reinterpret_cast<uintptr_t>(p) & 1) {
-      p[0] = bytes[0];
-      i = 1;
-    }
-    for (; i < n; ++i) p[i] = bytes[reinterpret_cast<uintptr_t>(p + i) & 3];
+    uint32_t word;
+    std::memcpy(&word, bytes, 4);
+    FillPattern<false>(p, static_cast<size_t>(n), word);
+    if (reinterpret_cast<uintptr_t>(p) & 1) p[0] = bytes[0];
     return true;
   }
   void part(int, int32_t) const {}
 };
 
-SpanFiller MakeFiller(uint32_t colour, bool dithered) {
-  SpanFiller f;
+template <bool kDithered>
+SpanFiller<kDithered> MakeFiller(uint32_t colour) {
+  SpanFiller<kDithered> f;
   f.surface = BackBuffer.surface;
   f.clipHeight = raster::ClipHeight();
   f.width = raster::ClipWidth();
   f.index = static_cast<uint8_t>(colour & 255);
-  f.dithered = dithered;
-  f.level = dithered ? DitherLevel(colour) : 0;
+  f.level = kDithered ? DitherLevel(colour) : 0;
   return f;
 }
 
-void Triangle(uint32_t colour, const ScreenCorner* corners, bool dithered) {
-  const SpanFiller f = MakeFiller(colour, dithered);
+template <bool kDithered>
+void Triangle(uint32_t colour, const ScreenCorner* corners) {
+  const SpanFiller<kDithered> f = MakeFiller<kDithered>(colour);
   ScreenCorner c[3] = {raster::LoadCorner(corners, 0), raster::LoadCorner(corners, 1), raster::LoadCorner(corners, 2)};
   // Sort by the signed 32-bit corner words: y first, then the unsigned low half.
   if (raster::CornerAbove(c[0], c[1])) std::swap(c[0], c[1]);
@@ -104,8 +142,9 @@ void Triangle(uint32_t colour, const ScreenCorner* corners, bool dithered) {
   }
 }
 
-void Quad(uint32_t colour, const ScreenCorner* corners, bool dithered) {
-  SpanFiller f = MakeFiller(colour, dithered);
+template <bool kDithered>
+void Quad(uint32_t colour, const ScreenCorner* corners) {
+  SpanFiller<kDithered> f = MakeFiller<kDithered>(colour);
   ScreenCorner a = raster::LoadCorner(corners, 0), b = raster::LoadCorner(corners, 1);
   ScreenCorner c = raster::LoadCorner(corners, 2), d = raster::LoadCorner(corners, 3);
   raster::SortQuad(a, b, c, d);
@@ -114,9 +153,9 @@ void Quad(uint32_t colour, const ScreenCorner* corners, bool dithered) {
 
 }  // namespace
 
-void Ras_FlatTriangle(uint32_t colour, const ScreenCorner* corners) { Triangle(colour, corners, false); }
-void Ras_FlatQuad(uint32_t colour, const ScreenCorner* corners) { Quad(colour, corners, false); }
-void Ras_DitheredTriangle(uint32_t colour, const ScreenCorner* corners) { Triangle(colour, corners, true); }
-void Ras_DitheredQuad(uint32_t colour, const ScreenCorner* corners) { Quad(colour, corners, true); }
+void Ras_FlatTriangle(uint32_t colour, const ScreenCorner* corners) { Triangle<false>(colour, corners); }
+void Ras_FlatQuad(uint32_t colour, const ScreenCorner* corners) { Quad<false>(colour, corners); }
+void Ras_DitheredTriangle(uint32_t colour, const ScreenCorner* corners) { Triangle<true>(colour, corners); }
+void Ras_DitheredQuad(uint32_t colour, const ScreenCorner* corners) { Quad<true>(colour, corners); }
 
 }  // namespace arena

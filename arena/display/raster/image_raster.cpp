@@ -4,7 +4,10 @@
 // Unless said otherwise a row is drawn only when 0 <= y < height and a pixel only
 // when 0 <= x < width; skipped rows and pixels still advance the texel position.
 // A texel (or index byte) of 0 leaves its pixel unchanged.
+#include <emmintrin.h>
+
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -42,9 +45,18 @@ void VisibleRun(int32_t x0, int32_t dir, int32_t count, int32_t width, int32_t* 
   *last = static_cast<int32_t>(hi);
 }
 
+// Sixteen bytes in reverse order.
+inline __m128i Reversed(__m128i x) {
+  x = _mm_shuffle_epi32(x, _MM_SHUFFLE(0, 1, 2, 3));
+  x = _mm_shufflehi_epi16(_mm_shufflelo_epi16(x, _MM_SHUFFLE(2, 3, 0, 1)), _MM_SHUFFLE(2, 3, 0, 1));
+  return _mm_or_si128(_mm_srli_epi16(x, 8), _mm_slli_epi16(x, 8));
+}
+
 // Copies texels (column step 2 for the half size) with the value rule of the
 // caller: 0 keeps the pixel, anything else writes `stencil` when it is not
-// negative, the texel otherwise.
+// negative, the texel otherwise. Sixteen columns a step while their texels lie
+// inside the texel row: the texels 0 pick the old pixels by a compare-and-mask;
+// the rest one by one.
 void CopyRows(const Target& t, const RasterParams& p, int32_t x0, int32_t y0, int32_t dir, int texelStep,
               int stencil) {
   const int32_t w = static_cast<int32_t>(RasterWidth(p));
@@ -55,13 +67,36 @@ void CopyRows(const Target& t, const RasterParams& p, int32_t x0, int32_t y0, in
   int32_t first, last;
   VisibleRun(x0, dir, cols, t.width, &first, &last);
   if (first > last) return;
+  // The columns k of the sixteen-column steps: first .. wholeEnd - 1. A step reads
+  // texel bytes k x texelStep .. (k + 16) x texelStep - 1 of its row.
+  const int32_t wholeEnd = first + std::max(0, std::min(last + 1 - first, w / texelStep - first)) / 16 * 16;
+  const __m128i zero = _mm_setzero_si128(), evenBytes = _mm_set1_epi16(0x00FF);
+  const __m128i colour = _mm_set1_epi8(static_cast<char>(stencil));
   for (int32_t i = 0; i < rows; ++i) {
     const int32_t y = y0 + i;
     if (y >= t.clipHeight && y >= 0) return;
     if (!raster::RowVisible(y, t.clipHeight)) continue;
     uint8_t* row = raster::RowStart(t.surface, y);
     const uint8_t* src = texels + size_t(i) * texelStep * w;
-    for (int32_t k = first; k <= last; ++k) {
+    int32_t k = first;
+    for (; k < wholeEnd; k += 16) {
+      __m128i v;
+      if (texelStep == 1) {
+        v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + k));
+      } else {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 2 * k));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 2 * k + 16));
+        v = _mm_packus_epi16(_mm_and_si128(a, evenBytes), _mm_and_si128(b, evenBytes));
+      }
+      // Mirrored, columns k .. k + 15 lie leftwards from x0 - k.
+      if (dir < 0) v = Reversed(v);
+      uint8_t* const d = row + (dir > 0 ? x0 + k : x0 - k - 15);
+      const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
+      const __m128i keep = _mm_cmpeq_epi8(v, zero);
+      const __m128i put = stencil >= 0 ? _mm_andnot_si128(keep, colour) : v;
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_or_si128(put, _mm_and_si128(keep, old)));
+    }
+    for (; k <= last; ++k) {
       const uint8_t v = src[size_t(k) * texelStep];
       if (v != 0) row[x0 + dir * k] = stencil >= 0 ? static_cast<uint8_t>(stencil) : v;
     }
@@ -178,7 +213,18 @@ void Ras_ScaleImage16(uint8_t* surface, int32_t, const ScreenCorner* corners, co
     const int64_t texRow = std::min<int64_t>((r * dv) >> 16, h - 1);
     const uint8_t* const rowStart = texels + size_t(texRow) * w * 2;
     uint8_t* const out = raster::RowStart(t.surface, y) + left + first;
-    for (int32_t k = 0; k < count; ++k) {
+    // Four pixels a step, stored as one word over the old pixels; the last one to
+    // three one by one.
+    int32_t k = 0;
+    for (; k + 4 <= count; k += 4) {
+      const uint32_t texels4 = uint32_t(rowStart[cols[k]]) | uint32_t(rowStart[cols[k + 1]]) << 8 |
+                               uint32_t(rowStart[cols[k + 2]]) << 16 | uint32_t(rowStart[cols[k + 3]]) << 24;
+      uint32_t old;
+      std::memcpy(&old, out + k, 4);
+      const uint32_t word = raster::OverZeros(texels4, old);
+      std::memcpy(out + k, &word, 4);
+    }
+    for (; k < count; ++k) {
       const uint8_t v = rowStart[cols[k]];
       if (v != 0) out[k] = v;
     }

@@ -1,7 +1,7 @@
 // Helpers shared by the rasterizer routines (not for other callers).
 #pragma once
 
-#include <xmmintrin.h>
+#include <emmintrin.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -39,6 +39,15 @@ inline float EdgeSlope(int32_t px, int32_t py, int32_t qx, int32_t qy) {
   const float dx = static_cast<float>(qx) - static_cast<float>(px);
   if (static_cast<uint32_t>(dy) < BackBuffer.height && dy < kRecipTableSize) return dx * RecipTable[dy];
   return dx / (static_cast<float>(qy) - static_cast<float>(py));
+}
+
+// Four pixels in one word: each byte of `texels` that is not 0, else the same
+// byte of `under` (the old pixels, or a background).
+inline uint32_t OverZeros(uint32_t texels, uint32_t under) {
+  const __m128i t = _mm_cvtsi32_si128(static_cast<int>(texels));
+  const __m128i zeros = _mm_cmpeq_epi8(t, _mm_setzero_si128());
+  return static_cast<uint32_t>(
+      _mm_cvtsi128_si32(_mm_or_si128(t, _mm_and_si128(zeros, _mm_cvtsi32_si128(static_cast<int>(under))))));
 }
 
 inline bool CornerAbove(ScreenCorner a, ScreenCorner b) { return static_cast<int32_t>(a) > static_cast<int32_t>(b); }

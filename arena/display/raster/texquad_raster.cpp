@@ -5,7 +5,10 @@
 // The corner rotation picks which screen corner takes texel (0, 0); the quad sort
 // of the flat quads then brings the top corner first, and the sort code selects
 // the texture orientation that keeps every texture corner on its screen corner.
+#include <emmintrin.h>
+
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "arena/display/raster/raster.h"
@@ -56,6 +59,15 @@ struct TexQuad {
   int32_t rowStep;
   const int32_t* rowProducts;  // the product table's row of rowStep, when it has one
   bool swapUV;
+  // The whole-span path (see fastPixels): a span whose coordinates stay inside
+  // [0, uLimit) x [0, vLimit) texels from its first pixel to its last reads no
+  // texel outside the texture and no row past the product table's 128, so its
+  // texel offsets are plain sums and need no clamp. vLimit 0: V is not checked
+  // (the floor wraps its rows).
+  bool fastSpans;
+  int32_t uLimit16, vLimit16;  // the limits in 16.16
+  __m128i vMask;               // the bits of V that make its texel index
+  __m128i multipliers;         // per 32-bit lane: the U index's step, then V's
   // Chain coordinate set-up.
   float uMax, vMax;     // U' and V'
   float vAtB, vMid;     // Vb and Vm
@@ -99,22 +111,30 @@ struct TexQuad {
   }
 
   void span(int32_t y, float xbF, float xdF) {
-    const int64_t xb = RoundF(xbF), xd = RoundF(xdF);
-    const int64_t dir = xb >= xd ? 1 : -1;
-    const int64_t n = (xb >= xd ? xb - xd : xd - xb) + 1;
+    const int32_t xb = RoundF(xbF), xd = RoundF(xdF);
+    const bool rightwards = xb >= xd;
+    // n only picks the step's reciprocal; a span wider than 2^31 - 2 pixels (from
+    // corners far outside the screen) gets a step of 0.
+    const int64_t n = (rightwards ? int64_t(xb) - xd : int64_t(xd) - xb) + 1;
     const float rn = n < 0x7FFFFFFF ? raster::Recip(static_cast<uint32_t>(n)) : 0.0f;
     const int32_t u0 = RoundF(D.u), v0 = RoundF(D.v);
     const int32_t du = RoundF((B.u - D.u) * rn), dv = RoundF((B.v - D.v) * rn);
-    // The pixels k of the span that lie on the screen (columns xd + k x dir).
-    int64_t first, last;
-    if (dir > 0) {
-      first = std::max<int64_t>(0, -xd);
-      last = std::min<int64_t>(n - 1, width - 1 - xd);
+    // The span runs from column xd to xb; its pixels on the screen are x .. xEnd,
+    // `first` pixels after xd (counted modulo 2^32, which is all the coordinates
+    // and the parity below need).
+    int32_t x, count;
+    uint32_t first;
+    if (rightwards) {
+      if (xd >= width || xb < 0) return;
+      x = std::max(xd, 0);
+      count = std::min(xb, width - 1) - x + 1;
+      first = static_cast<uint32_t>(x) - static_cast<uint32_t>(xd);
     } else {
-      first = std::max<int64_t>(0, xd - (width - 1));
-      last = std::min<int64_t>(n - 1, xd);
+      if (xb >= width || xd < 0) return;
+      x = std::min(xd, width - 1);
+      count = x - std::max(xb, 0) + 1;
+      first = static_cast<uint32_t>(xd) - static_cast<uint32_t>(x);
     }
-    if (first > last) return;
     uint8_t back[2] = {background, background};
     if constexpr (V == Variant::BackedDithered) {
       // The background word: the index in all four bytes plus the row pattern; the
@@ -125,35 +145,130 @@ struct TexQuad {
       back[0] = static_cast<uint8_t>(word);
       back[1] = static_cast<uint8_t>(word >> 8);
     }
-    uint8_t* const row = raster::RowStart(surface, y);
-    const int64_t x = xd + first * dir;
-    // 32-bit coordinates; they advance by whole steps, clipped pixels included.
-    const uint32_t u = static_cast<uint32_t>(u0) + static_cast<uint32_t>(first) * static_cast<uint32_t>(du);
-    const uint32_t v = static_cast<uint32_t>(v0) + static_cast<uint32_t>(first) * static_cast<uint32_t>(dv);
-    if (swapUV) {
-      pixels<true>(row, x, dir, first, last, u, v, du, dv, back);
+    // 32-bit coordinates of the first visible pixel; they advance by whole steps,
+    // clipped pixels included.
+    const uint32_t u = static_cast<uint32_t>(u0) + first * static_cast<uint32_t>(du);
+    const uint32_t v = static_cast<uint32_t>(v0) + first * static_cast<uint32_t>(dv);
+    uint8_t* const p = raster::RowStart(surface, y) + x;
+    const int32_t step = rightwards ? 1 : -1;
+    const uint32_t parity0 = first & 1;
+    if (fastSpans && InRange(u, du, count - 1, uLimit16) && (vLimit16 == 0 || InRange(v, dv, count - 1, vLimit16))) {
+      if (rightwards) {
+        fastPixels<1>(p, count, u, v, du, dv, back, parity0);
+      } else {
+        fastPixels<-1>(p, count, u, v, du, dv, back, parity0);
+      }
+    } else if (swapUV) {
+      pixels<true>(p, step, count, u, v, du, dv, back, parity0);
     } else {
-      pixels<false>(row, x, dir, first, last, u, v, du, dv, back);
+      pixels<false>(p, step, count, u, v, du, dv, back, parity0);
     }
   }
 
+  // True when the 16.16 coordinate c, c + d, ..., c + k x d (32-bit sums) all lie
+  // in [0, limit): they then never wrap and run monotonically from c to c + k x d.
+  static bool InRange(uint32_t c, int32_t d, int32_t k, int32_t limit) {
+    const int64_t a = static_cast<int32_t>(c), b = a + int64_t(k) * d;
+    return std::min(a, b) >= 0 && std::max(a, b) < limit;
+  }
+
+  // The variant's rule for one pixel: t is its texel, i its index in the span's
+  // visible run (for the background byte).
+  static void put(uint8_t* p, uint8_t t, const uint8_t* back, uint32_t i) {
+    if constexpr (V == Variant::Keyed) {
+      if (t != 0) *p = t;
+    } else if constexpr (V == Variant::Backed || V == Variant::BackedDithered) {
+      *p = t != 0 ? t : back[i & 1];
+    } else {
+      *p = t;
+    }
+  }
+
+  // The count visible pixels of a span that stays inside the texture (see
+  // fastSpans), from p in direction kStep, four at a time. Lane j of us and vs
+  // holds the coordinates of pixel j of a group. Each lane's two texel indices
+  // are put side by side as 16-bit halves (U's from the shift, V's by the mask)
+  // and one multiply-add turns them into the texel's offset. A whole group's
+  // texels are gathered into one word in pixel order, turned into address order
+  // when the span runs leftwards, and stored at once, texels 0 replaced by what
+  // the variant shows there. A span that does not end on a whole group ends with
+  // the group of its last four pixels, which draws some pixels a second time:
+  // every variant's rule gives the same pixel again when applied twice.
+  template <int kStep>
+  void fastPixels(uint8_t* p, int32_t count, uint32_t u, uint32_t v, int32_t du, int32_t dv, const uint8_t* back,
+                  uint32_t parity0) const {
+    const uint8_t* const base = origin + startOffset;
+    const uint32_t du1 = static_cast<uint32_t>(du), dv1 = static_cast<uint32_t>(dv);
+    __m128i us = _mm_setr_epi32(static_cast<int>(u), static_cast<int>(u + du1), static_cast<int>(u + 2 * du1),
+                                static_cast<int>(u + 3 * du1));
+    __m128i vs = _mm_setr_epi32(static_cast<int>(v), static_cast<int>(v + dv1), static_cast<int>(v + 2 * dv1),
+                                static_cast<int>(v + 3 * dv1));
+    const __m128i mask = vMask, mul = multipliers;
+    // The background bytes by pixel parity, counted from the first visible pixel.
+    const uint8_t backs[2] = {back[parity0], back[parity0 ^ 1]};
+    if (count < 4) {
+      int32_t offs[4];
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(offs), Offsets(us, vs, mask, mul));
+      for (int32_t j = 0; j < count; ++j, p += kStep) put(p, base[offs[j]], backs, static_cast<uint32_t>(j));
+      return;
+    }
+    // A group that starts at an even pixel: pixel j of it takes background byte
+    // j & 1 (in pixel order).
+    uint32_t backWord = backs[0] * 0x00010001u + backs[1] * 0x01000100u;
+    if (kStep < 0) backWord = __builtin_bswap32(backWord);
+    const __m128i dU = _mm_set1_epi32(static_cast<int>(4 * du1)), dV = _mm_set1_epi32(static_cast<int>(4 * dv1));
+    // Leftwards, a group's four pixels end at its first pixel: its word is stored
+    // three bytes before it.
+    uint8_t* dst = kStep > 0 ? p : p - 3;
+    uint8_t* const end = dst + (count / 4) * 4 * kStep;
+    for (; dst != end; dst += 4 * kStep) {
+      group<kStep>(dst, base, Offsets(us, vs, mask, mul), backWord);
+      us = _mm_add_epi32(us, dU);
+      vs = _mm_add_epi32(vs, dV);
+    }
+    const int32_t back4 = 4 - count % 4;  // pixels the last group steps back
+    if (back4 == 4) return;
+    us = _mm_sub_epi32(us, _mm_set1_epi32(static_cast<int>(static_cast<uint32_t>(back4) * du1)));
+    vs = _mm_sub_epi32(vs, _mm_set1_epi32(static_cast<int>(static_cast<uint32_t>(back4) * dv1)));
+    // It starts at an odd pixel when it steps back by an odd count.
+    if (back4 & 1) backWord = backWord >> 8 | backWord << 24;
+    group<kStep>(dst - back4 * kStep, base, Offsets(us, vs, mask, mul), backWord);
+  }
+
+  // The texel offsets of the four lanes.
+  static __m128i Offsets(__m128i us, __m128i vs, __m128i mask, __m128i mul) {
+    return _mm_madd_epi16(_mm_or_si128(_mm_srli_epi32(us, 16), _mm_and_si128(vs, mask)), mul);
+  }
+
+  // One group of four pixels at dst (its lowest address) from the texels at the
+  // four offsets, backWord the background in address order.
+  template <int kStep>
+  static void group(uint8_t* dst, const uint8_t* base, __m128i off, uint32_t backWord) {
+    const uint32_t t0 = base[_mm_cvtsi128_si32(off)];
+    const uint32_t t1 = base[_mm_cvtsi128_si32(_mm_shuffle_epi32(off, 1))];
+    const uint32_t t2 = base[_mm_cvtsi128_si32(_mm_shuffle_epi32(off, 2))];
+    const uint32_t t3 = base[_mm_cvtsi128_si32(_mm_shuffle_epi32(off, 3))];
+    uint32_t word = t0 | t1 << 8 | t2 << 16 | t3 << 24;
+    if (kStep < 0) word = __builtin_bswap32(word);
+    if constexpr (V == Variant::Keyed || V == Variant::Backed || V == Variant::BackedDithered) {
+      // Texels 0 take the pixel's old value (keyed) or the background.
+      uint32_t under = backWord;
+      if constexpr (V == Variant::Keyed) std::memcpy(&under, dst, 4);
+      word = raster::OverZeros(word, under);
+    }
+    std::memcpy(dst, &word, 4);
+  }
+
+  // Any span, pixel by pixel (the same arguments as fastPixels).
   template <bool kSwapUV>
-  void pixels(uint8_t* row, int64_t x, int64_t dir, int64_t first, int64_t last, uint32_t u, uint32_t v, int32_t du,
-              int32_t dv, const uint8_t* backPair) const {
+  void pixels(uint8_t* p, int32_t step, int32_t count, uint32_t u, uint32_t v, int32_t du, int32_t dv,
+              const uint8_t* back, uint32_t parity0) const {
     // Locals, so that the pixel stores cannot be taken to change them.
     const uint8_t* const tex = origin;
     // Offsets stay far inside 32 bits: textures hold at most 2^24 texels,
     // coordinates at most 2^15 and row steps at most 2^16.
     const int32_t size = extent, start = startOffset, cstep = colStep, rstep = rowStep;
     const int32_t* const products = rowProducts;
-    const uint8_t back[2] = {backPair[0], backPair[1]};
-    // The span was clipped to the screen once: its visible pixels fit in 32 bits,
-    // and pixel k's parity (which background byte it takes) is that of `first`
-    // flipped at every step.
-    const int32_t count = static_cast<int32_t>(last - first + 1);
-    const int32_t step = static_cast<int32_t>(dir);
-    const uint32_t parity0 = static_cast<uint32_t>(first) & 1;
-    uint8_t* p = row + x;
     for (int32_t i = 0; i < count; ++i, p += step) {
       const int32_t iu = static_cast<int32_t>(u) >> 16, iv = static_cast<int32_t>(v) >> 16;
       u += static_cast<uint32_t>(du);
@@ -173,14 +288,7 @@ struct TexQuad {
       // before the first or after the last); such reads take the nearest texel of
       // the texture instead of the memory next to it.
       if (static_cast<uint32_t>(off) >= static_cast<uint32_t>(size)) off = off < 0 ? 0 : size - 1;
-      const uint8_t t = tex[off];
-      if constexpr (V == Variant::Keyed) {
-        if (t != 0) *p = t;
-      } else if constexpr (V == Variant::Backed || V == Variant::BackedDithered) {
-        *p = t != 0 ? t : back[(static_cast<uint32_t>(i) ^ parity0) & 1];
-      } else {
-        *p = t;
-      }
+      put(p, tex[off], back, static_cast<uint32_t>(i) ^ parity0);
     }
   }
 };
@@ -246,6 +354,27 @@ void DrawTexQuad(uint8_t* surface, const ScreenCorner* corners, const RasterPara
     ve = q.swapUV ? w : h;
   }
   q.rowProducts = q.rowStep >= -255 && q.rowStep <= 255 ? ProductTable + q.rowStep * 256 : nullptr;
+  // The whole-span path needs both steps and both index limits in 16 bits (the
+  // multiply-add takes signed 16-bit halves). Rows count only below 128, where the
+  // product table's rule is a plain multiply.
+  {
+    int32_t uLimit, vLimit;
+    if constexpr (V == Variant::Floor) {
+      uLimit = kFloorTileSize;
+      vLimit = 0;
+    } else {
+      const int32_t rows = std::min(static_cast<int32_t>(RasterHeight(p)), 128);
+      const int32_t cols = static_cast<int32_t>(RasterWidth(p));
+      uLimit = q.swapUV ? rows : cols;
+      vLimit = q.swapUV ? cols : rows;
+    }
+    q.fastSpans = q.rowStep >= -32767 && q.rowStep <= 32767 && uLimit <= 32767 && vLimit <= 32767;
+    q.uLimit16 = uLimit << 16;
+    q.vLimit16 = vLimit << 16;
+    q.vMask = _mm_set1_epi32(V == Variant::Floor ? (kFloorTileSize - 1) << 16 : static_cast<int>(0xFFFF0000u));
+    const int32_t uStep = q.swapUV ? q.rowStep : q.colStep, vStep = q.swapUV ? q.colStep : q.rowStep;
+    q.multipliers = _mm_set1_epi32(static_cast<int>(static_cast<uint32_t>(vStep) << 16 | (static_cast<uint32_t>(uStep) & 0xFFFF)));
+  }
   q.uMax = static_cast<float>(ue) - 0.01f;
   q.vMax = static_cast<float>(ve) - 0.01f;
 

@@ -51,7 +51,7 @@ class Patrol : public ::testing::Test {
     options_.cwd = game_.path();
     options_.env = {{"PLAT_BACKEND", "headless"}, {"PLAT_REGISTRY", registry_.path()}, {"PLAT_LOG", log_}};
     options_.unsetEnv = {"PLAT_FRAMES", "PLAT_INPUT", "PLAT_FAIL", "PLAT_CD", "PLAT_CAPTURE", "PATROL_GUNNER",
-                         "PATROL_UNTIL_AREA", "PATROL_TRACK", "PATROL_STAGE"};
+                         "PATROL_UNTIL_AREA", "PATROL_TRACK", "PATROL_STAGE", "PATROL_OBJECTS", "PATROL_KEEP_LIFE"};
     options_.timeoutSeconds = 240;
   }
 
@@ -201,6 +201,64 @@ TEST_F(Patrol, TheGunnerClearsTheFirstAreaOfTheFirstStage) {
   EXPECT_GE(kills, 10);
   EXPECT_GT(lastScore, 10000);
   EXPECT_GE(first("scene stage=0 area=0 scene=1").ms, 0) << "the area's scenes followed one another";
+}
+
+// The second and third stages, chosen on the stage select, place their own objects and
+// the gunner's shots take them: on the second stage a parked car's piece breaks off in
+// two hits and the gas tank it shoots fells the pylon beside it; on the third the cans
+// and bottles worth points score as they hop.
+TEST_F(Patrol, TheLaterStagesPlaceTheirOwnObjectsAndTheGunnerShootsThem) {
+  struct Shot {
+    int kind;
+    int points;  // of the score line that follows the hit, 0 when it scores nothing
+  };
+  struct Case {
+    const char* stage;
+    std::vector<int> placed;  // kinds of the first set that only this stage has
+    std::vector<Shot> shot;
+    std::vector<int> gone;    // kinds removed by the shots' consequences
+  } cases[] = {
+      {"1", {4, 61, 63, 62, 65, 67, 69}, {{4, 0}, {65, 0}}, {65, 4, 61}},
+      {"2", {13, 40, 41}, {{40, 1000}, {41, 5000}}, {}},
+  };
+  for (const Case& c : cases) {
+    RunResult r = play(kStartClicks, 2000,
+                       {{"PATROL_STAGE", c.stage}, {"PATROL_GUNNER", "shoot"}, {"PATROL_OBJECTS", "1"},
+                        {"PATROL_KEEP_LIFE", "1"}});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_FALSE(r.timedOut);
+    EXPECT_EQ(r.err.find("not built yet"), std::string::npos) << r.err;
+    const Line start = first(std::string("play stage=") + c.stage);
+    ASSERT_GE(start.ms, 0) << "stage " << c.stage << " was played";
+    // The stage's first set of its own (the one after the select's) is placed.
+    const Line set = first("objects set=1", start.ms);
+    ASSERT_GE(set.ms, 0);
+    std::set<int> placed;
+    for (const Line& l : lines()) {
+      if (l.ms == set.ms && l.has("object slot=")) placed.insert(l.field("kind"));
+    }
+    for (int k : c.placed) EXPECT_TRUE(placed.count(k)) << "stage " << c.stage << " kind " << k;
+    for (const Shot& shot : c.shot) {
+      const Line hit = first("object shot slot=", set.ms);
+      long at = -1;
+      for (const Line& l : lines()) {
+        if (l.ms >= set.ms && l.has("object shot slot=") && l.field("kind") == shot.kind) {
+          at = l.ms;
+          break;
+        }
+      }
+      ASSERT_GE(at, 0) << "stage " << c.stage << ": no shot took kind " << shot.kind << " (first " << hit.text << ")";
+      if (shot.points) {
+        const Line score = first("score=", at);
+        EXPECT_EQ(score.field("points"), shot.points) << score.text;
+      }
+    }
+    for (int k : c.gone) {
+      bool seen = false;
+      for (const Line& l : lines()) seen = seen || (l.ms > set.ms && l.has("object gone slot=") && l.field("kind") == k);
+      EXPECT_TRUE(seen) << "stage " << c.stage << " kind " << k << " went";
+    }
+  }
 }
 
 }  // namespace

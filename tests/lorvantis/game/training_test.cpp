@@ -3,6 +3,8 @@
 // from the select through a heat to its result.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "lorvantis/front/game.h"
 #include "lorvantis/front/gun.h"
 #include "lorvantis/front/loop.h"
@@ -14,6 +16,9 @@
 #include "lorvantis/game/select.h"
 #include "lorvantis/game/system.h"
 #include "lorvantis/game/training.h"
+#include "content/lorvantis/object_data.h"
+#include "content/lorvantis/training_models.h"
+#include "lorvantis/front/model.h"
 #include "tests/lorvantis/game/hud_fixture.h"
 
 using namespace lorv;
@@ -246,3 +251,33 @@ TEST_F(Training, StartGoesToTheSelectAndNetplayToTheVersusLoad) {
 }
 
 }  // namespace
+
+// The training set as the data set holds it: every model fits the vertices one model may
+// have (a model with more draws nothing); each title but 7 has its figure; and each range
+// has its back wall behind every target of the areas drawn in it.
+TEST(TrainingSet, FiguresAndRangesAreDrawableAndHoldTheirTargets) {
+  namespace cl = content::lorvantis;
+  const std::vector<cl::Model> set = cl::trainingSetModels();
+  for (size_t i = 0; i < set.size(); ++i) EXPECT_LE(set[i].vertices.size(), size_t(kModelMaxVertices)) << i;
+  for (int title = 0; title < cl::kTrainingFigures; ++title) {
+    EXPECT_EQ(set[static_cast<size_t>(title)].polygons.empty(), title == 7) << title;
+  }
+  // The course models' list of each area (as the course draws them).
+  const int listOfArea[9] = {0, 0, 0, 1, 0, 2, 0, 3, 2};
+  const cl::ObjectSets& training = cl::g_ObjectTables->stages[5];
+  ASSERT_EQ(training.listCount, 9);
+  for (int area = 0; area < 9; ++area) {
+    const int list = listOfArea[area];
+    const cl::Model& range = set[static_cast<size_t>(cl::kTrainingRangeFirst + list)];
+    EXPECT_FALSE(range.polygons.empty()) << list;
+    int targets = 0;
+    for (const cl::StageObjectPlacement* p = training.lists[area]; p->kind != cl::kPlacementEnd; ++p, ++targets) {
+      EXPECT_LT(p->position[2] + 1.0f, cl::kTrainingRangeDepth[list]) << "area " << area << " target " << targets;
+    }
+    EXPECT_GT(targets, 0) << area;
+  }
+  // The targets' own models are there too, at their numbers.
+  size_t objectModels = 0;
+  for (size_t i = cl::kTrainingRangeFirst + cl::kTrainingRanges; i < set.size(); ++i) objectModels += !set[i].polygons.empty();
+  EXPECT_GT(objectModels, 50u);
+}

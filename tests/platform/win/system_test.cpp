@@ -459,5 +459,47 @@ TEST(PictureConversion, EightBitPixelsTakeTheirPaletteEntryAtEveryWidth) {
   }
 }
 
+// The conversion keeps what it worked out from a palette between calls: a palette
+// changed in place, one entry at a time, and then another palette, each show at
+// once; no palette shows black.
+TEST(PictureConversion, EachConversionShowsThePaletteAsItIsThen) {
+  constexpr int kWidth = 19, kHeight = 2;
+  std::vector<uint8_t> src(size_t(kWidth) * kHeight);
+  for (size_t i = 0; i < src.size(); ++i) src[i] = uint8_t(i * 13 + 5);
+  std::vector<uint8_t> palette(256 * 4, 0);
+  for (int i = 0; i < 256; ++i) palette[size_t(4 * i)] = uint8_t(i);
+  auto convert = [&](const uint8_t* pal) {
+    plat::backend::Picture p;
+    p.pixels = src.data();
+    p.width = kWidth;
+    p.height = kHeight;
+    p.pitch = kWidth;
+    p.bpp = 8;
+    p.palette = pal;
+    std::vector<uint32_t> out(src.size());
+    plat::backend::toXrgb8888(p, out.data(), kWidth * 4);
+    return out;
+  };
+  auto expect = [&](const std::vector<uint32_t>& out, const uint8_t* pal, const char* what) {
+    for (size_t i = 0; i < src.size(); ++i) {
+      const uint8_t* e = pal ? pal + 4 * src[i] : nullptr;
+      const uint32_t want = e ? uint32_t(e[0]) << 16 | uint32_t(e[1]) << 8 | e[2] : 0;
+      ASSERT_EQ(out[i], want) << what << ", pixel " << i;
+    }
+  };
+  expect(convert(palette.data()), palette.data(), "first palette");
+  // One entry that the picture uses changes; then one that only a pixel's pair
+  // partner uses.
+  palette[size_t(4 * src[7] + 1)] = 0x99;
+  expect(convert(palette.data()), palette.data(), "one entry changed");
+  palette[size_t(4 * src[8] + 2)] = 0x42;
+  expect(convert(palette.data()), palette.data(), "its neighbour's entry changed");
+  std::vector<uint8_t> other(256 * 4);
+  for (size_t i = 0; i < other.size(); ++i) other[i] = uint8_t(255 - i);
+  expect(convert(other.data()), other.data(), "another palette");
+  expect(convert(nullptr), nullptr, "no palette");
+  expect(convert(palette.data()), palette.data(), "the first palette again");
+}
+
 
 }  // namespace

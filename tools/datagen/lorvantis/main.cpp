@@ -5,7 +5,8 @@
 // SKYSTG1-3.BIN and their 16-bit H forms), the fixed text data (FIXDATA.BIN), the camera
 // paths (CAMDATA.BIN), the model sets and scenery files of the stages and the attract (a
 // city at night; the common set with the people, their weapons and the effects), the
-// motion files (MOTCMN.BIN, MOTSTG1-3.BIN, MOTADV.BIN), and the logo and title pictures.
+// motion files (MOTCMN.BIN, MOTSTG1-3.BIN, MOTADV.BIN), the training's figures and ranges
+// (the ORG_ set), and the logo and title pictures.
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -24,6 +25,7 @@
 #include "content/lorvantis/object_data.h"
 #include "content/lorvantis/screens.h"
 #include "content/lorvantis/stage_data.h"
+#include "content/lorvantis/training_models.h"
 #include "content/lorvantis/shell_files.h"
 #include "content/lorvantis/wave.h"
 #include "lorvantis/front/wave_lists.h"
@@ -114,6 +116,7 @@ int main(int argc, char** argv) {
   if (!modelSet("CMN_", common)) return 1;
   if (!modelSet("SEL_", cl::selectModels())) return 1;
   if (!modelSet("NAME", cl::nameEntryModels())) return 1;
+  if (!modelSet("ORG_", cl::trainingSetModels())) return 1;
   for (int m = 0; m < cl::kMotionFiles; ++m) {
     if (!writeFile(folder + "/" + cl::kMotionFileNames[m], cl::writeMotionFile(m))) return 1;
   }

@@ -1,6 +1,7 @@
 // Fill rates of the rasterizer in pixels per second: flat triangles of 8, 32 and
-// 128 pixels a side, textured quads of 16 x 16 and 64 x 64, and a scaled sprite.
-// Each runs beside a memset of the same byte count in the same run (the bound of
+// 128 pixels a side, textured quads of 16 x 16 and 64 x 64, a scaled sprite, and
+// 64 x 64 image copies (plain, mirrored, half size, stencil) beside memcpy of
+// their rows. The others run beside a memset of the same byte count in the same run (the bound of
 // writing those bytes at all), and the triangle set also runs through SDL2's
 // software renderer (SDL_RenderGeometry into an 8-bit memory surface) as a peer.
 //
@@ -341,5 +342,64 @@ void BM_MemsetSpriteBytes(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * int64_t(16 * each));
 }
 BENCHMARK(BM_MemsetSpriteBytes)->Arg(16)->Arg(64)->Arg(128);
+
+}  // namespace
+
+// --- Image copies --------------------------------------------------------------------------------
+
+namespace {
+
+// A 64 x 64 image with a quarter of its texels 0 (transparent), drawn 16 times.
+struct ImageSet {
+  std::vector<uint8_t> texels = std::vector<uint8_t>(64 * 64);
+  RasterParams params{};
+  std::vector<std::vector<ScreenCorner>> corners;
+  ImageSet(bool mirrored) {
+    for (size_t i = 0; i < texels.size(); ++i) texels[i] = (i * 11) % 4 == 0 ? 0 : uint8_t(1 + (i * 7) % 200);
+    params.size = 64u << 16 | 64u;
+    params.texels = texels.data();
+    params.colour = 45;
+    for (int i = 0; i < 16; ++i) {
+      const int x = 80 + (i * 37) % (kW - 160), y = 10 + (i * 29) % (kH - 160);
+      // The second corner's x only says whether the image is mirrored.
+      corners.push_back({MakeCorner(x, y), MakeCorner(mirrored ? x - 1 : x + 1, y), 0, 0});
+    }
+  }
+};
+
+using Blit = void (*)(const RasterParams*, const ScreenCorner*);
+
+// range(0): 0 copy, 1 mirrored copy, 2 half-size copy, 3 stencil.
+void BM_CopyImage(benchmark::State& state) {
+  screen();
+  const int kind = int(state.range(0));
+  const int side = kind == 2 ? 32 : 64;
+  benchsupport::measuredAgainst(state, benchsupport::named("BM_MemcpyImageRows", {side}));
+  const ImageSet set(kind == 1);
+  const Blit blit = kind == 2 ? Ras_BlitImageHalf : kind == 3 ? Ras_BlitStencil : Ras_BlitImage;
+  for (auto _ : state) {
+    for (const auto& c : set.corners) blit(&set.params, c.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * int64_t(set.corners.size()) * side * side);
+}
+BENCHMARK(BM_CopyImage)->ArgName("kind")->Arg(0)->Arg(1)->Arg(2)->Arg(3);
+
+// Baseline: the same rows' bytes copied as they are, one memcpy per row.
+void BM_MemcpyImageRows(benchmark::State& state) {
+  screen();
+  benchsupport::isBaseline(state);
+  const int side = int(state.range(0));
+  const ImageSet set(false);
+  for (auto _ : state) {
+    for (const auto& c : set.corners) {
+      uint8_t* dst = BackBuffer.surface + CornerY(c[0]) * kW + CornerX(c[0]);
+      for (int r = 0; r < side; ++r) std::memcpy(dst + r * kW, set.texels.data() + r * 64, size_t(side));
+    }
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * int64_t(set.corners.size()) * side * side);
+}
+BENCHMARK(BM_MemcpyImageRows)->Arg(32)->Arg(64);
 
 }  // namespace

@@ -121,8 +121,6 @@ void Enm_BossOvertimeStep(ActorRecord* a) {
   }
 }
 
-int32_t (*g_StageTestKeys)() = nullptr;
-
 void Enm_StageTestHook() {
   if (!g_StageTestKeys || !g_StageTestKeys()) return;
   for (int i = 0; i < 3; ++i) {

@@ -12,12 +12,27 @@
 // nearest enemy that can be hit and clicks the left button once the sight is on it;
 // it reloads with the right button when the gun is empty. With PATROL_GUNNER=hold it
 // never shoots (nor does it without PATROL_GUNNER). PATROL_TRACK=1 also logs the screen
-// position of every enemy that can be hit, each step ("at slot= x= y=").
+// position of every enemy that can be hit, each step ("at slot= x= y="), and every 30
+// steps where each boss is and what it does ("boss at slot= ...").
 // PATROL_UNTIL_AREA=n closes the window 30 steps after the first stage reaches area n.
 // PATROL_OBJECTS=1 makes the gunner shoot the stage objects in view too (before the
 // enemies, a few shots each per object set); the log then names every object of a set
 // as it is placed ("object slot= kind=") and every object a shot hits ("object shot
 // slot= kind=").
+//
+// The boss fights: a boss that rides or stands for a stage object (BOSS on his car,
+// SKAR on his body) is shot through that object, so the gunner aims at the centre of
+// one of the object's hit spheres (SKAR's rotor excepted). PATROL_SKIP_SCENES=1 lets
+// the people of every scene but the stage's last go at the scene's start (their
+// pending entries finished; one who appeared in that step is taken away), so that a
+// run reaches the stage's boss in a short time; the camera still rides the whole
+// course and the stage objects are placed and run as usual. PATROL_TEST_KEYS=1 holds
+// the stage-test keys (Alt and F10) through the stage's last scene, as a player at the
+// keyboard would, so that the boss counts the other stages as cleared (SKAR comes
+// after BOSS only then). PATROL_UNTIL_CLEAR=1 closes the window 30 steps after the
+// stage clear (game mode 5) or the ending (game mode 13) begins. A boss's life, hits,
+// phase and gauge are logged as "boss slot= kind= hits= life= phase= state= gauge="
+// whenever its hits or phase change.
 #include <climits>
 #include <cstdlib>
 #include <set>
@@ -29,6 +44,8 @@
 #include "lorvantis/front/p3d.h"
 #include "lorvantis/front/peripheral.h"
 #include "lorvantis/game/actor.h"
+#include "lorvantis/game/bosses.h"
+#include "lorvantis/game/spawn.h"
 #include "lorvantis/front/matrix.h"
 #include "lorvantis/game/gamemode.h"
 #include "lorvantis/game/math.h"
@@ -67,6 +84,12 @@ struct Gunner {
   int objectSet = -1;
   uint32_t objectsActive = 0;
   bool keepLife = false;
+  bool skipScenes = false;
+  bool testKeys = false;
+  bool keysHeld = false;
+  bool untilClear = false;
+  uint8_t bossHits[lorv::kActorSlots] = {};
+  uint8_t bossPhase[lorv::kActorSlots] = {};
   bool objects = false;
   uint8_t shotsAtObject[lorv::kStageObjects] = {};
   bool inPlay = false;
@@ -112,6 +135,26 @@ void observe() {
     plat::logf("play", "scene stage=%d area=%d scene=%d position=%u", r.stage, r.area, r.scene,
                g_RailCamera.coursePosition);
     if (g.untilArea >= 0 && r.area >= g.untilArea && g.closeIn < 0) g.closeIn = 30;
+    const bool last = r.area + 1 >= Spawn_AreaCount(r.stage) && r.scene + 1 >= Spawn_SceneCount(r.stage, r.area);
+    if (g.skipScenes && !last) {
+      int skipped = 0;
+      for (int i = 0; i < g_PendingCount && i < kPendingEnemies; ++i) {
+        PendingEnemy& p = g_PendingEnemies[i];
+        if (p.state != 1) continue;
+        // One of the first wave may have appeared in the step the scene began.
+        if (p.slot < kActorSlots) g_Actors[p.slot].active = 0;
+        p.state = 0;
+        p.slot = 255;
+        ++skipped;
+      }
+      plat::logf("play", "skipped people=%d", skipped);
+    }
+    if (g.testKeys && last != g.keysHeld) {
+      plat::input::keyEvent(0x12 /* Alt */, last);
+      plat::input::keyEvent(0x79 /* F10 */, last);
+      g.keysHeld = last;
+      plat::logf("play", "test keys held=%d", last ? 1 : 0);
+    }
   }
   for (int i = 0; i < kActorSlots; ++i) {
     const ActorRecord& a = g_Actors[i];
@@ -127,8 +170,19 @@ void observe() {
     if (g.track && a.active && a.visible && a.kind != 0 && a.shootable == 1 && !(a.status & 0x0C)) {
       plat::logf("play", "at slot=%d x=%d y=%d", i, static_cast<int>(a.screenX), static_cast<int>(a.screenY));
     }
+    if (g.track && a.active && (a.kind & 0x3C) && g.steps % 30 == 0) {
+      plat::logf("play", "boss at slot=%d x=%d y=%d visible=%u shootable=%u timer=%d motion=%d frame=%d hidden=%u heading=%d", i,
+                 static_cast<int>(a.screenX), static_cast<int>(a.screenY), a.visible, a.shootable, a.bossTimer, a.motion,
+                 a.frame, a.hidden, a.heading);
+    }
     if (a.active && a.flashTimer == 3) plat::logf("play", "flash slot=%d", i);
     if (a.active && a.hits != s.hits) plat::logf("play", "hit slot=%d hits=%u state=%u", i, a.hits, a.state);
+    if (a.active && (a.kind & 0x3C) && (!s.active || a.hits != g.bossHits[i] || a.scriptCode != g.bossPhase[i])) {
+      plat::logf("play", "boss slot=%d kind=%u hits=%u life=%u phase=%u state=%u gauge=%u", i, a.kind, a.hits, a.bossLife,
+                 a.scriptCode, a.state, g_BossGaugeFill);
+      g.bossHits[i] = a.hits;
+      g.bossPhase[i] = a.scriptCode;
+    }
     s.active = a.active;
     s.visible = a.active ? a.visible : 0;
     s.hits = a.active ? a.hits : 0;
@@ -222,6 +276,49 @@ bool objectAim(const lorv::StageObject& o, int* sx, int* sy) {
   return *sx > -150 && *sx < 150 && *sy > -100 && *sy < 100;
 }
 
+// The screen point of the centre of a hit sphere of a stage object (SKAR's rotor, part 1
+// of his body, excepted), in the view the shots are tested in.
+bool bossObjectAim(const lorv::StageObject& o, bool skipRotor, int* sx, int* sy) {
+  using namespace lorv;
+  if (!o.active || (o.flags & kSobHidden) || !o.descriptor || !o.descriptor->spheres) return false;
+  const ObjectHitSphere* s = o.descriptor->spheres;
+  const ProjectionState saved = g_Projection;
+  P3d_SetFieldOfView(static_cast<uint16_t>(g_RailCamera.fov));
+  const float focal = g_Projection.focalLength;
+  g_Projection = saved;
+  for (int i = 0; s[i].part != content::lorvantis::kObjectListEnd; ++i) {
+    if (s[i].part >= kObjectParts || !(o.liveParts & (1u << s[i].part))) continue;
+    if (skipRotor && s[i].part == 1) continue;
+    float x = s[i].x, y = s[i].y, z = s[i].z, v[3];
+    Sob_PartPoint(&o.partMatrix[s[i].part], &x, &y, &z);
+    Mst_Push();
+    Mst_Load(&kBaseView);
+    Rail_ApplyView();
+    Mth_TransformPoint(x, y, z, v);
+    Mst_Pop();
+    if (!(v[2] > 0.0f)) continue;
+    const float k = focal / v[2];
+    *sx = static_cast<int>(v[0] * k);
+    *sy = static_cast<int>(v[1] * k);
+    if (*sx > -160 && *sx < 160 && *sy > -108 && *sy < 108) return true;
+  }
+  return false;
+}
+
+// A boss that takes its hits through a stage object: that object's screen point.
+bool bossObjectTarget(int* x, int* y, int* slot) {
+  using namespace lorv;
+  for (const ActorRecord& a : g_Actors) {
+    if (!a.active || !(a.kind & (kKindFinalBoss | kKindSkar)) || a.stageObject >= kStageObjects) continue;
+    if (a.bossLife && a.hits >= a.bossLife) continue;
+    if (bossObjectAim(g_StageObjects[a.stageObject], a.kind == kKindSkar, x, y)) {
+      *slot = a.slot;
+      return true;
+    }
+  }
+  return false;
+}
+
 // The object to shoot: the one shot least so far in this set, while it has had fewer
 // than four shots.
 int pickObject(int* sx, int* sy) {
@@ -258,10 +355,10 @@ void aimAndShoot() {
     g.reloadPhase = 1;
     return;
   }
-  int tx = 0, ty = 0;
+  int tx = 0, ty = 0, bossSlot = -1;
   const int object = g.objects ? pickObject(&tx, &ty) : -1;
   const ActorRecord* a = object < 0 ? pickTarget() : nullptr;
-  if (object < 0 && !a) return;
+  if (object < 0 && !a && !bossObjectTarget(&tx, &ty, &bossSlot)) return;
   if (a) tx = static_cast<int>(a->screenX), ty = static_cast<int>(a->screenY);
   const int dx = tx - gun.aimX, dy = ty - gun.aimY;
   if (dx * dx + dy * dy <= 9) {
@@ -269,7 +366,7 @@ void aimAndShoot() {
       plat::logf("play", "shot object=%d x=%d y=%d", object, tx, ty);
       ++g.shotsAtObject[object];
     } else {
-      plat::logf("play", "shot slot=%d x=%d y=%d", a->slot, tx, ty);
+      plat::logf("play", "shot slot=%d x=%d y=%d", a ? a->slot : bossSlot, tx, ty);
     }
     plat::input::mouseButton(0, true);
     g.clickPhase = 1;
@@ -301,6 +398,10 @@ void gunnerStep() {
     observe();
     if (g.shoot) aimAndShoot();
   }
+  if (g.untilClear && g_SystemMode == kSysGame && (g_GameMode == kGmStageClearInit || g_GameMode == kGmStageClear || g_GameMode == kGmEndingInit) &&
+      g.closeIn < 0) {
+    g.closeIn = 30;
+  }
   if (g.closeIn > 0 && --g.closeIn == 0) plat::input::closeRequest();
 }
 
@@ -328,6 +429,9 @@ int WinMain(plat::win::HINSTANCE instance, plat::win::HINSTANCE previous, char* 
   g_gunner.keepLife = envInt("PATROL_KEEP_LIFE", 0) != 0;
   g_gunner.track = envInt("PATROL_TRACK", 0) != 0;
   g_gunner.objects = envInt("PATROL_OBJECTS", 0) != 0;
+  g_gunner.skipScenes = envInt("PATROL_SKIP_SCENES", 0) != 0;
+  g_gunner.testKeys = envInt("PATROL_TEST_KEYS", 0) != 0;
+  g_gunner.untilClear = envInt("PATROL_UNTIL_CLEAR", 0) != 0;
   plat::backend::addClockedSource(hookFrames, nothingDue);
   return lorv::WinMain(instance, previous, commandLine, show);
 }

@@ -14,6 +14,9 @@ namespace {
 
 constexpr int kCols = 40, kRows = 28;
 constexpr uint8_t kInk = 2;  // colour entry 2: the menu's normal text
+// The team pictures other than the options: frame and text entries of the team
+// palette (t_b_col.bmp), outside the options' entries 228-245.
+constexpr uint8_t kTeamFrameColour = 226, kTeamInkColour = 227;
 
 struct Text {
   int line, column;
@@ -239,10 +242,6 @@ Bytes makeTeamDataFile() {
   static const char* const kFaces[8] = {"RENKO", "VUN", "OSK", "TAVO", "HOLGAR", "SIRO", "LINNE", "DORIN"};
   std::vector<RawPicture> list = {
       {0, 72, 104, "1P 2P"},  {7488, 72, 104, "1P"},   {22464, 72, 104, "2P"},  {29952, 72, 104, "2P 1P"},
-      {47168, 352, 32, "PLAYER VS PLAYER"}, {117056, 352, 32, "PLAYER VS CPU"}, {150784, 352, 32, "CPU VS CPU"},
-      {169088, 176, 40, "3 ON 3"}, {162048, 176, 40, "5 ON 5"}, {94528, 352, 32, "RECOVER LIFE"},
-      {105792, 352, 32, "NOT RECOVER LIFE"}, {69696, 472, 32, "SELECTION METHOD"},
-      {84800, 304, 32, "MANUAL SELECT"}, {37440, 304, 32, "RANDOM SELECT"},
       {811848, 168, 32, "PLAYER 1"}, {817224, 168, 32, "PLAYER 2"}, {835912, 200, 31, "CPU"}, {805136, 200, 31, "CPU"},
       {934480, 280, 16, "SELECT YOUR"}, {811336, 32, 16, "1ST"}, {176128, 40, 16, "2ND"}, {176768, 40, 16, "3RD"},
       {943440, 40, 16, "4TH"}, {177408, 40, 16, "5TH"}, {832840, 192, 16, "CHANGE THE ORDER"},
@@ -260,7 +259,24 @@ Bytes makeTeamDataFile() {
   for (int f = 0; f < 8; ++f) list.push_back({plates[f], 128, 32, kFaces[f]});
   for (int d = 0; d < 10; ++d) list.push_back({digits[d], 40, 56, std::to_string(d)});
   Bytes file(kTeamDataFileBytes, 0);
-  for (const RawPicture& r : list) drawRaw(file, r, 228, 231);
+  for (const RawPicture& r : list) drawRaw(file, r, kTeamFrameColour, kTeamInkColour);
+  // The option pictures are drawn in their own entries of the team palette
+  // (228-245), which the menus recolour for the chosen option: frame in the
+  // list's second colour, text in its white.
+  struct OptionPicture {
+    RawPicture picture;
+    uint8_t first;
+    bool seven;
+  };
+  const OptionPicture options[] = {
+      {{47168, 352, 32, "PLAYER VS PLAYER"}, 228, false}, {{117056, 352, 32, "PLAYER VS CPU"}, 233, false},
+      {{150784, 352, 32, "CPU VS CPU"}, 238, false},      {{169088, 176, 40, "3 ON 3"}, 232, true},
+      {{162048, 176, 40, "5 ON 5"}, 239, true},           {{94528, 352, 32, "RECOVER LIFE"}, 228, false},
+      {{105792, 352, 32, "NOT RECOVER LIFE"}, 233, false}, {{69696, 472, 32, "SELECTION METHOD"}, 228, false},
+      {{84800, 304, 32, "MANUAL SELECT"}, 233, false},    {{37440, 304, 32, "RANDOM SELECT"}, 238, false}};
+  for (const OptionPicture& o : options) {
+    drawRaw(file, o.picture, static_cast<uint8_t>(o.first + 1), static_cast<uint8_t>(o.first + (o.seven ? 4 : 3)));
+  }
   file.resize(kTeamDataFileBytes);
   return file;
 }

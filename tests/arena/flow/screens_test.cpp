@@ -8,8 +8,11 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "arena/data/save.h"
+#include "arena/display/palette.h"
 #include "arena/display/planes/text_cells.h"
 #include "arena/flow/captions.h"
 #include "arena/flow/options.h"
@@ -317,19 +320,26 @@ TEST_F(RankTest, TheRingStepsQueuesAndLocks) {
     Cpu.r[14] = Addr(ring);
     Rank_RingTask();
   };
-  // Twelve presses of Left on twelve frames: a step takes 8 frames and starts
-  // from the queue on the frame after the last one ended, so two start while
-  // they come; the queue holds eight and the last two presses are lost.
-  for (int i = 0; i < 12; ++i) frame(kLeft);
+  // A button held on through frames is one press: the ring takes the edge of
+  // its own held word, not the pad's newly pressed word.
+  for (int i = 0; i < 20; ++i) frame(0, kLeft);
+  for (int i = 0; i < 20; ++i) frame(0);
+  EXPECT_EQ(RdS32(ring + kAngle), 1 * 0x800);
+  // Twelve taps of Left on every other frame: a step takes 8 frames, so three
+  // start while they come; the queue holds eight and the last tap is lost.
+  for (int i = 0; i < 12; ++i) {
+    frame(kLeft);
+    frame(0);
+  }
   EXPECT_EQ(ring[kQueueCount], 8);
   for (int i = 0; i < 100; ++i) frame(0);
-  EXPECT_EQ(RdS32(ring + kAngle), 10 * 0x800);
+  EXPECT_EQ(RdS32(ring + kAngle), 12 * 0x800);
   EXPECT_EQ(RdS32(ring + kSpeed), 0);
-  EXPECT_EQ(g_RankLetterIndex, RankRingSlots[10]);
+  EXPECT_EQ(g_RankLetterIndex, RankRingSlots[12]);
   // One Right steps back one slot in 8 frames.
   frame(kRight);
   for (int i = 0; i < 7; ++i) frame(0);
-  EXPECT_EQ(RdS32(ring + kAngle), 9 * 0x800);
+  EXPECT_EQ(RdS32(ring + kAngle), 11 * 0x800);
   // The third letter locks the ring between the end and the delete marks.
   g_RankCursor = 2;
   frame(0);
@@ -397,6 +407,40 @@ TEST_F(ScreensTest, ThePairingBoardBetweenBoutsAndAtTheEnd) {
   }
   EXPECT_EQ(results, 2);
   EXPECT_EQ(removed, 0);
+}
+
+TEST_F(ScreensTest, TheTeamMenusLightTheChosenOptionInTheTeamPalette) {
+  // Each option picture has its own entries of the team palette; the option
+  // under the cursor takes the bright list, the others the dim one (checked by
+  // the frame colour, the list's second entry). The selection method's heading
+  // is always bright.
+  constexpr uint8_t kBright5 = 248, kDim5 = 168, kBright7 = 216, kDim7 = 136;
+  struct Case {
+    uint32_t state;
+    int cursor;
+    std::vector<std::pair<int, uint8_t>> frames;  // entry, its red
+  } cases[] = {
+      {1, 1, {{229, kDim5}, {234, kBright5}, {239, kDim5}}},
+      {1, 2, {{229, kDim5}, {234, kDim5}, {239, kBright5}}},
+      {2, 0, {{233, kBright7}, {240, kDim7}}},
+      {2, 1, {{233, kDim7}, {240, kBright7}}},
+      {3, 1, {{229, kDim5}, {234, kBright5}}},
+      {4, 0, {{229, kBright5}, {234, kBright5}, {239, kDim5}}},
+      {4, 1, {{229, kBright5}, {234, kDim5}, {239, kBright5}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.state * 10 + c.cursor);
+    for (int i = 228; i <= 245; ++i) SelectPalette[i] = {1, 1, 1, 0};
+    g_PcSubMode = 2;
+    MAIN_MODE = 5;
+    g_TeamKind = 0;
+    g_TeamState = c.state;
+    g_TeamMenuCursor = c.cursor;
+    release();
+    Team_MenuMachine();
+    EXPECT_EQ(g_TeamState, c.state);  // nothing confirmed
+    for (const auto& [entry, red] : c.frames) EXPECT_EQ(SelectPalette[entry].peRed, red) << entry;
+  }
 }
 
 TEST_F(ScreensTest, TheHiddenSelectPressesCAndReadsPastTheTableAsNothing) {

@@ -23,9 +23,9 @@
 // The boss fights: a boss that rides or stands for a stage object (BOSS on his car,
 // SKAR on his body) is shot through that object, so the gunner aims at the centre of
 // one of the object's hit spheres (SKAR's rotor excepted). PATROL_SKIP_SCENES=1 lets
-// the people of every scene but the stage's last go at the scene's start (their
-// pending entries finished; one who appeared in that step is taken away), so that a
-// run reaches the stage's boss in a short time; the camera still rides the whole
+// the people of every scene but the stage's last go at the scene's start, but for its
+// first wave (their pending entries finished), so that a run reaches the stage's boss
+// in a short time; the camera still rides the whole
 // course and the stage objects are placed and run as usual. PATROL_TEST_KEYS=1 holds
 // the stage-test keys (Alt and F10) through the stage's last scene, as a player at the
 // keyboard would, so that the boss counts the other stages as cleared (SKAR comes
@@ -132,17 +132,17 @@ void observe() {
     if (r.area != g.area && g.area >= 0) plat::logf("play", "area stage=%d area=%d", r.stage, r.area);
     g.area = r.area;
     g.scene = r.scene;
-    plat::logf("play", "scene stage=%d area=%d scene=%d position=%u", r.stage, r.area, r.scene,
-               g_RailCamera.coursePosition);
+    plat::logf("play", "scene stage=%d area=%d scene=%d position=%u camera=%.2f,%.2f,%.2f", r.stage, r.area, r.scene,
+               g_RailCamera.coursePosition, g_RailCamera.x, g_RailCamera.y, g_RailCamera.z);
     if (g.untilArea >= 0 && r.area >= g.untilArea && g.closeIn < 0) g.closeIn = 30;
     const bool last = r.area + 1 >= Spawn_AreaCount(r.stage) && r.scene + 1 >= Spawn_SceneCount(r.stage, r.area);
     if (g.skipScenes && !last) {
       int skipped = 0;
       for (int i = 0; i < g_PendingCount && i < kPendingEnemies; ++i) {
         PendingEnemy& p = g_PendingEnemies[i];
-        if (p.state != 1) continue;
-        // One of the first wave may have appeared in the step the scene began.
-        if (p.slot < kActorSlots) g_Actors[p.slot].active = 0;
+        // The first wave is played out, so that the camera stands at the scene's stop
+        // a while, as the course's set pieces (the third stage's cart) want.
+        if (p.state != 1 || p.slot != 255 || !p.entry || p.entry->wave <= 1) continue;
         p.state = 0;
         p.slot = 255;
         ++skipped;
@@ -286,8 +286,12 @@ bool bossObjectAim(const lorv::StageObject& o, bool skipRotor, int* sx, int* sy)
   P3d_SetFieldOfView(static_cast<uint16_t>(g_RailCamera.fov));
   const float focal = g_Projection.focalLength;
   g_Projection = saved;
+  // Part 0 (the car's hull, SKAR's body) first: the car is wrecked when its hull's
+  // armour is gone, and hits on its broken guns no longer wear the hull down.
+  for (int pass = 0; pass < 2; ++pass)
   for (int i = 0; s[i].part != content::lorvantis::kObjectListEnd; ++i) {
     if (s[i].part >= kObjectParts || !(o.liveParts & (1u << s[i].part))) continue;
+    if ((pass == 0) != (s[i].part == 0)) continue;
     if (skipRotor && s[i].part == 1) continue;
     float x = s[i].x, y = s[i].y, z = s[i].z, v[3];
     Sob_PartPoint(&o.partMatrix[s[i].part], &x, &y, &z);
@@ -310,7 +314,8 @@ bool bossObjectTarget(int* x, int* y, int* slot) {
   using namespace lorv;
   for (const ActorRecord& a : g_Actors) {
     if (!a.active || !(a.kind & (kKindFinalBoss | kKindSkar)) || a.stageObject >= kStageObjects) continue;
-    if (a.bossLife && a.hits >= a.bossLife) continue;
+    // SKAR is beaten at his life's hits; BOSS rides his car until it is wrecked.
+    if (a.kind == kKindSkar && a.bossLife && a.hits >= a.bossLife) continue;
     if (bossObjectAim(g_StageObjects[a.stageObject], a.kind == kKindSkar, x, y)) {
       *slot = a.slot;
       return true;

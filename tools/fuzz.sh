@@ -6,6 +6,7 @@
 #        FUZZ_RUNS=N tools/fuzz.sh                      (N inputs per target instead, as CI does)
 #        FUZZ_TARGETS="menus sights" tools/fuzz.sh 600  (only these targets)
 #        FUZZ_PARALLEL=3 tools/fuzz.sh 600              (that many targets at once; default 1)
+#        FUZZ_JOBS=N                                    (build jobs; default 4)
 #
 # Each target starts from seeds that its own seed mode writes with content/'s writers
 # (build-fuzz/fuzz/corpus/<target>; what a run finds is added there and kept for the

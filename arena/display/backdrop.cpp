@@ -3,6 +3,7 @@
 #include "arena/display/backdrop.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "arena/display/display.h"
@@ -177,6 +178,14 @@ HBITMAP Bmp_LoadDibSection(const char* fileName) {
   HBITMAP bitmap = nullptr;
   bool ok = readAll(file, &fileHeader, sizeof fileHeader) && fileHeader.bfType == 0x4D42;  // "BM"
   ok = ok && readAll(file, &info.header, sizeof info.header) && info.header.biSize == 40;
+  // A picture whose size cannot be worked out (no pixel width, a bit count no BMP
+  // has, more bytes than can be counted) is no picture.
+  ok = ok && info.header.biWidth > 0 && info.header.biBitCount >= 1 && info.header.biBitCount <= 32;
+  if (ok) {
+    const int64_t rowBytes = ((int64_t(info.header.biBitCount) * info.header.biWidth + 31) / 32) * 4;
+    const int64_t rows = std::abs(int64_t(info.header.biHeight));
+    ok = rows == 0 || rowBytes <= INT32_MAX / rows;
+  }
   if (ok) {
     gdi::BITMAPINFOHEADER& h = info.header;
     DWORD colours = h.biClrUsed;

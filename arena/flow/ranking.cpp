@@ -272,10 +272,13 @@ void Rank_RingTask() {
   if (!t) t = Rank_RingRecord();
   if (!t) return;
   Judge_QueueRoundEndMotions();
+  // A press is the edge of the held word against the ring's own previous one:
+  // the task runs at the start of the walk, where the pad's newly pressed word
+  // of a one-frame tap is no longer (or not yet) the frame's.
   Wr16(t + kPressedPrev, Rd16(t + kPressed));
   Wr16(t + kHeldPrev, Rd16(t + kHeld));
-  const uint16_t pressed = entryPressed();
   const uint16_t held = entryHeld();
+  const uint16_t pressed = static_cast<uint16_t>(held & ~Rd16(t + kHeldPrev));
   Wr16(t + kPressed, pressed);
   Wr16(t + kHeld, held);
 

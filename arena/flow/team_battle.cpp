@@ -75,6 +75,36 @@ const uint32_t kNamePlates[8] = {912464, 900176, 904272, 896080, 891984, 883792,
 const uint32_t kOrdinals[5] = {811336, 176128, 176768, 943440, 177408};
 const uint32_t kDigits[10] = {938960, 916560, 918800, 921040, 923280, 925520, 927760, 930000, 941200, 932240};
 
+// The option pictures' colours in the team palette: the chosen option's
+// entries take the bright list, the others the dim one.
+struct Rgb {
+  uint8_t r, g, b;
+};
+constexpr Rgb kBright5[5] = {{0, 0, 0}, {248, 176, 0}, {224, 112, 0}, {248, 248, 248}, {240, 224, 0}};
+constexpr Rgb kDim5[5] = {{0, 0, 0}, {168, 96, 0}, {144, 64, 0}, {208, 208, 208}, {160, 144, 0}};
+constexpr Rgb kBright7[7] = {{0, 0, 0},       {216, 8, 0},    {8, 0, 248},   {240, 224, 0},
+                             {248, 248, 248}, {8, 88, 248},   {248, 88, 120}};
+constexpr Rgb kDim7[7] = {{0, 0, 0},       {136, 0, 0},  {8, 0, 168},  {160, 144, 0},
+                          {208, 208, 208}, {0, 48, 168}, {200, 24, 48}};
+
+void setColours(int first, const Rgb* list, int count) {
+  for (int i = 0; i < count; ++i) {
+    PALETTEENTRY& e = SelectPalette[first + i];
+    e.peRed = list[i].r;
+    e.peGreen = list[i].g;
+    e.peBlue = list[i].b;
+  }
+}
+
+// Options 0 .. n - 1 at entries first + count x option; the menu cursor's bright.
+void optionPalette(int first, int n, int count) {
+  const bool seven = count == 7;
+  for (int k = 0; k < n; ++k) {
+    const bool chosen = k == g_TeamMenuCursor;
+    setColours(first + count * k, chosen ? (seven ? kBright7 : kBright5) : (seven ? kDim7 : kDim5), count);
+  }
+}
+
 void menuOptions(const uint32_t* offsets, int n, int32_t w, int32_t h, const int32_t (*at)[2]) {
   Team_MenuCursor(0, n - 1);
   for (int i = 0; i < n; ++i) picture(offsets[i], w, h, at[i][0], at[i][1]);
@@ -467,6 +497,7 @@ int Team_MenuMachine() {
     case 1: {
       static const uint32_t kPics[3] = {47168, 117056, 150784};
       menuOptions(kPics, 3, 352, 32, kKindAt);
+      optionPalette(228, 3, 5);
       const bool p1 = confirmOn(0), p2 = !p1 && confirmOn(1);
       if (!p1 && !p2) break;
       g_TeamKind = static_cast<uint32_t>(g_TeamMenuCursor);
@@ -490,6 +521,7 @@ int Team_MenuMachine() {
     case 2: {
       static const uint32_t kPics[2] = {169088, 162048};
       menuOptions(kPics, 2, 176, 40, kSizeAt);
+      optionPalette(232, 2, 7);
       if (anyBack()) {
         Team_ClearObjects();
         Screens_PlayEffect(7);
@@ -506,6 +538,7 @@ int Team_MenuMachine() {
     case 3: {
       static const uint32_t kPics[2] = {94528, 105792};
       menuOptions(kPics, 2, 352, 32, kLifeAt);
+      optionPalette(228, 2, 5);
       if (anyBack()) {
         Screens_PlayEffect(7);
         g_TeamState = 2;
@@ -528,6 +561,8 @@ int Team_MenuMachine() {
       picture(69696, 472, 32, 84, 120);
       static const uint32_t kPics[2] = {84800, 37440};
       menuOptions(kPics, 2, 304, 32, kMethodAt);
+      setColours(228, kBright5, 5);
+      optionPalette(233, 2, 5);
       if (anyBack()) {
         Screens_PlayEffect(7);
         g_TeamState = 3;

@@ -171,7 +171,7 @@ uint32_t rgb(int r, int g, int b) {
 
 // A full-screen picture of `w` x `h` in palette entries 10-245: a diagonal
 // pattern of bands in the picture's own hue, framed.
-Bytes screenPicture(int seed, int w = 320, int h = 240) {
+Bytes screenPicture(int seed, int w = 320, int h = 240, bool team = false) {
   IndexPicture p{w, h, std::vector<uint8_t>(static_cast<size_t>(w) * h)};
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) {
@@ -186,8 +186,22 @@ Bytes screenPicture(int seed, int w = 320, int h = 240) {
     t[static_cast<size_t>(i)] = rgb((v + seed * 40) % 256, (v / 2 + seed * 25) % 256, 255 - v);
   }
   t[245] = rgb(240, 240, 240);
+  if (team) {
+    t[226] = rgb(248, 176, 0);
+    t[227] = rgb(248, 248, 248);
+    static const uint8_t kDim5[5][3] = {{0, 0, 0}, {168, 96, 0}, {144, 64, 0}, {208, 208, 208}, {160, 144, 0}};
+    for (int i = 228; i <= 245; ++i) {
+      const uint8_t* c = kDim5[(i - 228) % 5];
+      t[static_cast<size_t>(i)] = rgb(c[0], c[1], c[2]);
+    }
+  }
   return writeBmp8(p, t);
 }
+
+// The team-battle colour table: a screen picture's, with the frame and text of
+// the team pictures at 226 and 227 and the option entries 228-245 dim until the
+// menus light the chosen one.
+Bytes teamColours() { return screenPicture(7, 16, 16, true); }
 
 }  // namespace
 
@@ -240,7 +254,7 @@ std::vector<MediaFile> makePictures() {
   out.push_back({"backsky.bmp", makePanorama(3, false)});
   out.push_back({"backsky2.bmp", makePanorama(3, true)});
   // The team-battle colours: only the colour table is read.
-  out.push_back({"t_b_col.bmp", screenPicture(7, 16, 16)});
+  out.push_back({"t_b_col.bmp", teamColours()});
   return out;
 }
 

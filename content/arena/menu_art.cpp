@@ -14,6 +14,9 @@ namespace {
 
 constexpr int kCols = 40, kRows = 28;
 constexpr uint8_t kInk = 2;  // colour entry 2: the menu's normal text
+// The team pictures other than the options: frame and text entries of the team
+// palette (t_b_col.bmp), outside the options' entries 228-245.
+constexpr uint8_t kTeamFrameColour = 226, kTeamInkColour = 227;
 
 struct Text {
   int line, column;
@@ -102,8 +105,10 @@ struct Placer {
 
 // The fixed offsets and the room each has up to the next.
 const std::vector<uint32_t> kOffsets = {0x0000, 0x02F0, 0x05E4, 0x0858, 0x0954, 0x0A00, 0x0BF8, 0x0D74, 0x1448,
-                                        0x16B4, 0x2058, 0x22C4, 0x2D07, 0x34EF, 0x3BA3, 0x3FED, 0x4396, 0x5E1F};
-constexpr uint32_t kEnd = 0x6600;
+                                        0x16B4, 0x2058, 0x22C4, 0x2D07, 0x34EF, 0x3BA3, 0x3FED, 0x4396, 0x5E1F,
+                                        kVsCgDetailNames, kVsCgDetailPalettes, kVsCgDetailPortraitCells,
+                                        kVsCgDetailPortraits};
+constexpr uint32_t kEnd = kVsCgBytes;
 
 std::vector<Text> optionTexts() {
   static const char* const kLabels[12] = {"LIFE",       "ROUNDS",     "ROUND TIME", "CPU LEVEL",
@@ -195,12 +200,53 @@ Bytes makeVsCgImage(std::string* error) {
   for (int r = 0; r < 9; ++r) detail.push_back({2 * r + 6, 4, kCodes[r], kInk});
   const Screen detailScreen = screen(kCols, kRows, detail);
   p.put(0x0D74, encodeLzss(detailScreen.block), "detail frame");
-  p.put(0x4396, encodeLzss(detailScreen.characters), "detail characters");
+  // Each row's name picture: its characters follow the detail screen's.
+  static const char* const kRowNames[9] = {"RENKO", "VUN", "OSK", "TAVO", "HOLGAR", "SIRO", "LINNE", "DORIN", "ZEKRA"};
+  const PictureSet names = pictures(8, 2, std::vector<std::string>(kRowNames, kRowNames + 9), kInk);
+  const uint16_t nameShift = static_cast<uint16_t>(detailScreen.characters.size() / 32);
+  Bytes detailChars = detailScreen.characters;
+  detailChars.insert(detailChars.end(), names.characters.begin(), names.characters.end());
+  for (int r = 0; r < 9; ++r) {
+    Bytes b = names.blocks[static_cast<size_t>(r)];
+    for (size_t i = 4; i + 1 < b.size(); i += 2) {
+      const uint16_t v = static_cast<uint16_t>((b[i] << 8 | b[i + 1]) + nameShift);
+      b[i] = static_cast<uint8_t>(v >> 8);
+      b[i + 1] = static_cast<uint8_t>(v);
+    }
+    if (b.size() != kVsCgDetailNameBytes && p.problem.empty()) p.problem = "name picture size";
+    std::copy(b.begin(), b.end(), p.image.begin() + kVsCgDetailNames + kVsCgDetailNameBytes * r);
+  }
+  p.put(0x4396, encodeLzss(detailChars), "detail characters");
+  // Each row's portrait (its three-letter code in a frame of the text map) and
+  // palette: the menu's own indices, as the other menu palettes hold.
+  for (uint32_t r = 0; r < 9; ++r) {
+    const PictureSet portrait = pictures(10, 6, {kCodes[r]}, kInk);
+    const Bytes& cells = portrait.blocks[0];
+    if (cells.size() > kVsCgDetailPortraitCellBytes && p.problem.empty()) p.problem = "portrait cells size";
+    std::copy(cells.begin(), cells.end(), p.image.begin() + kVsCgDetailPortraitCells + kVsCgDetailPortraitCellBytes * r);
+    const uint32_t at = kVsCgDetailPortraits + kVsCgDetailPortraitRoom * r;
+    p.rooms[at] = kVsCgDetailPortraitRoom;
+    p.put(at, encodeLzss(portrait.characters), "portrait characters");
+    for (uint32_t i = 0; i < 256; ++i) {
+      p.image[kVsCgDetailPalettes + kVsCgDetailPaletteBytes * r + 2 * i] = static_cast<uint8_t>(i >> 8);
+      p.image[kVsCgDetailPalettes + kVsCgDetailPaletteBytes * r + 2 * i + 1] = static_cast<uint8_t>(i);
+    }
+  }
   // The save-error messages (plain cell blocks) and their characters.
-  const PictureSet messages = pictures(24, 2, {"BACKUP MEMORY ERROR", "BACKUP DATA DAMAGED", "BACKUP DATA CLEARED"}, kInk);
-  const uint32_t messageAt[3] = {0x1448, 0x16B4, 0x2058};
+  const PictureSet messages = pictures(24, 2, {"SAVE FILE NOT WRITABLE", "BACKUP DATA DAMAGED", "BACKUP DATA CLEARED"}, kInk);
+  // By error kind: 0x16B4 the save memory that cannot be used (kind 4), 0x1448
+  // damaged data (kind 8), 0x2058 the kind that is never set.
+  const uint32_t messageAt[3] = {0x16B4, 0x1448, 0x2058};
+  // The screen unpacks these characters at character 0x28C2 and copies the
+  // blocks with base 0xCC2: each item carries the 0x1C00 between the two.
   for (int k = 0; k < 3; ++k) {
-    std::copy(messages.blocks[k].begin(), messages.blocks[k].end(), p.image.begin() + messageAt[k]);
+    Bytes b = messages.blocks[static_cast<size_t>(k)];
+    for (size_t i = 4; i + 1 < b.size(); i += 2) {
+      const uint16_t v = static_cast<uint16_t>((b[i] << 8 | b[i + 1]) + 0x1C00);
+      b[i] = static_cast<uint8_t>(v >> 8);
+      b[i + 1] = static_cast<uint8_t>(v);
+    }
+    std::copy(b.begin(), b.end(), p.image.begin() + messageAt[k]);
   }
   p.put(0x5E1F, encodeLzss(messages.characters), "message characters");
   if (p.image.size() < kEnd) p.image.resize(kEnd, 0);
@@ -239,10 +285,6 @@ Bytes makeTeamDataFile() {
   static const char* const kFaces[8] = {"RENKO", "VUN", "OSK", "TAVO", "HOLGAR", "SIRO", "LINNE", "DORIN"};
   std::vector<RawPicture> list = {
       {0, 72, 104, "1P 2P"},  {7488, 72, 104, "1P"},   {22464, 72, 104, "2P"},  {29952, 72, 104, "2P 1P"},
-      {47168, 352, 32, "PLAYER VS PLAYER"}, {117056, 352, 32, "PLAYER VS CPU"}, {150784, 352, 32, "CPU VS CPU"},
-      {169088, 176, 40, "3 ON 3"}, {162048, 176, 40, "5 ON 5"}, {94528, 352, 32, "RECOVER LIFE"},
-      {105792, 352, 32, "NOT RECOVER LIFE"}, {69696, 472, 32, "SELECTION METHOD"},
-      {84800, 304, 32, "MANUAL SELECT"}, {37440, 304, 32, "RANDOM SELECT"},
       {811848, 168, 32, "PLAYER 1"}, {817224, 168, 32, "PLAYER 2"}, {835912, 200, 31, "CPU"}, {805136, 200, 31, "CPU"},
       {934480, 280, 16, "SELECT YOUR"}, {811336, 32, 16, "1ST"}, {176128, 40, 16, "2ND"}, {176768, 40, 16, "3RD"},
       {943440, 40, 16, "4TH"}, {177408, 40, 16, "5TH"}, {832840, 192, 16, "CHANGE THE ORDER"},
@@ -260,7 +302,24 @@ Bytes makeTeamDataFile() {
   for (int f = 0; f < 8; ++f) list.push_back({plates[f], 128, 32, kFaces[f]});
   for (int d = 0; d < 10; ++d) list.push_back({digits[d], 40, 56, std::to_string(d)});
   Bytes file(kTeamDataFileBytes, 0);
-  for (const RawPicture& r : list) drawRaw(file, r, 228, 231);
+  for (const RawPicture& r : list) drawRaw(file, r, kTeamFrameColour, kTeamInkColour);
+  // The option pictures are drawn in their own entries of the team palette
+  // (228-245), which the menus recolour for the chosen option: frame in the
+  // list's second colour, text in its white.
+  struct OptionPicture {
+    RawPicture picture;
+    uint8_t first;
+    bool seven;
+  };
+  const OptionPicture options[] = {
+      {{47168, 352, 32, "PLAYER VS PLAYER"}, 228, false}, {{117056, 352, 32, "PLAYER VS CPU"}, 233, false},
+      {{150784, 352, 32, "CPU VS CPU"}, 238, false},      {{169088, 176, 40, "3 ON 3"}, 232, true},
+      {{162048, 176, 40, "5 ON 5"}, 239, true},           {{94528, 352, 32, "RECOVER LIFE"}, 228, false},
+      {{105792, 352, 32, "NOT RECOVER LIFE"}, 233, false}, {{69696, 472, 32, "SELECTION METHOD"}, 228, false},
+      {{84800, 304, 32, "MANUAL SELECT"}, 233, false},    {{37440, 304, 32, "RANDOM SELECT"}, 238, false}};
+  for (const OptionPicture& o : options) {
+    drawRaw(file, o.picture, static_cast<uint8_t>(o.first + 1), static_cast<uint8_t>(o.first + (o.seven ? 4 : 3)));
+  }
   file.resize(kTeamDataFileBytes);
   return file;
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "content/lorvantis/actor_data.h"
 #include "content/lorvantis/shapes.h"
 #include "content/lorvantis/stage_data.h"
 
@@ -122,23 +123,90 @@ constexpr Script kEmpty = emptyScript();
 constexpr Script kFinalBoss = finalBossScript();
 constexpr Script kSkar = skarScript();
 
-// The escorts VARK calls: gunmen who stand in front of the camera of VARK's scene.
+// Where the camera stands at the end of a stage's path, and points in front of it:
+// `depth` ahead along its heading and `side` to the right of the screen.
+struct EndView {
+  float x, z, fx, fz;
+  explicit EndView(int stage) {
+    const std::vector<CameraKey> path = stagePath(stage);
+    const CameraKey& k = path.back();
+    const double a = k.yaw * 6.283185307179586 / 65536.0;
+    x = k.x;
+    z = k.z;
+    fx = static_cast<float>(std::sin(a));
+    fz = static_cast<float>(std::cos(a));
+  }
+  std::array<float, 2> at(float depth, float side) const {
+    return {x + fx * depth - fz * side, z + fz * depth + fx * side};
+  }
+  // The heading of a body at (px, pz) that faces the camera: a body's front is its -z,
+  // so its heading is the direction from the camera to it.
+  int16_t facing(float px, float pz) const {
+    const double a = std::atan2(static_cast<double>(px - x), static_cast<double>(pz - z));
+    return static_cast<int16_t>(static_cast<int32_t>(std::lround(a / 6.283185307179586 * 65536.0)) & 0xFFFF);
+  }
+};
+
+// VARK's four reappearance points in front of the camera at the end of the second
+// stage (depth, side): he stands on the street (floor 0), comes back at another place
+// after each escort wave, and faces the camera.
+constexpr float kVarkPlaces[4][2] = {{12.0f, -1.2f}, {13.0f, 1.8f}, {11.0f, 0.4f}, {12.5f, -1.9f}};
+// VARK's first step out (motion 81) lifts his hips 2.0 over his base, so that he stands
+// on the floor from a base 2.0 below it; he enters at his first point.
+constexpr float kVarkRise = 2.0f;
+
+// Where BOSS waits before he mounts his car: ahead of the camera at the third stage's
+// last stop, beside the car's place (14 ahead).
+constexpr float kBossAhead = 13.0f, kBossSide = 2.6f;
+
+// The escorts VARK calls: gunmen who step in front of the camera of VARK's scene, each
+// wave at its own places between the camera and VARK.
 constexpr int kEscortsPerWave = 3;
-BossSpawnEntry escort(uint8_t wave, uint8_t delay, float x, float z, uint8_t body) {
+BossSpawnEntry escort(const EndView& v, int wave, int i) {
+  static const std::vector<int> gunmen = [] {
+    std::vector<int> out;
+    for (int n = 0; n < kBehaviourScripts; ++n) {
+      if (behaviourScriptInfo(n).role == kRoleGunman && behaviourScriptInfo(n).needsAim) out.push_back(n);
+    }
+    return out;
+  }();
+  static constexpr uint8_t kHandguns[3] = {0, 8, 10};
   BossSpawnEntry e{};
   e.kind = 0x01;
-  e.wave = wave;
-  e.delay = delay;
-  e.aim = 60;
-  e.body = body;
+  e.wave = 1;
+  e.delay = static_cast<uint8_t>(i == 0 ? 20 : 12);
+  e.aim = 70;
+  e.body = kHandguns[(wave + i) % 3];
   e.stageObject = 255;
+  e.lookMode = 1;
   e.minPlayers = 1;
-  e.position[0] = x;
+  const float depth = 8.0f + 0.7f * static_cast<float>((wave + i) % 3);
+  const float side = (static_cast<float>(i) - 1.0f) * 2.2f + (wave % 2 ? 0.6f : -0.6f);
+  const auto p = v.at(depth, side);
+  e.position[0] = p[0];
   e.position[1] = 0;
-  e.position[2] = z;
-  e.heading = static_cast<int16_t>(0x8000);
-  e.script = nullptr;
+  e.position[2] = p[1];
+  e.heading = v.facing(p[0], p[1]);
+  e.fallHeading = e.heading;
+  e.script = gunmen.empty() ? nullptr : behaviourScript(gunmen[static_cast<size_t>(wave + i) % gunmen.size()]);
   return e;
+}
+
+struct VarkPoints {
+  float at[4][3];
+  int16_t heading[4];
+};
+VarkPoints varkPoints() {
+  const EndView v(1);
+  VarkPoints out{};
+  for (int i = 0; i < 4; ++i) {
+    const auto p = v.at(kVarkPlaces[i][0], kVarkPlaces[i][1]);
+    out.at[i][0] = p[0];
+    out.at[i][1] = 0.0f;
+    out.at[i][2] = p[1];
+    out.heading[i] = v.facing(p[0], p[1]);
+  }
+  return out;
 }
 
 struct Waves {
@@ -149,11 +217,9 @@ struct Waves {
 const Waves& waves() {
   static const Waves w = [] {
     Waves v{};
+    const EndView varkView(1);
     for (int n = 0; n < 6; ++n) {
-      for (int i = 0; i < kEscortsPerWave; ++i) {
-        v.lists[n][i] = escort(1, static_cast<uint8_t>(10 + 20 * i), -22.0f + 1.6f * static_cast<float>(i),
-                               94.0f + 0.8f * static_cast<float>(n % 3), static_cast<uint8_t>(1 + ((n + i) % 9)));
-      }
+      for (int i = 0; i < kEscortsPerWave; ++i) v.lists[n][i] = escort(varkView, n, i);
       v.lists[n][kEscortsPerWave] = BossSpawnEntry{};
       v.lists[n][kEscortsPerWave].kind = 0xFF;
     }
@@ -163,7 +229,8 @@ const Waves& waves() {
     gorm.body = kBodyGorm;
     gorm.stageObject = 2;
     gorm.minPlayers = 1;
-    gorm.heading = static_cast<int16_t>(0x8000);
+    // Facing the camera where it stops at the end of the stage's path.
+    gorm.heading = EndView(0).facing(gormPlatformPoint()[0], gormPlatformPoint()[2]);
     gorm.script = kGormIntro.bytes;
     gorm.deathStyle = 1;
     gorm.floorY = kGormFloorY;
@@ -174,21 +241,36 @@ const Waves& waves() {
     vark.body = kBodyVark;
     vark.stageObject = 255;
     vark.minPlayers = 1;
-    vark.position[0] = -24.61f;
-    vark.position[1] = 2.4f;
-    vark.position[2] = 91.416f;
-    vark.heading = -7882;
+    const VarkPoints points = varkPoints();
+    vark.position[0] = points.at[0][0];
+    vark.position[1] = points.at[0][1] - kVarkRise;
+    vark.position[2] = points.at[0][2];
+    vark.heading = points.heading[0];
+    vark.lookMode = 1;
     vark.script = kVarkIntro.bytes;
-    vark.floorY = 2.4f;
+    vark.floorY = points.at[0][1];
     v.scenes[1][0] = vark;
     v.scenes[1][1].kind = 0xFF;
+    // BOSS waits on the street beside the place where his car comes up, in front of
+    // the camera at the third stage's last stop, and mounts it at his frame 351. His
+    // aim time keeps his wave open while he is unhurt, so that SKAR, the next wave,
+    // comes only once BOSS has fallen.
+    const EndView bossView(2);
+    const auto bossAt = bossView.at(kBossAhead, kBossSide);
     BossSpawnEntry boss{};
     boss.kind = 0x20;
     boss.body = kBodyFinalBoss;
     boss.stageObject = 255;
     boss.minPlayers = 1;
+    boss.aim = 60;
+    boss.position[0] = bossAt[0];
+    boss.position[2] = bossAt[1];
+    boss.heading = bossView.facing(bossAt[0], bossAt[1]);
+    boss.fallHeading = boss.heading;
     boss.script = kFinalBoss.bytes;
+    // SKAR stands for his flying body, slot 1 of the climax set.
     BossSpawnEntry skar = boss;
+    skar.aim = 0;
     skar.kind = 0x10;
     skar.wave = 1;
     skar.body = kBodySkar;
@@ -214,11 +296,9 @@ BossTables makeTables() {
   std::memcpy(t.missileLines, lines, sizeof lines);
   const int8_t fire[3][7] = {{19, 20, 21, -1, -1, -1, -1}, {19, 20, 21, 22, -1, -1, -1}, {19, 20, 21, 22, 23, 24, -1}};
   std::memcpy(t.varkFireFrames, fire, sizeof fire);
-  const float points[4][3] = {{-24.61f, 2.4f, 91.416f}, {-25.491f, 2.35f, 90.008f}, {-22.446f, 2.4f, 93.725f},
-                              {-23.753f, 2.4f, 91.938f}};
-  std::memcpy(t.varkPoints, points, sizeof points);
-  const int16_t headings[4] = {-7882, -8647, -5916, -6844};
-  std::memcpy(t.varkHeadings, headings, sizeof headings);
+  const VarkPoints points = varkPoints();
+  std::memcpy(t.varkPoints, points.at, sizeof points.at);
+  std::memcpy(t.varkHeadings, points.heading, sizeof points.heading);
   for (int i = 0; i < 6; ++i) t.escortWaves[i] = waves().lists[i];
   t.gormFloorY = kGormFloorY;
   t.gormLineZ = gormPlatformPoint()[2];

@@ -244,6 +244,126 @@ Motion fire(const Pose& aimed, int32_t kick, int frames, int16_t sound) {
   return m;
 }
 
+// A sideways walk of `frames` frames that carries the body `distance` to its right
+// (negative: to its left).
+Motion sidestep(int frames, float distance) {
+  Motion m;
+  m.frames = frames;
+  const int steps = 4;
+  for (int k = 0; k <= steps; ++k) {
+    const int f = 1 + (frames - 1) * k / steps;
+    Pose p = rest();
+    const int32_t spread = k % 2 ? 0x0E00 : 0x0200;
+    p.a[kThighAY] = -spread;
+    p.a[kThighBY] = spread;
+    p.a[kShinA] = k % 2 ? -0x0800 : -0x0200;
+    p.a[kArmAZ] = 0x9000;
+    p.a[kArmBZ] = 0x7000;
+    p.root[0] = distance * static_cast<float>(f - 1) / static_cast<float>(frames - 1);
+    p.root[1] = kStandY - (k % 2 ? 0.03f : 0.0f);
+    m.keys.push_back({f, p});
+  }
+  return m;
+}
+
+// A flinch from a hit that the body stands through: struck, then back on its feet.
+Motion flinch(int frames, const Pose& from, const Pose& struck) {
+  Motion m;
+  m.frames = frames;
+  m.keys = {{1, from}, {4, struck}, {frames * 2 / 3, with(from, {}, kStandY - 0.05f)}, {frames, from}};
+  m.events = {{1, kMotionEventSound, 0x3E}};
+  return m;
+}
+
+// The bosses' motions (the timelines time their events by these frame counts).
+void bossMotions(std::vector<Motion>& m, const Pose& st, const Pose& cr, const Pose& aim, const Pose& back) {
+  const Pose fists = with(st, {{kArmAZ, 0xB000}, {kForeA, 0x5000}, {kArmBZ, 0xB000}, {kForeB, 0x5000}});
+  const Pose wide = with(st, {{kArmAZ, 0x4800}, {kArmAY, -0x3000}, {kArmBZ, 0x4800}, {kArmBY, 0x3000},
+                              {kThighAY, -0x0600}, {kThighBY, 0x0600}});
+  const Pose roar = with(armsUp(st), {{kTorsoZ, 0x0C00}, {kHeadX, kQ + 0x0C00}});
+  const Pose hunch = with(st, {{kTorsoZ, -0x1000}, {kArmAZ, 0x9800}, {kArmBZ, 0x6800}, {kForeA, 0x2000}, {kForeB, 0x2000}});
+  const Pose struck = with(st, {{kTorsoZ, 0x1400}, {kHeadZ, 0x0C00}, {kArmAZ, 0x6000}, {kArmBZ, 0xA000}}, kStandY - 0.1f);
+  // GORM, the brawler of the first stage's roof: he rides the platform down, roars,
+  // throws flyers, sidesteps, and at his last hit draws a handgun.
+  m[25] = Motion{30, {{1, st}, {10, with(st, {{kHeadX, kQ + 0x1400}})}, {20, with(st, {{kHeadX, kQ - 0x1400}})}, {30, st}}, {}};
+  m[24] = Motion{40, {{1, st}, {12, fists}, {20, with(fists, {{kForeA, 0x6000}, {kForeB, 0x6000}})}, {28, fists}, {40, st}}, {}};
+  m[82] = Motion{40, {{1, st}, {10, with(roar, {}, kStandY - 0.08f)}, {16, roar}, {32, roar}, {40, st}}, {{10, kMotionEventSound, 35}}};
+  m[71] = Motion{24, {{1, throwBack(st)}, {3, throwForward(st)}, {8, throwForward(st)}, {24, st}}, {}};
+  // His sidesteps, facing the camera: 107 and 108 (chosen when he stands on the
+  // screen's left) carry him to his left, the screen's right; 109 and 110 the other way.
+  m[107] = sidestep(30, -1.5f);
+  m[108] = sidestep(40, -2.2f);
+  m[109] = sidestep(30, 1.5f);
+  m[110] = sidestep(40, 2.2f);
+  m[44] = flinch(20, st, struck);
+  m[37] = flinch(20, st, with(struck, {{kTorsoX, 0x1000}}));
+  m[41] = Motion{30, {{1, st}, {4, struck}, {14, with(hunch, {}, kStandY - 0.25f, 0, 0.4f)}, {30, with(hunch, {}, kStandY - 0.1f, 0, 0.0f)}},
+                 {{1, kMotionEventSound, 0x3E}}};
+  m[26] = blend(24, with(hunch, {}, kStandY - 0.1f), st);
+  m[84] = Motion{90, {{1, st}, {12, wide}, {24, with(wide, {{kTorsoZ, 0x0800}})}, {32, throwBack(st)}, {36, throwForward(st)},
+                      {50, st}, {62, roar}, {75, with(roar, {{kHeadX, kQ + 0x1400}})}, {90, st}},
+                 {}};
+  m[85] = Motion{30, {{1, st}, {10, with(st, {{kArmAZ, 0x9000}, {kForeA, 0x3000}, {kArmAY, 0x0800}})}, {19, with(aim, {{kArmAZ, 0xB000}})},
+                      {30, aim}},
+                 {}};
+  m[86] = Motion{30, {{1, aim}, {15, with(aim, {{kTorsoX, 0x0600}})}, {30, aim}}, {}};
+  // VARK, the missile man of the second stage: he steps out onto the street with the
+  // launcher on his shoulder (his hips 2.0 over a base that lies 2.0 below the floor,
+  // see boss_data), fires missile volleys along the lines of the screen on frames 19
+  // to 24, ducks away after every third hit and ends with a handgun.
+  const Pose shoulder = with(st, {{kArmAZ, 0xD000}, {kArmAY, 0x0800}, {kForeA, 0x4000}, {kArmBZ, 0xC000},
+                                  {kArmBY, -0x0C00}, {kForeB, 0x1800}, {kTorsoX, 0x0400}});
+  {
+    Motion out;
+    out.frames = 30;
+    for (int f : {1, 10, 20, 30}) {
+      Pose p = with(f < 20 ? st : shoulder, {}, kStandY + 2.0f, 0.8f * static_cast<float>(30 - f) / 29.0f);
+      if (f == 10) p = stride(p, 0x1400, -0x1000, -0x0400);
+      out.keys.push_back({f, p});
+    }
+    m[81] = out;
+  }
+  m[22] = Motion{40, {{1, shoulder}, {14, with(shoulder, {{kTorsoY, 0x0A00}})}, {28, with(shoulder, {{kTorsoY, -0x0A00}})}, {40, shoulder}}, {}};
+  m[23] = Motion{30, {{1, shoulder}, {15, with(shoulder, {{kTorsoZ, 0x0400}}, kStandY - 0.03f)}, {30, shoulder}}, {}};
+  auto volley = [&](int32_t turnFrom, int32_t turnTo) {
+    Motion v;
+    v.frames = 36;
+    const Pose a = with(shoulder, {{kTorsoX, turnFrom}}), b = with(shoulder, {{kTorsoX, turnTo}});
+    v.keys = {{1, shoulder}, {12, a}, {19, a}, {24, with(b, {{kTorsoZ, 0x0600}})}, {28, b}, {36, shoulder}};
+    return v;
+  };
+  m[63] = volley(0x0C00, -0x0C00);  // along the bottom, left to right
+  m[64] = volley(-0x0C00, 0x0C00);  // along the bottom, right to left
+  m[59] = volley(-0x0800, 0x0800);
+  m[60] = volley(0x0800, -0x0800);
+  m[36] = flinch(20, shoulder, with(struck, {{kArmAZ, 0xD000}, {kForeA, 0x4000}}));
+  m[80] = Motion{30, {{1, shoulder}, {4, with(struck, {{kArmAZ, 0xD000}})}, {16, with(cr, {{kArmAZ, 0xD000}}, 0.6f)},
+                      {30, with(cr, {{kTorsoZ, -0x2400}}, 0.3f)}},
+                 {{1, kMotionEventSound, 0x3E}}};
+  m[35] = Motion{30, {{1, shoulder}, {6, struck}, {18, with(hunch, {}, kStandY - 0.2f)}, {30, st}}, {{1, kMotionEventSound, 0x3E}}};
+  m[62] = Motion{40, {{1, st}, {14, with(st, {{kArmAZ, 0x9000}, {kForeA, 0x3000}})}, {26, with(aim, {{kArmAZ, 0xB000}})}, {40, aim}}, {}};
+  m[61] = fire(aim, 0x0600, 30, 18);
+  m[51] = reaction(with(st, {{kTorsoZ, 0x1800}, {kHeadZ, 0x1000}, {kArmAZ, 0x5000}, {kArmBZ, 0xB000}}), back, 50);
+  m[100] = hold(40, shoulder);
+  // BOSS, who rides the armoured car, and the stand-in of SKAR: BOSS turns round to
+  // face the camera, waves his men on, stands on the car with his arms folded, and
+  // tumbles off it when it is wrecked.
+  const Pose folded = with(st, {{kArmAZ, 0xA800}, {kArmAY, 0x3000}, {kForeA, 0x6000}, {kArmBZ, 0xA800}, {kArmBY, -0x3000},
+                                {kForeB, 0x6000}});
+  m[28] = hold(40, with(st, {{kHeadX, kQ + 0x1000}}));
+  m[29] = Motion{30, {{1, st}, {15, with(st, {{kHipsX, kQ + 0x2000}})}, {30, with(st, {{kHipsX, kQ}})}}, {}};
+  m[30] = Motion{40, {{1, st}, {12, with(st, {{kArmAZ, 0x1000}, {kForeA, 0x1000}})}, {24, with(st, {{kArmAZ, 0x2000}, {kForeA, 0x0800}})},
+                      {40, folded}},
+                 {}};
+  m[92] = Motion{40, {{1, folded}, {20, with(folded, {{kHeadX, kQ + 0x0A00}})}, {40, folded}}, {}};
+  m[83] = Motion{30, {{1, with(st, {{kHipsY, -0x1400}, {kArmAZ, 0x2000}, {kArmBZ, 0xE000}})},
+                      {15, with(st, {{kHipsY, -0x2800}, {kArmAZ, 0x1000}, {kArmBZ, 0xF000}, {kThighAZ, 0x2000}})},
+                      {30, with(st, {{kHipsY, -0x1400}, {kArmAZ, 0x2000}, {kArmBZ, 0xE000}})}},
+                 {{1, kMotionEventSound, 0x3E}}};
+  m[79] = hold(40, folded);
+  m[91] = hold(60, st);
+}
+
 std::vector<Motion> buildMotions() {
   std::vector<Motion> m(kMotionNumbers);
   const Pose st = stand(), cr = crouch();
@@ -331,8 +451,10 @@ std::vector<Motion> buildMotions() {
                       {40, with(armsUp(cr), {{kTorsoZ, -0x2400}}, 0.6f)}},
                  {{1, kMotionEventSound, 34}}};
 
-  // The data-set motions: plain shapes of this build's own (the cut-scenes and the
-  // bosses of the data sets read them).
+  bossMotions(m, st, cr, aim, back);
+
+  // The other data-set motions: plain shapes of this build's own (the cut-scenes of
+  // the data sets read them).
   auto setMotion = [&](int n) {
     switch (n % 6) {
       case 0: return hold(40, st);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <deque>
 #include <map>
+#include <set>
 
 #include "content/lorvantis/boss_data.h"
 #include "content/lorvantis/object_models23.h"
@@ -961,7 +962,7 @@ void climax(Storage& s) {
     for (int c = 0; c < 3; ++c) a.crashPuffPoints[i][c] = puffs[i][c];
   }
   // The frames: the camera stands at the last stop of the third stage's path. The roof
-  // is this build's street (the description's roof height 90.3 at the street's 0) and
+  // is this build's street (the roof height 90.3 of the climax's numbers at the street's 0) and
   // its car line, 51.5 along the frame, comes kCarAhead ahead of the camera; SKAR's
   // screen is the camera's own view (its eye height 89.5 at the camera's eye).
   const std::vector<CameraKey> path = stagePath(2);
@@ -1087,12 +1088,57 @@ void climaxLocal(const ClimaxFrame& f, const float world[3], float* x, float* z)
   *z = dx * sn + dz * c;
 }
 
-std::vector<Model> objectSetModels(int stage) {
-  std::vector<Model> out(kSetEnd - kSetFirst);
-  for (const auto& [number, model] : storage().lib.models) {
-    if (number >= kSetFirst && number < kSetEnd) out[number - kSetFirst] = model;
+namespace {
+
+// The object models a stage's set needs: those of the kinds its sets place (the first
+// stage's set also serves the attract and the training), of the kinds its behaviours
+// turn into (broken, damaged, burst, fallen, the fan's frames), and on the third stage
+// the climax's and the boss scene's.
+std::set<uint32_t> modelsUsedBy(const Storage& st, int stage) {
+  std::set<int> kinds = {14, 16, 29, 31, 36, 80, 81, 82, 85, 87};
+  for (int d = kDamagedDescriptorFirst; d < kObjectDescriptors; ++d) kinds.insert(d);
+  std::vector<int> stages = {stage};
+  if (stage == 0) stages.insert(stages.end(), {3, 4, 5});
+  for (int s : stages) {
+    for (const StageObjectPlacement* list : st.lists[s]) {
+      for (int i = 0; list && list[i].kind != kPlacementEnd; ++i) kinds.insert(list[i].kind);
+    }
   }
-  (void)stage;
+  std::set<uint32_t> used;
+  for (int k : kinds) {
+    const StageObjectDescriptor& d = st.descriptors[k];
+    for (int p = 0; d.models && d.models[p] != kObjectModelEnd; ++p) used.insert(d.models[p]);
+  }
+  if (stage == 2) {
+    const ClimaxArt& a = st.climax;
+    auto add = [&](const uint16_t* m, int n) { used.insert(m, m + n); };
+    add(a.carParts, 10);
+    add(&a.carBrokenTurret, 1);
+    add(a.carDamagedGun, 2);
+    add(a.carBrokenGun, 2);
+    add(&a.carHeavyHull, 1);
+    add(a.carWreck, 10);
+    add(a.carWeapons, kCarWeapons);
+    add(a.aimSight, 4);
+    add(a.skarLaunchers, 4);
+    add(&a.structureBase, 1);
+    add(a.structurePieces, kStructurePieceModels);
+    add(a.bossSceneBackdrop, 6);
+  }
+  return used;
+}
+
+}  // namespace
+
+std::vector<Model> objectSetModels(int stage) {
+  const Storage& st = storage();
+  const std::set<uint32_t> used = modelsUsedBy(st, stage);
+  std::vector<Model> out(kSetEnd - kSetFirst);
+  for (const auto& [number, model] : st.lib.models) {
+    if (number < kSetFirst || number >= kSetEnd) continue;
+    // The fixed-number models (the effects', the flyer) are in every set.
+    if (number < kObjectModelFirst || number == kFlyerModelStage1 || used.count(number)) out[number - kSetFirst] = model;
+  }
   return out;
 }
 

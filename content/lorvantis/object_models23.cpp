@@ -47,16 +47,12 @@ Model pylon(uint16_t steel, float lean) {
     shapes::box(m, {s * 0.9f - 0.1f, 0, -0.1f}, {s * 0.9f + 0.1f, 1.5f, 0.1f}, steel);
     shapes::box(m, {s * 0.5f - 0.08f + lean, 1.5f, -0.08f}, {s * 0.5f + 0.08f + lean, h, 0.08f}, steel);
   }
-  for (int i = 1; i < 6; ++i) {
+  for (int i = 1; i < 6; i += 2) {
     const float y = 1.5f * static_cast<float>(i);
     shapes::box(m, {-0.6f + lean, y, -0.06f}, {0.6f + lean, y + 0.1f, 0.06f}, steel);
   }
   shapes::box(m, {-2.4f + lean, h - 1.2f, -0.1f}, {2.4f + lean, h - 1.0f, 0.1f}, steel);
   shapes::box(m, {-1.8f + lean, h - 0.3f, -0.1f}, {1.8f + lean, h - 0.1f, 0.1f}, steel);
-  for (int s = -2; s <= 2; s += 4) {
-    shapes::box(m, {s * 1.0f - 0.06f + lean, h - 1.6f, -0.06f}, {s * 1.0f + 0.06f + lean, h - 1.2f, 0.06f},
-                rgb(26, 26, 28));
-  }
   return m;
 }
 
@@ -129,10 +125,10 @@ Model fanFrame(int frame) {
   Model m;
   shapes::box(m, {-0.65f, -0.65f, 0.05f}, {0.65f, 0.65f, 0.12f}, rgb(8, 8, 9));
   const int32_t base = frame * 65536 / 32;  // a quarter turn in eight frames
-  for (int b = 0; b < 4; ++b) {
+  for (int b = 0; b < 2; ++b) {
     shapes::turnedBox(m, {0, 0, 0}, {0.55f, 0.02f, 0.1f}, base + b * 0x4000, rgb(18, 18, 20));
   }
-  shapes::prismZ(m, {0, 0, 0}, 0.1f, -0.05f, 0.05f, 6, rgb(24, 6, 4));
+  shapes::box(m, {-0.08f, -0.08f, -0.06f}, {0.08f, 0.08f, 0.04f}, rgb(24, 6, 4));
   return m;
 }
 
@@ -277,9 +273,10 @@ StageKinds build() {
   {
     KindParts& d = k.kind(61, {k.add(pylon(steel, 0))});
     d.boxes = {hitBox(0, 0, 0, -0.12f, 1.2f, 9.0f)};
-    k.kind(81, {k.add(pylon(rgb(12, 10, 10), 0.4f))}).boxes = d.boxes;
-    k.kind(85, {k.add(pylon(rgb(8, 6, 6), 0.8f))});
-    k.kind(82, {k.add(pylon(rgb(10, 8, 8), 0.8f))});
+    const int bent = k.add(pylon(rgb(10, 8, 8), 0.6f));
+    k.kind(81, {bent}).boxes = d.boxes;
+    k.kind(85, {bent});
+    k.kind(82, {bent});
   }
   // The tram: body, an empty part, four wheels; its pantograph on the roof as part 1.
   {
@@ -627,9 +624,9 @@ const ClimaxModels& climaxModels() {
     Model sea;
     shapes::floorPanel(sea, -400.0f, -200.0f, 400.0f, 500.0f, 0, rgb(2, 4, 10));
     m.backdrop[0] = mk.add(sea);
-    m.backdrop[1] = mk.add(building({-12.0f, 0, 22.0f}, {12.0f, 88.0f, 46.0f}, rgb(6, 7, 10), rgb(28, 24, 10), 22, 6));
-    m.backdrop[2] = mk.add(building({-70.0f, 0, 60.0f}, {-40.0f, 60.0f, 90.0f}, rgb(5, 6, 8), rgb(26, 22, 10), 14, 6));
-    m.backdrop[3] = mk.add(building({30.0f, 0, 70.0f}, {58.0f, 46.0f, 96.0f}, rgb(7, 6, 6), rgb(24, 26, 29), 11, 6));
+    m.backdrop[1] = mk.add(building({-12.0f, 0, 22.0f}, {12.0f, 88.0f, 46.0f}, rgb(6, 7, 10), rgb(28, 24, 10), 9, 3));
+    m.backdrop[2] = mk.add(building({-70.0f, 0, 60.0f}, {-40.0f, 60.0f, 90.0f}, rgb(5, 6, 8), rgb(26, 22, 10), 5, 3));
+    m.backdrop[3] = mk.add(building({30.0f, 0, 70.0f}, {58.0f, 46.0f, 96.0f}, rgb(7, 6, 6), rgb(24, 26, 29), 4, 3));
     Model pier;
     shapes::box(pier, {-80.0f, 0, -20.0f}, {80.0f, 1.2f, -10.0f}, rgb(8, 7, 6));
     m.backdrop[4] = mk.add(pier);

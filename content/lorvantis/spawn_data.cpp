@@ -293,17 +293,22 @@ StageStore buildStage(int stage, const std::vector<CameraKey>& path, const int16
       } else {
         for (int i = 0; i < counts[static_cast<size_t>(scene)]; ++i) b.add(b.pickRole(stage), c);
       }
-      if (stage == 0 && scene + 1 == static_cast<int>(counts.size())) {
-        // The boss of the stage comes last, in a wave of his own behind the others.
+      if (stage <= 2 && scene + 1 == static_cast<int>(counts.size())) {
+        // The boss of the stage comes last, in a wave of his own behind the others, but
+        // his entry heads the list: the boss finds himself (and BOSS finds SKAR) at the
+        // head of the pending list, and the escorts he calls take the entries after his,
+        // whose people are gone by then.
         uint8_t lastWave = 0;
         for (const SpawnEntry& e : b.out) lastWave = std::max(lastWave, e.wave);
+        std::vector<SpawnEntry> bosses;
         for (const BossSpawnEntry* e = bossSceneEntries(stage); e && e->kind != 0xFF; ++e) {
           SpawnEntry boss;
           static_assert(sizeof boss == sizeof *e);
           std::memcpy(&boss, e, sizeof boss);
           boss.wave = static_cast<uint8_t>(b.out.empty() ? e->wave : lastWave + 1 + e->wave);
-          b.out.push_back(boss);
+          bosses.push_back(boss);
         }
+        b.out.insert(b.out.begin(), bosses.begin(), bosses.end());
       }
       SpawnEntry end{};
       end.kind = 0xFF;

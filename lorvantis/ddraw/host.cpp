@@ -482,6 +482,8 @@ int WinMain(HINSTANCE instance, HINSTANCE previous, char*, int show) {
   GetWindowRect(g_GameWindow, &g_WindowRect);
   ShowWindow(g_GameWindow, show);
   UpdateWindow(g_GameWindow);
+  // The bosses' stage test reads this build's two test keys.
+  g_StageTestKeys = Host_TestKeysHeld;
   Loop_Startup();
   if (Dd_Init() != 0) {
     Dd_Exit();

@@ -89,4 +89,6 @@ void Loop_ResetPlayers() {
   resetPlayer(g_Player2, 2, &g_GunContexts[1], &g_Player1);
 }
 
+int32_t (*g_StageTestKeys)() = nullptr;
+
 }  // namespace lorv

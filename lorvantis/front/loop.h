@@ -86,6 +86,9 @@ void Loop_Startup();
 // One game step: transfer queue reset, peripherals read, base view, one system-mode
 // step, the step count, the end of the frame's sprite list.
 void Loop_GameStep();
+// The stage-test keys of the build (a modifier and a function key held together): the
+// build fills the slot at start-up; left empty, the keys are never held.
+extern int32_t (*g_StageTestKeys)();
 // The frame callback at the end of every step: the deferred transfers, then the
 // light-gun poll.
 void Loop_FrameCallback();

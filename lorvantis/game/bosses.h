@@ -66,9 +66,8 @@ void Enm_RefreshBossGauge();
 // The gauge hidden at a boss's spawn, and erased when a boss's body is gone.
 void Enm_ResetBossGauge();
 void Enm_EraseBossGauge();
-// The stage test: while the build's stage-test keys are held (the build fills the slot
-// at start-up; empty, the keys are never held) every other stage counts as cleared.
-extern int32_t (*g_StageTestKeys)();
+// The stage test: while the build's stage-test keys are held (g_StageTestKeys, loop.h)
+// every other stage counts as cleared.
 void Enm_StageTestHook();
 void Enm_LoadSkarData();
 // The overtime step of every boss frame.

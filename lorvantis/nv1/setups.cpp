@@ -1,5 +1,6 @@
 #include "lorvantis/nv1/setups.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "content/lorvantis/background.h"
@@ -90,10 +91,16 @@ int32_t Nvbg_LoadPicture(int32_t n) {
   const uint32_t area = (kind == 1 ? kNvPictureArea1 : 0) + g_NvPictureBytes;
   uint32_t bytes = uint32_t(p.cellCount) * 64;
   const uint32_t from = uint32_t(p.cellOffset) * 32;
-  if (from >= kScreenDataBytes) bytes = 0;
-  if (from + bytes > kScreenDataBytes) bytes = kScreenDataBytes - from;
-  if (area >= kNvPictureAreaBytes) bytes = 0;
-  if (area + bytes > kNvPictureAreaBytes) bytes = kNvPictureAreaBytes - area;
+  if (from >= kScreenDataBytes) {
+    bytes = 0;
+  } else if (bytes > kScreenDataBytes - from) {
+    bytes = kScreenDataBytes - from;
+  }
+  if (area >= kNvPictureAreaBytes) {
+    bytes = 0;
+  } else if (bytes > kNvPictureAreaBytes - area) {
+    bytes = kNvPictureAreaBytes - area;
+  }
   if (bytes) std::memcpy(g_NvPictureArea + area, g_ScreenDataBuffer + from, bytes);
   // The map block, repeated over the page when the picture is square.
   const uint32_t blockWords = uint32_t(p.width) * p.height;
@@ -107,10 +114,13 @@ int32_t Nvbg_LoadPicture(int32_t n) {
       const uint32_t mapWords = (kNvPictureMapPages - page) * kNvMapPageWords;
       const int32_t palette = kind == 1 ? 1 : 3;
       const int32_t offset = static_cast<int32_t>((g_NvPictureBytes + (kind == 1 ? kNvPictureArea1 : 0)) / 32);
+      // Only the rows the copy holds: a block larger than every map page together is
+      // cut there, not read past the copy.
+      const int32_t rows = p.width ? static_cast<int32_t>(std::min<uint32_t>(p.height, words / p.width)) : 0;
       for (int32_t i = 0; i < copies; ++i) {
         for (int32_t j = 0; j < copies; ++j) {
           const int32_t cell = spacing * j + ((spacing * i) & 0x3FF) * 64;
-          Nvbg_PutMapBlock(block, map, mapWords, p.width, p.height, cell, palette, offset);
+          Nvbg_PutMapBlock(block, map, mapWords, p.width, rows, cell, palette, offset);
         }
       }
     }

@@ -10,6 +10,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -37,6 +38,12 @@ constexpr int kQueuedPackets = 16;
 constexpr int kHandshakeMs = 5000;
 constexpr int kSendStallMs = 10000;
 constexpr int kRetryConnectMs = 100;
+// A partner that sends nothing for this long while an exchange waits for its record
+// has stopped answering and counts as gone; after a wait notice (it is busy: a
+// settings screen, a file read) it is given the longer time.
+constexpr int kSilentPartnerMs = 15000;
+constexpr int kBusyPartnerMs = 300000;
+int g_silentPartnerMs = kSilentPartnerMs;
 const uint8_t kMagic[4] = {'L', 'V', 'N', 'P'};
 
 struct Packet {
@@ -60,6 +67,8 @@ struct Session {
   int firstPacket = 0;
   int packetCount = 0;
   bool stepWaiting = false;  // the partner's record of a step has come
+  int64_t lastHeardMs = 0;   // real time of the last bytes from the partner
+  bool partnerBusy = false;  // a wait notice came after its last record
   uint32_t waitingStep = 0;
   uint8_t waitingRecord[kMaxRecordBytes];
 };
@@ -111,6 +120,7 @@ void clearSession() {
   g.inputBytes = 0;
   g.firstPacket = g.packetCount = 0;
   g.stepWaiting = false;
+  g.partnerBusy = false;
 }
 
 // The session ends without a word to the partner: it left, or broke the protocol.
@@ -260,11 +270,15 @@ void takeMessages() {
         }
         break;
       case kStep:
+        g.partnerBusy = false;
         g.stepWaiting = true;
         g.waitingStep = get32le(payload);
         std::memcpy(g.waitingRecord, payload + 4, static_cast<size_t>(g.recordSize));
         break;
-      case kWait: deliverWait(get32le(payload)); break;
+      case kWait:
+        g.partnerBusy = true;
+        deliverWait(get32le(payload));
+        break;
       case kBye: endSession(State::PartnerLeft, "bye"); return;
       default: break;
     }
@@ -294,6 +308,7 @@ bool readPartner(int waitMs) {
     ssize_t n = ::recv(g.fd, g.input + g.inputBytes, static_cast<size_t>(kInputBytes - g.inputBytes), 0);
     if (n > 0) {
       g.inputBytes += static_cast<int>(n);
+      g.lastHeardMs = realMs();
       continue;
     }
     if (n == 0) {
@@ -619,7 +634,17 @@ int SWDataSendReceive(void* slot0, void* slot15) {
   // The partner's record may already have come; it counts even when the partner left
   // right after sending it.
   takeMessages();  // the partner's next record may already wait in the input
-  while (!g.stepWaiting && g.state == State::Running) readPartner(250);
+  // The wait since the partner was last heard from (or since this exchange began,
+  // when this side itself was away longer) is bounded: a silent partner has gone.
+  const int64_t began = realMs();
+  while (!g.stepWaiting && g.state == State::Running) {
+    readPartner(250);
+    if (g.stepWaiting || g.state != State::Running) break;
+    const int64_t heard = std::max(g.lastHeardMs, began);
+    if (realMs() - heard >= (g.partnerBusy ? kBusyPartnerMs : g_silentPartnerMs)) {
+      endSession(State::PartnerLeft, "silent");
+    }
+  }
   if (g.stepWaiting) {
     g.stepWaiting = false;
     if (g.waitingStep == g.step) {
@@ -660,9 +685,12 @@ namespace testing {
 void reset() {
   clearSession();
   g.window = nullptr;
+  g_silentPartnerMs = kSilentPartnerMs;
 }
 
 State state() { return g.state; }
+
+void setSilentPartnerMs(int ms) { g_silentPartnerMs = ms > 0 ? ms : kSilentPartnerMs; }
 
 uint32_t step() { return g.step; }
 

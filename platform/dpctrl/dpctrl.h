@@ -25,7 +25,9 @@
 //    either, sent to its window procedure as soon as the notice is read (during an
 //    exchange, so the page can be drawn while the exchange waits).
 //  - A partner that ends its session, or whose process or connection goes, has left:
-//    SWDataSendReceive answers 5 from then on. A partner that breaks the protocol
+//    SWDataSendReceive answers 5 from then on. So has a partner that sends nothing for
+//    15 s while an exchange waits for its record (5 minutes after it said it is busy),
+//    so that a partner that stops answering never holds the game. A partner that breaks the protocol
 //    (unknown or malformed messages, a record of another step) fails the session:
 //    SWDataSendReceive answers 0.
 //

@@ -12,5 +12,8 @@ void reset();
 State state();
 // The number of the next step SWDataSendReceive exchanges.
 uint32_t step();
+// How long an exchange waits for a silent partner before it counts as gone (0: the
+// library's own 15 s).
+void setSilentPartnerMs(int ms);
 
 }  // namespace plat::dpctrl::testing

@@ -510,5 +510,40 @@ TEST_F(BackdropTest, TheDataSetsPicturesLoad) {
   }
 }
 
+// A header whose sizes cannot be worked out is refused, not computed with: a bit
+// count no BMP has, no width, a picture larger than can be counted.
+TEST_F(BackdropTest, APictureWithImpossibleSizesIsRefused) {
+  const Bytes good = content::arena::writeBmp8(picture(16, 8, [](int x, int) { return x; }), colours(0));
+  auto patched = [&](uint32_t at, uint32_t value, int bytes) {
+    Bytes b = good;
+    for (int i = 0; i < bytes; ++i) b[at + i] = static_cast<uint8_t>(value >> (8 * i));
+    return b;
+  };
+  struct Case {
+    const char* what;
+    Bytes file;
+  } cases[] = {
+      {"bit count 65535, huge sizes", [&] {
+         Bytes b = patched(28, 0xFFFF, 2);
+         for (int i = 0; i < 4; ++i) b[18 + i] = "\x78\x56\x34\x12"[i];
+         for (int i = 0; i < 4; ++i) b[22 + i] = "\x00\x00\x00\x5e"[i];
+         return b;
+       }()},
+      {"bit count 0", patched(28, 0, 2)},
+      {"bit count 33", patched(28, 33, 2)},
+      {"no width", patched(18, 0, 4)},
+      {"a negative width", patched(18, 0xFFFFFFF0u, 4)},
+      {"rows beyond counting", patched(22, 0x7FFFFFFF, 4)},
+  };
+  write("good.bmp", good);
+  plat::win::HBITMAP ok = Bmp_LoadDibSection("good.bmp");
+  ASSERT_NE(ok, nullptr) << "the unpatched picture loads";
+  plat::gdi::DeleteObject(ok);
+  for (const Case& c : cases) {
+    write("bad.bmp", c.file);
+    EXPECT_EQ(Bmp_LoadDibSection("bad.bmp"), nullptr) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace arena

@@ -8,13 +8,17 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "arena/data/save.h"
+#include "arena/display/palette.h"
 #include "arena/display/planes/text_cells.h"
 #include "arena/flow/captions.h"
 #include "arena/flow/options.h"
 #include "arena/flow/options_mode.h"
 #include "arena/flow/ranking.h"
+#include "arena/flow/screen.h"
 #include "arena/flow/screens_words.h"
 #include "arena/flow/team_battle.h"
 #include "arena/flow/team_match.h"
@@ -22,6 +26,7 @@
 #include "arena/flow/watch_certify.h"
 #include "arena/machine/mainloop.h"
 #include "arena/machine/pads.h"
+#include "arena/machine/video_memory.h"
 #include "tests/arena/flow/data_folder.h"
 #include "tests/arena/flow/flow_fixture.h"
 #include "tests/support/process.h"
@@ -317,19 +322,26 @@ TEST_F(RankTest, TheRingStepsQueuesAndLocks) {
     Cpu.r[14] = Addr(ring);
     Rank_RingTask();
   };
-  // Twelve presses of Left on twelve frames: a step takes 8 frames and starts
-  // from the queue on the frame after the last one ended, so two start while
-  // they come; the queue holds eight and the last two presses are lost.
-  for (int i = 0; i < 12; ++i) frame(kLeft);
+  // A button held on through frames is one press: the ring takes the edge of
+  // its own held word, not the pad's newly pressed word.
+  for (int i = 0; i < 20; ++i) frame(0, kLeft);
+  for (int i = 0; i < 20; ++i) frame(0);
+  EXPECT_EQ(RdS32(ring + kAngle), 1 * 0x800);
+  // Twelve taps of Left on every other frame: a step takes 8 frames, so three
+  // start while they come; the queue holds eight and the last tap is lost.
+  for (int i = 0; i < 12; ++i) {
+    frame(kLeft);
+    frame(0);
+  }
   EXPECT_EQ(ring[kQueueCount], 8);
   for (int i = 0; i < 100; ++i) frame(0);
-  EXPECT_EQ(RdS32(ring + kAngle), 10 * 0x800);
+  EXPECT_EQ(RdS32(ring + kAngle), 12 * 0x800);
   EXPECT_EQ(RdS32(ring + kSpeed), 0);
-  EXPECT_EQ(g_RankLetterIndex, RankRingSlots[10]);
+  EXPECT_EQ(g_RankLetterIndex, RankRingSlots[12]);
   // One Right steps back one slot in 8 frames.
   frame(kRight);
   for (int i = 0; i < 7; ++i) frame(0);
-  EXPECT_EQ(RdS32(ring + kAngle), 9 * 0x800);
+  EXPECT_EQ(RdS32(ring + kAngle), 11 * 0x800);
   // The third letter locks the ring between the end and the delete marks.
   g_RankCursor = 2;
   frame(0);
@@ -365,6 +377,50 @@ TEST_F(ScreensTest, ClearingTheVersusRecordsAlsoResetsTheRanking) {
   EXPECT_EQ(g_OptionsSubMode, 3 * 4);
 }
 
+TEST_F(ScreensTest, TheRecordsDetailDrawsTheRowsNamePortraitAndPalette) {
+  // The detail screen of a record row draws that row's name picture on the
+  // menu map (line 4, from column 2), its portrait on the text map (line 32)
+  // and loads its palette into colour entries 256-511; a VS_CG.BIN without
+  // these blocks draws none of them.
+  Opt_LoadMenuGraphics();
+  const uint32_t full = g_VsCgBytes;
+  constexpr uint32_t kMarker = 0xABABABAB;
+  auto cellAt = [](uint32_t map, int line, int column) { return Rd32(PlaneMemory + map + 256 * line + 4 * column); };
+  auto detail = [&](int row, uint32_t fileBytes) {
+    std::memset(PlaneMemory + 0x10000, 0xAB, 0x8000);
+    std::memset(PlaneMemory + 0x18000, 0xAB, 0x8000);
+    for (int i = 256; i < 512; ++i) SetColourEntry(i, 0x7777);
+    g_VsCgBytes = fileBytes;
+    g_RecordsCursor = static_cast<uint8_t>(row);
+    Opt_RecordsDetailSetup();
+    std::vector<uint32_t> name;
+    for (int line = 4; line < 6; ++line) {
+      for (int column = 2; column < 10; ++column) name.push_back(cellAt(0x10000, line, column));
+    }
+    return name;
+  };
+  const std::vector<uint32_t> renko = detail(0, full);
+  int drawn = 0;
+  for (uint32_t cell : renko) drawn += cell != kMarker && cell > 0x28C2 ? 1 : 0;
+  EXPECT_GT(drawn, 4);  // the letters of RENKO
+  int portrait = 0;
+  for (int line = 32; line < 38; ++line) {
+    for (int column = 0; column < 10; ++column) {
+      const uint32_t cell = cellAt(0x18000, line, column);
+      portrait += cell != kMarker && (cell & 0x100000) != 0 && (cell & 0xFFFF) >= 0x2000 ? 1 : 0;
+    }
+  }
+  EXPECT_EQ(portrait, 60);
+  for (int i = 0; i < 256; i += 51) EXPECT_EQ(Rd16(ColorRam + 2 * (256 + i)), i) << i;
+  EXPECT_NE(detail(2, full), renko);  // OSK's name, not RENKO's
+  // A file that ends before the detail blocks: none of them is drawn.
+  const std::vector<uint32_t> none = detail(0, 0x6600);
+  for (uint32_t cell : none) EXPECT_TRUE(cell == kMarker || cell <= 0x28C2) << cell;
+  EXPECT_EQ(cellAt(0x18000, 32, 0), kMarker);
+  EXPECT_EQ(Rd16(ColorRam + 2 * 300), 0x7777);
+  g_VsCgBytes = full;
+}
+
 // --- Team battle ---------------------------------------------------------------------------------
 
 TEST_F(ScreensTest, ThePairingBoardBetweenBoutsAndAtTheEnd) {
@@ -397,6 +453,40 @@ TEST_F(ScreensTest, ThePairingBoardBetweenBoutsAndAtTheEnd) {
   }
   EXPECT_EQ(results, 2);
   EXPECT_EQ(removed, 0);
+}
+
+TEST_F(ScreensTest, TheTeamMenusLightTheChosenOptionInTheTeamPalette) {
+  // Each option picture has its own entries of the team palette; the option
+  // under the cursor takes the bright list, the others the dim one (checked by
+  // the frame colour, the list's second entry). The selection method's heading
+  // is always bright.
+  constexpr uint8_t kBright5 = 248, kDim5 = 168, kBright7 = 216, kDim7 = 136;
+  struct Case {
+    uint32_t state;
+    int cursor;
+    std::vector<std::pair<int, uint8_t>> frames;  // entry, its red
+  } cases[] = {
+      {1, 1, {{229, kDim5}, {234, kBright5}, {239, kDim5}}},
+      {1, 2, {{229, kDim5}, {234, kDim5}, {239, kBright5}}},
+      {2, 0, {{233, kBright7}, {240, kDim7}}},
+      {2, 1, {{233, kDim7}, {240, kBright7}}},
+      {3, 1, {{229, kDim5}, {234, kBright5}}},
+      {4, 0, {{229, kBright5}, {234, kBright5}, {239, kDim5}}},
+      {4, 1, {{229, kBright5}, {234, kDim5}, {239, kBright5}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.state * 10 + c.cursor);
+    for (int i = 228; i <= 245; ++i) SelectPalette[i] = {1, 1, 1, 0};
+    g_PcSubMode = 2;
+    MAIN_MODE = 5;
+    g_TeamKind = 0;
+    g_TeamState = c.state;
+    g_TeamMenuCursor = c.cursor;
+    release();
+    Team_MenuMachine();
+    EXPECT_EQ(g_TeamState, c.state);  // nothing confirmed
+    for (const auto& [entry, red] : c.frames) EXPECT_EQ(SelectPalette[entry].peRed, red) << entry;
+  }
 }
 
 TEST_F(ScreensTest, TheHiddenSelectPressesCAndReadsPastTheTableAsNothing) {

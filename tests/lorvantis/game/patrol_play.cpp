@@ -1,8 +1,9 @@
 // The real `patrol` played by a scripted mouse gun, for the process tests of the play
 // of a stage. Like patrol_game, its placeholders (the game modules not built yet)
 // record their first call in the platform log ("game reached=<name>") and return. On
-// the stage select the panel of PATROL_STAGE (default 0) is chosen at once, as a shot
-// on it would choose it; the select then goes on to that stage's title card.
+// the stage select the panel of PATROL_STAGE (default 0; "next": the first stage not
+// cleared) is chosen at once, as a shot on it would choose it; the select then goes on to
+// that stage's title card.
 //
 // The gunner runs at the end of every game step. During play it writes what it sees
 // into the platform log (kind "play"): the scene, people appearing and coming into
@@ -12,12 +13,29 @@
 // nearest enemy that can be hit and clicks the left button once the sight is on it;
 // it reloads with the right button when the gun is empty. With PATROL_GUNNER=hold it
 // never shoots (nor does it without PATROL_GUNNER). PATROL_TRACK=1 also logs the screen
-// position of every enemy that can be hit, each step ("at slot= x= y=").
+// position of every enemy that can be hit, each step ("at slot= x= y="), and every 30
+// steps where each boss is and what it does ("boss at slot= ...").
 // PATROL_UNTIL_AREA=n closes the window 30 steps after the first stage reaches area n.
+// PATROL_NAME=<letters> (A-Z and '.'): on the ranking name entry, player 1's gun shoots
+// those letters of the grid one after the other, then END ("name letter=" in the log).
 // PATROL_OBJECTS=1 makes the gunner shoot the stage objects in view too (before the
 // enemies, a few shots each per object set); the log then names every object of a set
 // as it is placed ("object slot= kind=") and every object a shot hits ("object shot
 // slot= kind=").
+//
+// The boss fights: a boss that rides or stands for a stage object (BOSS on his car,
+// SKAR on his body) is shot through that object, so the gunner aims at the centre of
+// one of the object's hit spheres (SKAR's rotor excepted). PATROL_SKIP_SCENES=1 lets
+// the people of every scene but the stage's last go at the scene's start, but for its
+// first wave (their pending entries finished), so that a run reaches the stage's boss
+// in a short time; the camera still rides the whole
+// course and the stage objects are placed and run as usual. PATROL_TEST_KEYS=1 holds
+// the stage-test keys (Alt and F10) through the stage's last scene, as a player at the
+// keyboard would, so that the boss counts the other stages as cleared (SKAR comes
+// after BOSS only then). PATROL_UNTIL_CLEAR=1 closes the window 30 steps after the
+// stage clear (game mode 5) or the ending (game mode 13) begins. A boss's life, hits,
+// phase and gauge are logged as "boss slot= kind= hits= life= phase= state= gauge="
+// whenever its hits or phase change.
 #include <climits>
 #include <cstdlib>
 #include <set>
@@ -29,8 +47,11 @@
 #include "lorvantis/front/p3d.h"
 #include "lorvantis/front/peripheral.h"
 #include "lorvantis/game/actor.h"
+#include "lorvantis/game/bosses.h"
+#include "lorvantis/game/spawn.h"
 #include "lorvantis/front/matrix.h"
 #include "lorvantis/game/gamemode.h"
+#include "lorvantis/game/nentry.h"
 #include "lorvantis/game/math.h"
 #include "lorvantis/game/objects.h"
 #include "lorvantis/game/player.h"
@@ -67,12 +88,21 @@ struct Gunner {
   int objectSet = -1;
   uint32_t objectsActive = 0;
   bool keepLife = false;
+  bool skipScenes = false;
+  bool testKeys = false;
+  bool keysHeld = false;
+  bool untilClear = false;
+  uint8_t bossHits[lorv::kActorSlots] = {};
+  uint8_t bossPhase[lorv::kActorSlots] = {};
   bool objects = false;
   uint8_t shotsAtObject[lorv::kStageObjects] = {};
   bool inPlay = false;
   int clickPhase = 0;  // 1: left button down this step
   int reloadPhase = 0;
   uint32_t steps = 0;
+  std::string name;   // the letters to shoot on the name entry
+  size_t nameShots = 0;
+  int nameWait = 0;
 } g_gunner;
 
 int envInt(const char* name, int fallback) {
@@ -109,9 +139,29 @@ void observe() {
     if (r.area != g.area && g.area >= 0) plat::logf("play", "area stage=%d area=%d", r.stage, r.area);
     g.area = r.area;
     g.scene = r.scene;
-    plat::logf("play", "scene stage=%d area=%d scene=%d position=%u", r.stage, r.area, r.scene,
-               g_RailCamera.coursePosition);
+    plat::logf("play", "scene stage=%d area=%d scene=%d position=%u camera=%.2f,%.2f,%.2f", r.stage, r.area, r.scene,
+               g_RailCamera.coursePosition, g_RailCamera.x, g_RailCamera.y, g_RailCamera.z);
     if (g.untilArea >= 0 && r.area >= g.untilArea && g.closeIn < 0) g.closeIn = 30;
+    const bool last = r.area + 1 >= Spawn_AreaCount(r.stage) && r.scene + 1 >= Spawn_SceneCount(r.stage, r.area);
+    if (g.skipScenes && !last) {
+      int skipped = 0;
+      for (int i = 0; i < g_PendingCount && i < kPendingEnemies; ++i) {
+        PendingEnemy& p = g_PendingEnemies[i];
+        // The first wave is played out, so that the camera stands at the scene's stop
+        // a while, as the course's set pieces (the third stage's cart) want.
+        if (p.state != 1 || p.slot != 255 || !p.entry || p.entry->wave <= 1) continue;
+        p.state = 0;
+        p.slot = 255;
+        ++skipped;
+      }
+      plat::logf("play", "skipped people=%d", skipped);
+    }
+    if (g.testKeys && last != g.keysHeld) {
+      plat::input::keyEvent(0x12 /* Alt */, last);
+      plat::input::keyEvent(0x79 /* F10 */, last);
+      g.keysHeld = last;
+      plat::logf("play", "test keys held=%d", last ? 1 : 0);
+    }
   }
   for (int i = 0; i < kActorSlots; ++i) {
     const ActorRecord& a = g_Actors[i];
@@ -127,8 +177,19 @@ void observe() {
     if (g.track && a.active && a.visible && a.kind != 0 && a.shootable == 1 && !(a.status & 0x0C)) {
       plat::logf("play", "at slot=%d x=%d y=%d", i, static_cast<int>(a.screenX), static_cast<int>(a.screenY));
     }
+    if (g.track && a.active && (a.kind & 0x3C) && g.steps % 30 == 0) {
+      plat::logf("play", "boss at slot=%d x=%d y=%d visible=%u shootable=%u timer=%d motion=%d frame=%d hidden=%u heading=%d", i,
+                 static_cast<int>(a.screenX), static_cast<int>(a.screenY), a.visible, a.shootable, a.bossTimer, a.motion,
+                 a.frame, a.hidden, a.heading);
+    }
     if (a.active && a.flashTimer == 3) plat::logf("play", "flash slot=%d", i);
     if (a.active && a.hits != s.hits) plat::logf("play", "hit slot=%d hits=%u state=%u", i, a.hits, a.state);
+    if (a.active && (a.kind & 0x3C) && (!s.active || a.hits != g.bossHits[i] || a.scriptCode != g.bossPhase[i])) {
+      plat::logf("play", "boss slot=%d kind=%u hits=%u life=%u phase=%u state=%u gauge=%u", i, a.kind, a.hits, a.bossLife,
+                 a.scriptCode, a.state, g_BossGaugeFill);
+      g.bossHits[i] = a.hits;
+      g.bossPhase[i] = a.scriptCode;
+    }
     s.active = a.active;
     s.visible = a.active ? a.visible : 0;
     s.hits = a.active ? a.hits : 0;
@@ -222,6 +283,54 @@ bool objectAim(const lorv::StageObject& o, int* sx, int* sy) {
   return *sx > -150 && *sx < 150 && *sy > -100 && *sy < 100;
 }
 
+// The screen point of the centre of a hit sphere of a stage object (SKAR's rotor, part 1
+// of his body, excepted), in the view the shots are tested in.
+bool bossObjectAim(const lorv::StageObject& o, bool skipRotor, int* sx, int* sy) {
+  using namespace lorv;
+  if (!o.active || (o.flags & kSobHidden) || !o.descriptor || !o.descriptor->spheres) return false;
+  const ObjectHitSphere* s = o.descriptor->spheres;
+  const ProjectionState saved = g_Projection;
+  P3d_SetFieldOfView(static_cast<uint16_t>(g_RailCamera.fov));
+  const float focal = g_Projection.focalLength;
+  g_Projection = saved;
+  // Part 0 (the car's hull, SKAR's body) first: the car is wrecked when its hull's
+  // armour is gone, and hits on its broken guns no longer wear the hull down.
+  for (int pass = 0; pass < 2; ++pass)
+  for (int i = 0; s[i].part != content::lorvantis::kObjectListEnd; ++i) {
+    if (s[i].part >= kObjectParts || !(o.liveParts & (1u << s[i].part))) continue;
+    if ((pass == 0) != (s[i].part == 0)) continue;
+    if (skipRotor && s[i].part == 1) continue;
+    float x = s[i].x, y = s[i].y, z = s[i].z, v[3];
+    Sob_PartPoint(&o.partMatrix[s[i].part], &x, &y, &z);
+    Mst_Push();
+    Mst_Load(&kBaseView);
+    Rail_ApplyView();
+    Mth_TransformPoint(x, y, z, v);
+    Mst_Pop();
+    if (!(v[2] > 0.0f)) continue;
+    const float k = focal / v[2];
+    *sx = static_cast<int>(v[0] * k);
+    *sy = static_cast<int>(v[1] * k);
+    if (*sx > -160 && *sx < 160 && *sy > -108 && *sy < 108) return true;
+  }
+  return false;
+}
+
+// A boss that takes its hits through a stage object: that object's screen point.
+bool bossObjectTarget(int* x, int* y, int* slot) {
+  using namespace lorv;
+  for (const ActorRecord& a : g_Actors) {
+    if (!a.active || !(a.kind & (kKindFinalBoss | kKindSkar)) || a.stageObject >= kStageObjects) continue;
+    // SKAR is beaten at his life's hits; BOSS rides his car until it is wrecked.
+    if (a.kind == kKindSkar && a.bossLife && a.hits >= a.bossLife) continue;
+    if (bossObjectAim(g_StageObjects[a.stageObject], a.kind == kKindSkar, x, y)) {
+      *slot = a.slot;
+      return true;
+    }
+  }
+  return false;
+}
+
 // The object to shoot: the one shot least so far in this set, while it has had fewer
 // than four shots.
 int pickObject(int* sx, int* sy) {
@@ -258,10 +367,10 @@ void aimAndShoot() {
     g.reloadPhase = 1;
     return;
   }
-  int tx = 0, ty = 0;
+  int tx = 0, ty = 0, bossSlot = -1;
   const int object = g.objects ? pickObject(&tx, &ty) : -1;
   const ActorRecord* a = object < 0 ? pickTarget() : nullptr;
-  if (object < 0 && !a) return;
+  if (object < 0 && !a && !bossObjectTarget(&tx, &ty, &bossSlot)) return;
   if (a) tx = static_cast<int>(a->screenX), ty = static_cast<int>(a->screenY);
   const int dx = tx - gun.aimX, dy = ty - gun.aimY;
   if (dx * dx + dy * dy <= 9) {
@@ -269,10 +378,42 @@ void aimAndShoot() {
       plat::logf("play", "shot object=%d x=%d y=%d", object, tx, ty);
       ++g.shotsAtObject[object];
     } else {
-      plat::logf("play", "shot slot=%d x=%d y=%d", a->slot, tx, ty);
+      plat::logf("play", "shot slot=%d x=%d y=%d", a ? a->slot : bossSlot, tx, ty);
     }
     plat::input::mouseButton(0, true);
     g.clickPhase = 1;
+  } else {
+    moveAim(dx, dy);
+  }
+}
+
+// On the name entry: the aim onto the grid cell of the next letter (A-Z are cells 0-25,
+// '.' 26, END 28; six cells a row, 48 by 24 aim pixels each), a click once it is there,
+// and a pause for the letter's flight before the next one.
+void shootName() {
+  using namespace lorv;
+  Gunner& g = g_gunner;
+  const GunContext& gun = g_GunContexts[0];
+  if (g.clickPhase == 1) {
+    plat::input::mouseButton(0, false);
+    g.clickPhase = 0;
+    return;
+  }
+  if (g.nameWait > 0) {
+    --g.nameWait;
+    return;
+  }
+  if (g.nameShots > g.name.size() || g_NameEntry.subStep != 1 || !(g_NameEntry.entering & 1)) return;
+  const char c = g.nameShots < g.name.size() ? g.name[g.nameShots] : 0;
+  const int cell = c == 0 ? kNameEnd : (c == '.' ? 26 : c - 'A');
+  const int tx = -144 + 48 * (cell % 6) + 24, ty = 24 * (cell / 6) - 60;
+  const int dx = tx - gun.aimX, dy = ty - gun.aimY;
+  if (dx * dx + dy * dy <= 16) {
+    plat::logf("play", "name letter=%c cell=%d", c ? c : '#', cell);
+    plat::input::mouseButton(0, true);
+    g.clickPhase = 1;
+    ++g.nameShots;
+    g.nameWait = 20;
   } else {
     moveAim(dx, dy);
   }
@@ -287,7 +428,14 @@ void gunnerStep() {
     g.gameMode = g_GameMode;
   }
   if (g_SystemMode == kSysGame && g_GameMode == kGmStageSelect && g_StageSelect.phase == 0 && g_SelectChoice < 0) {
-    g_SelectChoice = static_cast<int8_t>(envInt("PATROL_STAGE", 0));
+    // PATROL_STAGE=next: the first panel whose stage is not cleared yet.
+    const char* stage = std::getenv("PATROL_STAGE");
+    int choice = envInt("PATROL_STAGE", 0);
+    if (stage && std::string(stage) == "next") {
+      choice = 0;
+      while (choice < 2 && g_ClearOrder[choice] != 0) ++choice;
+    }
+    g_SelectChoice = static_cast<int8_t>(choice);
     g_ModeTimer = 0;  // the next step commits the choice
   }
   const bool play = g_SystemMode == kSysGame && g_GameMode == kGmPlay;
@@ -301,6 +449,11 @@ void gunnerStep() {
     observe();
     if (g.shoot) aimAndShoot();
   }
+  if (g.untilClear && g_SystemMode == kSysGame && (g_GameMode == kGmStageClearInit || g_GameMode == kGmStageClear || g_GameMode == kGmEndingInit) &&
+      g.closeIn < 0) {
+    g.closeIn = 30;
+  }
+  if (!g.name.empty() && g_SystemMode == kSysGame && g_GameMode == kGmNameEntry) shootName();
   if (g.closeIn > 0 && --g.closeIn == 0) plat::input::closeRequest();
 }
 
@@ -327,7 +480,11 @@ int WinMain(plat::win::HINSTANCE instance, plat::win::HINSTANCE previous, char* 
   g_gunner.untilArea = envInt("PATROL_UNTIL_AREA", -1);
   g_gunner.keepLife = envInt("PATROL_KEEP_LIFE", 0) != 0;
   g_gunner.track = envInt("PATROL_TRACK", 0) != 0;
+  if (const char* name = std::getenv("PATROL_NAME")) g_gunner.name = name;
   g_gunner.objects = envInt("PATROL_OBJECTS", 0) != 0;
+  g_gunner.skipScenes = envInt("PATROL_SKIP_SCENES", 0) != 0;
+  g_gunner.testKeys = envInt("PATROL_TEST_KEYS", 0) != 0;
+  g_gunner.untilClear = envInt("PATROL_UNTIL_CLEAR", 0) != 0;
   plat::backend::addClockedSource(hookFrames, nothingDue);
   return lorv::WinMain(instance, previous, commandLine, show);
 }

@@ -10,7 +10,10 @@
 #include <cstring>
 #include <vector>
 
+#include "content/lorvantis/boss_data.h"
 #include "content/lorvantis/object_data.h"
+#include "content/lorvantis/stage_data.h"
+#include "lorvantis/game/loader.h"
 #include "lorvantis/front/game.h"
 #include "lorvantis/game/effects.h"
 #include "lorvantis/game/gamemode.h"
@@ -54,7 +57,7 @@ class StageObjects : public gametest::ActorTest {
     list_ = std::move(list);
     list_.push_back(place(cl::kPlacementEnd, 0, 0, 0, 0));
     pointer_ = list_.data();
-    tables_.stages[0] = cl::ObjectSets{positions_, &pointer_, 1};
+    for (int stage = 0; stage < 3; ++stage) tables_.stages[stage] = cl::ObjectSets{positions_, &pointer_, 1};
     Sob_Reset();
     g_RailCamera.coursePosition = 0;
     frame();
@@ -409,6 +412,137 @@ TEST_F(StageObjects, TheHarbourBoatSignalsItsBarrelsWhichBlowUp) {
   EXPECT_NE(slot(0).angles[1], 0) << "it swerved";
 }
 
+TEST_F(StageObjects, CourseGatedPropsShowAndGoAtTheirCoursePositions) {
+  struct Case {
+    uint8_t kind, entry;
+    uint16_t hiddenAt, shownAt, goneAt;  // goneAt 0: stays
+    uint8_t flags;
+  } cases[] = {
+      {39, 16, 2104, 2105, 2497, 0},                  // the office door
+      {39, 17, 2104, 2105, 2497, 0},                  // the stair door
+      {45, 71, 2378, 2379, 2542, 0},                  // the turning panel
+      {44, 64, 2534, 2535, 0, 0},                     // the fan
+      {54, 67, 2899, 2900, 0, 0},                     // the roof's sliding doors
+      {57, 45, 2908, 2909, 3064, 0},                  // the light panel
+      {78, 58, 2049, 2050, 0, 0},                     // the double door
+      {55, 37, 2539, 2540, 2576, 0},                  // the blinking light (on a frame it shows)
+      {56, 39, 0, 2700, 2811, cl::kPlaceAlwaysRun},   // the lift's floor counter
+  };
+  for (const Case& c : cases) {
+    set({place(c.kind, c.entry, 0, 1.0f, 8, 1, c.flags)}, c.hiddenAt);
+    g_PlayFrames = 5;
+    frame();
+    if (c.hiddenAt) EXPECT_TRUE(slot(0).flags & kSobHidden) << "entry " << int(c.entry) << " at " << c.hiddenAt;
+    at(c.shownAt);
+    frame();
+    EXPECT_FALSE(slot(0).flags & kSobHidden) << "entry " << int(c.entry) << " at " << c.shownAt;
+    EXPECT_EQ(slot(0).active, 1u);
+    if (c.goneAt) {
+      at(c.goneAt);
+      frame();
+      EXPECT_EQ(slot(0).active, 0u) << "entry " << int(c.entry) << " at " << c.goneAt;
+    }
+  }
+}
+
+TEST_F(StageObjects, TheOfficeDoorOpensShutsAndOpensAgainByTheCourse) {
+  set({place(39, 16, 0, 0, 8)}, 2200);
+  const int16_t closed = slot(0).angles[1];
+  for (int i = 0; i < 40; ++i) frame();
+  EXPECT_EQ(slot(0).angles[1], closed) << "shut before course 2318";
+  at(2318);
+  for (int i = 0; i < 40; ++i) frame();
+  EXPECT_EQ(slot(0).angles[1], static_cast<int16_t>(closed + 28 * 1024)) << "28 frames of +1024, then it waits";
+  at(2319);
+  for (int i = 0; i < 40; ++i) frame();
+  EXPECT_EQ(slot(0).angles[1], closed) << "and turns back";
+  at(2415);
+  for (int i = 0; i < 40; ++i) frame();
+  EXPECT_EQ(slot(0).angles[1], static_cast<int16_t>(closed + 28 * 1024));
+}
+
+TEST_F(StageObjects, TheFanCyclesItsEightFramesEightFramesEach) {
+  set({place(44, 64, 0, 1.0f, 8)}, 2535);
+  std::vector<const StageObjectDescriptor*> seen;
+  for (int i = 0; i < 64; ++i) {
+    frame();
+    seen.push_back(slot(0).descriptor);
+  }
+  for (int i = 0; i < 64; ++i) EXPECT_EQ(seen[i], Sob_Descriptor(cl::kFanDescriptorFirst + i / 8)) << i;
+}
+
+TEST_F(StageObjects, TheHangingSignSwingsHalfATurnAndRests) {
+  set({place(43, 15, 0, 3.2f, 8)});
+  EXPECT_EQ(slot(0).angles[2], static_cast<int16_t>(0x8000));
+  hit(0);
+  frame();
+  EXPECT_EQ(slot(0).angles[2], -31768) << "the first step of the swing";
+  EXPECT_EQ(sounds(15), 1);
+  EXPECT_EQ(g_Effects.debris[0].frame, 1);
+  for (int i = 0; i < 15; ++i) frame();
+  EXPECT_EQ(slot(0).angles[2], -32768) << "the last step";
+  frame();
+  EXPECT_EQ(slot(0).angles[2], static_cast<int16_t>(0x8000)) << "at rest";
+}
+
+TEST_F(StageObjects, TheLiftCounterShowsTheFloorTheCameraHasRisenTo) {
+  struct Case {
+    float cameraY;
+    uint32_t parts;
+    float digitX;
+  } cases[] = {
+      {1.9f, 0x0F, -0.667f},                           // below the first floor: 0
+      {7.48f + 5.0f / 0.13079667f, 0x17, -0.667f + 0.7f},  // the fifth floor: the digit part
+      {7.48f + 10.2f / 0.13079667f, 0x27, -0.667f + 1.4f}, // the tenth
+  };
+  for (const Case& c : cases) {
+    set({place(56, 39, 0, 0, 8, 1, cl::kPlaceAlwaysRun)}, 2700);
+    g_RailCamera.y = c.cameraY;
+    frame();
+    EXPECT_EQ(slot(0).liveParts, c.parts) << c.cameraY;
+    EXPECT_NEAR(slot(0).partOffset[3][0], c.digitX, 0.001f) << c.cameraY;
+    EXPECT_FLOAT_EQ(slot(0).position[1], c.cameraY - 1.55f);
+  }
+}
+
+TEST_F(StageObjects, TheThrownCarJumpsOnTheTanksBlastAndItsPiecesTakeNoShot) {
+  g_GameRecord.stage = 1;
+  std::vector<cl::StageObjectPlacement> list = {place(76, 8, 0, 0, 12, 1, cl::kPlaceAlwaysRun),
+                                                place(66, 14, 0, 0, 12, 2, cl::kPlaceAlwaysRun, 0)};
+  while (list.size() < 10) list.push_back(place(2, 30, 3.0f, 0, 12));
+  list.push_back(place(4, 26, 4.0f, 0, 12, 7));  // slot 10, the tank only blasts set off
+  set(list, 1764);
+  ASSERT_EQ(slot(10).kind, 4);
+  g_BlastSpheres[10].radius = 2.29f;
+  frame();
+  EXPECT_EQ(slot(0).step, 0) << "a blast below 2.3 leaves it";
+  EXPECT_EQ(slot(0).position[1], 0.0f);
+  g_BlastSpheres[10].radius = 2.3f;
+  frame();
+  EXPECT_EQ(slot(0).step, 1) << "it jumps";
+  EXPECT_EQ(sounds(23), 1);
+  const StageObjectDescriptor* intact = slot(1).descriptor;
+  frame();
+  frame();
+  EXPECT_EQ(slot(1).descriptor, intact);
+  frame();
+  EXPECT_EQ(slot(0).step, 4);
+  EXPECT_EQ(slot(1).descriptor, Sob_Descriptor(97)) << "three frames after the jump, without a shot";
+  EXPECT_GT(slot(0).position[1], 0.0f);
+  int frames = 0;
+  while (slot(0).bounces < 2 && frames < 300) {
+    frame();
+    ++frames;
+  }
+  EXPECT_EQ(slot(0).bounces, 2);
+  at(1864);
+  frame();
+  EXPECT_EQ(slot(0).active, 1u) << "settled until the course passes 1864";
+  at(1865);
+  frame();
+  EXPECT_EQ(slot(0).active, 0u);
+}
+
 // --- Second-stage props -----------------------------------------------------------------------------------------------
 
 TEST_F(StageObjects, ThePylonFallsAfterTheTankHasBurnedAndGoesWhenTheExplosionsEnd) {
@@ -463,6 +597,26 @@ TEST(StageObjectContent, EveryDescriptorsModelsLieBeforeTheCity) {
   for (uint16_t m : a.bossSceneBackdrop) EXPECT_LT(m, cl::kCityModelFirst);
   for (uint16_t m : a.carParts) EXPECT_LT(m, cl::kCityModelFirst);
   EXPECT_EQ(cl::objectSetModels(2).size(), cl::kCityModelFirst - cl::kSetModelBase);
+}
+
+// Each stage's model set as the data set writes it (the objects, the stage's bosses,
+// the city) fits the rooms the game reads it into: a file past its room is not read,
+// and the stage then draws nothing of its set.
+TEST(StageObjectContent, EveryStagesModelSetFitsTheLoadersRooms) {
+  constexpr size_t kSetFileRoom = 0x40000;  // the loader's buffer of each of ATTR, POIN, POLY
+  for (int stage = 0; stage < cl::kStagePaths; ++stage) {
+    std::vector<cl::Model> set = cl::objectSetModels(stage);
+    cl::addBossModels(stage, set);
+    const cl::City city = cl::buildCity(cl::stagePath(stage), cl::kCitySeeds[stage]);
+    set.insert(set.end(), city.models.begin(), city.models.end());
+    const cl::ModelSetFiles f = cl::writeModelSet(set);
+    EXPECT_LE(f.pd.size(), kModelRoomSetBytes) << "stage " << stage;
+    EXPECT_LE(f.attr.size(), kSetFileRoom) << "stage " << stage;
+    EXPECT_LE(f.poin.size(), kSetFileRoom) << "stage " << stage;
+    EXPECT_LE(f.poly.size(), kSetFileRoom) << "stage " << stage;
+    // Room to spare for the models still to come (the bosses' own, the cut-scenes').
+    EXPECT_LE(f.poin.size(), kSetFileRoom * 9 / 10) << "stage " << stage;
+  }
 }
 
 // The boss scene's list follows the third stage's last set, and the climax set holds

@@ -682,6 +682,51 @@ TEST(NvPictures, MapBlocksAndTheSquarePicturesRepeatOverTheirPage) {
   g_PictureTable = kept;
 }
 
+// Cells that start past the screen buffer, or a picture area already full, copy
+// nothing: the room left is never taken from a start beyond the end.
+TEST(NvPictures, CellsBeyondTheBufferOrTheAreaAreNotCopied) {
+  struct Case {
+    const char* what;
+    PictureRow row;
+    uint32_t loadedBefore;
+  } cases[] = {
+      {"cells past the screen buffer", PictureRow{0, 0xFFFF, 0, 16, 0, 0, 0, 0x00}, 0},
+      {"a full picture area", PictureRow{0, 0x10, 0, 16, 0, 0, 0, 0x00}, kNvPictureAreaBytes + 64},
+      {"area 1 full", PictureRow{0, 0x10, 0, 16, 0, 0, 0, 0x01}, kNvPictureAreaBytes - kNvPictureArea1 + 64},
+  };
+  PictureRow rows[kPictureRows];
+  const PictureRow* kept = g_PictureTable;
+  for (const Case& c : cases) {
+    for (PictureRow& r : rows) r = PictureRow{0, 0, 0, 0, 0, 0, 0, 5};
+    rows[0] = c.row;
+    g_PictureTable = rows;
+    std::memset(g_NvPictureArea, 0x11, sizeof g_NvPictureArea);
+    g_NvPictureBytes = c.loadedBefore;
+    EXPECT_EQ(Nvbg_LoadPicture(0), c.row.kindAndPage & 15) << c.what;
+    EXPECT_EQ(g_NvPictureArea[kNvPictureAreaBytes - 1], 0x11) << c.what;
+    EXPECT_EQ(g_NvPictureBytes, c.loadedBefore + 16u * 64u) << c.what;
+  }
+  g_PictureTable = kept;
+}
+
+// A map block larger than all the map pages together is put as far as its copy
+// holds, never read past it.
+TEST(NvPictures, AMapBlockLargerThanTheMapsIsCutToTheRowsItHolds) {
+  PictureRow rows[kPictureRows];
+  for (PictureRow& r : rows) r = PictureRow{0, 0, 0, 0, 0, 0, 0, 5};
+  rows[0] = PictureRow{0, 0, 0, 0, 64, 600, 0, 0x00};  // 64 x 600 words = 76,800 bytes
+  for (uint32_t i = 0; i < 64 * 600; ++i) reinterpret_cast<uint16_t*>(g_ScreenDataBuffer)[i] = 7;
+  std::memset(g_NvPictureMaps, 0, sizeof g_NvPictureMaps);
+  const PictureRow* kept = g_PictureTable;
+  g_PictureTable = rows;
+  g_NvPictureBytes = 0;
+  EXPECT_EQ(Nvbg_LoadPicture(0), 0);
+  // Every word of map 0's pages holds the block's word with palette 3.
+  EXPECT_EQ(g_NvPictureMaps[0][0], 0x3007);
+  EXPECT_EQ(g_NvPictureMaps[0][kNvPictureMapPages * kNvMapPageWords - 1], 0x3007);
+  g_PictureTable = kept;
+}
+
 // --- The screen files and picture sets of the data set ---------------------------------------------
 
 uint16_t read16(const std::string& s, size_t at) {

@@ -385,6 +385,39 @@ TEST_F(NetplayLibrary, APartnerThatLeavesIsReportedAsFiveFromThenOn) {
   }
 }
 
+// A partner that keeps the connection but stops sending must not hold the game: the
+// exchange gives up on it once it has been silent too long, unless it said it is busy.
+TEST_F(NetplayLibrary, APartnerThatStopsAnsweringIsReportedAsLeft) {
+  struct Case {
+    const char* what;
+    std::function<void(RawPeer&)> partner;
+    int secondResult;
+  } cases[] = {
+      {"silent after its first record", [](RawPeer& p) { p.sendMessage(kStep, stepPayload(0, record(9))); },
+       kPartnerLeft},
+      {"busy, then its record late",
+       [](RawPeer& p) {
+         p.sendMessage(kStep, stepPayload(0, record(9)));
+         p.sendMessage(kWait, u32(50002));
+         std::this_thread::sleep_for(std::chrono::milliseconds(900));
+         p.sendMessage(kStep, stepPayload(1, record(9)));
+       },
+       kExchanged},
+  };
+  for (const Case& c : cases) {
+    net::reset();
+    net::setSilentPartnerMs(300);
+    ASSERT_EQ(joinRawHost(c.partner), 1) << c.what;
+    std::string slot0(24, '\0'), slot15(24, '\0');
+    EXPECT_EQ(SWDataSendReceive(slot0.data(), slot15.data()), kExchanged) << c.what;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(SWDataSendReceive(slot0.data(), slot15.data()), c.secondResult) << c.what;
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << c.what;
+    finishPartner();
+    DestroyDirectPlay(window_);
+  }
+}
+
 TEST_F(NetplayLibrary, DestroyTellsThePartner) {
   ASSERT_EQ(joinRawHost([](RawPeer& host) {
               uint8_t type = 0;

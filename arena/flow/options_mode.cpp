@@ -269,7 +269,11 @@ void Opt_Unpack(uint32_t offset, uint8_t* out) {
 void Opt_CopyVsBlock(uint32_t offset, uint32_t cellOffset, uint32_t attribute, uint32_t base) {
   if (offset + 4 > g_VsCgBytes) return;
   const uint8_t* block = WorkRamLow + kVsCgAddress + offset;
-  const uint32_t cells = static_cast<uint32_t>(ConRdS16(block)) * static_cast<uint32_t>(ConRdS16(block + 2));
+  const int32_t width = ConRdS16(block), height = ConRdS16(block + 2);
+  // A block is at most the menu map (64 x 64 cells), as the packed blocks are: a
+  // larger one would be drawn past the map.
+  if (width < 0 || height < 0 || width > 64 || height > 64) return;
+  const uint32_t cells = static_cast<uint32_t>(width * height);
   if (offset + 4 + 2 * cells > g_VsCgBytes) return;  // a block that runs past the file is not drawn
   Cpu.r[4] = Addr(block);
   Cpu.r[5] = cellOffset;

@@ -155,6 +155,10 @@ constexpr float kVarkPlaces[4][2] = {{12.0f, -1.2f}, {13.0f, 1.8f}, {11.0f, 0.4f
 // on the floor from a base 2.0 below it; he enters at his first point.
 constexpr float kVarkRise = 2.0f;
 
+// Where BOSS waits before he mounts his car: ahead of the camera at the third stage's
+// last stop, beside the car's place (14 ahead).
+constexpr float kBossAhead = 13.0f, kBossSide = 2.6f;
+
 // The escorts VARK calls: gunmen who step in front of the camera of VARK's scene, each
 // wave at its own places between the camera and VARK.
 constexpr int kEscortsPerWave = 3;
@@ -247,13 +251,26 @@ const Waves& waves() {
     vark.floorY = points.at[0][1];
     v.scenes[1][0] = vark;
     v.scenes[1][1].kind = 0xFF;
+    // BOSS waits on the street beside the place where his car comes up, in front of
+    // the camera at the third stage's last stop, and mounts it at his frame 351. His
+    // aim time keeps his wave open while he is unhurt, so that SKAR, the next wave,
+    // comes only once BOSS has fallen.
+    const EndView bossView(2);
+    const auto bossAt = bossView.at(kBossAhead, kBossSide);
     BossSpawnEntry boss{};
     boss.kind = 0x20;
     boss.body = kBodyFinalBoss;
     boss.stageObject = 255;
     boss.minPlayers = 1;
+    boss.aim = 60;
+    boss.position[0] = bossAt[0];
+    boss.position[2] = bossAt[1];
+    boss.heading = bossView.facing(bossAt[0], bossAt[1]);
+    boss.fallHeading = boss.heading;
     boss.script = kFinalBoss.bytes;
+    // SKAR stands for his flying body, slot 1 of the climax set.
     BossSpawnEntry skar = boss;
+    skar.aim = 0;
     skar.kind = 0x10;
     skar.wave = 1;
     skar.body = kBodySkar;

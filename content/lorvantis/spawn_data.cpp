@@ -293,7 +293,7 @@ StageStore buildStage(int stage, const std::vector<CameraKey>& path, const int16
       } else {
         for (int i = 0; i < counts[static_cast<size_t>(scene)]; ++i) b.add(b.pickRole(stage), c);
       }
-      if (stage <= 1 && scene + 1 == static_cast<int>(counts.size())) {
+      if (stage <= 2 && scene + 1 == static_cast<int>(counts.size())) {
         // The boss of the stage comes last, in a wave of his own behind the others, but
         // his entry heads the list: the boss finds himself (and BOSS finds SKAR) at the
         // head of the pending list, and the escorts he calls take the entries after his,

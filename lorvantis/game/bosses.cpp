@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "content/lorvantis/boss_data.h"
+#include "content/lorvantis/object_data.h"
 #include "lorvantis/front/cellmap.h"
 #include "lorvantis/front/colour.h"
 #include "lorvantis/front/game.h"
@@ -804,9 +805,13 @@ void fallOff(ActorRecord* a, StageObject* car) {
   a->stageObject = 255;
   a->acceleration[1] = -0.0076222224f;
   request(a, 83);
-  a->velocity[0] = -a->rootPosition[0] / 64;
+  // Off the car toward the roof's point (0, 48.5), in 64 frames; the climax's roof
+  // frame places that point in this build's street.
+  float target[3];
+  cl::climaxPoint(cl::g_ClimaxArt->roof, 0, 0, 48.5f, target);
+  a->velocity[0] = (target[0] - a->rootPosition[0]) / 64;
   a->velocity[1] = 0.2f;
-  a->velocity[2] = (48.5f - a->rootPosition[2]) / 64;
+  a->velocity[2] = (target[2] - a->rootPosition[2]) / 64;
   a->heading = s16(Mth_Atan2(a->velocity[2], a->velocity[0]) - 0x8000);
   for (int k = 0; k < 3; ++k) a->position[k] = a->rootPosition[k];
   if (a->hitFlags & 0x10) Plr_AddScore(&g_Player1, 10000);

@@ -16,6 +16,7 @@
 #include "lorvantis/game/options.h"
 #include "lorvantis/game/player.h"
 #include "lorvantis/game/sound.h"
+#include "lorvantis/game/statehash.h"
 #include "lorvantis/game/title.h"
 #include "lorvantis/game/training.h"
 #include "lorvantis/pending_game.h"
@@ -92,7 +93,8 @@ void loadLogoPictures() {
 const SysHandler* Sys_HandlerTable() { return kHandlers; }
 const SysHandler* Sys_ResetTable() { return g_GameBuild == kBuildPatrolNv ? kResetsNv : kResets; }
 
-void Sys_Dispatch() {
+namespace {
+void dispatch() {
   SysHandler handler = slotOf(kHandlers);
   if (!handler) {
     g_SystemMode = 0;
@@ -101,6 +103,13 @@ void Sys_Dispatch() {
   }
   if (Sys_SoftResetTest()) return;
   handler();
+}
+}  // namespace
+
+void Sys_Dispatch() {
+  dispatch();
+  // The state this step reached, for runs that compare two programs step by step.
+  Gm_LogStateHash();
 }
 
 void Sys_SoftReset() {
@@ -280,6 +289,9 @@ void Sys_LogoFrame() {
     g_SystemMode = kSysAttractSetup;
     Vreg_SetPriority(3, 7);
     Vreg_SetPlane3Scroll(0, 0);
+    // The NV1 build keeps plane 3's scroll apart from plane 2's: the logo moved plane 2
+    // (its flash page out of view) and puts it back.
+    if (g_GameBuild == kBuildPatrolNv) Vreg_SetPlane2Scroll(0, 0);
     Vreg_SetPlaneEnable(0x60000);
     Vreg_SetBackColor(nullptr, 0x8000);
     Vreg_SetPlane1Zoom(1.0f, 1.0f);

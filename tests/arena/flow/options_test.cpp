@@ -4,6 +4,10 @@
 #include <functional>
 
 #include "arena/flow/options.h"
+#include "arena/machine/cpu.h"
+#include "arena/machine/video_memory.h"
+#include "arena/display/planes/text_cells.h"
+#include "arena/flow/options_mode.h"
 #include "tests/arena/flow/flow_fixture.h"
 
 namespace arenaflow {
@@ -103,6 +107,34 @@ TEST_F(OptionsTest, TheListsEndWithTheirEndRow) {
   EXPECT_EQ(bytes, 6);
   EXPECT_EQ(Opt_WordList()[0].option, Addr(WorkRam + kOptionBlock + kOptLifeP1));
   EXPECT_EQ(Opt_ByteList()[5].rule, Addr(g_RuleDebug.ptr()));
+}
+
+// A cell block of VS_CG.BIN larger than the 64 x 64 menu map is not drawn (it would
+// run past the map); one of the map's size is.
+TEST_F(OptionsTest, AVsCgCellBlockLargerThanTheMenuMapIsNotDrawn) {
+  struct Case {
+    const char* what;
+    int16_t width, height;
+    bool drawn;
+  } cases[] = {
+      {"64 x 64", 64, 64, true}, {"65 wide", 65, 1, false}, {"65 tall", 1, 65, false}, {"negative", -1, -3, false},
+  };
+  uint8_t* map = PlaneMemory + 0x10000;
+  for (const Case& c : cases) {
+    uint8_t* file = WorkRamLow + kVsCgAddress;
+    ConWr16(file, static_cast<uint16_t>(c.width));
+    ConWr16(file + 2, static_cast<uint16_t>(c.height));
+    for (uint32_t i = 0; i < 65 * 65; ++i) ConWr16(file + 4 + 2 * i, 0x0101);
+    g_VsCgBytes = 4 + 2 * 65 * 65;
+    std::memset(map, 0, 65 * 256);
+    Cpu.r[4] = Addr(map);
+    Cpu.r[5] = 0;
+    Cell_SetMap();
+    Opt_CopyVsBlock(0, 0, 0, 0);
+    EXPECT_EQ(Rd32(map) != 0, c.drawn) << c.what;
+    // Nothing lands past the map's 64 rows.
+    EXPECT_EQ(Rd32(map + 64 * 256), 0u) << c.what;
+  }
 }
 
 }  // namespace

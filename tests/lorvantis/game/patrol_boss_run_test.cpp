@@ -2,12 +2,13 @@
 // with its scripted mouse gun), headless on the generated data set. The start screen's
 // ARCADE leads to the stage select, which takes the stage of the row (PATROL_STAGE);
 // the gunner shoots what it sees. So that a run reaches the boss in seconds rather
-// than minutes, the people of every scene but the stage's last are let go at their
-// scene's start (PATROL_SKIP_SCENES=1); the camera still rides the whole course and
-// the last scene is played out, its people and then the boss. The boss's hits, phases
-// and gauge come from the program's log ("boss slot= kind= hits= life= phase= state=
-// gauge="), each hit follows an aimed shot of the gunner ("shot slot="), and the stage
-// ends in the stage clear (game mode 5).
+// than minutes, only the first wave of every scene but the stage's last is played
+// (PATROL_SKIP_SCENES=1): the camera still rides the whole course and stands at each
+// stop a while (the third stage's cart moves the course on there), and the last scene
+// is played out, its people and then the boss. The boss's hits, phases and gauge come
+// from the program's log ("boss slot= kind= hits= life= phase= state= gauge="), each
+// hit follows an aimed shot of the gunner ("shot slot="), and the stage ends in the
+// stage clear (game mode 5), on the third stage after the boss scene.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -37,20 +38,32 @@ const char* const kStartClicks =
     "f350 mousedown left\nf352 mouseup left\n"
     "f380 mousedown left\nf382 mouseup left\n";
 
-struct BossFight {
-  const char* name;
-  int stage;
+struct Boss {
   int kind;         // the boss's actor kind
   int life;         // the hits it takes
   bool killPoints;  // the killing hit scores 10000 (GORM and VARK count their own hits)
   bool escorts;     // it sends escorts between its rounds (phase 40) and comes back (43)
 };
 
+struct BossFight {
+  const char* name;
+  int stage;
+  Boss bosses[2];   // in the order they are met; a kind of 0 ends the list
+  bool bossScene;   // the stage clear comes after the boss scene (game modes 18, 19)
+  int nextKind;     // a boss that comes after the last one beaten here (0 none)
+  int frames;       // how long the run may take
+};
+
 void PrintTo(const BossFight& f, std::ostream* os) { *os << f.name << " of stage " << f.stage; }
 
 const BossFight kFights[] = {
-    {"Gorm", 0, 0x04, 10, true, false},
-    {"Vark", 1, 0x08, 15, true, true},
+    {"Gorm", 0, {{0x04, 10, true, false}, {}}, false, 0, 60000},
+    {"Vark", 1, {{0x08, 15, true, true}, {}}, false, 0, 60000},
+    // BOSS takes his hits through his car; SKAR (who would take his through his flying
+    // body) comes once BOSS has fallen, the stage-test keys counting the other stages as
+    // cleared. SKAR's screen points still lie outside this build's view, so his fight
+    // and the boss scene after it are not played here.
+    {"Boss", 2, {{0x20, 60, false, false}, {}}, false, 0x10, 12000},
 };
 
 class BossRun : public ::testing::TestWithParam<BossFight> {
@@ -60,7 +73,7 @@ class BossRun : public ::testing::TestWithParam<BossFight> {
     ASSERT_EQ(gen.exitCode, 0) << gen.err;
   }
 
-  RunResult play(int stage) {
+  RunResult play(int stage, int frames) {
     writeFile(logs_.file("input"), kStartClicks);
     RunOptions o;
     o.cwd = game_.path();
@@ -68,7 +81,7 @@ class BossRun : public ::testing::TestWithParam<BossFight> {
     o.unsetEnv = {"PLAT_CD", "PLAT_CAPTURE", "PLAT_FAIL", "PATROL_TRACK", "PATROL_UNTIL_AREA"};
     o.env = {{"PLAT_BACKEND", "headless"},      {"PLAT_REGISTRY", registry_.path()},
              {"PLAT_LOG", log_},                {"PLAT_INPUT", logs_.file("input")},
-             {"PLAT_FRAMES", "60000"},          {"PATROL_GUNNER", "shoot"},
+             {"PLAT_FRAMES", std::to_string(frames)},          {"PATROL_GUNNER", "shoot"},
              {"PATROL_KEEP_LIFE", "1"},         {"PATROL_SKIP_SCENES", "1"},
              {"PATROL_UNTIL_CLEAR", "1"},       {"PATROL_TEST_KEYS", "1"},
              {"PATROL_STAGE", std::to_string(stage)}};
@@ -89,7 +102,7 @@ class BossRun : public ::testing::TestWithParam<BossFight> {
 
 TEST_P(BossRun, TheBossIsFoughtAndBeatenByAimedShotsAndTheStageClears) {
   const BossFight& f = GetParam();
-  RunResult r = play(f.stage);
+  RunResult r = play(f.stage, f.frames);
   ASSERT_EQ(r.exitCode, 0) << r.err;
   ASSERT_FALSE(r.timedOut);
   EXPECT_EQ(r.err.find("not built yet"), std::string::npos) << r.err;
@@ -102,45 +115,70 @@ TEST_P(BossRun, TheBossIsFoughtAndBeatenByAimedShotsAndTheStageClears) {
     return Line{};
   };
   ASSERT_GE(first("play stage=" + std::to_string(f.stage)).ms, 0) << "the stage select led into the stage";
-  const Line met = first("boss slot=");
-  ASSERT_GE(met.ms, 0) << "the boss appears";
-  EXPECT_EQ(met.field("kind"), f.kind) << met.text;
-  const int slot = met.field("slot");
-  const std::string shotAt = "shot slot=" + std::to_string(slot) + " ";
+  long beatenLast = -1;
+  for (const Boss& b : f.bosses) {
+    if (!b.kind) break;
+    Line met;
+    for (const Line& l : log) {
+      if (l.ms >= beatenLast && l.has("boss slot=") && l.field("kind") == b.kind) {
+        met = l;
+        break;
+      }
+    }
+    ASSERT_GE(met.ms, 0) << "the boss of kind " << b.kind << " appears";
+    const int slot = met.field("slot");
+    const std::string shotAt = "shot slot=" + std::to_string(slot) + " ";
+    const std::string bossAt = "boss slot=" + std::to_string(slot) + " kind=" + std::to_string(b.kind) + " ";
 
-  // His hits climb one by one to his life, each right after an aimed shot at him, and
-  // his gauge drains with them to empty.
-  int hits = 0, gauge = 256, life = 0;
-  long lastShot = -1, beaten = -1;
-  bool hidden = false, back = false;
-  for (const Line& l : log) {
-    if (l.has(shotAt)) lastShot = l.ms;
-    if (!l.has("boss slot=" + std::to_string(slot) + " ")) continue;
-    if (l.field("life") > 0) life = l.field("life");
-    if (l.field("phase") == 40) hidden = true;
-    if (hidden && l.field("phase") == 43) back = true;
-    const int h = l.field("hits");
-    if (h == hits) continue;
-    EXPECT_EQ(h, hits + 1) << l.text;
-    EXPECT_GE(lastShot, 0) << "a shot before the hit: " << l.text;
-    EXPECT_LE(l.ms - lastShot, 300) << "the hit follows the shot: " << l.text;
-    EXPECT_LE(l.field("gauge"), gauge) << l.text;
-    hits = h;
-    gauge = l.field("gauge");
-    if (hits == f.life && beaten < 0) beaten = l.ms;
+    // His hits climb one by one to his life, each right after an aimed shot at him, and
+    // his gauge drains with them to empty.
+    int hits = 0, gauge = 256, life = 0;
+    long lastShot = -1, beaten = -1;
+    bool hidden = false, back = false;
+    for (const Line& l : log) {
+      if (l.ms < met.ms) continue;
+      if (l.has(shotAt)) lastShot = l.ms;
+      if (!l.has(bossAt)) continue;
+      if (l.field("life") > 0) life = l.field("life");
+      if (l.field("phase") == 40) hidden = true;
+      if (hidden && l.field("phase") == 43) back = true;
+      const int h = l.field("hits");
+      if (h == hits) continue;
+      EXPECT_EQ(h, hits + 1) << l.text;
+      EXPECT_GE(lastShot, 0) << "a shot before the hit: " << l.text;
+      EXPECT_LE(l.ms - lastShot, 300) << "the hit follows the shot: " << l.text;
+      EXPECT_LE(l.field("gauge"), gauge) << l.text;
+      hits = h;
+      gauge = l.field("gauge");
+      if (hits == b.life && beaten < 0) beaten = l.ms;
+    }
+    EXPECT_EQ(life, b.life) << met.text;
+    ASSERT_GE(beaten, 0) << met.text << ": beaten after " << hits << " hits";
+    EXPECT_EQ(gauge, 0) << "the gauge is empty";
+    if (b.escorts) {
+      EXPECT_TRUE(hidden) << "he called his escorts";
+      EXPECT_TRUE(back) << "and came back when they were down";
+    }
+    if (b.killPoints) {
+      const Line points = first("points=10000", beaten - 100);
+      EXPECT_GE(points.ms, 0) << "the killing hit scores 10000";
+    }
+    beatenLast = beaten;
   }
-  EXPECT_EQ(life, f.life);
-  ASSERT_GE(beaten, 0) << "beaten after " << hits << " hits";
-  EXPECT_EQ(gauge, 0) << "the gauge is empty";
-  if (f.escorts) {
-    EXPECT_TRUE(hidden) << "he called his escorts";
-    EXPECT_TRUE(back) << "and came back when they were down";
+  if (f.nextKind) {
+    bool next = false;
+    for (const Line& l : log) next = next || (l.ms > beatenLast && l.has("spawn slot=") && l.field("kind") == f.nextKind);
+    EXPECT_TRUE(next) << "the next boss comes once the last one is beaten";
+    return;
   }
-  if (f.killPoints) {
-    const Line points = first("points=10000", beaten - 100);
-    EXPECT_GE(points.ms, 0) << "the killing hit scores 10000";
+  long clearFrom = beatenLast;
+  if (f.bossScene) {
+    const Line scene = first("mode=19", beatenLast);
+    ASSERT_GE(scene.ms, 0) << "the boss scene follows the last boss";
+    EXPECT_GE(first("mode=18", beatenLast).ms, 0);
+    clearFrom = scene.ms;
   }
-  const Line clear = first("mode=5", beaten);
+  const Line clear = first("mode=5", clearFrom);
   EXPECT_GE(clear.ms, 0) << "the stage clears after the boss is beaten";
 }
 

@@ -1,8 +1,9 @@
 // The real `patrol` played by a scripted mouse gun, for the process tests of the play
 // of a stage. Like patrol_game, its placeholders (the game modules not built yet)
 // record their first call in the platform log ("game reached=<name>") and return. On
-// the stage select the panel of PATROL_STAGE (default 0) is chosen at once, as a shot
-// on it would choose it; the select then goes on to that stage's title card.
+// the stage select the panel of PATROL_STAGE (default 0; "next": the first stage not
+// cleared) is chosen at once, as a shot on it would choose it; the select then goes on to
+// that stage's title card.
 //
 // The gunner runs at the end of every game step. During play it writes what it sees
 // into the platform log (kind "play"): the scene, people appearing and coming into
@@ -15,6 +16,8 @@
 // position of every enemy that can be hit, each step ("at slot= x= y="), and every 30
 // steps where each boss is and what it does ("boss at slot= ...").
 // PATROL_UNTIL_AREA=n closes the window 30 steps after the first stage reaches area n.
+// PATROL_NAME=<letters> (A-Z and '.'): on the ranking name entry, player 1's gun shoots
+// those letters of the grid one after the other, then END ("name letter=" in the log).
 // PATROL_OBJECTS=1 makes the gunner shoot the stage objects in view too (before the
 // enemies, a few shots each per object set); the log then names every object of a set
 // as it is placed ("object slot= kind=") and every object a shot hits ("object shot
@@ -23,9 +26,9 @@
 // The boss fights: a boss that rides or stands for a stage object (BOSS on his car,
 // SKAR on his body) is shot through that object, so the gunner aims at the centre of
 // one of the object's hit spheres (SKAR's rotor excepted). PATROL_SKIP_SCENES=1 lets
-// the people of every scene but the stage's last go at the scene's start (their
-// pending entries finished; one who appeared in that step is taken away), so that a
-// run reaches the stage's boss in a short time; the camera still rides the whole
+// the people of every scene but the stage's last go at the scene's start, but for its
+// first wave (their pending entries finished), so that a run reaches the stage's boss
+// in a short time; the camera still rides the whole
 // course and the stage objects are placed and run as usual. PATROL_TEST_KEYS=1 holds
 // the stage-test keys (Alt and F10) through the stage's last scene, as a player at the
 // keyboard would, so that the boss counts the other stages as cleared (SKAR comes
@@ -50,6 +53,7 @@
 #include "lorvantis/game/spawn.h"
 #include "lorvantis/front/matrix.h"
 #include "lorvantis/game/gamemode.h"
+#include "lorvantis/game/nentry.h"
 #include "lorvantis/game/math.h"
 #include "lorvantis/game/objects.h"
 #include "lorvantis/game/player.h"
@@ -101,6 +105,9 @@ struct Gunner {
   int clickPhase = 0;  // 1: left button down this step
   int reloadPhase = 0;
   uint32_t steps = 0;
+  std::string name;   // the letters to shoot on the name entry
+  size_t nameShots = 0;
+  int nameWait = 0;
 } g_gunner;
 
 int envInt(const char* name, int fallback) {
@@ -137,17 +144,17 @@ void observe() {
     if (r.area != g.area && g.area >= 0) plat::logf("play", "area stage=%d area=%d", r.stage, r.area);
     g.area = r.area;
     g.scene = r.scene;
-    plat::logf("play", "scene stage=%d area=%d scene=%d position=%u", r.stage, r.area, r.scene,
-               g_RailCamera.coursePosition);
+    plat::logf("play", "scene stage=%d area=%d scene=%d position=%u camera=%.2f,%.2f,%.2f", r.stage, r.area, r.scene,
+               g_RailCamera.coursePosition, g_RailCamera.x, g_RailCamera.y, g_RailCamera.z);
     if (g.untilArea >= 0 && r.area >= g.untilArea && g.closeIn < 0) g.closeIn = 30;
     const bool last = r.area + 1 >= Spawn_AreaCount(r.stage) && r.scene + 1 >= Spawn_SceneCount(r.stage, r.area);
     if (g.skipScenes && !last) {
       int skipped = 0;
       for (int i = 0; i < g_PendingCount && i < kPendingEnemies; ++i) {
         PendingEnemy& p = g_PendingEnemies[i];
-        if (p.state != 1) continue;
-        // One of the first wave may have appeared in the step the scene began.
-        if (p.slot < kActorSlots) g_Actors[p.slot].active = 0;
+        // The first wave is played out, so that the camera stands at the scene's stop
+        // a while, as the course's set pieces (the third stage's cart) want.
+        if (p.state != 1 || p.slot != 255 || !p.entry || p.entry->wave <= 1) continue;
         p.state = 0;
         p.slot = 255;
         ++skipped;
@@ -291,8 +298,12 @@ bool bossObjectAim(const lorv::StageObject& o, bool skipRotor, int* sx, int* sy)
   P3d_SetFieldOfView(static_cast<uint16_t>(g_RailCamera.fov));
   const float focal = g_Projection.focalLength;
   g_Projection = saved;
+  // Part 0 (the car's hull, SKAR's body) first: the car is wrecked when its hull's
+  // armour is gone, and hits on its broken guns no longer wear the hull down.
+  for (int pass = 0; pass < 2; ++pass)
   for (int i = 0; s[i].part != content::lorvantis::kObjectListEnd; ++i) {
     if (s[i].part >= kObjectParts || !(o.liveParts & (1u << s[i].part))) continue;
+    if ((pass == 0) != (s[i].part == 0)) continue;
     if (skipRotor && s[i].part == 1) continue;
     float x = s[i].x, y = s[i].y, z = s[i].z, v[3];
     Sob_PartPoint(&o.partMatrix[s[i].part], &x, &y, &z);
@@ -315,7 +326,8 @@ bool bossObjectTarget(int* x, int* y, int* slot) {
   using namespace lorv;
   for (const ActorRecord& a : g_Actors) {
     if (!a.active || !(a.kind & (kKindFinalBoss | kKindSkar)) || a.stageObject >= kStageObjects) continue;
-    if (a.bossLife && a.hits >= a.bossLife) continue;
+    // SKAR is beaten at his life's hits; BOSS rides his car until it is wrecked.
+    if (a.kind == kKindSkar && a.bossLife && a.hits >= a.bossLife) continue;
     if (bossObjectAim(g_StageObjects[a.stageObject], a.kind == kKindSkar, x, y)) {
       *slot = a.slot;
       return true;
@@ -380,6 +392,38 @@ void aimAndShoot() {
   }
 }
 
+// On the name entry: the aim onto the grid cell of the next letter (A-Z are cells 0-25,
+// '.' 26, END 28; six cells a row, 48 by 24 aim pixels each), a click once it is there,
+// and a pause for the letter's flight before the next one.
+void shootName() {
+  using namespace lorv;
+  Gunner& g = g_gunner;
+  const GunContext& gun = g_GunContexts[0];
+  if (g.clickPhase == 1) {
+    plat::input::mouseButton(0, false);
+    g.clickPhase = 0;
+    return;
+  }
+  if (g.nameWait > 0) {
+    --g.nameWait;
+    return;
+  }
+  if (g.nameShots > g.name.size() || g_NameEntry.subStep != 1 || !(g_NameEntry.entering & 1)) return;
+  const char c = g.nameShots < g.name.size() ? g.name[g.nameShots] : 0;
+  const int cell = c == 0 ? kNameEnd : (c == '.' ? 26 : c - 'A');
+  const int tx = -144 + 48 * (cell % 6) + 24, ty = 24 * (cell / 6) - 60;
+  const int dx = tx - gun.aimX, dy = ty - gun.aimY;
+  if (dx * dx + dy * dy <= 16) {
+    plat::logf("play", "name letter=%c cell=%d", c ? c : '#', cell);
+    plat::input::mouseButton(0, true);
+    g.clickPhase = 1;
+    ++g.nameShots;
+    g.nameWait = 20;
+  } else {
+    moveAim(dx, dy);
+  }
+}
+
 void gunnerStep() {
   using namespace lorv;
   Gunner& g = g_gunner;
@@ -389,7 +433,14 @@ void gunnerStep() {
     g.gameMode = g_GameMode;
   }
   if (g_SystemMode == kSysGame && g_GameMode == kGmStageSelect && g_StageSelect.phase == 0 && g_SelectChoice < 0) {
-    g_SelectChoice = static_cast<int8_t>(envInt("PATROL_STAGE", 0));
+    // PATROL_STAGE=next: the first panel whose stage is not cleared yet.
+    const char* stage = std::getenv("PATROL_STAGE");
+    int choice = envInt("PATROL_STAGE", 0);
+    if (stage && std::string(stage) == "next") {
+      choice = 0;
+      while (choice < 2 && g_ClearOrder[choice] != 0) ++choice;
+    }
+    g_SelectChoice = static_cast<int8_t>(choice);
     g_ModeTimer = 0;  // the next step commits the choice
   }
   const bool play = g_SystemMode == kSysGame && g_GameMode == kGmPlay;
@@ -418,6 +469,7 @@ void gunnerStep() {
       g.closeIn < 0) {
     g.closeIn = 30;
   }
+  if (!g.name.empty() && g_SystemMode == kSysGame && g_GameMode == kGmNameEntry) shootName();
   if (g.closeIn > 0 && --g.closeIn == 0) plat::input::closeRequest();
 }
 
@@ -444,6 +496,7 @@ int WinMain(plat::win::HINSTANCE instance, plat::win::HINSTANCE previous, char* 
   g_gunner.untilArea = envInt("PATROL_UNTIL_AREA", -1);
   g_gunner.keepLife = envInt("PATROL_KEEP_LIFE", 0) != 0;
   g_gunner.track = envInt("PATROL_TRACK", 0) != 0;
+  if (const char* name = std::getenv("PATROL_NAME")) g_gunner.name = name;
   g_gunner.objects = envInt("PATROL_OBJECTS", 0) != 0;
   g_gunner.skipScenes = envInt("PATROL_SKIP_SCENES", 0) != 0;
   g_gunner.testKeys = envInt("PATROL_TEST_KEYS", 0) != 0;

@@ -57,7 +57,7 @@ class StageObjects : public gametest::ActorTest {
     list_ = std::move(list);
     list_.push_back(place(cl::kPlacementEnd, 0, 0, 0, 0));
     pointer_ = list_.data();
-    tables_.stages[0] = cl::ObjectSets{positions_, &pointer_, 1};
+    for (int stage = 0; stage < 3; ++stage) tables_.stages[stage] = cl::ObjectSets{positions_, &pointer_, 1};
     Sob_Reset();
     g_RailCamera.coursePosition = 0;
     frame();
@@ -503,6 +503,44 @@ TEST_F(StageObjects, TheLiftCounterShowsTheFloorTheCameraHasRisenTo) {
     EXPECT_NEAR(slot(0).partOffset[3][0], c.digitX, 0.001f) << c.cameraY;
     EXPECT_FLOAT_EQ(slot(0).position[1], c.cameraY - 1.55f);
   }
+}
+
+TEST_F(StageObjects, TheThrownCarJumpsOnTheTanksBlastAndItsPiecesTakeNoShot) {
+  g_GameRecord.stage = 1;
+  std::vector<cl::StageObjectPlacement> list = {place(76, 8, 0, 0, 12, 1, cl::kPlaceAlwaysRun),
+                                                place(66, 14, 0, 0, 12, 2, cl::kPlaceAlwaysRun, 0)};
+  while (list.size() < 10) list.push_back(place(2, 30, 3.0f, 0, 12));
+  list.push_back(place(4, 26, 4.0f, 0, 12, 7));  // slot 10, the tank only blasts set off
+  set(list, 1764);
+  ASSERT_EQ(slot(10).kind, 4);
+  g_BlastSpheres[10].radius = 2.29f;
+  frame();
+  EXPECT_EQ(slot(0).step, 0) << "a blast below 2.3 leaves it";
+  EXPECT_EQ(slot(0).position[1], 0.0f);
+  g_BlastSpheres[10].radius = 2.3f;
+  frame();
+  EXPECT_EQ(slot(0).step, 1) << "it jumps";
+  EXPECT_EQ(sounds(23), 1);
+  const StageObjectDescriptor* intact = slot(1).descriptor;
+  frame();
+  frame();
+  EXPECT_EQ(slot(1).descriptor, intact);
+  frame();
+  EXPECT_EQ(slot(0).step, 4);
+  EXPECT_EQ(slot(1).descriptor, Sob_Descriptor(97)) << "three frames after the jump, without a shot";
+  EXPECT_GT(slot(0).position[1], 0.0f);
+  int frames = 0;
+  while (slot(0).bounces < 2 && frames < 300) {
+    frame();
+    ++frames;
+  }
+  EXPECT_EQ(slot(0).bounces, 2);
+  at(1864);
+  frame();
+  EXPECT_EQ(slot(0).active, 1u) << "settled until the course passes 1864";
+  at(1865);
+  frame();
+  EXPECT_EQ(slot(0).active, 0u);
 }
 
 // --- Second-stage props -----------------------------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "content/lorvantis/fixdata.h"
 #include "content/lorvantis/shapes.h"
 
 namespace content::lorvantis {
@@ -511,7 +512,80 @@ Model placed(Model m, float x, float z, int32_t yaw) {
   return m;
 }
 
+// --- Sprite textures ------------------------------------------------------------------------------
+// Base-palette entries: ramp x 16 + shade (ramp 0 grey, 4 yellow, 7 blue; shade 15 the
+// brightest); 0 is transparent.
+constexpr uint8_t kTexEdge = 1, kTexYellow = 4 * 16 + 15, kTexWhite = 15, kTexBlue = 7 * 16 + 4, kTexBorder = 6 * 16 + 12;
+
+// Text of the dot font (5 x 7 dots, each sx by sy texels, 6 dots a character) with a
+// dark edge, on a texture just large enough, or on a panel of the given size.
+SpriteTexture textTexture(uint16_t number, const std::string& text, int sx, int sy, uint8_t colour, int w = 0,
+                          int h = 0, uint8_t panel = 0) {
+  const int tw = (static_cast<int>(text.size()) * 6 - 1) * sx, th = 7 * sy;
+  SpriteTexture t{number, w ? w : tw + 4, h ? h : th + 4, {}};
+  t.texels.assign(static_cast<size_t>(t.width * t.height), 0);
+  auto at = [&](int x, int y) -> uint8_t& { return t.texels[static_cast<size_t>(y * t.width + x)]; };
+  if (panel) {
+    for (int y = 0; y < t.height; ++y) {
+      for (int x = 0; x < t.width; ++x) {
+        at(x, y) = (x < 2 || y < 2 || x >= t.width - 2 || y >= t.height - 2) ? kTexBorder : panel;
+      }
+    }
+  }
+  const int x0 = (t.width - tw) / 2, y0 = (t.height - th) / 2;
+  std::vector<uint8_t> mask(t.texels.size(), 0);
+  for (size_t i = 0; i < text.size(); ++i) {
+    const uint8_t* rows = fontRows(text[i]);
+    if (!rows) continue;
+    for (int r = 0; r < 7; ++r) {
+      for (int b = 0; b < 5; ++b) {
+        if (!(rows[r] & (0x10 >> b))) continue;
+        for (int dy = 0; dy < sy; ++dy) {
+          for (int dx = 0; dx < sx; ++dx) {
+            const int px = x0 + (static_cast<int>(i) * 6 + b) * sx + dx, py = y0 + r * sy + dy;
+            if (px >= 0 && px < t.width && py >= 0 && py < t.height) mask[static_cast<size_t>(py * t.width + px)] = 1;
+          }
+        }
+      }
+    }
+  }
+  for (int y = 0; y < t.height; ++y) {
+    for (int x = 0; x < t.width; ++x) {
+      if (mask[static_cast<size_t>(y * t.width + x)]) {
+        at(x, y) = colour;
+        continue;
+      }
+      if (panel) continue;
+      for (int dy = -1; dy <= 1; ++dy) {
+        for (int dx = -1; dx <= 1; ++dx) {
+          const int nx = x + dx, ny = y + dy;
+          if (nx >= 0 && nx < t.width && ny >= 0 && ny < t.height && mask[static_cast<size_t>(ny * t.width + nx)]) {
+            at(x, y) = kTexEdge;
+          }
+        }
+      }
+    }
+  }
+  return t;
+}
+
 }  // namespace
+
+std::vector<SpriteTexture> openingTextures() {
+  std::vector<SpriteTexture> t;
+  t.push_back(textTexture(1064, "RANKING", 3, 3, kTexYellow));
+  t.push_back(textTexture(1065, "NAME", 2, 2, kTexWhite));
+  t.push_back(textTexture(1066, "RANK", 2, 2, kTexWhite));
+  t.push_back(textTexture(1067, "SCORE", 2, 2, kTexWhite));
+  for (int d = 0; d < 10; ++d) t.push_back(textTexture(static_cast<uint16_t>(1068 + d), std::string(1, char('0' + d)), 2, 2, kTexYellow));
+  for (int l = 0; l < 26; ++l) t.push_back(textTexture(static_cast<uint16_t>(1078 + l), std::string(1, char('A' + l)), 2, 2, kTexWhite));
+  t.push_back(textTexture(1104, ".", 2, 2, kTexWhite));
+  return t;
+}
+
+std::vector<SpriteTexture> endingTextures() {
+  return {textTexture(861, "LORVANTIS CITY PATROL", 1, 2, kTexYellow, 150, 26, kTexBlue)};
+}
 
 const SequenceData& defaultSequenceData() {
   static const Built b = build();

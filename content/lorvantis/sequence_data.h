@@ -14,6 +14,7 @@
 
 #include "content/lorvantis/models.h"
 #include "content/lorvantis/spawn_data.h"
+#include "content/lorvantis/sprite_textures.h"
 #include "content/lorvantis/stage_data.h"
 
 namespace content::lorvantis {
@@ -69,5 +70,10 @@ std::vector<Model> endingCommonModels();
 std::vector<Model> endingStageModels(int stage);
 std::vector<SceneryList> openingScenery();
 std::vector<SceneryList> endingScenery(int stage);
+// The sprites' textures: the opening's ranking board (1064-1067 the headings RANKING,
+// NAME, RANK, SCORE; 1068-1077 the digits; 1078-1104 the letters A-Z and the full stop)
+// in TEXADV1.BIN, and the ending's closing picture (861) in TEXENDC.BIN.
+std::vector<SpriteTexture> openingTextures();
+std::vector<SpriteTexture> endingTextures();
 
 }  // namespace content::lorvantis

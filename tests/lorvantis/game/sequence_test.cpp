@@ -20,6 +20,7 @@
 #include "lorvantis/front/cellmap.h"
 #include "lorvantis/front/game.h"
 #include "lorvantis/front/p3d.h"
+#include "lorvantis/front/textures.h"
 #include "lorvantis/game/actor.h"
 #include "lorvantis/game/actors.h"
 #include "lorvantis/game/cutscene.h"
@@ -62,6 +63,9 @@ const testsupport::TempDir& dataFolder() {
     testsupport::writeFile(dir.file("SCNEND" + std::to_string(s + 1) + ".BIN"), cl::writeSceneryFile(cl::endingScenery(s)));
   }
   testsupport::writeFile(dir.file("SCNADV1.BIN"), cl::writeSceneryFile(cl::openingScenery()));
+  const cl::TextureSetFiles board = cl::writeTextureSet(cl::openingTextures());
+  testsupport::writeFile(dir.file("TEXADV1.BIN"), board.index);
+  testsupport::writeFile(dir.file("ADV1.TEX"), board.texels8);
   testsupport::writeFile(dir.file("MOTCMN.BIN"), cl::writeMotionFile(0));
   testsupport::writeFile(dir.file("MOTADV.BIN"), cl::writeMotionFile(4));
   return dir;
@@ -211,6 +215,11 @@ TEST_F(Opening, ItsScenesBeginAtTheirFramesOnTheirKeysWithTheirPeopleAndSounds) 
   EXPECT_EQ(g_GameRecord.stage, 4);
   EXPECT_EQ(g_services.count("Music_PlayTrack 4 1"), 1);
   ASSERT_NE(Ldr_Model(380), nullptr) << "the opening's set was read";
+  // The board's sprites have their textures: the headings, digits and letters.
+  for (uint16_t texture : {1064, 1067, 1068, 1077, 1078, 1103, 1104}) {
+    EXPECT_GT(g_TextureTable[texture].width, 0) << texture;
+    EXPECT_NE(g_TextureTable[texture].pixels, nullptr) << texture;
+  }
   struct Scene {
     int scene, first;
     float x, y, z;

@@ -7,7 +7,8 @@
 // city at night; the common set with the people, their weapons and the effects), the
 // motion files (MOTCMN.BIN, MOTSTG1-3.BIN, MOTADV.BIN), the training's figures and ranges
 // (the ORG_ set), the screen sprites' textures of the select, the training and the name
-// entry (TEXSEL/SEL, TEXORG/ORG, TEXNAME/NAME), the opening's and the ending's model sets
+// entry, the opening's board and the ending's closing picture (TEXSEL/SEL, TEXORG/ORG,
+// TEXNAME/NAME, TEXADV1/ADV1, TEXENDC/END1-3), the opening's and the ending's model sets
 // and streets (ADV1, ENDC, END1-3, SCNADV1.BIN, SCNEND1-3.BIN), and the logo and title
 // pictures.
 #include <sys/stat.h>
@@ -129,7 +130,11 @@ int main(int argc, char** argv) {
     std::vector<cl::SpriteTexture> textures;
   } textureSets[] = {{"TEXSEL.BIN", "SEL", cl::selectTextures()},
                      {"TEXORG.BIN", "ORG", cl::trainingTextures()},
-                     {"TEXNAME.BIN", "NAME", cl::nameEntryTextures()}};
+                     {"TEXNAME.BIN", "NAME", cl::nameEntryTextures()},
+                     {"TEXADV1.BIN", "ADV1", cl::openingTextures()},
+                     {"TEXENDC.BIN", "END1", cl::endingTextures()},
+                     {"TEXENDC.BIN", "END2", cl::endingTextures()},
+                     {"TEXENDC.BIN", "END3", cl::endingTextures()}};
   for (const auto& t : textureSets) {
     const cl::TextureSetFiles f = cl::writeTextureSet(t.textures);
     if (!writeFile(folder + "/" + t.index, f.index) || !writeFile(folder + "/" + t.texels + ".TEX", f.texels8) ||

@@ -6,6 +6,7 @@
 #include "arena/display/planes/text_cells.h"
 #include "arena/display/sprites/sprites.h"
 #include "arena/flow/options_mode.h"
+#include "arena/flow/screen.h"
 #include "arena/flow/screens_words.h"
 #include "arena/machine/cpu.h"
 #include "arena/machine/mainloop.h"
@@ -21,6 +22,9 @@ const uint32_t SaveErrorPictureCells[4] = {0, 0, 0xA00, 0xA00};
 
 void BUP_err_init() {
   App_DebugPrint("BUP_err_init\n");
+  // A clean menu map in the menu colours (the start-up's plate is still on it).
+  Screen_BlankPlaneMem10000();
+  for (int i = 0; i < 256; ++i) SetColourEntry(256 + i, OptMenuPalette[i]);
   Opt_LoadMenuGraphics();
   Opt_LoadTextColoursFrom(OptScreenTextColours);
   Opt_Unpack(0x5E1F, PlaneMemory + 0x51840);
@@ -32,6 +36,9 @@ void BUP_err_init() {
   Opt_CopyVsBlock(SaveErrorPictures[kind], SaveErrorPictureCells[kind], 0x200000, 0xCC2);
   MAIN_MODE = 19;
   g_DisplayRequest.bits |= 0x40000000;
+  // The screen comes at start-up, before the opening has first turned the
+  // presentation of frames on: without this the message would never be seen.
+  g_PresentEnabled = 1;
 }
 
 void BUP_err_ctrl() {

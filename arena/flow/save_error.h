@@ -1,12 +1,15 @@
 // The save-memory failure: the save-record load calls _BUP_error when the save
 // file cannot be read or its header is wrong; it builds a fresh record and
 // restarts the game side with code 999. Main modes 18-21 hold the message
-// screen for save errors, which no path enters.
+// screen for save errors: the start-up enters it when the save memory cannot be
+// written (kind 4), and after a button the game runs on without saving.
 #pragma once
 
 #include <cstdint>
 
 namespace arena {
+
+constexpr uint8_t kBupErrorNotUsable = 4;  // the save memory cannot be used
 
 void _BUP_error();  // does not return
 void BUP_err_init();  // 18

@@ -19,6 +19,7 @@
 #include "arena/machine/video_memory.h"
 #include "arena/pending.h"
 #include "arena/flow/ranking.h"
+#include "arena/flow/save_error.h"
 #include "arena/shell/glue.h"
 
 namespace arena {
@@ -83,7 +84,12 @@ void Mode_StartUp() {
     g_BupErrorKind = 0;
     return;
   }
-  MAIN_MODE = 1;
+  // A save memory that cannot be written (the new record did not reach the
+  // file) is told once on the save-error screen, which then turns saving off
+  // for the run and starts the game again.
+  const bool unwritable = g_BupUsable && !g_BupRestarted && Bup_Status(kSaveFileName) != 0;
+  if (unwritable) g_BupErrorKind = kBupErrorNotUsable;
+  MAIN_MODE = unwritable ? 18 : 1;
   Game_ClearSceneTables();
   startTask(kHandleRow1, Draw_FrameTask);
   clearFirstColours();

@@ -14,6 +14,7 @@
 #include "arena/machine/pads.h"
 #include "arena/machine/vblank.h"
 #include "arena/machine/video_memory.h"
+#include "content/arena/menu_art.h"
 
 namespace arena {
 
@@ -166,6 +167,16 @@ void Opt_RecordsClearConfirm() {
   }
 }
 
+namespace {
+
+void selectMap(uint8_t* map) {
+  Cpu.r[4] = Addr(map);
+  Cpu.r[5] = 0;
+  Cell_SetMap();
+}
+
+}  // namespace
+
 void Opt_RecordsDetailSetup() {
   const int c = g_RecordsCursor;
   g_RecordsScreenOn = 0;
@@ -175,6 +186,19 @@ void Opt_RecordsDetailSetup() {
   Opt_CopyPackedBlock(0x0D74, 0, 0, kRecordsBase);
   g_PictureRequest = 1;
   g_PictureRequestIndex = static_cast<uint32_t>(c);
+  // The row's name picture, and on the text map its portrait with its palette.
+  using namespace content::arena;
+  const uint32_t row = static_cast<uint32_t>(c) % 9;
+  Opt_CopyVsBlock(kVsCgDetailNames + kVsCgDetailNameBytes * row, 0x408, 0, kRecordsBase);
+  selectMap(PlaneMemory + 0x18000);
+  const uint32_t palette = kVsCgDetailPalettes + kVsCgDetailPaletteBytes * row;
+  if (palette + kVsCgDetailPaletteBytes <= g_VsCgBytes) {
+    const uint8_t* words = WorkRamLow + kVsCgAddress + palette;
+    for (int i = 0; i < 256; ++i) SetColourEntry(256 + i, ConRd16(words + 2 * i));
+  }
+  Opt_Unpack(kVsCgDetailPortraits + kVsCgDetailPortraitRoom * row, PlaneMemory + 0x40000);
+  Opt_CopyVsBlock(kVsCgDetailPortraitCells + kVsCgDetailPortraitCellBytes * row, 0x2000, 0x100000, 0x2000);
+  selectMap(PlaneMemory + 0x10000);
   if (count() == 8) {
     static const char kSpaces[] = "                                       ";
     print(kSpaces, at(22, 0), 0);

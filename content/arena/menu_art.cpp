@@ -105,8 +105,10 @@ struct Placer {
 
 // The fixed offsets and the room each has up to the next.
 const std::vector<uint32_t> kOffsets = {0x0000, 0x02F0, 0x05E4, 0x0858, 0x0954, 0x0A00, 0x0BF8, 0x0D74, 0x1448,
-                                        0x16B4, 0x2058, 0x22C4, 0x2D07, 0x34EF, 0x3BA3, 0x3FED, 0x4396, 0x5E1F};
-constexpr uint32_t kEnd = 0x6600;
+                                        0x16B4, 0x2058, 0x22C4, 0x2D07, 0x34EF, 0x3BA3, 0x3FED, 0x4396, 0x5E1F,
+                                        kVsCgDetailNames, kVsCgDetailPalettes, kVsCgDetailPortraitCells,
+                                        kVsCgDetailPortraits};
+constexpr uint32_t kEnd = kVsCgBytes;
 
 std::vector<Text> optionTexts() {
   static const char* const kLabels[12] = {"LIFE",       "ROUNDS",     "ROUND TIME", "CPU LEVEL",
@@ -198,12 +200,53 @@ Bytes makeVsCgImage(std::string* error) {
   for (int r = 0; r < 9; ++r) detail.push_back({2 * r + 6, 4, kCodes[r], kInk});
   const Screen detailScreen = screen(kCols, kRows, detail);
   p.put(0x0D74, encodeLzss(detailScreen.block), "detail frame");
-  p.put(0x4396, encodeLzss(detailScreen.characters), "detail characters");
+  // Each row's name picture: its characters follow the detail screen's.
+  static const char* const kRowNames[9] = {"RENKO", "VUN", "OSK", "TAVO", "HOLGAR", "SIRO", "LINNE", "DORIN", "ZEKRA"};
+  const PictureSet names = pictures(8, 2, std::vector<std::string>(kRowNames, kRowNames + 9), kInk);
+  const uint16_t nameShift = static_cast<uint16_t>(detailScreen.characters.size() / 32);
+  Bytes detailChars = detailScreen.characters;
+  detailChars.insert(detailChars.end(), names.characters.begin(), names.characters.end());
+  for (int r = 0; r < 9; ++r) {
+    Bytes b = names.blocks[static_cast<size_t>(r)];
+    for (size_t i = 4; i + 1 < b.size(); i += 2) {
+      const uint16_t v = static_cast<uint16_t>((b[i] << 8 | b[i + 1]) + nameShift);
+      b[i] = static_cast<uint8_t>(v >> 8);
+      b[i + 1] = static_cast<uint8_t>(v);
+    }
+    if (b.size() != kVsCgDetailNameBytes && p.problem.empty()) p.problem = "name picture size";
+    std::copy(b.begin(), b.end(), p.image.begin() + kVsCgDetailNames + kVsCgDetailNameBytes * r);
+  }
+  p.put(0x4396, encodeLzss(detailChars), "detail characters");
+  // Each row's portrait (its three-letter code in a frame of the text map) and
+  // palette: the menu's own indices, as the other menu palettes hold.
+  for (uint32_t r = 0; r < 9; ++r) {
+    const PictureSet portrait = pictures(10, 6, {kCodes[r]}, kInk);
+    const Bytes& cells = portrait.blocks[0];
+    if (cells.size() > kVsCgDetailPortraitCellBytes && p.problem.empty()) p.problem = "portrait cells size";
+    std::copy(cells.begin(), cells.end(), p.image.begin() + kVsCgDetailPortraitCells + kVsCgDetailPortraitCellBytes * r);
+    const uint32_t at = kVsCgDetailPortraits + kVsCgDetailPortraitRoom * r;
+    p.rooms[at] = kVsCgDetailPortraitRoom;
+    p.put(at, encodeLzss(portrait.characters), "portrait characters");
+    for (uint32_t i = 0; i < 256; ++i) {
+      p.image[kVsCgDetailPalettes + kVsCgDetailPaletteBytes * r + 2 * i] = static_cast<uint8_t>(i >> 8);
+      p.image[kVsCgDetailPalettes + kVsCgDetailPaletteBytes * r + 2 * i + 1] = static_cast<uint8_t>(i);
+    }
+  }
   // The save-error messages (plain cell blocks) and their characters.
-  const PictureSet messages = pictures(24, 2, {"BACKUP MEMORY ERROR", "BACKUP DATA DAMAGED", "BACKUP DATA CLEARED"}, kInk);
-  const uint32_t messageAt[3] = {0x1448, 0x16B4, 0x2058};
+  const PictureSet messages = pictures(24, 2, {"SAVE FILE NOT WRITABLE", "BACKUP DATA DAMAGED", "BACKUP DATA CLEARED"}, kInk);
+  // By error kind: 0x16B4 the save memory that cannot be used (kind 4), 0x1448
+  // damaged data (kind 8), 0x2058 the kind that is never set.
+  const uint32_t messageAt[3] = {0x16B4, 0x1448, 0x2058};
+  // The screen unpacks these characters at character 0x28C2 and copies the
+  // blocks with base 0xCC2: each item carries the 0x1C00 between the two.
   for (int k = 0; k < 3; ++k) {
-    std::copy(messages.blocks[k].begin(), messages.blocks[k].end(), p.image.begin() + messageAt[k]);
+    Bytes b = messages.blocks[static_cast<size_t>(k)];
+    for (size_t i = 4; i + 1 < b.size(); i += 2) {
+      const uint16_t v = static_cast<uint16_t>((b[i] << 8 | b[i + 1]) + 0x1C00);
+      b[i] = static_cast<uint8_t>(v >> 8);
+      b[i + 1] = static_cast<uint8_t>(v);
+    }
+    std::copy(b.begin(), b.end(), p.image.begin() + messageAt[k]);
   }
   p.put(0x5E1F, encodeLzss(messages.characters), "message characters");
   if (p.image.size() < kEnd) p.image.resize(kEnd, 0);

@@ -19,6 +19,21 @@ Bytes makeVsCgFile(std::string* error = nullptr);
 // The console-order contents (a block at console offset a is at a here).
 Bytes makeVsCgImage(std::string* error = nullptr);
 
+// VS_CG.BIN's blocks of the versus records' detail screen, by record row 0-8
+// (console offsets): the fighter's name picture (an 8 x 2 cell block of the
+// detail screen's characters), the portrait (a 10 x 6 cell block of the text
+// map and its LZSS-packed characters) and a 256-colour palette (big-endian
+// colour words) for colour entries 256-511.
+constexpr uint32_t kVsCgDetailNames = 0x6600;
+constexpr uint32_t kVsCgDetailNameBytes = 0x24;
+constexpr uint32_t kVsCgDetailPalettes = 0x6800;
+constexpr uint32_t kVsCgDetailPaletteBytes = 0x200;
+constexpr uint32_t kVsCgDetailPortraitCells = 0x7A00;
+constexpr uint32_t kVsCgDetailPortraitCellBytes = 0x80;
+constexpr uint32_t kVsCgDetailPortraits = 0x7E80;
+constexpr uint32_t kVsCgDetailPortraitRoom = 0x800;
+constexpr uint32_t kVsCgBytes = kVsCgDetailPortraits + 9 * kVsCgDetailPortraitRoom;
+
 // teamdata.bin: every picture at its offset, a frame and its caption in the team
 // palette's colours; 1,036,176 bytes.
 Bytes makeTeamDataFile();

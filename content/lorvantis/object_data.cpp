@@ -962,7 +962,7 @@ void climax(Storage& s) {
     for (int c = 0; c < 3; ++c) a.crashPuffPoints[i][c] = puffs[i][c];
   }
   // The frames: the camera stands at the last stop of the third stage's path. The roof
-  // is this build's street (the description's roof height 90.3 at the street's 0) and
+  // is this build's street (the roof height 90.3 of the climax's numbers at the street's 0) and
   // its car line, 51.5 along the frame, comes kCarAhead ahead of the camera; SKAR's
   // screen is the camera's own view (its eye height 89.5 at the camera's eye).
   const std::vector<CameraKey> path = stagePath(2);

@@ -289,6 +289,9 @@ void Sys_LogoFrame() {
     g_SystemMode = kSysAttractSetup;
     Vreg_SetPriority(3, 7);
     Vreg_SetPlane3Scroll(0, 0);
+    // The NV1 build keeps plane 3's scroll apart from plane 2's: the logo moved plane 2
+    // (its flash page out of view) and puts it back.
+    if (g_GameBuild == kBuildPatrolNv) Vreg_SetPlane2Scroll(0, 0);
     Vreg_SetPlaneEnable(0x60000);
     Vreg_SetBackColor(nullptr, 0x8000);
     Vreg_SetPlane1Zoom(1.0f, 1.0f);

@@ -3,6 +3,7 @@
 // G H for A B C, T Y U for X Y Z, Z for Start).
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <memory>
 #include <string>
@@ -127,6 +128,34 @@ TEST_F(ScreensRun, ABrokenSaveFileIsKeptAsABackupAndTheNextRunStartsCleanly) {
   ASSERT_EQ(record.size(), 1024u);
   EXPECT_EQ(record.substr(0, 16), "K.V.ZELK#KR7-BUP");
   EXPECT_FALSE(fileExists(game_->file("KV_PRAVO_01.BAK2")));
+}
+
+TEST_F(ScreensRun, AnUnwritableSaveFileShowsTheSaveErrorScreenAndTheGameGoesOnWithoutSaving) {
+  // The save file's name leads into a folder that does not exist: the new
+  // record cannot be written. The start-up shows the save-error screen (from
+  // the menu graphics) and stays on it until a button; then the title, and the
+  // game starts and saves nothing more.
+  ASSERT_EQ(symlink(game_->file("gone/KV_PRAVO_01").c_str(), game_->file("KV_PRAVO_01").c_str()), 0);
+  auto writes = [&](const std::string& log) {
+    int n = 0;
+    for (const std::string& l : lines("fileopen", log)) {
+      n += l.find("\"KV_PRAVO_01\" mode=wb") != std::string::npos ? 1 : 0;
+    }
+    return n;
+  };
+  RunResult waiting = play("", 60, "log1");
+  ASSERT_EQ(waiting.exitCode, 0) << waiting.err;
+  EXPECT_TRUE(opened("VS_CG.BIN", "log1"));
+  EXPECT_FALSE(opened("title_eg.bmp", "log1"));
+  EXPECT_FALSE(lines("flip", "log1").empty());  // the message is shown
+  EXPECT_EQ(writes("log1"), 1);
+  // A button leaves it; the title's Start and the mode select's A start a game.
+  RunResult r = play("f40 key V\nf60 key Z\nf70 key V\n", 160, "log2");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_TRUE(opened("title_eg.bmp", "log2"));
+  EXPECT_TRUE(opened("bankin.bmp", "log2"));
+  EXPECT_EQ(writes("log2"), 1);  // the game start saved nothing
+  EXPECT_FALSE(fileExists(game_->file("gone/KV_PRAVO_01")));
 }
 
 TEST_F(ScreensRun, WatchModeRunsTwentyThousandFrames) {

@@ -18,6 +18,7 @@
 #include "arena/flow/options.h"
 #include "arena/flow/options_mode.h"
 #include "arena/flow/ranking.h"
+#include "arena/flow/screen.h"
 #include "arena/flow/screens_words.h"
 #include "arena/flow/team_battle.h"
 #include "arena/flow/team_match.h"
@@ -25,6 +26,7 @@
 #include "arena/flow/watch_certify.h"
 #include "arena/machine/mainloop.h"
 #include "arena/machine/pads.h"
+#include "arena/machine/video_memory.h"
 #include "tests/arena/flow/data_folder.h"
 #include "tests/arena/flow/flow_fixture.h"
 #include "tests/support/process.h"
@@ -373,6 +375,50 @@ TEST_F(ScreensTest, ClearingTheVersusRecordsAlsoResetsTheRanking) {
   EXPECT_EQ(VersusWins(0, 1, 2), 0);
   EXPECT_EQ(RankTable()[0].time, 60000);
   EXPECT_EQ(g_OptionsSubMode, 3 * 4);
+}
+
+TEST_F(ScreensTest, TheRecordsDetailDrawsTheRowsNamePortraitAndPalette) {
+  // The detail screen of a record row draws that row's name picture on the
+  // menu map (line 4, from column 2), its portrait on the text map (line 32)
+  // and loads its palette into colour entries 256-511; a VS_CG.BIN without
+  // these blocks draws none of them.
+  Opt_LoadMenuGraphics();
+  const uint32_t full = g_VsCgBytes;
+  constexpr uint32_t kMarker = 0xABABABAB;
+  auto cellAt = [](uint32_t map, int line, int column) { return Rd32(PlaneMemory + map + 256 * line + 4 * column); };
+  auto detail = [&](int row, uint32_t fileBytes) {
+    std::memset(PlaneMemory + 0x10000, 0xAB, 0x8000);
+    std::memset(PlaneMemory + 0x18000, 0xAB, 0x8000);
+    for (int i = 256; i < 512; ++i) SetColourEntry(i, 0x7777);
+    g_VsCgBytes = fileBytes;
+    g_RecordsCursor = static_cast<uint8_t>(row);
+    Opt_RecordsDetailSetup();
+    std::vector<uint32_t> name;
+    for (int line = 4; line < 6; ++line) {
+      for (int column = 2; column < 10; ++column) name.push_back(cellAt(0x10000, line, column));
+    }
+    return name;
+  };
+  const std::vector<uint32_t> renko = detail(0, full);
+  int drawn = 0;
+  for (uint32_t cell : renko) drawn += cell != kMarker && cell > 0x28C2 ? 1 : 0;
+  EXPECT_GT(drawn, 4);  // the letters of RENKO
+  int portrait = 0;
+  for (int line = 32; line < 38; ++line) {
+    for (int column = 0; column < 10; ++column) {
+      const uint32_t cell = cellAt(0x18000, line, column);
+      portrait += cell != kMarker && (cell & 0x100000) != 0 && (cell & 0xFFFF) >= 0x2000 ? 1 : 0;
+    }
+  }
+  EXPECT_EQ(portrait, 60);
+  for (int i = 0; i < 256; i += 51) EXPECT_EQ(Rd16(ColorRam + 2 * (256 + i)), i) << i;
+  EXPECT_NE(detail(2, full), renko);  // OSK's name, not RENKO's
+  // A file that ends before the detail blocks: none of them is drawn.
+  const std::vector<uint32_t> none = detail(0, 0x6600);
+  for (uint32_t cell : none) EXPECT_TRUE(cell == kMarker || cell <= 0x28C2) << cell;
+  EXPECT_EQ(cellAt(0x18000, 32, 0), kMarker);
+  EXPECT_EQ(Rd16(ColorRam + 2 * 300), 0x7777);
+  g_VsCgBytes = full;
 }
 
 // --- Team battle ---------------------------------------------------------------------------------

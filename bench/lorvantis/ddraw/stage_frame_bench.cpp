@@ -1,0 +1,56 @@
+// Speed of one stage frame through `patrol`'s software back end (the first stage's
+// floor drawn by the rotation renderer, then 1,900 sprites walked from the command
+// list, at 640 x 480 in 8 bits; bench/lorvantis/stage_frame.h), beside the copy of a
+// 640 x 480 16-bit frame. lorvantis_nv1_bench draws the same frame through the NV1
+// chip model beside the same baseline. Rates are frames per second.
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "bench/lorvantis/stage_frame.h"
+#include "bench/support/baseline.h"
+#include "lorvantis/ddraw/bgrender.h"
+#include "lorvantis/ddraw/soft.h"
+#include "lorvantis/front/vreg.h"
+
+using namespace lorv;
+
+namespace {
+
+constexpr int kW = 640, kH = 480;
+
+void BM_StageFramePatrol(benchmark::State& state) {
+  benchsupport::measuredAgainst(state, "BM_CopyFramePatrol");
+  std::vector<uint8_t> frame(size_t(kW) * kH);
+  g_ColorDepth = 8;
+  g_RenderHiRes = 1;
+  stageframe::setUpFloor();
+  stageframe::setUpSprites();
+  Soft_InitRasterizer(kW, kH, 8);
+  int32_t visited = 0;
+  for (auto _ : state) {
+    stageframe::turnFloor();
+    Bgp_DrawRotation8High(frame.data(), kW, 0);
+    visited = Soft_RunCommandList(g_CommandList.command, g_TextureTable, frame.data(), kW);
+    benchmark::ClobberMemory();
+  }
+  if (visited < stageframe::kSprites) state.SkipWithError("the walk ended before the frame's sprites");
+  size_t lit = 0;
+  for (uint8_t p : frame) lit += p != 0;
+  if (lit < frame.size() * 3 / 4) state.SkipWithError("the frame is not the stage");
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_StageFramePatrol);
+
+void BM_CopyFramePatrol(benchmark::State& state) {
+  benchsupport::isBaseline(state);
+  std::vector<uint8_t> from(stageframe::kFrameBytes, 7), to(stageframe::kFrameBytes);
+  for (auto _ : state) {
+    stageframe::copyFrame(to, from);
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_CopyFramePatrol);
+
+}  // namespace

@@ -7,6 +7,7 @@
 #include "lorvantis/front/cellmap.h"
 #include "lorvantis/front/colour.h"
 #include "lorvantis/front/stagebg.h"
+#include "lorvantis/front/textures.h"
 #include "lorvantis/front/fio.h"
 #include "lorvantis/front/loop.h"
 #include "lorvantis/front/services.h"
@@ -491,7 +492,11 @@ void Ldr_TextureSet() {
   if (set == 4 && g_SaveFlags.language == 1) set = 11;
   g_TextureSetIndex = set;
   const char* index = Ldr_TextureIndexName(set);
-  if (index[0]) Ldr_ReadDataFile(index, g_TextureIndexFile);
+  uint32_t indexBytes = 0;
+  if (index[0]) {
+    Ldr_ReadDataFile(index, g_TextureIndexFile);
+    indexBytes = g_Reader.lastBytes;
+  }
   const int32_t depth = g_ColorDepth;
   bool read = false;
   if (set == 6) {
@@ -503,6 +508,28 @@ void Ldr_TextureSet() {
   }
   // Texels already converted are not converted again when nothing new arrived.
   if (depth == 16 && read) Soft_ConvertTextures16();
+  if (read) Ldr_ApplyTextureIndex(indexBytes, depth);
+}
+
+void Ldr_ApplyTextureIndex(uint32_t bytes, int32_t depth) {
+  if (bytes > sizeof g_TextureIndexFile) bytes = sizeof g_TextureIndexFile;
+  if (bytes < 4) return;
+  const uint8_t* b = g_TextureIndexFile;
+  auto u16 = [&](uint32_t at) { return static_cast<uint32_t>(b[at] | (b[at + 1] << 8)); };
+  auto u32 = [&](uint32_t at) { return u16(at) | (u16(at + 2) << 16); };
+  const uint32_t count = u32(0);
+  const uint32_t texelBytes = depth == 16 ? 2 : 1;
+  const uint64_t areaTexels = sizeof g_TextureArea / texelBytes;
+  for (uint32_t i = 0; i < count && 4 + (i + 1) * kTextureIndexEntryBytes <= bytes; ++i) {
+    const uint32_t at = 4 + i * kTextureIndexEntryBytes;
+    const uint32_t number = u16(at);
+    const auto width = static_cast<int16_t>(u16(at + 2)), height = static_cast<int16_t>(u16(at + 4));
+    const uint32_t flags = u16(at + 6), offset = u32(at + 8);
+    // A row outside the table, or texels outside the texture area, are not taken.
+    if (number >= static_cast<uint32_t>(kTextureEntries) || width <= 0 || height <= 0) continue;
+    if (uint64_t(offset) + uint64_t(width) * uint64_t(height) > areaTexels) continue;
+    g_TextureTable[number] = TextureEntry{width, height, g_TextureArea + uint64_t(offset) * texelBytes, flags & 3, 0};
+  }
 }
 
 void Ldr_TextureSt3b() {

@@ -8,11 +8,13 @@
 #include <vector>
 
 #include "content/lorvantis/models.h"
+#include "content/lorvantis/sprite_textures.h"
 #include "content/lorvantis/stage_data.h"
 #include "lorvantis/front/game.h"
 #include "lorvantis/front/loop.h"
 #include "lorvantis/front/services.h"
 #include "lorvantis/front/stagebg.h"
+#include "lorvantis/front/textures.h"
 #include "lorvantis/game/loader.h"
 #include "lorvantis/game/save.h"
 #include "platform/win/runtime.h"
@@ -177,6 +179,70 @@ TEST_F(Loading, TexelsAreConvertedOnlyWhenTheyArrivedAndTheBossSetLoadsTwo) {
   opened_.clear();
   Ldr_TextureSet();
   EXPECT_EQ(dataFiles(), (std::vector<std::string>{".\\TEXSTG1.BIN"}));
+}
+
+// A set's index file names the texture-table rows of its textures; they point at their
+// texels in the texture area once the texels are read (16-bit texels from twice the
+// offset). Rows outside the table, texels outside the area and a cut-off entry are not
+// taken; without texels nothing is.
+TEST_F(Loading, TheIndexFileNamesTheRowsOfTheSetsTextures) {
+  namespace cl = content::lorvantis;
+  auto entry = [](uint32_t number, int w, int h, uint32_t offset) {
+    std::string e;
+    for (uint32_t v : {number, static_cast<uint32_t>(w), static_cast<uint32_t>(h), 1u}) {
+      e += static_cast<char>(v & 0xFF);
+      e += static_cast<char>(v >> 8);
+    }
+    for (int i = 0; i < 4; ++i) e += static_cast<char>((offset >> (8 * i)) & 0xFF);
+    return e;
+  };
+  auto count = [](uint32_t n) { return std::string{static_cast<char>(n), 0, 0, 0}; };
+  const cl::TextureSetFiles set = cl::writeTextureSet({{628, 2, 1, {5, 6}}, {629, 1, 2, {7, 0}}});
+  const uint32_t lastTexel = static_cast<uint32_t>(sizeof g_TextureArea / 2);
+  const struct {
+    const char* what;
+    int depth;
+    std::string index;
+    bool texels;
+    std::vector<int> taken;  // rows 628, 629 and 700: 1 taken
+    uint32_t offset629;      // bytes from the area's start to row 629's texels
+  } cases[] = {
+      {"8-bit", 8, set.index, true, {1, 1, 0}, 2},
+      {"16-bit", 16, set.index, true, {1, 1, 0}, 4},
+      {"no texels", 8, set.index, false, {0, 0, 0}, 0},
+      {"row past the table", 8, count(2) + entry(kTextureEntries, 1, 1, 0) + entry(700, 1, 1, 0), true, {0, 0, 1}, 0},
+      {"texels past the area", 16, count(2) + entry(700, 2, 1, lastTexel - 1) + entry(629, 1, 1, lastTexel - 1), true,
+       {0, 1, 0}, (lastTexel - 1) * 2},
+      {"cut-off entry", 8, count(2) + entry(628, 1, 1, 0) + entry(629, 1, 1, 0).substr(0, 11), true, {1, 0, 0}, 0},
+      {"empty size", 8, count(1) + entry(628, 0, 4, 0), true, {0, 0, 0}, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (int row : {628, 629, 700}) g_TextureTable[row] = TextureEntry{};
+    std::remove(dir_.file("SEL.TEX").c_str());
+    std::remove(dir_.file("SEL_16.TEX").c_str());
+    g_ColorDepth = c.depth;
+    g_DataSet = 3;
+    write("TEXSEL.BIN", c.index);
+    if (c.texels) write(c.depth == 16 ? "SEL_16.TEX" : "SEL.TEX", c.depth == 16 ? set.texels16 : set.texels8);
+    Ldr_TextureSet();
+    const int rows[3] = {628, 629, 700};
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(g_TextureTable[rows[k]].pixels != nullptr, c.taken[k] != 0) << rows[k];
+    if (c.taken[1]) {
+      EXPECT_EQ(static_cast<const uint8_t*>(g_TextureTable[629].pixels), g_TextureArea + c.offset629);
+    }
+  }
+  // The rows' sizes and transparency; the 8-bit texels as the set wrote them.
+  g_ColorDepth = 8;
+  write("TEXSEL.BIN", set.index);
+  write("SEL.TEX", set.texels8);
+  Ldr_TextureSet();
+  EXPECT_EQ(g_TextureTable[628].width, 2);
+  EXPECT_EQ(g_TextureTable[628].height, 1);
+  EXPECT_EQ(g_TextureTable[629].width, 1);
+  EXPECT_EQ(g_TextureTable[629].height, 2);
+  EXPECT_EQ(g_TextureTable[628].flags, 1u) << "value 0 transparent";
+  EXPECT_EQ(static_cast<const uint8_t*>(g_TextureTable[628].pixels)[1], 6);
 }
 
 TEST_F(Loading, AFileIsReadWholeButNeverPastItsBuffer) {

@@ -1,8 +1,9 @@
 // The real `patrol` played by a scripted mouse gun, for the process tests of the play
 // of a stage. Like patrol_game, its placeholders (the game modules not built yet)
 // record their first call in the platform log ("game reached=<name>") and return. On
-// the stage select the panel of PATROL_STAGE (default 0) is chosen at once, as a shot
-// on it would choose it; the select then goes on to that stage's title card.
+// the stage select the panel of PATROL_STAGE (default 0; "next": the first stage not
+// cleared) is chosen at once, as a shot on it would choose it; the select then goes on to
+// that stage's title card.
 //
 // The gunner runs at the end of every game step. During play it writes what it sees
 // into the platform log (kind "play"): the scene, people appearing and coming into
@@ -15,6 +16,8 @@
 // position of every enemy that can be hit, each step ("at slot= x= y="), and every 30
 // steps where each boss is and what it does ("boss at slot= ...").
 // PATROL_UNTIL_AREA=n closes the window 30 steps after the first stage reaches area n.
+// PATROL_NAME=<letters> (A-Z and '.'): on the ranking name entry, player 1's gun shoots
+// those letters of the grid one after the other, then END ("name letter=" in the log).
 // PATROL_OBJECTS=1 makes the gunner shoot the stage objects in view too (before the
 // enemies, a few shots each per object set); the log then names every object of a set
 // as it is placed ("object slot= kind=") and every object a shot hits ("object shot
@@ -48,6 +51,7 @@
 #include "lorvantis/game/spawn.h"
 #include "lorvantis/front/matrix.h"
 #include "lorvantis/game/gamemode.h"
+#include "lorvantis/game/nentry.h"
 #include "lorvantis/game/math.h"
 #include "lorvantis/game/objects.h"
 #include "lorvantis/game/player.h"
@@ -96,6 +100,9 @@ struct Gunner {
   int clickPhase = 0;  // 1: left button down this step
   int reloadPhase = 0;
   uint32_t steps = 0;
+  std::string name;   // the letters to shoot on the name entry
+  size_t nameShots = 0;
+  int nameWait = 0;
 } g_gunner;
 
 int envInt(const char* name, int fallback) {
@@ -380,6 +387,38 @@ void aimAndShoot() {
   }
 }
 
+// On the name entry: the aim onto the grid cell of the next letter (A-Z are cells 0-25,
+// '.' 26, END 28; six cells a row, 48 by 24 aim pixels each), a click once it is there,
+// and a pause for the letter's flight before the next one.
+void shootName() {
+  using namespace lorv;
+  Gunner& g = g_gunner;
+  const GunContext& gun = g_GunContexts[0];
+  if (g.clickPhase == 1) {
+    plat::input::mouseButton(0, false);
+    g.clickPhase = 0;
+    return;
+  }
+  if (g.nameWait > 0) {
+    --g.nameWait;
+    return;
+  }
+  if (g.nameShots > g.name.size() || g_NameEntry.subStep != 1 || !(g_NameEntry.entering & 1)) return;
+  const char c = g.nameShots < g.name.size() ? g.name[g.nameShots] : 0;
+  const int cell = c == 0 ? kNameEnd : (c == '.' ? 26 : c - 'A');
+  const int tx = -144 + 48 * (cell % 6) + 24, ty = 24 * (cell / 6) - 60;
+  const int dx = tx - gun.aimX, dy = ty - gun.aimY;
+  if (dx * dx + dy * dy <= 16) {
+    plat::logf("play", "name letter=%c cell=%d", c ? c : '#', cell);
+    plat::input::mouseButton(0, true);
+    g.clickPhase = 1;
+    ++g.nameShots;
+    g.nameWait = 20;
+  } else {
+    moveAim(dx, dy);
+  }
+}
+
 void gunnerStep() {
   using namespace lorv;
   Gunner& g = g_gunner;
@@ -389,7 +428,14 @@ void gunnerStep() {
     g.gameMode = g_GameMode;
   }
   if (g_SystemMode == kSysGame && g_GameMode == kGmStageSelect && g_StageSelect.phase == 0 && g_SelectChoice < 0) {
-    g_SelectChoice = static_cast<int8_t>(envInt("PATROL_STAGE", 0));
+    // PATROL_STAGE=next: the first panel whose stage is not cleared yet.
+    const char* stage = std::getenv("PATROL_STAGE");
+    int choice = envInt("PATROL_STAGE", 0);
+    if (stage && std::string(stage) == "next") {
+      choice = 0;
+      while (choice < 2 && g_ClearOrder[choice] != 0) ++choice;
+    }
+    g_SelectChoice = static_cast<int8_t>(choice);
     g_ModeTimer = 0;  // the next step commits the choice
   }
   const bool play = g_SystemMode == kSysGame && g_GameMode == kGmPlay;
@@ -407,6 +453,7 @@ void gunnerStep() {
       g.closeIn < 0) {
     g.closeIn = 30;
   }
+  if (!g.name.empty() && g_SystemMode == kSysGame && g_GameMode == kGmNameEntry) shootName();
   if (g.closeIn > 0 && --g.closeIn == 0) plat::input::closeRequest();
 }
 
@@ -433,6 +480,7 @@ int WinMain(plat::win::HINSTANCE instance, plat::win::HINSTANCE previous, char* 
   g_gunner.untilArea = envInt("PATROL_UNTIL_AREA", -1);
   g_gunner.keepLife = envInt("PATROL_KEEP_LIFE", 0) != 0;
   g_gunner.track = envInt("PATROL_TRACK", 0) != 0;
+  if (const char* name = std::getenv("PATROL_NAME")) g_gunner.name = name;
   g_gunner.objects = envInt("PATROL_OBJECTS", 0) != 0;
   g_gunner.skipScenes = envInt("PATROL_SKIP_SCENES", 0) != 0;
   g_gunner.testKeys = envInt("PATROL_TEST_KEYS", 0) != 0;

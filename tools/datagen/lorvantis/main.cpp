@@ -6,7 +6,8 @@
 // paths (CAMDATA.BIN), the model sets and scenery files of the stages and the attract (a
 // city at night; the common set with the people, their weapons and the effects), the
 // motion files (MOTCMN.BIN, MOTSTG1-3.BIN, MOTADV.BIN), the training's figures and ranges
-// (the ORG_ set), and the logo and title pictures.
+// (the ORG_ set), the screen sprites' textures of the select, the training and the name
+// entry (TEXSEL/SEL, TEXORG/ORG, TEXNAME/NAME), and the logo and title pictures.
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -27,6 +28,7 @@
 #include "content/lorvantis/stage_data.h"
 #include "content/lorvantis/training_models.h"
 #include "content/lorvantis/shell_files.h"
+#include "content/lorvantis/sprite_textures.h"
 #include "content/lorvantis/wave.h"
 #include "lorvantis/front/wave_lists.h"
 #include "lorvantis/front/plane_colours.h"
@@ -117,6 +119,21 @@ int main(int argc, char** argv) {
   if (!modelSet("SEL_", cl::selectModels())) return 1;
   if (!modelSet("NAME", cl::nameEntryModels())) return 1;
   if (!modelSet("ORG_", cl::trainingSetModels())) return 1;
+  // The screen sprites' texture sets of the select, the training and the name entry.
+  const struct {
+    const char* index;
+    const char* texels;
+    std::vector<cl::SpriteTexture> textures;
+  } textureSets[] = {{"TEXSEL.BIN", "SEL", cl::selectTextures()},
+                     {"TEXORG.BIN", "ORG", cl::trainingTextures()},
+                     {"TEXNAME.BIN", "NAME", cl::nameEntryTextures()}};
+  for (const auto& t : textureSets) {
+    const cl::TextureSetFiles f = cl::writeTextureSet(t.textures);
+    if (!writeFile(folder + "/" + t.index, f.index) || !writeFile(folder + "/" + t.texels + ".TEX", f.texels8) ||
+        !writeFile(folder + "/" + t.texels + "_16.TEX", f.texels16)) {
+      return 1;
+    }
+  }
   for (int m = 0; m < cl::kMotionFiles; ++m) {
     if (!writeFile(folder + "/" + cl::kMotionFileNames[m], cl::writeMotionFile(m))) return 1;
   }

@@ -1,0 +1,219 @@
+#include "content/lorvantis/sprite_textures.h"
+
+#include <cmath>
+
+#include "content/lorvantis/background.h"
+#include "content/lorvantis/fixdata.h"
+
+namespace content::lorvantis {
+
+namespace {
+
+// Base-palette entries: nine ramps of sixteen shades (ramp x 16 + shade, shade 15 the
+// brightest): 0 grey, 1 skin, 2 red, 3 orange, 4 yellow, 5 green, 6 cyan, 7 blue, 8 violet.
+constexpr uint8_t shade(int ramp, int s) { return static_cast<uint8_t>(ramp * 16 + s); }
+constexpr uint8_t kEdge = shade(0, 1), kPanel = shade(7, 3), kBorder = shade(6, 12), kWhite = shade(0, 15);
+constexpr uint8_t kYellow = shade(4, 15), kGold = shade(4, 12), kGoldDark = shade(3, 8);
+
+struct Canvas {
+  SpriteTexture t;
+  Canvas(uint16_t number, int w, int h) : t{number, w, h, std::vector<uint8_t>(static_cast<size_t>(w * h), 0)} {}
+  void set(int x, int y, uint8_t v) {
+    if (x >= 0 && x < t.width && y >= 0 && y < t.height) t.texels[static_cast<size_t>(y * t.width + x)] = v;
+  }
+  uint8_t at(int x, int y) const {
+    return x >= 0 && x < t.width && y >= 0 && y < t.height ? t.texels[static_cast<size_t>(y * t.width + x)] : 0;
+  }
+  void fill(int x0, int y0, int x1, int y1, uint8_t v) {
+    for (int y = y0; y < y1; ++y) {
+      for (int x = x0; x < x1; ++x) set(x, y, v);
+    }
+  }
+  // A filled panel with a two-texel border.
+  void panel(uint8_t inside, uint8_t border) {
+    fill(0, 0, t.width, t.height, border);
+    fill(2, 2, t.width - 2, t.height - 2, inside);
+  }
+  // Text of the dot font with its left edge at x and its top at y, each dot sx by sy
+  // texels, a dark edge around the strokes.
+  void text(const std::string& s, int x, int y, int sx, int sy, uint8_t colour) {
+    std::vector<uint8_t> mask(t.texels.size(), 0);
+    for (size_t i = 0; i < s.size(); ++i) {
+      const uint8_t* rows = fontRows(s[i]);
+      if (!rows) continue;
+      for (int r = 0; r < 7; ++r) {
+        for (int b = 0; b < 5; ++b) {
+          if (!(rows[r] & (0x10 >> b))) continue;
+          for (int dy = 0; dy < sy; ++dy) {
+            for (int dx = 0; dx < sx; ++dx) {
+              const int px = x + (static_cast<int>(i) * 6 + b) * sx + dx, py = y + r * sy + dy;
+              if (px >= 0 && px < t.width && py >= 0 && py < t.height) mask[static_cast<size_t>(py * t.width + px)] = 1;
+            }
+          }
+        }
+      }
+    }
+    for (int py = 0; py < t.height; ++py) {
+      for (int px = 0; px < t.width; ++px) {
+        if (mask[static_cast<size_t>(py * t.width + px)]) continue;
+        bool near = false;
+        for (int dy = -1; dy <= 1 && !near; ++dy) {
+          for (int dx = -1; dx <= 1 && !near; ++dx) {
+            const int nx = px + dx, ny = py + dy;
+            near = nx >= 0 && nx < t.width && ny >= 0 && ny < t.height && mask[static_cast<size_t>(ny * t.width + nx)];
+          }
+        }
+        if (near) set(px, py, kEdge);
+      }
+    }
+    for (size_t i = 0; i < mask.size(); ++i) {
+      if (mask[i]) t.texels[i] = colour;
+    }
+  }
+  static int width(const std::string& s, int sx) { return (static_cast<int>(s.size()) * 6 - 1) * sx; }
+  void centred(const std::string& s, int cx, int sx, int sy, uint8_t colour) {
+    text(s, cx - width(s, sx) / 2, (t.height - 7 * sy) / 2, sx, sy, colour);
+  }
+};
+
+SpriteTexture textTexture(uint16_t number, const std::string& s, int sx, int sy, uint8_t colour) {
+  Canvas c(number, Canvas::width(s, sx) + 4, 7 * sy + 4);
+  c.centred(s, c.t.width / 2, sx, sy, colour);
+  return c.t;
+}
+
+SpriteTexture panelTexture(uint16_t number, int w, int h, const std::string& s, int sx, int sy, uint8_t colour) {
+  Canvas c(number, w, h);
+  c.panel(kPanel, kBorder);
+  c.centred(s, w / 2, sx, sy, colour);
+  return c.t;
+}
+
+// A label around the gap where the game draws the two digit sprites (from gapFrom to
+// gapTo, relative to the label's centre): `left` ends before the gap, `right` starts
+// after it.
+SpriteTexture gappedLabel(uint16_t number, int width, const std::string& left, const std::string& right, int gapFrom,
+                          int gapTo) {
+  Canvas c(number, width, 18);
+  const int centre = width / 2;
+  c.text(left, centre + gapFrom - 3 - Canvas::width(left, 1), 2, 1, 2, kWhite);
+  c.text(right, centre + gapTo + 3, 2, 1, 2, kWhite);
+  return c.t;
+}
+
+// A five-pointed star filling a square texture.
+SpriteTexture star(uint16_t number, int size) {
+  Canvas c(number, size, size);
+  const double cx = size / 2.0, cy = size / 2.0, outer = size / 2.0 - 1, inner = outer * 0.45;
+  double px[10], py[10];
+  for (int k = 0; k < 10; ++k) {
+    const double a = -3.14159265358979 / 2 + k * 3.14159265358979 / 5;
+    const double r = (k & 1) ? inner : outer;
+    px[k] = cx + r * std::cos(a);
+    py[k] = cy + r * std::sin(a);
+  }
+  for (int y = 0; y < size; ++y) {
+    for (int x = 0; x < size; ++x) {
+      // Inside the polygon by the crossing count.
+      bool in = false;
+      for (int i = 0, j = 9; i < 10; j = i++) {
+        if ((py[i] > y + 0.5) != (py[j] > y + 0.5) &&
+            x + 0.5 < (px[j] - px[i]) * (y + 0.5 - py[i]) / (py[j] - py[i]) + px[i]) {
+          in = !in;
+        }
+      }
+      if (in) c.set(x, y, y < size / 2 ? kYellow : kGold);
+    }
+  }
+  // The edge.
+  Canvas edged = c;
+  for (int y = 0; y < size; ++y) {
+    for (int x = 0; x < size; ++x) {
+      if (c.at(x, y)) continue;
+      if (c.at(x - 1, y) || c.at(x + 1, y) || c.at(x, y - 1) || c.at(x, y + 1)) edged.set(x, y, kGoldDark);
+    }
+  }
+  return edged.t;
+}
+
+void put32(std::string& s, uint32_t v) {
+  for (int i = 0; i < 4; ++i) s.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+}
+void put16(std::string& s, uint32_t v) {
+  for (int i = 0; i < 2; ++i) s.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+}
+
+}  // namespace
+
+std::vector<SpriteTexture> selectTextures() {
+  return {textTexture(628, "SELECT", 3, 3, kYellow), textTexture(629, "SHOOT A PANEL", 2, 2, kWhite)};
+}
+
+std::vector<SpriteTexture> trainingTextures() {
+  std::vector<SpriteTexture> out;
+  // The briefing's header: the frame (centred 16 left of the screen's centre) ends
+  // before the level number drawn at 96.
+  {
+    Canvas c(700, 160, 28);
+    c.panel(kPanel, kBorder);
+    c.text("LEVEL", 160 - 6 - Canvas::width("LEVEL", 3), 4, 3, 3, kYellow);
+    out.push_back(c.t);
+  }
+  for (int level = 0; level < 8; ++level) {
+    out.push_back(panelTexture(static_cast<uint16_t>(701 + level), 32, 28, std::string(1, char('1' + level)), 3, 3,
+                               kYellow));
+  }
+  // The course title, Japanese and English sets alike.
+  for (uint16_t n : {710, 711}) out.push_back(textTexture(n, "TRAINING COURSE", 2, 2, kWhite));
+  // The requirement labels. The first of each pair has the digits inside it (they are
+  // drawn at 0 and 16, -16 and 0, -32 and -16), the second has them after it.
+  out.push_back(gappedLabel(712, 208, "HITS", "OR MORE", -8, 24));
+  out.push_back(textTexture(713, "MINIMUM HITS", 1, 2, kWhite));
+  out.push_back(gappedLabel(714, 208, "ACCURACY", "% OR MORE", -24, 8));
+  out.push_back(textTexture(715, "ACCURACY %", 1, 2, kWhite));
+  out.push_back(gappedLabel(716, 208, "POINTS", "00 OR MORE", -40, -8));
+  out.push_back(textTexture(717, "POINTS", 1, 2, kWhite));
+  for (int d = 0; d < 10; ++d) {
+    Canvas c(static_cast<uint16_t>(720 + d), 16, 16);
+    c.centred(std::string(1, char('0' + d)), 8, 2, 2, kYellow);
+    out.push_back(c.t);
+  }
+  // The rank marks: the frame above their row, and the star of each mark.
+  out.push_back(panelTexture(730, 120, 22, "RANK", 2, 2, kYellow));
+  out.push_back(star(731, 32));
+  return out;
+}
+
+std::vector<SpriteTexture> nameEntryTextures() {
+  return {panelTexture(640, 176, 26, "RANKING", 3, 3, kYellow), panelTexture(641, 52, 18, "RANK", 1, 2, kWhite),
+          panelTexture(642, 76, 18, "NAME", 1, 2, kWhite),      panelTexture(643, 124, 18, "SCORE", 1, 2, kWhite),
+          textTexture(644, "TIME", 2, 2, kYellow),              textTexture(645, "SHOOT THE LETTERS", 2, 2, kWhite)};
+}
+
+TextureSetFiles writeTextureSet(const std::vector<SpriteTexture>& textures) {
+  TextureSetFiles f;
+  const Rgbx* base = kColourTables.row[4].base;
+  put32(f.index, static_cast<uint32_t>(textures.size()));
+  uint32_t offset = 0;
+  for (const SpriteTexture& t : textures) {
+    put16(f.index, t.number);
+    put16(f.index, static_cast<uint16_t>(t.width));
+    put16(f.index, static_cast<uint16_t>(t.height));
+    put16(f.index, 1);  // value 0 is transparent
+    put32(f.index, offset);
+    for (uint8_t v : t.texels) {
+      f.texels8.push_back(static_cast<char>(v));
+      uint16_t c = 0;
+      if (v != 0 && base) {
+        const Rgbx& e = base[v];
+        c = static_cast<uint16_t>((e.red >> 3) | ((e.green >> 3) << 5) | ((e.blue >> 3) << 10));
+        if (c == 0) c = 1 << 10;  // black that is not transparent
+      }
+      put16(f.texels16, c);
+    }
+    offset += static_cast<uint32_t>(t.texels.size());
+  }
+  return f;
+}
+
+}  // namespace content::lorvantis

@@ -1,0 +1,39 @@
+// The screen sprites' textures of three data sets and the writer of a texture set: the
+// stage select's title and hint (SEL), the training's briefing and rank marks (ORG) and
+// the name entry's board frames, timer label and hint (NAME).
+//
+// A texture set is an index file (TEX<set>.BIN) and two texel files (<set>.TEX with
+// 8-bit texels, <set>_16.TEX with 16-bit ones). The index file, little-endian: u32 entry
+// count, then per entry 12 bytes: u16 texture number (the row of the game's texture
+// table), s16 width, s16 height, u16 flags (bit 0: texels of value 0 are transparent),
+// u32 offset of the first texel in texels from the start of the texel file. The 8-bit
+// texels are base-palette entries (the nine ramps of sixteen shades every one of these
+// data sets loads; 0 is transparent), the 16-bit ones the same colours as console
+// colours (0 transparent).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace content::lorvantis {
+
+struct SpriteTexture {
+  uint16_t number;
+  int width, height;
+  std::vector<uint8_t> texels;  // base-palette entries, rows of width
+};
+
+std::vector<SpriteTexture> selectTextures();    // 628 title, 629 hint
+std::vector<SpriteTexture> trainingTextures();  // 700-731: briefing frame, levels, titles, labels, digits, marks
+std::vector<SpriteTexture> nameEntryTextures(); // 640-643 board frames, 644 timer label, 645 hint
+
+struct TextureSetFiles {
+  std::string index, texels8, texels16;
+};
+TextureSetFiles writeTextureSet(const std::vector<SpriteTexture>& textures);
+
+// The entry of the index file, 12 bytes.
+constexpr int kTextureIndexEntryBytes = 12;
+
+}  // namespace content::lorvantis

@@ -59,11 +59,10 @@ void PrintTo(const BossFight& f, std::ostream* os) { *os << f.name << " of stage
 const BossFight kFights[] = {
     {"Gorm", 0, {{0x04, 10, true, false}, {}}, false, 0, 60000},
     {"Vark", 1, {{0x08, 15, true, true}, {}}, false, 0, 60000},
-    // BOSS takes his hits through his car; SKAR (who would take his through his flying
-    // body) comes once BOSS has fallen, the stage-test keys counting the other stages as
-    // cleared. SKAR's screen points still lie outside this build's view, so his fight
-    // and the boss scene after it are not played here.
-    {"Boss", 2, {{0x20, 60, false, false}, {}}, false, 0x10, 12000},
+    // BOSS takes his hits through his car; SKAR takes his through his flying body and
+    // comes once BOSS has fallen, the stage-test keys counting the other stages as
+    // cleared; the boss scene follows him.
+    {"BossAndSkar", 2, {{0x20, 60, false, false}, {0x10, 100, false, false}}, true, 0, 30000},
 };
 
 class BossRun : public ::testing::TestWithParam<BossFight> {

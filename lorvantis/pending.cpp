@@ -10,14 +10,6 @@
 
 namespace lorv {
 
-// --- Training: its targets are stage objects -----------------------------------------------------------
-
-// --- Ending and cut-scenes -----------------------------------------------------------------------------
-PENDING(Gm_EndingInit)
-PENDING(Gm_Ending)
-PENDING(Cut_OpeningSetup)
-PENDING(Cut_OpeningStep)
-PENDING(Cut_OpeningDisplaySetup)
-PENDING(Cut_EndingDisplaySetup)
+// (No game routine is pending at present.)
 
 }  // namespace lorv

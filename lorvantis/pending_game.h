@@ -15,12 +15,6 @@ struct ActorRecord;
 struct PlayerRecord;
 struct GunContext;
 
-// --- Ending and cut-scenes -----------------------------------------------------------------------------
-void Gm_EndingInit();
-void Gm_Ending();
-void Cut_OpeningSetup();
-void Cut_OpeningStep();
-void Cut_OpeningDisplaySetup();
-void Cut_EndingDisplaySetup();
+// (None at present.)
 
 }  // namespace lorv

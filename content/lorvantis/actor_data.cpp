@@ -61,6 +61,11 @@ constexpr uint8_t jointSetOf(int body) {
 }
 
 constexpr uint8_t lookOf(int body) {
+  // The bosses' bodies (boss_data.h) wear the bosses' looks.
+  if (body == 80) return kLookFinalBoss;
+  if (body == 81) return kLookSkar;
+  if (body == 82) return kLookGorm;
+  if (body == 83) return kLookVark;
   if (jointSetOf(body) == 1) return kLookHeavy;
   if (jointSetOf(body) == 2) return kLookSmall;
   if (weaponClassOf(body) == 0) return kLookBystander;

@@ -90,7 +90,7 @@ struct Shape {
 struct LookColours {
   Rgb top, legs, skin, hair, shoes;
 };
-const LookColours kLookColours[kLooks] = {
+const LookColours kLookColours[kCommonLooks] = {
     {{8, 12, 24}, {12, 12, 15}, {24, 18, 13}, {4, 3, 2}, {3, 3, 3}},  // thug: blue jacket, grey trousers
     {{22, 4, 4}, {9, 9, 12}, {22, 16, 11}, {2, 2, 2}, {12, 10, 8}},   // gang: red jacket
     {{17, 17, 19}, {8, 8, 10}, {25, 19, 14}, {8, 6, 3}, {2, 2, 2}},   // suit: grey
@@ -294,12 +294,25 @@ Model itemModel(Rgb colour) {
 
 }  // namespace
 
+std::vector<Model> bossLookModels(int boss) {
+  // Broad bodies in colours of their own: GORM a brawler in a brown vest over a red
+  // shirt, VARK in dark green fatigues, BOSS in black with white hair, SKAR in purple.
+  static const LookColours kBoss[kBossLooks] = {
+      {{20, 7, 4}, {9, 6, 4}, {22, 15, 10}, {2, 2, 2}, {4, 3, 2}},
+      {{5, 11, 5}, {6, 9, 5}, {21, 15, 11}, {6, 4, 2}, {3, 3, 2}},
+      {{3, 3, 4}, {3, 3, 4}, {24, 18, 13}, {27, 27, 27}, {2, 2, 2}},
+      {{14, 4, 18}, {6, 3, 9}, {23, 17, 12}, {2, 2, 4}, {3, 3, 3}},
+  };
+  if (boss < 0 || boss >= kBossLooks) return {};
+  return lookModels(kBoss[boss], true, false);
+}
+
 void addActorModels(std::vector<Model>& common) {
   if (common.size() < kCommonSetModels) common.resize(kCommonSetModels);
   auto put = [&](uint32_t number, Model m) { common[number] = std::move(m); };
 
   // The people.
-  for (int l = 0; l < kLooks; ++l) {
+  for (int l = 0; l < kCommonLooks; ++l) {
     std::vector<Model> parts = lookModels(kLookColours[l], l == kLookHeavy, l == kLookSmall);
     for (size_t k = 0; k < parts.size() && k < kLookModelCount; ++k) put(kLookFirstModel[l] + static_cast<uint32_t>(k), parts[k]);
   }

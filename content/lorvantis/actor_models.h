@@ -16,13 +16,20 @@ namespace content::lorvantis {
 constexpr uint32_t kCommonSetModels = 375;
 
 // The looks: street thug, gang member, man in a suit, heavy (the broad bodies), and
-// two bystanders (a man, and the small body).
-constexpr int kLooks = 6;
+// two bystanders (a man, and the small body), all in the common set; then the looks of
+// the four bosses (GORM, VARK, BOSS, SKAR), whose models lie in the data set of the
+// boss's stage (from number 440; SKAR's from 469 beside BOSS's in the third stage's).
+constexpr int kCommonLooks = 6;
+constexpr int kBossLooks = 4;
+constexpr int kLooks = kCommonLooks + kBossLooks;
 constexpr uint8_t kLookThug = 0, kLookGang = 1, kLookSuit = 2, kLookHeavy = 3, kLookBystander = 4, kLookSmall = 5;
+constexpr uint8_t kLookGorm = 6, kLookVark = 7, kLookFinalBoss = 8, kLookSkar = 9;
 // Each look is 29 consecutive models from its first: parts 1-15, the ten parts of the
 // far body, the four limbs of a hurt body.
 constexpr uint16_t kLookModelCount = 29;
-constexpr uint16_t kLookFirstModel[kLooks] = {203, 232, 261, 117, 151, 32};
+constexpr uint16_t kLookFirstModel[kLooks] = {203, 232, 261, 117, 151, 32, 440, 440, 440, 469};
+// The 29 models of a boss's look (0 GORM, 1 VARK, 2 BOSS, 3 SKAR), in the look's order.
+std::vector<Model> bossLookModels(int boss);
 
 // Weapons held in a hand (each with the fist around it), in the hand's frame.
 constexpr uint16_t kModelHandgun = 103, kModelLongGun = 104, kModelBomb = 105, kModelBlade = 106;

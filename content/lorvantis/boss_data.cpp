@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "content/lorvantis/actor_data.h"
+#include "content/lorvantis/actor_models.h"
 #include "content/lorvantis/shapes.h"
 #include "content/lorvantis/stage_data.h"
 
@@ -332,20 +333,12 @@ const BossSpawnEntry* bossSceneEntries(int stage) {
 }
 
 void addBossModels(int stage, std::vector<Model>& set) {
-  using shapes::rgb;
-  // The bodies' parts: a torso, a head and limbs in the boss's colours.
-  const uint16_t colours[4][2] = {
-      {rgb(20, 6, 4), rgb(24, 20, 16)}, {rgb(4, 6, 20), rgb(22, 18, 14)}, {rgb(4, 4, 4), rgb(24, 20, 16)},
-      {rgb(18, 18, 4), rgb(20, 16, 12)}};
+  // The bosses' looks: the people's jointed bodies, broad, in each boss's colours.
   auto look = [&](int boss) {
     const uint16_t first = kBossLookFirst[boss];
     if (set.size() < static_cast<size_t>(first - 375 + kBossLookModels)) set.resize(first - 375 + kBossLookModels);
-    for (int p = 0; p < kBossLookModels; ++p) {
-      const float r = p == 1 ? 0.14f : (p == 2 ? 0.1f : 0.07f);
-      const float h = p == 1 ? 0.45f : (p == 2 ? 0.2f : 0.3f);
-      set[static_cast<size_t>(first - 375 + p)] =
-          shapes::boxModel({-r, -h, -r}, {r, 0.0f, r}, p == 2 ? colours[boss][1] : colours[boss][0]);
-    }
+    std::vector<Model> parts = bossLookModels(boss);
+    for (size_t p = 0; p < parts.size() && p < kBossLookModels; ++p) set[first - 375 + p] = std::move(parts[p]);
   };
   if (stage == 0) look(0);
   if (stage == 1) look(1);

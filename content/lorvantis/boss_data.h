@@ -90,7 +90,7 @@ constexpr uint8_t kBodyFinalBoss = 80, kBodySkar = 81, kBodyGorm = 82, kBodyVark
 // A boss's look in its stage's data set: 29 models from the first, parts 1-15, the ten
 // parts of the far body and the four limbs of a hurt body. BOSS and SKAR share the
 // third stage's set.
-constexpr uint16_t kBossLookFirst[4] = {440, 440, 440, 469};  // GORM, VARK, BOSS, SKAR
+constexpr uint16_t kBossLookFirst[4] = {440, 440, 440, 469};  // GORM, VARK, BOSS, SKAR (kLookFirstModel)
 constexpr uint16_t kBossLookModels = 29;
 // Puts the look of the boss of a stage (stage 2: BOSS and SKAR) into a data set's model
 // list (numbers from 375).

@@ -150,6 +150,8 @@ std::vector<FixTextBlock> defaultFixBlocks() {
   // The attract demo's title line and the line that blinks in it.
   b.push_back({2600, 9, 2, "LORVANTIS", 1, 7});
   b.push_back({2618, 9, 2, "HOLD FIRE", 1, 7});
+  // The opening cut-scene's line under the title.
+  b.push_back({2636, 9, 2, "PATROL", 1, 7});
   addBossGaugeBlocks(b);
   return b;
 }

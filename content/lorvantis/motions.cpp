@@ -453,6 +453,11 @@ std::vector<Motion> buildMotions() {
 
   bossMotions(m, st, cr, aim, back);
 
+  // A long look round of the cut-scenes' people (the ending's camera cuts on its 80th
+  // frame).
+  m[115] = Motion{120, {{1, st}, {30, with(st, {{kTorsoX, 0x1000}, {kHeadX, kQ + 0x1400}})}, {60, st},
+                        {90, with(st, {{kTorsoX, -0x1000}, {kHeadX, kQ - 0x1400}})}, {120, st}}, {}};
+
   // The other data-set motions: plain shapes of this build's own (the cut-scenes of
   // the data sets read them).
   auto setMotion = [&](int n) {

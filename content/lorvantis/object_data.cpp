@@ -797,11 +797,11 @@ void thirdStage(Storage& s, const std::vector<CameraKey>& path) {
   float p[3];
   climaxPoint(a.roof, 0, 87.75f, 51.5f, p);
   b.current.push_back(put(58, 9, p[0], p[1], p[2], a.roof.yaw, 60, kPlaceAlwaysRun));
-  climaxPoint(a.sky, 0, 89.5f - 9.5f * 20 / 120, 10.0f, p);
+  climaxPoint(a.sky, 0, 89.5f, a.skyDepth, p);
   b.current.push_back(put(59, 56, p[0], p[1], p[2], a.sky.yaw, 1, kPlaceAlwaysRun));
   climaxPoint(a.roof, 0, 90.3f, 51.5f, p);
   b.current.push_back(put(46, 1, p[0], p[1], p[2], a.roof.yaw, 1, kPlaceAlwaysRun));
-  climaxPoint(a.sky, 3.5f, 89.5f - 1.9f, 11.0f, p);
+  climaxPoint(a.sky, 2.0f, 89.5f - 1.9f, a.skyDepth + 1.0f, p);  // where SKAR rises
   b.current.push_back(put(47, 2, p[0], p[1], p[2], a.sky.yaw, 1, kPlaceAlwaysRun));
   b.at(57, 45, 2990, 3.6f);                                             // 4
   b.current.push_back(put(79, 69, 0, 2.2f, 0, 0, 1, kPlaceAlwaysRun, 4)); // 5 the beacon, on slot 4
@@ -964,12 +964,14 @@ void climax(Storage& s) {
   // The frames: the camera stands at the last stop of the third stage's path. The roof
   // is this build's street (the roof height 90.3 of the climax's numbers at the street's 0) and
   // its car line, 51.5 along the frame, comes kCarAhead ahead of the camera; SKAR's
-  // screen is the camera's own view (its eye height 89.5 at the camera's eye).
+  // screen is the camera's own view (its eye height 89.5 at the camera's eye), its
+  // points skyDepth ahead, where its body shows about as large as a person nearby.
   const std::vector<CameraKey> path = stagePath(2);
   const CameraKey& key = path[static_cast<size_t>(kClimaxStop)];
   const double yaw = key.yaw * 6.283185307179586 / 65536.0;
   const float fx = static_cast<float>(std::sin(yaw)), fz = static_cast<float>(std::cos(yaw));
   a.roof.yaw = a.sky.yaw = key.yaw;
+  a.skyDepth = 32.0f;
   a.sky.origin[0] = key.x;
   a.sky.origin[1] = key.y - 89.5f;
   a.sky.origin[2] = key.z;

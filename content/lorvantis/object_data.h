@@ -126,7 +126,8 @@ void climaxPoint(const ClimaxFrame& f, float x, float y, float z, float out[3]);
 void climaxLocal(const ClimaxFrame& f, const float world[3], float* x, float* z);
 struct ClimaxArt {
   ClimaxFrame roof;              // the car, its ramp and what falls onto the roof
-  ClimaxFrame sky;               // SKAR's screen points: the camera where it stops for the fight
+  ClimaxFrame sky;               // the camera where it stops for the fight
+  float skyDepth;                // how far ahead of that camera SKAR's screen points lie
   uint16_t carParts[10];         // hull, turret, left gun, right gun, six wheels
   uint16_t carBrokenTurret;
   uint16_t carDamagedGun[2];     // left, right

@@ -62,7 +62,8 @@ struct Cast {
                    throwers = scriptsOf(kRoleThrower), walkers = scriptsOf(kRoleWalker),
                    innocents = scriptsOf(kRoleInnocent);
   Cast() {
-    for (int b : {53, 54, 55, 56, 58, 59, 60, 61, 62, 63, 64, 65, 66, 80, 81}) bystanders.push_back(static_cast<uint8_t>(b));
+    // Bodies 80 and 81 are BOSS's and SKAR's.
+    for (int b : {53, 54, 55, 56, 58, 59, 60, 61, 62, 63, 64, 65, 66}) bystanders.push_back(static_cast<uint8_t>(b));
   }
 };
 

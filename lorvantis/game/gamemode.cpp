@@ -30,6 +30,7 @@
 #include "lorvantis/game/targets.h"
 #include "lorvantis/game/bosses.h"
 #include "lorvantis/game/climax.h"
+#include "lorvantis/game/cutscene.h"
 #include "lorvantis/game/objects.h"
 #include "lorvantis/game/hud.h"
 #include "lorvantis/game/options.h"

@@ -11,6 +11,7 @@
 #include "lorvantis/front/fio.h"
 #include "lorvantis/front/loop.h"
 #include "lorvantis/front/services.h"
+#include "lorvantis/game/cutscene.h"
 #include "lorvantis/game/gamemode.h"
 #include "lorvantis/game/rail.h"
 #include "lorvantis/game/title.h"

@@ -26,6 +26,7 @@
 #include "lorvantis/game/targets.h"
 #include "lorvantis/game/bosses.h"
 #include "lorvantis/game/climax.h"
+#include "lorvantis/game/cutscene.h"
 #include "lorvantis/game/objects.h"
 #include "lorvantis/game/hud.h"
 #include "lorvantis/pending_game.h"

@@ -64,11 +64,13 @@ struct SpanFiller {
   uint8_t* surface;
   int32_t clipHeight;
   int32_t width;
-  uint8_t index;
-  int level;
+  // By row parity: the four pixel values by address modulo 4 (index plus the
+  // row pattern; all four the index when not dithered).
+  uint32_t words[2];
 
-  // False once the row lies below the screen: no later row can be drawn.
-  bool row(int32_t y, float xa, float xb) const {
+  // False once the row lies below the screen: no later row can be drawn. Inlined
+  // into the edge walks, which call it once per row.
+  [[gnu::always_inline]] bool row(int32_t y, float xa, float xb) const {
     if (y >= clipHeight && y >= 0) return false;
     if (!raster::RowVisible(y, clipHeight)) return true;
     const int32_t ra = RoundF(xa), rb = RoundF(xb);
@@ -79,23 +81,20 @@ struct SpanFiller {
     uint8_t* p = raster::RowStart(surface, y) + lo;
     const int32_t n = hi - lo + 1;
     if constexpr (!kDithered) {
-      FillPattern<true>(p, static_cast<size_t>(n), index * 0x01010101u);
+      FillPattern<true>(p, static_cast<size_t>(n), words[0]);
       return true;
     }
-    const uint8_t* pattern = DitherPatterns[level][y & 1];
+    const uint32_t word = words[y & 1];
+    const uint32_t byte0 = (word & 255) * 0x01010101u;
     if (n <= 5) {
       // Short spans take byte 0 of the row pattern throughout.
-      FillPattern<true>(p, static_cast<size_t>(n), static_cast<uint8_t>(index + pattern[0]) * 0x01010101u);
+      FillPattern<true>(p, static_cast<size_t>(n), byte0);
       return true;
     }
     // Longer spans take the pattern byte of each pixel's address modulo 4; a span
     // that starts at an odd address gives its first pixel byte 0.
-    uint8_t bytes[4];
-    for (int k = 0; k < 4; ++k) bytes[k] = static_cast<uint8_t>(index + pattern[k]);
-    uint32_t word;
-    std::memcpy(&word, bytes, 4);
     FillPattern<false>(p, static_cast<size_t>(n), word);
-    if (reinterpret_cast<uintptr_t>(p) & 1) p[0] = bytes[0];
+    if (reinterpret_cast<uintptr_t>(p) & 1) p[0] = static_cast<uint8_t>(byte0);
     return true;
   }
   void part(int, int32_t) const {}
@@ -107,8 +106,14 @@ SpanFiller<kDithered> MakeFiller(uint32_t colour) {
   f.surface = BackBuffer.surface;
   f.clipHeight = raster::ClipHeight();
   f.width = raster::ClipWidth();
-  f.index = static_cast<uint8_t>(colour & 255);
-  f.level = kDithered ? DitherLevel(colour) : 0;
+  const uint8_t index = static_cast<uint8_t>(colour & 255);
+  for (int parity = 0; parity < 2; ++parity) {
+    uint8_t bytes[4];
+    for (int k = 0; k < 4; ++k) {
+      bytes[k] = static_cast<uint8_t>(index + (kDithered ? DitherPatterns[DitherLevel(colour)][parity][k] : 0));
+    }
+    std::memcpy(&f.words[parity], bytes, 4);
+  }
   return f;
 }
 

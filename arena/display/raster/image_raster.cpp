@@ -257,12 +257,28 @@ void Ras_CopyImageDouble(uint8_t* surface, int32_t, const ScreenCorner* corners,
       if (!raster::RowVisible(y, t.clipHeight)) continue;
       uint8_t* row = raster::RowStart(t.surface, y);
       const uint8_t* src = texels + size_t(i) * w;
-      for (int32_t j = 0; j < w; ++j) {
-        const uint8_t v = src[j];
-        if (v == 0) continue;
+      for (int32_t j = 0; j < w;) {
         // The block's columns x0 + 2j and x0 + 2j + 1 (mirrored x0 - 2j and
-        // x0 - 2j + 1), each written only when it is on the screen.
+        // x0 - 2j + 1). Eight texels whose sixteen columns are all on the screen
+        // are written at once: each texel doubled (mirrored, the eight reversed
+        // first), texels 0 keeping the old pixels.
+        const int64_t low = dir > 0 ? int64_t(x0) + 2 * j : int64_t(x0) - 2 * j - 14;
+        if (j + 8 <= w && low >= 0 && low + 15 < t.width) {
+          __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + j));
+          v = dir > 0 ? _mm_unpacklo_epi8(v, v) : _mm_unpackhi_epi8(Reversed(v), Reversed(v));
+          uint8_t* const d = row + low;
+          const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
+          const __m128i keep = _mm_cmpeq_epi8(v, _mm_setzero_si128());
+          _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_or_si128(v, _mm_and_si128(keep, old)));
+          j += 8;
+          continue;
+        }
+        // Otherwise one block, each of its pixels written only when its column is
+        // on the screen.
+        const uint8_t v = src[j];
         const int32_t x = x0 + dir * 2 * j;
+        ++j;
+        if (v == 0) continue;
         if (static_cast<uint32_t>(x) < static_cast<uint32_t>(t.width)) row[x] = v;
         if (static_cast<uint32_t>(x + 1) < static_cast<uint32_t>(t.width)) row[x + 1] = v;
       }

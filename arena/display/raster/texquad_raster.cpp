@@ -113,10 +113,12 @@ struct TexQuad {
   void span(int32_t y, float xbF, float xdF) {
     const int32_t xb = RoundF(xbF), xd = RoundF(xdF);
     const bool rightwards = xb >= xd;
-    // n only picks the step's reciprocal; a span wider than 2^31 - 2 pixels (from
-    // corners far outside the screen) gets a step of 0.
-    const int64_t n = (rightwards ? int64_t(xb) - xd : int64_t(xd) - xb) + 1;
-    const float rn = n < 0x7FFFFFFF ? raster::Recip(static_cast<uint32_t>(n)) : 0.0f;
+    // The span's pixel count less one (exact in 32 bits) only picks the step's
+    // reciprocal; a span of 2^31 - 1 pixels or more (from corners far outside the
+    // screen) gets a step of 0.
+    const uint32_t n1 = rightwards ? static_cast<uint32_t>(xb) - static_cast<uint32_t>(xd)
+                                   : static_cast<uint32_t>(xd) - static_cast<uint32_t>(xb);
+    const float rn = n1 < 0x7FFFFFFEu ? raster::Recip(n1 + 1) : 0.0f;
     const int32_t u0 = RoundF(D.u), v0 = RoundF(D.v);
     const int32_t du = RoundF((B.u - D.u) * rn), dv = RoundF((B.v - D.v) * rn);
     // The span runs from column xd to xb; its pixels on the screen are x .. xEnd,
@@ -167,9 +169,13 @@ struct TexQuad {
 
   // True when the 16.16 coordinate c, c + d, ..., c + k x d (32-bit sums) all lie
   // in [0, limit): they then never wrap and run monotonically from c to c + k x d.
+  // (When k x d or the sum leaves the 32-bit range, the last value lies outside
+  // [0, limit) anyway.)
   static bool InRange(uint32_t c, int32_t d, int32_t k, int32_t limit) {
-    const int64_t a = static_cast<int32_t>(c), b = a + int64_t(k) * d;
-    return std::min(a, b) >= 0 && std::max(a, b) < limit;
+    const int32_t a = static_cast<int32_t>(c);
+    int32_t kd, b;
+    if (__builtin_mul_overflow(k, d, &kd) || __builtin_add_overflow(a, kd, &b)) return false;
+    return static_cast<uint32_t>(a) < static_cast<uint32_t>(limit) && static_cast<uint32_t>(b) < static_cast<uint32_t>(limit);
   }
 
   // The variant's rule for one pixel: t is its texel, i its index in the span's
@@ -244,10 +250,9 @@ struct TexQuad {
   // four offsets, backWord the background in address order.
   template <int kStep>
   static void group(uint8_t* dst, const uint8_t* base, __m128i off, uint32_t backWord) {
-    const uint32_t t0 = base[_mm_cvtsi128_si32(off)];
-    const uint32_t t1 = base[_mm_cvtsi128_si32(_mm_shuffle_epi32(off, 1))];
-    const uint32_t t2 = base[_mm_cvtsi128_si32(_mm_shuffle_epi32(off, 2))];
-    const uint32_t t3 = base[_mm_cvtsi128_si32(_mm_shuffle_epi32(off, 3))];
+    alignas(16) int32_t o[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(o), off);
+    const uint32_t t0 = base[o[0]], t1 = base[o[1]], t2 = base[o[2]], t3 = base[o[3]];
     uint32_t word = t0 | t1 << 8 | t2 << 16 | t3 << 24;
     if (kStep < 0) word = __builtin_bswap32(word);
     if constexpr (V == Variant::Keyed || V == Variant::Backed || V == Variant::BackedDithered) {

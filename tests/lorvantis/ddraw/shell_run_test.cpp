@@ -183,19 +183,17 @@ TEST_F(PatrolRun, TheCloseMessageEndsTheRun) {
   EXPECT_NEAR(field(saved[0], "steps"), 30, 2);
 }
 
-TEST_F(PatrolRun, TheProgramStopsAtItsFirstPlaceholder) {
-  options_.timeoutSeconds = 10;
+// The real program reaches no placeholder: with every game routine built it runs its
+// frames and ends through its own close path.
+TEST_F(PatrolRun, TheProgramReachesNoPlaceholder) {
+  options_.timeoutSeconds = 60;
+  options_.env["PLAT_FRAMES"] = "600";
   RunResult r = launch("patrol");
   EXPECT_FALSE(r.timedOut);
-  EXPECT_EQ(r.exitCode, 70);
-  // (Which placeholder comes first moves on as the game's modules are built: past
-  // start-up and the logo it is one of the attract's.)
-  const size_t at = r.err.find("not built yet: ");
-  ASSERT_NE(at, std::string::npos) << r.err;
-  const std::string name = r.err.substr(at + 15, r.err.find_first_of("\n", at) - at - 15);
-  std::vector<std::string> pending = lines("pending");
-  ASSERT_EQ(pending.size(), 1u);
-  EXPECT_NE(pending[0].find("name=" + name), std::string::npos) << pending[0];
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.err.find("not built yet: "), std::string::npos) << r.err;
+  EXPECT_TRUE(lines("pending").empty());
+  EXPECT_EQ(lines("exit").size(), 1u);
 }
 
 TEST(DataSetGenerator, WritesTheStartUpFilesAndReportsBadFolders) {

@@ -13,6 +13,8 @@
 #include "content/lorvantis/object_data.h"
 #include "content/lorvantis/stage_data.h"
 #include "lorvantis/front/game.h"
+#include "lorvantis/front/matrix.h"
+#include "lorvantis/front/p3d.h"
 #include "lorvantis/game/bosses.h"
 #include "lorvantis/game/climax.h"
 #include "lorvantis/game/effects.h"
@@ -221,22 +223,27 @@ TEST_F(Climax, TheHullLostDestroysTheCar) {
   EXPECT_NEAR(car().position[1], -3.05f, 0.001f) << "sunk down the ramp under the street";
 }
 
-TEST_F(Climax, SkarsScreenPointsLieInTheCamerasViewTenAhead) {
-  const std::vector<cl::CameraKey> path = cl::stagePath(2);
-  const cl::CameraKey& k = path[3078];
-  const float fx = Mth_Sin(static_cast<uint16_t>(k.yaw)), fz = Mth_Cos(static_cast<uint16_t>(k.yaw));
-  struct Case {
-    float sx, sy;
-    float right, up;
-  } cases[] = {{0, 0, 0, 0}, {176, 0, 18.0f, 0}, {-88, 0, -9.0f, 0}, {0, 120, 0, -9.5f}, {0, -101, 0, 8.0f}};
-  for (const Case& c : cases) {
-    float x, y, z;
-    Sob_ScreenToWorld(c.sx, c.sy, &x, &y, &z);
-    const float dx = x - k.x, dz = z - k.z;
-    EXPECT_NEAR(dx * fx + dz * fz, 10.0f, 0.01f) << c.sx << "," << c.sy;
-    EXPECT_NEAR(dx * fz - dz * fx, c.right, 0.01f) << c.sx << "," << c.sy;
-    EXPECT_NEAR(y - k.y, c.up, 0.01f) << c.sx << "," << c.sy;
+TEST_F(Climax, SkarsScreenPointsAreWhereTheCameraShowsThem) {
+  placeClimax();
+  applyView();
+  const float fx = Mth_Sin(static_cast<uint16_t>(g_RailCamera.yaw)), fz = Mth_Cos(static_cast<uint16_t>(g_RailCamera.yaw));
+  const float points[][2] = {{0, 0}, {86, -101}, {-83, -63}, {0, 20}, {-69, 30}, {160, 100}};
+  for (const auto& pt : points) {
+    float w[3];
+    Sob_ScreenToWorld(pt[0], pt[1], &w[0], &w[1], &w[2]);
+    float v[3];
+    Mst_TransformPoint(w, v);
+    ASSERT_GT(v[2], 0.0f);
+    const float k = g_Projection.focalLength / v[2];
+    EXPECT_NEAR(v[0] * k, pt[0], 0.5f) << pt[0] << "," << pt[1];
+    EXPECT_NEAR(v[1] * k, pt[1], 0.5f) << pt[0] << "," << pt[1];
+    const float ahead = (w[0] - g_RailCamera.x) * fx + (w[2] - g_RailCamera.z) * fz;
+    EXPECT_NEAR(ahead, cl::g_ClimaxArt->skyDepth, 0.01f);
   }
+  // The screen's centre at the camera's eye height.
+  float w[3];
+  Sob_ScreenToWorld(0, 0, &w[0], &w[1], &w[2]);
+  EXPECT_NEAR(w[1], g_RailCamera.y, 0.001f);
 }
 
 TEST_F(Climax, SkarFliesToItsScreenPointAndStopsThere) {

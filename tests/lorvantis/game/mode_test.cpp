@@ -41,7 +41,7 @@ TEST_F(GameModes, TheTableAndItsEmptyIndexes) {
     const char* placeholder;  // the handler's first placeholder; null: none
     uint16_t systemAfter;
     int gameAfter;            // the game mode after the step (-1: not checked)
-  } cases[] = {{1, nullptr, kSysGame, kGmWaitLoadList},   {13, "Gm_EndingInit", kSysGame, -1},
+  } cases[] = {{1, nullptr, kSysGame, kGmWaitLoadList},   {13, nullptr, kSysGame, kGmWaitLoadList},
                {20, nullptr, kSysGame, kGmBackToLogo},
                {21, nullptr, kSysGame, kGmNameEntry},         {24, nullptr, 0, 0},
                {31, nullptr, 0, 0},                        {0x21, nullptr, kSysGame, kGmWaitLoadList}};

@@ -36,6 +36,8 @@
 // stage clear (game mode 5) or the ending (game mode 13) begins. A boss's life, hits,
 // phase and gauge are logged as "boss slot= kind= hits= life= phase= state= gauge="
 // whenever its hits or phase change.
+// PATROL_ENDING=1 sends the game to its ending once play begins (as the NV1 build's
+// "Ending Start" command does) and logs the ending's scenes.
 #include <climits>
 #include <cstdlib>
 #include <set>
@@ -57,6 +59,7 @@
 #include "lorvantis/game/player.h"
 #include "lorvantis/game/rail.h"
 #include "lorvantis/game/select.h"
+#include "lorvantis/game/sequence.h"
 #include "lorvantis/game/system.h"
 #include "platform/win/backend.h"
 #include "platform/win/pending.h"
@@ -96,6 +99,8 @@ struct Gunner {
   uint8_t bossPhase[lorv::kActorSlots] = {};
   bool objects = false;
   uint8_t shotsAtObject[lorv::kStageObjects] = {};
+  bool ending = false;
+  int endingScene = -1;
   bool inPlay = false;
   int clickPhase = 0;  // 1: left button down this step
   int reloadPhase = 0;
@@ -445,6 +450,17 @@ void gunnerStep() {
   }
   g.inPlay = play;
   if (play && g.keepLife && g_Player1.life < 3) g_Player1.life = 5;
+  // PATROL_ENDING=1: once play begins, the game goes to its ending as the NV1 build's
+  // "Ending Start" command sends it (Gm_StartEnding).
+  if (play && g.ending) {
+    g.ending = false;
+    Gm_StartEnding();
+  }
+  if (g_SystemMode == kSysGame && g_GameMode == kGmEnding && g_Sequence.scene != g.endingScene) {
+    plat::logf("play", "ending scene=%u frame=%d position=%u", g_Sequence.scene, g_Sequence.frame,
+               g_RailCamera.coursePosition);
+    g.endingScene = g_Sequence.scene;
+  }
   if (play) {
     observe();
     if (g.shoot) aimAndShoot();
@@ -485,6 +501,7 @@ int WinMain(plat::win::HINSTANCE instance, plat::win::HINSTANCE previous, char* 
   g_gunner.skipScenes = envInt("PATROL_SKIP_SCENES", 0) != 0;
   g_gunner.testKeys = envInt("PATROL_TEST_KEYS", 0) != 0;
   g_gunner.untilClear = envInt("PATROL_UNTIL_CLEAR", 0) != 0;
+  g_gunner.ending = envInt("PATROL_ENDING", 0) != 0;
   plat::backend::addClockedSource(hookFrames, nothingDue);
   return lorv::WinMain(instance, previous, commandLine, show);
 }

@@ -12,6 +12,7 @@
 // enemy and clicks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -258,6 +259,46 @@ TEST_F(Patrol, TheLaterStagesPlaceTheirOwnObjectsAndTheGunnerShootsThem) {
       for (const Line& l : lines()) seen = seen || (l.ms > set.ms && l.has("object gone slot=") && l.field("kind") == k);
       EXPECT_TRUE(seen) << "stage " << c.stage << " kind " << k << " went";
     }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The ending in the real program: the first stage begins, the game is sent to its ending
+// as the NV1 build's "Ending Start" command sends it; the ending loads its data set,
+// plays its seven scenes and after 1750 frames moves on to name entry.
+TEST_F(Patrol, TheEndingPlaysItsScenesIntoNameEntry) {
+  RunResult r = play(kStartClicks, 2700, {{"PATROL_ENDING", "1"}});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.err.find("not built yet"), std::string::npos) << r.err;
+  const Line play = first("play stage=0");
+  ASSERT_GE(play.ms, 0);
+  const Line setUp = first("mode=15", play.ms);
+  ASSERT_GE(setUp.ms, 0) << "the game went to its ending, which loads";
+  const Line ending = first("mode=14", setUp.ms);
+  ASSERT_GE(ending.ms, 0) << "the ending's load list ran";
+  // The scenes, in order, each at its frame (the switch shows in the step after).
+  const int firsts[7] = {0, 532, 872, 1002, 1122, 1502, 1652};
+  long at = ending.ms;
+  for (int s = 0; s < 7; ++s) {
+    const Line scene = first("ending scene=" + std::to_string(s) + " ", at);
+    ASSERT_GE(scene.ms, 0) << s;
+    EXPECT_EQ(scene.field("frame"), firsts[s]) << scene.text;
+    at = scene.ms;
+  }
+  const Line nameEntry = first("mode=20", ending.ms);
+  ASSERT_GE(nameEntry.ms, 0) << "the ending's timer moved on to name entry";
+  // 1750 frames of 33 ms on the virtual clock.
+  EXPECT_NEAR(static_cast<double>(nameEntry.ms - ending.ms), 1750 * 33.0, 100.0);
+  // A score of 0 enters no ranking: name entry ends the game at once.
+  EXPECT_GE(std::max(first("mode=21", nameEntry.ms).ms, first("mode=12", nameEntry.ms).ms), 0);
+  const std::vector<std::string> files = logLines(log_, "fileopen");
+  for (const char* name : {"SCNEND1.BIN", "ENDCPD.BIN", "END1PD.BIN", "MOTADV.BIN"}) {
+    bool read = false;
+    for (const std::string& l : files) read = read || (l.find(name) != std::string::npos && l.find("ok=1") != std::string::npos);
+    EXPECT_TRUE(read) << name;
   }
 }
 

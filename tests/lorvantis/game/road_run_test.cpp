@@ -221,6 +221,35 @@ TEST_F(Road, WithoutTheMovieFileItsTurnIsReportedOnceAndPassedOver) {
   expectCoreBuilt(reached());
 }
 
+// The real `patrol` left alone in the attract: the demo rides the street until the title
+// is done, its time runs out and the opening cut-scene loads its data set and plays (the
+// patrol's officers in the street), then leaves for the start screen; nothing on the way
+// is a routine not built.
+TEST_F(Road, TheAttractPlaysTheDemoThenTheOpeningAndReturnsToTheTitle) {
+  constexpr int kOpeningOfficers = 2300, kTitleAgain = 3250;
+  options_.env["PLAT_FRAMES"] = "3300";
+  options_.env["PLAT_CAPTURE"] = captures_.path() + ":" + std::to_string(kDemoLate) + "," +
+                                 std::to_string(kOpeningOfficers) + "," + std::to_string(kTitleAgain);
+  RunResult r = run(binPath("patrol"), {binPath("patrol")}, options_);
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.err.find("not built yet"), std::string::npos) << r.err;
+  EXPECT_TRUE(lines("pending").empty());
+  // The demo's data set, then the opening's, once each.
+  std::vector<std::string> order;
+  for (const std::string& l : lines("fileopen")) {
+    for (const char* name : {"SCNADV2.BIN", "SCNADV1.BIN", "ADV1PD.BIN"}) {
+      if (l.find(std::string(name) + "\" mode=r ok=1") != std::string::npos) order.push_back(name);
+    }
+  }
+  EXPECT_EQ(order, (std::vector<std::string>{"SCNADV2.BIN", "SCNADV1.BIN", "ADV1PD.BIN"}));
+  // The opening draws its own street and people; then the title picture is back.
+  const Picture demo = capture(kDemoLate), opening = capture(kOpeningOfficers), title = capture(kTitleAgain);
+  EXPECT_NE(opening.rgb, demo.rgb);
+  EXPECT_GT(dark(opening, 300), 20000) << "the opening's street";
+  EXPECT_NE(title.rgb, opening.rgb);
+  EXPECT_GT(litWindows(title), 0) << "the title picture's skyline";
+}
+
 TEST_F(Road, ATrainingGameFromTheStartScreenBackToTheLogo) {
   // Start, Start (the menu), down to TRAINING, Start. Nothing is shot: the select's
   // time-out takes the training course, whose heats the player fails; the total result,

@@ -5,6 +5,7 @@
 #include "content/lorvantis/game_tables.h"
 #include "lorvantis/front/colour.h"
 #include "lorvantis/front/game.h"
+#include "lorvantis/front/screen_hooks.h"
 #include "lorvantis/front/stagebg.h"
 #include "lorvantis/front/loop.h"
 #include "lorvantis/front/peripheral.h"
@@ -185,6 +186,37 @@ TEST_F(Logo, FadeTimelineAndTheAttractAt215) {
   EXPECT_EQ(g_SystemMode, kSysAttractSetup);
   EXPECT_EQ(g_LogoFade, 0);
   EXPECT_EQ(g_DisplayRegisters.backColour, 0x8000);
+}
+
+// A build with a logo of its own (the NV1 build's cell planes) takes the pictures and
+// the music pause through its screen set-up slots; in the NV1 build plane 2, which its
+// pictures move, is back at (0, 0) when the attract follows.
+TEST_F(Logo, ABuildsOwnLogoTakesItsSlotsAndTheNv1BuildPutsPlaneTwoBack) {
+  static int pictures = 0, pauses = 0;
+  pictures = pauses = 0;
+  struct Restore {
+    ~Restore() {
+      g_ScreenSetupHooks = ScreenSetupHooks{};
+      g_GameBuild = kBuildPatrol;
+    }
+  } restore;
+  g_ScreenSetupHooks.logoPictures = [] {
+    ++pictures;
+    Vreg_SetPlane2Scroll(512.0f, 0.0f);
+  };
+  g_ScreenSetupHooks.logoMusicPause = [] { ++pauses; };
+  SetUp();
+  g_GameBuild = kBuildPatrolNv;  // (the fixture's set-up starts in patrol)
+  EXPECT_EQ(pictures, 1);
+  EXPECT_EQ(pauses, 1);
+  EXPECT_TRUE(g_services.starting("Dd_LoadPicture").empty());
+  EXPECT_EQ(g_services.count("Music_Pause"), 0);
+  EXPECT_EQ(g_DisplayRegisters.plane[2].scrollX, 512.0f);
+  runTo(214);
+  Sys_Dispatch();
+  ASSERT_EQ(g_SystemMode, kSysAttractSetup);
+  EXPECT_EQ(g_DisplayRegisters.plane[2].scrollX, 0.0f);
+  EXPECT_EQ(g_DisplayRegisters.plane[3].scrollX, 0.0f);
 }
 
 TEST_F(Logo, PlayerOnesStartSkipsInTwoWindows) {

@@ -227,7 +227,10 @@ TEST_F(Attract, NetplayLeavesTheDemoAndItsTimeEndsItForTheOpening) {
   Sys_Dispatch();
   EXPECT_EQ(g_GameMode, kAttOpeningSetup);
   Sys_Dispatch();
-  EXPECT_EQ(pending_.count("Cut_OpeningSetup"), 1);
+  // The opening's set-up loads its data set while the attract waits.
+  EXPECT_EQ(g_GameMode, kAttWaitLoadList);
+  EXPECT_EQ(g_NextGameMode, kAttOpening);
+  EXPECT_EQ(g_DataSet, 5);
   // A step past the table sends the attract to the logo.
   g_GameMode = 9;
   Sys_Dispatch();

@@ -65,16 +65,19 @@ class PatrolNvRun : public ::testing::Test {
 
 // The program starts on the chip model: the channel, the console, both window surfaces
 // and the first flip (captured), the potentiometers and both pads, then the card's wave
-// device with its 20 handles; then it goes on into the game as far as that is built.
-TEST_F(PatrolNvRun, TheProgramStartsOnTheChipModelAsFarAsItsNeighboursAreBuilt) {
+// device with its 20 handles; then it goes on into the game: through the whole attract
+// demo into the opening cut-scene, whose data set it reads (about a minute on the chip
+// model), without reaching a routine that is not built.
+TEST_F(PatrolNvRun, TheProgramStartsOnTheChipModelAndPlaysTheAttractIntoTheOpening) {
   options_.env["PLAT_CAPTURE"] = captures_.path() + ":1";
-  // With the stage objects built the run goes through the whole attract demo before it
-  // reaches a routine not built yet (about a minute on the chip model).
+  options_.env["PLAT_FRAMES"] = "1800";
   options_.timeoutSeconds = 600;
   RunResult r = launch("patrolnv");
-  EXPECT_EQ(r.exitCode, 70) << r.err;
-  EXPECT_NE(r.err.find("not built yet: "), std::string::npos) << r.err;
-  EXPECT_EQ(r.err.find("not built yet: Wout_"), std::string::npos) << r.err;
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.err.find("not built yet"), std::string::npos) << r.err;
+  EXPECT_TRUE(lines("pending").empty());
+  EXPECT_TRUE(logged("fileopen", "SCNADV1.BIN\" mode=r ok=1")) << "the opening's streets";
+  EXPECT_TRUE(logged("fileopen", "ADV1PD.BIN\" mode=r ok=1")) << "the opening's models";
   const std::vector<std::string> start = {"channel open ok=1",  "name=\"CON:\" ok=1", "ok=1 handle=0x30000",
                                           "ok=1 handle=0x30001", "flip n=1",           "name=\"POT7:\" ok=1",
                                           "name=\"PAD0:\" ok=1", "name=\"PAD1:\" ok=1",
@@ -83,7 +86,6 @@ TEST_F(PatrolNvRun, TheProgramStartsOnTheChipModelAsFarAsItsNeighboursAreBuilt) 
   std::vector<std::string> seen = sequence(start);
   ASSERT_GE(seen.size(), start.size());
   EXPECT_EQ(std::vector<std::string>(seen.begin(), seen.begin() + start.size()), start);
-  EXPECT_FALSE(lines("pending").empty());
   int w = 0, h = 0;
   std::vector<uint32_t> rgb;
   ASSERT_TRUE(plat::ddraw::testing::readPng(captures_.file("flip-000001.png"), &w, &h, &rgb));

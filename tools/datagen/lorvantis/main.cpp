@@ -7,7 +7,10 @@
 // city at night; the common set with the people, their weapons and the effects), the
 // motion files (MOTCMN.BIN, MOTSTG1-3.BIN, MOTADV.BIN), the training's figures and ranges
 // (the ORG_ set), the screen sprites' textures of the select, the training and the name
-// entry (TEXSEL/SEL, TEXORG/ORG, TEXNAME/NAME), and the logo and title pictures.
+// entry, the opening's board and the ending's closing picture (TEXSEL/SEL, TEXORG/ORG,
+// TEXNAME/NAME, TEXADV1/ADV1, TEXENDC/END1-3), the opening's and the ending's model sets
+// and streets (ADV1, ENDC, END1-3, SCNADV1.BIN, SCNEND1-3.BIN), and the logo and title
+// pictures.
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -25,6 +28,7 @@
 #include "content/lorvantis/nv1_screens.h"
 #include "content/lorvantis/object_data.h"
 #include "content/lorvantis/screens.h"
+#include "content/lorvantis/sequence_data.h"
 #include "content/lorvantis/stage_data.h"
 #include "content/lorvantis/training_models.h"
 #include "content/lorvantis/shell_files.h"
@@ -126,7 +130,11 @@ int main(int argc, char** argv) {
     std::vector<cl::SpriteTexture> textures;
   } textureSets[] = {{"TEXSEL.BIN", "SEL", cl::selectTextures()},
                      {"TEXORG.BIN", "ORG", cl::trainingTextures()},
-                     {"TEXNAME.BIN", "NAME", cl::nameEntryTextures()}};
+                     {"TEXNAME.BIN", "NAME", cl::nameEntryTextures()},
+                     {"TEXADV1.BIN", "ADV1", cl::openingTextures()},
+                     {"TEXENDC.BIN", "END1", cl::endingTextures()},
+                     {"TEXENDC.BIN", "END2", cl::endingTextures()},
+                     {"TEXENDC.BIN", "END3", cl::endingTextures()}};
   for (const auto& t : textureSets) {
     const cl::TextureSetFiles f = cl::writeTextureSet(t.textures);
     if (!writeFile(folder + "/" + t.index, f.index) || !writeFile(folder + "/" + t.texels + ".TEX", f.texels8) ||
@@ -147,6 +155,20 @@ int main(int argc, char** argv) {
     if (!modelSet("STG" + n, set)) return 1;
     if (!writeFile(folder + "/SCNTBL" + n + ".BIN", cl::writeSceneryFile(city.scenery))) return 1;
     if (s == 0 && !(modelSet("ADV2", set) && writeFile(folder + "/SCNADV2.BIN", cl::writeSceneryFile(city.scenery)))) {
+      return 1;
+    }
+  }
+  // The scripted sequences: the opening's set (data set 5) and the ending's common set
+  // with each stage's own, and their streets.
+  if (!modelSet("ADV1", cl::openingModels()) ||
+      !writeFile(folder + "/SCNADV1.BIN", cl::writeSceneryFile(cl::openingScenery())) ||
+      !modelSet("ENDC", cl::endingCommonModels())) {
+    return 1;
+  }
+  for (int s = 0; s < cl::kEndingStages; ++s) {
+    const std::string n = std::to_string(s + 1);
+    if (!modelSet("END" + n, cl::endingStageModels(s)) ||
+        !writeFile(folder + "/SCNEND" + n + ".BIN", cl::writeSceneryFile(cl::endingScenery(s)))) {
       return 1;
     }
   }

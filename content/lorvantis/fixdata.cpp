@@ -107,6 +107,26 @@ const uint8_t* fontRows(char c) {
   return nullptr;
 }
 
+std::vector<uint8_t> fontMask(const std::string& text, int x, int y, int sx, int sy, int width, int height) {
+  std::vector<uint8_t> mask(static_cast<size_t>(width * height), 0);
+  for (size_t i = 0; i < text.size(); ++i) {
+    const uint8_t* rows = fontRows(text[i]);
+    if (!rows) continue;
+    for (int r = 0; r < 7; ++r) {
+      for (int b = 0; b < 5; ++b) {
+        if (!(rows[r] & (0x10 >> b))) continue;
+        for (int dy = 0; dy < sy; ++dy) {
+          for (int dx = 0; dx < sx; ++dx) {
+            const int px = x + (static_cast<int>(i) * 6 + b) * sx + dx, py = y + r * sy + dy;
+            if (px >= 0 && px < width && py >= 0 && py < height) mask[static_cast<size_t>(py * width + px)] = 1;
+          }
+        }
+      }
+    }
+  }
+  return mask;
+}
+
 std::vector<FixTextBlock> defaultFixBlocks() {
   std::vector<FixTextBlock> b;
   // The glyph blocks of the text routines (palette 13: body 1, edge 7).

@@ -46,4 +46,9 @@ std::string defaultFixData();
 // (left to right); null for a character it does not have.
 const uint8_t* fontRows(char c);
 
+// The lit texels of `text` in the dot font on a width x height grid (row by row, 1 lit),
+// the first character's left edge at x and its top at y, each dot sx by sy texels, six
+// dots a character; dots outside the grid are dropped.
+std::vector<uint8_t> fontMask(const std::string& text, int x, int y, int sx, int sy, int width, int height);
+
 }  // namespace content::lorvantis

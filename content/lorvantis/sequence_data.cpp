@@ -533,22 +533,7 @@ SpriteTexture textTexture(uint16_t number, const std::string& text, int sx, int 
     }
   }
   const int x0 = (t.width - tw) / 2, y0 = (t.height - th) / 2;
-  std::vector<uint8_t> mask(t.texels.size(), 0);
-  for (size_t i = 0; i < text.size(); ++i) {
-    const uint8_t* rows = fontRows(text[i]);
-    if (!rows) continue;
-    for (int r = 0; r < 7; ++r) {
-      for (int b = 0; b < 5; ++b) {
-        if (!(rows[r] & (0x10 >> b))) continue;
-        for (int dy = 0; dy < sy; ++dy) {
-          for (int dx = 0; dx < sx; ++dx) {
-            const int px = x0 + (static_cast<int>(i) * 6 + b) * sx + dx, py = y0 + r * sy + dy;
-            if (px >= 0 && px < t.width && py >= 0 && py < t.height) mask[static_cast<size_t>(py * t.width + px)] = 1;
-          }
-        }
-      }
-    }
-  }
+  const std::vector<uint8_t> mask = fontMask(text, x0, y0, sx, sy, t.width, t.height);
   for (int y = 0; y < t.height; ++y) {
     for (int x = 0; x < t.width; ++x) {
       if (mask[static_cast<size_t>(y * t.width + x)]) {

@@ -8,7 +8,6 @@ namespace {
 
 constexpr double kTurn = 6.283185307179586;
 
-V add(V a, V b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
 V sub(V a, V b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 V cross(V a, V b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
 V unit(V a) {

@@ -37,22 +37,7 @@ struct Canvas {
   // Text of the dot font with its left edge at x and its top at y, each dot sx by sy
   // texels, a dark edge around the strokes.
   void text(const std::string& s, int x, int y, int sx, int sy, uint8_t colour) {
-    std::vector<uint8_t> mask(t.texels.size(), 0);
-    for (size_t i = 0; i < s.size(); ++i) {
-      const uint8_t* rows = fontRows(s[i]);
-      if (!rows) continue;
-      for (int r = 0; r < 7; ++r) {
-        for (int b = 0; b < 5; ++b) {
-          if (!(rows[r] & (0x10 >> b))) continue;
-          for (int dy = 0; dy < sy; ++dy) {
-            for (int dx = 0; dx < sx; ++dx) {
-              const int px = x + (static_cast<int>(i) * 6 + b) * sx + dx, py = y + r * sy + dy;
-              if (px >= 0 && px < t.width && py >= 0 && py < t.height) mask[static_cast<size_t>(py * t.width + px)] = 1;
-            }
-          }
-        }
-      }
-    }
+    const std::vector<uint8_t> mask = fontMask(s, x, y, sx, sy, t.width, t.height);
     for (int py = 0; py < t.height; ++py) {
       for (int px = 0; px < t.width; ++px) {
         if (mask[static_cast<size_t>(py * t.width + px)]) continue;

@@ -48,8 +48,11 @@
 // credits=").
 // PATROL_UNTIL_LOGO=1 closes the window 30 steps after the game ends (game mode 12, after
 // the name entry has written the save).
-// The stage results are logged as the stage clear shows them: every line of text on
-// the screen ("results row= text=") read back from the text cells through the glyphs.
+// The scene results after an area and the stage results at a stage clear are logged as
+// the screen shows them: player 1's record ("scene results stage= area= score= shots=
+// hits=", "results stage= score= shots= hits="), then every line of text on the screen
+// ("scene results row= text=", "results row= text="), read back from the text cells
+// through the glyphs.
 #include <climits>
 #include <cstdlib>
 #include <map>
@@ -577,6 +580,11 @@ void gunnerStep() {
   if (play) {
     observe();
     if (g.shoot) aimAndShoot();
+    if (g_AreaTransition == 140) {
+      plat::logf("play", "scene results stage=%d area=%d score=%u shots=%u hits=%u", g_GameRecord.stage,
+                 g_GameRecord.area, g_Player1.score, g_Player1.sceneShots, g_Player1.sceneHits);
+      logScreenText("scene results");
+    }
   }
   if (g.untilClear && g_SystemMode == kSysGame && (g_GameMode == kGmStageClearInit || g_GameMode == kGmStageClear || g_GameMode == kGmEndingInit) &&
       g.closeIn < 0) {

@@ -264,47 +264,66 @@ TEST_F(WholeGame, FromTheStartScreenThroughThreeStagesAndTheEndingToTheStoredNam
     }
   }
 
-  // The stage results at each clear: the panel with the stage's number, the player's
-  // score, shots, hits and accuracy as the game holds them, and the score the last one
-  // the play showed.
-  uint32_t finalScore = 0;
-  for (int s = 0; s < 3; ++s) {
-    const Line record = first("play results stage=", stageStart[s]);
-    ASSERT_GE(record.ms, 0) << "stage " << s;
-    ASSERT_EQ(record.field("stage"), s);
+  // The results panels: after each area but the last of a stage its scene results (the
+  // area's shots and hits), at each clear the stage results (the game's since the last
+  // join); both with the player's score as the game holds it and the play showed it
+  // last, and the accuracy of those shots and hits.
+  auto expectPanel = [&](const Line& record, const std::string& kind, const std::string& title) {
     const uint32_t score = static_cast<uint32_t>(record.field("score"));
     const long shots = record.field("shots"), hits = record.field("hits");
     Line shown;
-    for (const Line& l : all(" play score=", stageStart[s], record.ms)) shown = l;
-    ASSERT_GE(shown.ms, 0);
-    EXPECT_EQ(static_cast<uint32_t>(shown.field("score")), score) << "the score of the play";
+    for (const Line& l : all(" play score=", 0, record.ms + 1)) shown = l;
+    ASSERT_GE(shown.ms, 0) << record.text;
+    EXPECT_EQ(static_cast<uint32_t>(shown.field("score")), score) << "the score of the play: " << record.text;
     std::vector<std::string> rows;
-    for (const Line& l : all("play results row=", record.ms, record.ms + 1)) rows.push_back(l.after(" text="));
+    for (const Line& l : all("play " + kind + " row=", record.ms, record.ms + 1)) rows.push_back(l.after(" text="));
+    // The words after a label on its row (or the last word of any row, for no label).
     auto shows = [&](const std::string& label, const std::string& value) {
       for (const std::string& r : rows) {
-        const size_t at = r.find(label);
+        const size_t at = label.empty() ? r.find_last_of(' ', r.find_last_not_of(' ')) : r.find(label);
         if (at == std::string::npos) continue;
-        std::string rest = r.substr(at + label.size());
+        std::string rest = r.substr(at + (label.empty() ? 1 : label.size()));
         rest.erase(0, rest.find_first_not_of(' '));
         rest.erase(rest.find_last_not_of(' ') + 1);
-        return rest == value;
+        if (rest == value) return true;
+        if (!label.empty()) return false;
       }
       return false;
     };
     const long accuracy = shots ? hits * 1000 / shots : 0;
-    EXPECT_TRUE(shows("STAGE ", std::to_string(s + 1) + " RESULTS")) << "stage " << s;
-    EXPECT_TRUE(shows("PLAYER ", "1")) << "stage " << s;
-    EXPECT_TRUE(shows("SCORE ", std::to_string(score))) << "stage " << s;
-    EXPECT_TRUE(shows("SHOTS ", std::to_string(shots))) << "stage " << s;
-    EXPECT_TRUE(shows("HITS ", std::to_string(hits))) << "stage " << s;
-    EXPECT_TRUE(shows("ACCURACY", "")) << "stage " << s;
-    const std::string percent = std::to_string(accuracy / 10) + "." + std::to_string(accuracy % 10) + "%";
-    EXPECT_TRUE(std::any_of(rows.begin(), rows.end(), [&](std::string r) {
-      r.erase(0, r.find_first_not_of(' '));
-      return r.substr(0, r.find_last_not_of(' ') + 1) == percent;
-    })) << "stage " << s << ": " << percent << " of " << hits << " hits and " << shots << " shots";
-    EXPECT_GT(shots, 0);
-    finalScore = score;
+    EXPECT_TRUE(shows(title, "RESULTS")) << record.text;
+    EXPECT_TRUE(shows("PLAYER ", "1")) << record.text;
+    EXPECT_TRUE(shows("SCORE ", std::to_string(score))) << record.text;
+    EXPECT_TRUE(shows("SHOTS ", std::to_string(shots))) << record.text;
+    EXPECT_TRUE(shows("HITS ", std::to_string(hits))) << record.text;
+    EXPECT_TRUE(shows("ACCURACY", "")) << record.text;
+    EXPECT_TRUE(shows("", std::to_string(accuracy / 10) + "." + std::to_string(accuracy % 10) + "%")) << record.text;
+    EXPECT_GT(shots, 0) << record.text;
+  };
+  uint32_t finalScore = 0;
+  for (int s = 0; s < 3; ++s) {
+    const Line clear = first("play mode=5", stageStart[s]);
+    std::vector<Line> areas;  // the changes to the next area (not the stage's start)
+    for (const Line& l : all("play area stage=" + std::to_string(s) + " ", stageStart[s], clear.ms)) {
+      if (l.field("area") > 0) areas.push_back(l);
+    }
+    EXPECT_EQ(areas.size(), 2u) << "stage " << s << ": three areas";
+    long from = stageStart[s];
+    for (const Line& area : areas) {
+      const Line record = first("play scene results stage=", from);
+      ASSERT_GE(record.ms, 0);
+      EXPECT_LT(record.ms, area.ms) << "the scene results before the next area: " << area.text;
+      EXPECT_EQ(record.field("stage"), s) << record.text;
+      EXPECT_EQ(record.field("area"), area.field("area") - 1) << record.text;
+      expectPanel(record, "scene results", "SCENE " + std::to_string(area.field("area")) + " ");
+      from = area.ms;
+    }
+    const Line record = first("play results stage=", stageStart[s]);
+    ASSERT_GE(record.ms, 0) << "stage " << s;
+    EXPECT_GT(record.ms, clear.ms);
+    ASSERT_EQ(record.field("stage"), s);
+    expectPanel(record, "results", "STAGE " + std::to_string(s + 1) + " ");
+    finalScore = static_cast<uint32_t>(record.field("score"));
   }
 
   // The ending runs its scenes for its whole time, then the name entry.

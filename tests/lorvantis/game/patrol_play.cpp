@@ -49,8 +49,9 @@
 // PATROL_UNTIL_LOGO=1 closes the window 30 steps after the game ends (game mode 12, after
 // the name entry has written the save).
 // The scene results after an area and the stage results at a stage clear are logged as
-// the screen shows them: player 1's record ("scene results stage= area= score= shots=
-// hits=", "results stage= score= shots= hits="), then every line of text on the screen
+// the screen shows them: player 1's record, its score, shots and hits ("scene results
+// stage= area= record= shots= hits=", "results stage= record= shots= hits="), then every
+// line of text on the screen
 // ("scene results row= text=", "results row= text="), read back from the text cells
 // through the glyphs.
 #include <climits>
@@ -581,7 +582,7 @@ void gunnerStep() {
     observe();
     if (g.shoot) aimAndShoot();
     if (g_AreaTransition == 140) {
-      plat::logf("play", "scene results stage=%d area=%d score=%u shots=%u hits=%u", g_GameRecord.stage,
+      plat::logf("play", "scene results stage=%d area=%d record=%u shots=%u hits=%u", g_GameRecord.stage,
                  g_GameRecord.area, g_Player1.score, g_Player1.sceneShots, g_Player1.sceneHits);
       logScreenText("scene results");
     }
@@ -592,7 +593,7 @@ void gunnerStep() {
   }
   if (!g.name.empty() && g_SystemMode == kSysGame && g_GameMode == kGmNameEntry) shootName();
   if (g_SystemMode == kSysGame && g_GameMode == kGmStageClear && g_ModeTimer == 140) {
-    plat::logf("play", "results stage=%d score=%u shots=%u hits=%u", g_GameRecord.stage, g_Player1.score,
+    plat::logf("play", "results stage=%d record=%u shots=%u hits=%u", g_GameRecord.stage, g_Player1.score,
                g_Player1.shots, g_Player1.hits);
     logScreenText("results");
   }

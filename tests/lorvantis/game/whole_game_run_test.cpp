@@ -190,6 +190,9 @@ TEST_F(WholeGame, FromTheStartScreenThroughThreeStagesAndTheEndingToTheStoredNam
   EXPECT_EQ(static_cast<int>(offers.size()), continues) << "each continue taken with Start";
   for (size_t i = 0; i < offers.size(); ++i) {
     EXPECT_EQ(offers[i].field("credits"), 9 - static_cast<long>(i)) << "a credit a continue: " << offers[i].text;
+    const Line next = first(" play score=", offers[i].ms);
+    ASSERT_GE(next.ms, 0);
+    EXPECT_EQ(next.field("score"), next.field("points")) << "the score starts again: " << next.text;
   }
 
   // Each stage chosen on the select by a shot at its panel, the cleared ones left out.
@@ -197,7 +200,7 @@ TEST_F(WholeGame, FromTheStartScreenThroughThreeStagesAndTheEndingToTheStoredNam
   const std::vector<Line> chosen = all("play select chose=");
   ASSERT_EQ(labels.size(), 3u);
   ASSERT_EQ(chosen.size(), 3u);
-  long stageStart[4] = {0, 0, 0, kNever};
+  long stageStart[3] = {};
   for (int s = 0; s < 3; ++s) {
     const std::string shown = labels[s].after("labels=");
     for (int k = 0; k < 3; ++k) {
@@ -269,7 +272,7 @@ TEST_F(WholeGame, FromTheStartScreenThroughThreeStagesAndTheEndingToTheStoredNam
   // join); both with the player's score as the game holds it and the play showed it
   // last, and the accuracy of those shots and hits.
   auto expectPanel = [&](const Line& record, const std::string& kind, const std::string& title) {
-    const uint32_t score = static_cast<uint32_t>(record.field("score"));
+    const uint32_t score = static_cast<uint32_t>(record.field("record"));
     const long shots = record.field("shots"), hits = record.field("hits");
     Line shown;
     for (const Line& l : all(" play score=", 0, record.ms + 1)) shown = l;
@@ -323,7 +326,7 @@ TEST_F(WholeGame, FromTheStartScreenThroughThreeStagesAndTheEndingToTheStoredNam
     EXPECT_GT(record.ms, clear.ms);
     ASSERT_EQ(record.field("stage"), s);
     expectPanel(record, "results", "STAGE " + std::to_string(s + 1) + " ");
-    finalScore = static_cast<uint32_t>(record.field("score"));
+    finalScore = static_cast<uint32_t>(record.field("record"));
   }
 
   // The ending runs its scenes for its whole time, then the name entry.

@@ -16,6 +16,8 @@
 
 namespace arena {
 
+bool raster::g_texQuadWholeSpans = true;
+
 namespace {
 
 using raster::RoundF;
@@ -474,10 +476,11 @@ void DrawTexQuad(uint8_t* surface, const ScreenCorner* corners, const RasterPara
       uLimit = q.swapUV ? rows : cols;
       vLimit = q.swapUV ? cols : rows;
     }
-    // Its texel offsets are read as 16-bit halves: every texel it can reach lies
-    // in the first 65536 bytes.
-    const int64_t reach = V == Variant::Floor ? kFloorTileBytes : int64_t(uLimit) * vLimit;
-    q.fastSpans = q.rowStep >= -32767 && q.rowStep <= 32767 && uLimit <= 32767 && vLimit <= 32767 && reach <= 65536;
+    // Its texel offsets are read as 16-bit halves, so the whole texture must lie
+    // in 65536 bytes (with its rows turned, the first 128 rows read are the
+    // texture's last).
+    q.fastSpans = raster::g_texQuadWholeSpans && q.extent <= 65536 && q.rowStep >= -32767 && q.rowStep <= 32767 &&
+                  uLimit <= 32767 && vLimit <= 32767;
     q.uLimit16 = uLimit << 16;
     q.vLimit16 = vLimit << 16;
     q.vMask = _mm_set1_epi32((kFloorTileSize - 1) << 16);

@@ -279,7 +279,9 @@ void BM_TexturedQuads(benchmark::State& state) {
   std::vector<uint8_t> floor(kFloorCopyOffset + 32 * 32);
   if (kind == 4) {
     for (int y = 0; y < 32; ++y) {
-      for (int x = 0; x < 32; ++x) floor[size_t(y) * 32 + x] = floor[kFloorCopyOffset + size_t(x) * 32 + y] = uint8_t(1 + (x * 7 + y * 3) % 200);
+      for (int x = 0; x < 32; ++x) {
+        floor[size_t(y) * 32 + x] = floor[kFloorCopyOffset + size_t(x) * 32 + y] = uint8_t(1 + (x * 7 + y * 3) % 200);
+      }
     }
     q.params.texels = floor.data();
   }

@@ -30,6 +30,15 @@ struct Picture {
 // uploads into its window's texture. `out` has `outPitch` bytes per row.
 void toXrgb8888(const Picture& picture, void* out, int outPitch);
 
+// How 8-bit pictures are converted: kSse2 runs on every processor of the build;
+// kBytePermute needs AVX-512 byte permutes (VBMI); kBest, the default, takes the
+// fastest this processor has. Every one gives the same pixels; tests and
+// benchmarks choose one to compare them.
+enum class PaletteConversion { kBest, kSse2, kBytePermute };
+bool paletteConversionAvailable(PaletteConversion c);
+// False (and nothing changes) when this processor cannot run `c`.
+bool usePaletteConversion(PaletteConversion c);
+
 // A joystick as the host reports it (what joyGetDevCaps and joyGetPosEx return).
 struct JoystickState {
   bool connected = false;

@@ -20,6 +20,7 @@
 #include "arena/flow/blocks.h"
 #include "arena/flow/captions.h"
 #include "arena/flow/hud.h"
+#include "arena/flow/options_mode.h"
 #include "arena/flow/overlays.h"
 #include "arena/flow/pc_cells.h"
 #include "arena/flow/view_words.h"
@@ -27,6 +28,8 @@
 #include "arena/machine/video_memory.h"
 #include "arena/machine/workram_map.h"
 #include "content/arena/pc_overlay_art.h"
+#include "content/arena/screen_art.h"
+#include "tests/arena/flow/data_folder.h"
 #include "tests/arena/display/raster/raster_fixture.h"
 #include "tests/arena/support/arena_testing.h"
 #include "tests/support/process.h"
@@ -391,9 +394,9 @@ TEST_F(OverlayTest, CellsMirrorAndKeepTheirTransparentTexels) {
   use(320, 240);
   uint8_t pat[64];
   for (int i = 0; i < 64; ++i) {
-    // Console order: pixel k at byte k XOR 3. Column 0 colour 1, column 1 colour 0, the rest 2.
+    // Pixel k at byte k. Column 0 colour 1, column 1 colour 0, the rest 2.
     const int x = i % 8;
-    pat[i ^ 3] = static_cast<uint8_t>(x == 0 ? 1 : x == 1 ? 0 : 2);
+    pat[i] = static_cast<uint8_t>(x == 0 ? 1 : x == 1 ? 0 : 2);
   }
   uint8_t colours[512] = {};
   ConWr16(colours + 2, 77);
@@ -650,6 +653,73 @@ TEST(OverlayTables, TheEndPictureTableMatchesTheFile) {
   EXPECT_EQ(ca::writeEndPictures().size(), ca::kEndDataBytes);
   EXPECT_EQ(ca::writeRankPictures().size(), ca::kRankDataBytes);
   EXPECT_EQ(ca::writeRankGlyphSheet().size(), size_t(ca::kRankGlyphs) * ca::kRankGlyphBytes);
+}
+
+// The menu screens' characters as the player sees them: a screen of the real
+// VS_CG.BIN set up by its own routine, one line of its menu map drawn by the
+// text-row layer, and every character of a known heading compared, pixel row by
+// pixel row, with the same letter drawn in the menu font (at 320 x 240 and text
+// scale 0 a character keeps its 8 columns; its 8 rows stretch to 9).
+class MenuGlyphTest : public RasterFixture {
+ protected:
+  void SetUp() override {
+    RasterFixture::SetUp();
+    resetArena();
+    useSurface(320, 240);
+    BackBuffer.lowResolution = 1;
+  }
+  void TearDown() override {
+    Overlays_ResetForTests();
+    RasterFixture::TearDown();
+  }
+  arenaflow::InDataFolder data_;
+};
+
+TEST_F(MenuGlyphTest, MenuHeadingsShowTheirLettersTheRightWayRound) {
+  struct Case {
+    const char* screen;
+    void (*setup)();
+    int line, column;
+    const char* text;
+  } cases[] = {
+      {"option", [] { Opt_LoadMenuGraphics(); Opt_ScreenSetup(); }, 2, 17, "OPTION"},
+      {"special config", [] { Opt_LoadMenuGraphics(); Opt_SpecialSetup(); }, 2, 13, "SPECIAL CONFIG"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.screen);
+    c.setup();
+    fill(0);
+    g_TextRowXOffset = 0;
+    Pcov_SetCellScale(0, 0);
+    Pcov_DrawTextRow(c.line);
+    const int top = (c.line * 8 * 17) >> 4;
+    for (int i = 0; c.text[i]; ++i) {
+      SCOPED_TRACE(std::string(1, c.text[i]));
+      content::arena::Canvas letter(8, 8);
+      letter.text(1, 0, std::string(1, c.text[i]), 1, 1, 1);
+      const int left = (c.column + i) * 8;
+      // Each drawn row shows one row of the letter, in order, and every row of
+      // the letter is shown.
+      int source = 0;
+      bool inked = false;
+      for (int y = top; y < top + 9; ++y) {
+        std::string drawn, want;
+        for (int x = 0; x < 8; ++x) drawn += at(left + x, y) ? '#' : '.';
+        auto rowOf = [&](int r) {
+          std::string s;
+          for (int x = 0; x < 8; ++x) s += letter.at(x, r) ? '#' : '.';
+          return s;
+        };
+        while (source < 8 && rowOf(source) != drawn) ++source;
+        ASSERT_LT(source, 8) << "drawn row " << y - top << ": " << drawn;
+        inked = inked || drawn.find('#') != std::string::npos;
+      }
+      EXPECT_EQ(inked, c.text[i] != ' ');
+      if (inked) {
+        EXPECT_EQ(source, 7);
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -60,7 +60,8 @@ void Pcov_DrawCell() {
   uint16_t texels[64];
   for (int i = 0; i < 64; ++i) {
     const uint8_t index = Rd8(CellDraw.pattern + i);
-    texels[i] = ConRd16(CellDraw.colours + 2 * index);
+    // The colour entries are 16-bit words as the screens write them.
+    texels[i] = Rd16(CellDraw.colours + 2 * index);
   }
   RasterParams p{};
   p.size = (8u << 16) | 8u;

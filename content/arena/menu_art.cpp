@@ -22,7 +22,12 @@ struct Text {
   int line, column;
   std::string text;
   uint8_t ink;
+  int dy = 0;  // pixels below the line's top
 };
+
+// A label beside a two-line value picture: the picture's text stands 4 pixels
+// down its first line, and the label at the same height.
+constexpr int kBesidePicture = 4;
 
 // A screen of texts, one character per cell, shared into characters and a
 // big-endian cell block {width, height, cells} of character units.
@@ -40,7 +45,7 @@ Canvas textCanvas(int cols, int rows, const std::vector<Text>& texts) {
   Canvas c(cols * 8, rows * 8, 0);
   for (const Text& t : texts) {
     for (size_t i = 0; i < t.text.size(); ++i) {
-      c.text((t.column + static_cast<int>(i)) * 8 + 1, t.line * 8, std::string(1, t.text[i]), 1, 1, t.ink);
+      c.text((t.column + static_cast<int>(i)) * 8 + 1, t.line * 8 + t.dy, std::string(1, t.text[i]), 1, 1, t.ink);
     }
   }
   return c;
@@ -114,9 +119,14 @@ std::vector<Text> optionTexts() {
   static const char* const kLabels[12] = {"LIFE",       "ROUNDS",     "ROUND TIME", "CPU LEVEL",
                                           "CONTINUE",   "SOUND TEST", "VOICE TEST", "MUSIC TEST",
                                           "VS RECORDS", "PAD MODE",   "EXIT",       "SPECIAL"};
-  static const int kLines[12] = {5, 7, 9, 11, 13, 16, 18, 20, 21, 23, 25, 27};
+  // Rows 0-4 beside their value pictures (lines 5-14), rows 5-7 on the lines
+  // of the names printed beside them (16, 18, 20); row 9's place (lines 23-24)
+  // is blanked by the screen, and the last row keeps clear of the bottom line.
+  static const int kLines[12] = {5, 7, 9, 11, 13, 16, 18, 20, 22, 23, 25, 26};
+  static const int kDy[12] = {kBesidePicture, kBesidePicture, kBesidePicture, kBesidePicture, kBesidePicture, 0, 0,
+                              0, 0, 0, 0, kBesidePicture};
   std::vector<Text> t = {{2, 17, "OPTION", kInk}, {4, 19, "1P", kInk}, {4, 32, "2P", kInk}};
-  for (int r = 0; r < 12; ++r) t.push_back({kLines[r], 3, kLabels[r], static_cast<uint8_t>(17 + r)});
+  for (int r = 0; r < 12; ++r) t.push_back({kLines[r], 3, kLabels[r], static_cast<uint8_t>(17 + r), kDy[r]});
   return t;
 }
 
@@ -145,8 +155,8 @@ Bytes makeVsCgImage(std::string* error) {
   p.put(0x2D07, encodeLzss(values.characters), "value characters");
   // SPECIAL CONFIG: layout, characters and the stage and stage-size pictures.
   const Screen special = screen(kCols, kRows,
-                                {{2, 13, "SPECIAL CONFIG", kInk}, {5, 3, "STAGE", 17}, {7, 3, "STAGE SIZE", 18},
-                                 {9, 3, "EXIT", 19}});
+                                {{2, 13, "SPECIAL CONFIG", kInk}, {5, 3, "STAGE", 17, kBesidePicture},
+                                 {7, 3, "STAGE SIZE", 18, kBesidePicture}, {9, 3, "EXIT", 19, kBesidePicture}});
   p.put(0x05E4, encodeLzss(special.block), "special layout");
   p.put(0x34EF, encodeLzss(special.characters), "special characters");
   std::vector<std::string> stages, sizes = {"2.0", "4.0", "6.0", "7.0", "8.0"};

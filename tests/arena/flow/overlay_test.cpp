@@ -11,6 +11,7 @@
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "arena/flow/captions.h"
 #include "arena/flow/hud.h"
 #include "arena/flow/options_mode.h"
+#include "arena/flow/screens_words.h"
 #include "arena/flow/overlays.h"
 #include "arena/flow/pc_cells.h"
 #include "arena/flow/view_words.h"
@@ -246,7 +248,7 @@ TEST_F(OverlayTest, MenuCaptionsAtBothSizes) {
     ModeCaption(kModeLegalLineOn) = 1;
     Wr32(PlaneMemory + 0x10000 + 256 * 2, 200);  // a drawable cell on row 2
     for (int i = 0; i < 64; ++i) PlaneMemory[200 * 32 + i] = 1;
-    ConWr16(ColorRam + 2, 77);
+    Wr16(ColorRam + 2, 77);
     Pcov_FrameOverlay();
     EXPECT_TRUE(showsRecord(art.menu[0], 160, 377));
     EXPECT_TRUE(showsRecord(art.menu[13], 182, 445));
@@ -339,7 +341,7 @@ TEST_F(OverlayTest, MatchCaptions) {
 // `col` of the menu map; the colour table's entry 1 is 77.
 void putCell(int row, int col, uint32_t extra = 0) {
   for (int i = 0; i < 64; ++i) PlaneMemory[200 * 32 + i] = 1;
-  ConWr16(ColorRam + 2, 77);
+  Wr16(ColorRam + 2, 77);
   Wr32(PlaneMemory + 0x10000 + 256 * row + 4 * col, 200 | extra);
 }
 
@@ -369,7 +371,7 @@ TEST_F(OverlayTest, CellsByScaleModeAndResolution) {
     uint8_t pat[64];
     for (int i = 0; i < 64; ++i) pat[i] = 1;
     uint8_t colours[512] = {};
-    ConWr16(colours + 2, 77);
+    Wr16(colours + 2, 77);
     CellDraw = {c.x, c.y, 0, 0, pat, colours};
     Pcov_SetCellScale(c.mode, 99);
     Pcov_DrawCell();
@@ -399,8 +401,8 @@ TEST_F(OverlayTest, CellsMirrorAndKeepTheirTransparentTexels) {
     pat[i] = static_cast<uint8_t>(x == 0 ? 1 : x == 1 ? 0 : 2);
   }
   uint8_t colours[512] = {};
-  ConWr16(colours + 2, 77);
-  ConWr16(colours + 4, 88);
+  Wr16(colours + 2, 77);
+  Wr16(colours + 4, 88);
   fill(5);
   CellDraw = {0, 0, 0, 0, pat, colours};
   Pcov_SetCellScale(0, 0);
@@ -414,6 +416,29 @@ TEST_F(OverlayTest, CellsMirrorAndKeepTheirTransparentTexels) {
   EXPECT_EQ(at(7, 0), 77);
   EXPECT_EQ(at(6, 0), 5);
   EXPECT_EQ(at(0, 0), 88);
+}
+
+TEST_F(OverlayTest, ATextCellTakesTheColourBankItsAttributeNames) {
+  // Attribute bits 20-22 pick the bank by its first colour entry: 0 the menu
+  // colours, 0x100 the menu palette, 0x200-0x700 the six text banks (up to the
+  // last entries of colour RAM).
+  use(320, 240);
+  for (int i = 0; i < 64; ++i) PlaneMemory[200 * 32 + i] = 1;
+  const struct {
+    uint32_t attribute;
+    int firstEntry;
+  } cases[] = {{0x000000, 0}, {0x100000, 0x100}, {0x200000, 0x200}, {0x500000, 0x500}, {0x700000, 0x700}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.attribute);
+    std::memset(ColorRam, 0, 0x1000);
+    Wr16(ColorRam + 2 * (c.firstEntry + 1), 77);
+    fill(0);
+    Wr32(PlaneMemory + 0x10000 + 256 * 3 + 4 * 2, 200 | c.attribute);
+    g_TextRowXOffset = 0;
+    Pcov_SetCellScale(0, 0);
+    Pcov_DrawTextRow(3);
+    EXPECT_EQ(at(16, (24 * 17) >> 4), 77);
+  }
 }
 
 TEST_F(OverlayTest, TheTextRowLayerByMainMode) {
@@ -704,7 +729,13 @@ TEST_F(MenuGlyphTest, MenuHeadingsShowTheirLettersTheRightWayRound) {
       bool inked = false;
       for (int y = top; y < top + 9; ++y) {
         std::string drawn, want;
-        for (int x = 0; x < 8; ++x) drawn += at(left + x, y) ? '#' : '.';
+        for (int x = 0; x < 8; ++x) {
+          drawn += at(left + x, y) ? '#' : '.';
+          // The headings' ink is the normal text colour of the menus.
+          if (at(left + x, y)) {
+            EXPECT_EQ(at(left + x, y), 11);
+          }
+        }
         auto rowOf = [&](int r) {
           std::string s;
           for (int x = 0; x < 8; ++x) s += letter.at(x, r) ? '#' : '.';
@@ -720,6 +751,31 @@ TEST_F(MenuGlyphTest, MenuHeadingsShowTheirLettersTheRightWayRound) {
       }
     }
   }
+}
+
+TEST_F(MenuGlyphTest, TheOptionRowsShowTheCursorRowInTheHighlight) {
+  // The screens write their colour entries, the cell drawer reads them: the
+  // cursor row's label in 13, the others in 11.
+  Opt_LoadMenuGraphics();
+  g_OptCursor = 1;
+  Opt_ScreenSetup();
+  g_TextRowXOffset = 0;
+  Pcov_SetCellScale(0, 0);
+  auto inkOf = [&](int line, int column, int columns) {
+    fill(0);
+    Pcov_DrawTextRow(line);
+    Pcov_DrawTextRow(line + 1);
+    std::set<int> seen;
+    for (int y = (line * 8 * 17) >> 4; y < (((line + 2) * 8 * 17) >> 4); ++y) {
+      for (int x = column * 8; x < (column + columns) * 8; ++x) {
+        if (at(x, y)) seen.insert(at(x, y));
+      }
+    }
+    return seen;
+  };
+  EXPECT_EQ(inkOf(5, 3, 4), std::set<int>{11});   // LIFE
+  EXPECT_EQ(inkOf(7, 3, 6), std::set<int>{13});   // ROUNDS, the cursor row
+  EXPECT_EQ(inkOf(9, 3, 10), std::set<int>{11});  // ROUND TIME
 }
 
 }  // namespace

@@ -197,11 +197,14 @@ Bytes screenPicture(int seed, int w = 320, int h = 240, bool team = false) {
   ColourTable t{};
   for (int i = 0; i < 12; ++i) t[static_cast<size_t>(10 + i)] = kInterfaceColours[i];
   for (int i = 0; i < 11; ++i) t[static_cast<size_t>(22 + i)] = kMenuTextColours[i];
+  // Two dark tones of the picture's own, the bands running from one to the
+  // other and back: dark enough for white and yellow text to stand out.
+  const int r0 = (seed * 53) % 96, g0 = (seed * 29) % 64, b0 = 64 + (seed * 41) % 64;
+  const int r1 = 24 + (seed * 71) % 64, g1 = (seed * 37) % 48, b1 = 32 + (seed * 23) % 48;
   for (int i = 0; i < kPictureBands; ++i) {
-    const int v = i * 255 / (kPictureBands - 1);
-    // Dark enough for white and yellow text to stand out over it.
-    t[static_cast<size_t>(kPictureFirst + i)] =
-        rgb(((v + seed * 40) % 256) * 2 / 5, ((v / 2 + seed * 25) % 256) * 2 / 5, (255 - v) * 2 / 5 + 20);
+    const int k = i < kPictureBands / 2 ? i : kPictureBands - 1 - i;  // 0 .. 96 .. 0
+    const int n = kPictureBands / 2;
+    t[static_cast<size_t>(kPictureFirst + i)] = rgb(r0 + (r1 - r0) * k / n, g0 + (g1 - g0) * k / n, b0 + (b1 - b0) * k / n);
   }
   t[kFrameColour] = rgb(240, 240, 240);
   if (team) {

@@ -185,13 +185,21 @@ Bytes makeVsCgImage(std::string* error) {
   // Versus records: the table frame (from column 4), its heading and the
   // detail frame; their characters.
   static const char* const kCodes[9] = {"RNK", "VUN", "OSK", "TAV", "HOL", "SRO", "LNN", "DNR", "ZEK"};
-  std::vector<Text> table = {{1, 10, "VERSUS RECORDS", kInk}, {4, 0, "1P 2P", kInk}};
+  // The frame lies from column 4; the counts of row w stand on lines 2w + 6
+  // (player 1) and 2w + 7 (player 2) from column 4l + 7, the ninth row's label
+  // and column head are blanked at columns 3-5 of line 22 and 39-41 of line 4
+  // while the boss is locked: row labels of two letters in the frame's first
+  // two columns, column heads of three above the counts.
+  static const char* const kRowCodes[9] = {"RE", "VU", "OS", "TA", "HO", "SI", "LI", "DO", "ZE"};
+  std::vector<Text> table = {{1, 10, "VERSUS RECORDS", kInk}, {2, 4, "UPPER 1P WINS  LOWER 2P WINS", kInk}};
   for (int r = 0; r < 9; ++r) {
-    table.push_back({2 * r + 6, 0, kCodes[r], kInk});
+    table.push_back({2 * r + 6, 0, kRowCodes[r], kInk});
     table.push_back({4, 3 + 4 * r, kCodes[r], kInk});
   }
   const Screen frame = screen(44, 24, table);
-  const Screen heading = screen(4, 1, {{0, 0, "SUM", kInk}});
+  // The heading goes to column 42 (40 without the boss), the sums are printed
+  // at columns 44-47.
+  const Screen heading = screen(6, 1, {{0, 2, "SUM", kInk}});
   Bytes recordChars = frame.characters;
   // The heading's characters follow the frame's.
   Bytes headingBlock = heading.block;
@@ -205,10 +213,13 @@ Bytes makeVsCgImage(std::string* error) {
   p.put(0x0A00, encodeLzss(frame.block), "records frame");
   p.put(0x0BF8, encodeLzss(headingBlock), "records heading");
   p.put(0x3FED, encodeLzss(recordChars), "records characters");
-  std::vector<Text> detail = {{1, 12, "VERSUS DETAIL", kInk}, {4, 10, "1P WIN / MATCH", kInk},
-                              {4, 32, "2P WIN / MATCH", kInk}, {25, 2, "TOTAL", kInk}};
-  for (int r = 0; r < 9; ++r) detail.push_back({2 * r + 6, 4, kCodes[r], kInk});
-  const Screen detailScreen = screen(kCols, kRows, detail);
+  // Wins at columns 10 and 32, "/" at 15 and 37, matches from 16 and 38; the
+  // rates below them.
+  std::vector<Text> detail = {{1, 12, "VERSUS DETAIL", kInk}, {3, 14, "1P", kInk},        {3, 36, "2P", kInk},
+                              {4, 10, " WIN / MATCH", kInk},  {4, 32, " WIN / MATCH", kInk}, {25, 2, "TOTAL", kInk, kBesidePicture}};
+  for (int r = 0; r < 9; ++r) detail.push_back({2 * r + 6, 4, kCodes[r], kInk, kBesidePicture});
+  // Wide enough for player 2's columns (up to column 42).
+  const Screen detailScreen = screen(44, kRows, detail);
   p.put(0x0D74, encodeLzss(detailScreen.block), "detail frame");
   // Each row's name picture: its characters follow the detail screen's.
   static const char* const kRowNames[9] = {"RENKO", "VUN", "OSK", "TAVO", "HOLGAR", "SIRO", "LINNE", "DORIN", "ZEKRA"};

@@ -180,8 +180,10 @@ constexpr uint32_t kInterfaceColours[12] = {0x000000, 0xF8F8F8, 0xF8C058, 0xF8F8
                                             0xB0B000, 0x888800, 0x00D858, 0x108818, 0x98B0D8, 0x587080};
 constexpr uint32_t kMenuTextColours[11] = {0xC8C8C8, 0x60D8F8, 0xA0C8F8, 0xF8A0A0, 0x80F088, 0xF8F0A0,
                                            0xF8A8D0, 0xF8D070, 0x78B8F8, 0xD0D0F8, 0xC898F8};
-constexpr uint8_t kPictureFirst = 33, kPictureBands = 193;  // 33-225
-constexpr uint8_t kFrameColour = 245;
+// The frame's entry lies below 226-245, which the team battle's colour table
+// keeps for its pictures and options.
+constexpr uint8_t kPictureFirst = 33, kPictureBands = 192;  // 33-224
+constexpr uint8_t kFrameColour = 225;
 
 // A full-screen picture of `w` x `h`: a diagonal pattern of dark bands in the
 // picture's own hue, framed.

@@ -253,21 +253,59 @@ Bytes makeVsCgImage(std::string* error) {
       p.image[kVsCgDetailPalettes + kVsCgDetailPaletteBytes * r + 2 * i + 1] = static_cast<uint8_t>(i);
     }
   }
-  // The save-error messages (plain cell blocks) and their characters.
-  const PictureSet messages = pictures(24, 2, {"SAVE FILE NOT WRITABLE", "BACKUP DATA DAMAGED", "BACKUP DATA CLEARED"}, kInk);
-  // By error kind: 0x16B4 the save memory that cannot be used (kind 4), 0x1448
-  // damaged data (kind 8), 0x2058 the kind that is never set.
-  const uint32_t messageAt[3] = {0x16B4, 0x1448, 0x2058};
+  // The save-error messages (plain cell blocks) and their characters. By
+  // error kind: 0x16B4 the save memory that cannot be used (kind 4, copied to
+  // the top of the map: a block of 40 x 14 cells with its text on lines 10-13),
+  // 0x1448 damaged data (kind 8) and 0x2058 the kind that is never set (both
+  // copied to line 10: 40 x 4 cells); the texts are centred on column 24, as
+  // the prompt the screen prints on line 24.
+  struct Message {
+    uint32_t at;
+    int height;
+    std::vector<Text> lines;
+  };
+  const Message messageList[3] = {
+      {0x16B4, 14, {{10, 13, "SAVE FILE NOT WRITABLE", kInk, kBesidePicture}, {12, 12, "THE GAME GOES ON UNSAVED", kInk, kBesidePicture}}},
+      {0x1448, 4, {{0, 15, "BACKUP DATA DAMAGED", kInk, kBesidePicture}, {2, 13, "A NEW RECORD IS STARTED", kInk, kBesidePicture}}},
+      {0x2058, 4, {{0, 15, "BACKUP DATA CLEARED", kInk, kBesidePicture}}},
+  };
+  // All three on one canvas (a blank first line, so that unit 0 is blank), their
+  // characters shared.
+  std::vector<Text> allLines;
+  int top = 1;
+  for (const Message& m : messageList) {
+    for (Text t : m.lines) {
+      t.line += top;
+      allLines.push_back(t);
+    }
+    top += m.height;
+  }
+  const SharedCharacters shared = shareCharacters(textCanvas(kCols, top, allLines));
+  PictureSet messages;
+  messages.characters = shared.characters;
+  top = 1;
+  for (const Message& m : messageList) {
+    Bytes b;
+    putBE16(b, kCols);
+    putBE16(b, static_cast<uint16_t>(m.height));
+    for (int y = 0; y < m.height; ++y) {
+      for (int x = 0; x < kCols; ++x) putBE16(b, shared.cells[static_cast<size_t>((top + y) * kCols + x)]);
+    }
+    messages.blocks.push_back(b);
+    top += m.height;
+  }
   // The screen unpacks these characters at character 0x28C2 and copies the
   // blocks with base 0xCC2: each item carries the 0x1C00 between the two.
   for (int k = 0; k < 3; ++k) {
     Bytes b = messages.blocks[static_cast<size_t>(k)];
+    const uint32_t room = (k == 0 ? 0x2058u : k == 1 ? 0x16B4u : 0x22C4u) - messageList[k].at;
+    if (b.size() > room && p.problem.empty()) p.problem = "save-error message " + std::to_string(k) + " does not fit";
     for (size_t i = 4; i + 1 < b.size(); i += 2) {
       const uint16_t v = static_cast<uint16_t>((b[i] << 8 | b[i + 1]) + 0x1C00);
       b[i] = static_cast<uint8_t>(v >> 8);
       b[i + 1] = static_cast<uint8_t>(v);
     }
-    std::copy(b.begin(), b.end(), p.image.begin() + messageAt[k]);
+    std::copy(b.begin(), b.end(), p.image.begin() + messageList[k].at);
   }
   p.put(0x5E1F, encodeLzss(messages.characters), "message characters");
   if (p.image.size() < kEnd) p.image.resize(kEnd, 0);
@@ -289,8 +327,9 @@ struct RawPicture {
 
 void drawRaw(Bytes& file, const RawPicture& r, uint8_t frameColour, uint8_t ink) {
   Canvas c(r.w, r.h, 0);
-  c.frame(0, 0, r.w, r.h, frameColour, 2);
-  const int scale = r.h >= 48 ? 2 : 1;
+  // A picture without a caption is a panel under others: no frame of its own.
+  if (!r.caption.empty()) c.frame(0, 0, r.w, r.h, frameColour, 2);
+  const int scale = r.h >= 28 ? 2 : 1;
   if (!r.caption.empty()) {
     int sx = scale;
     while (sx > 1 && textWidth(r.caption, sx) > r.w - 4) --sx;

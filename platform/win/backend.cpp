@@ -159,7 +159,7 @@ PLAT_BYTE_PERMUTE void convertBytePermute(const Picture& picture, uint8_t* dstBa
 }
 
 bool hasBytePermute() {
-  static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+  static const bool has = (__builtin_cpu_init(), true) && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
                           __builtin_cpu_supports("avx512vbmi");
   return has;
 }
@@ -167,10 +167,15 @@ bool hasBytePermute() {
 std::atomic<PaletteConversion> g_conversion{PaletteConversion::kBest};
 
 // 16 bits (red 5, green 6, blue 5) to 8 bits a channel by repeating each
-// channel's top bits below it. SSE2, eight pixels a step, in 16-bit lanes, then
-// interleaved into 32-bit pixels.
+// channel's top bits below it: c5 * 33 / 4 for 5 bits, c6 * 65 / 16 for 6, both
+// rounded down. SSE2, eight pixels a step in 16-bit lanes, where a channel left
+// in place times a constant, high half kept, is that product already shifted
+// down; then interleaved into 32-bit pixels.
 void convert565(const Picture& picture, uint8_t* dstBase, int outPitch) {
-  const __m128i five = _mm_set1_epi16(0x1F), six = _mm_set1_epi16(0x3F);
+  const __m128i redBits = _mm_set1_epi16(int16_t(0xF800)), greenBits = _mm_set1_epi16(0x07E0);
+  const __m128i blueBits = _mm_set1_epi16(0x001F);
+  // (r5 << 11) * 264 >> 16 = r5 * 33 / 4;  (g6 << 5) * 8320 >> 16 = g6 * 65 / 16.
+  const __m128i redScale = _mm_set1_epi16(264), greenScale = _mm_set1_epi16(8320), blueScale = _mm_set1_epi16(33);
   const int w = picture.width;
   for (int y = 0; y < picture.height; ++y) {
     const uint8_t* src = picture.pixels + ptrdiff_t(y) * picture.pitch;
@@ -178,12 +183,9 @@ void convert565(const Picture& picture, uint8_t* dstBase, int outPitch) {
     int x = 0;
     for (; x + 8 <= w; x += 8) {
       const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 2 * x));
-      __m128i r = _mm_srli_epi16(p, 11);
-      r = _mm_or_si128(_mm_slli_epi16(r, 3), _mm_srli_epi16(r, 2));
-      __m128i g = _mm_and_si128(_mm_srli_epi16(p, 5), six);
-      g = _mm_or_si128(_mm_slli_epi16(g, 2), _mm_srli_epi16(g, 4));
-      __m128i b = _mm_and_si128(p, five);
-      b = _mm_or_si128(_mm_slli_epi16(b, 3), _mm_srli_epi16(b, 2));
+      const __m128i r = _mm_mulhi_epu16(_mm_and_si128(p, redBits), redScale);
+      const __m128i g = _mm_mulhi_epu16(_mm_and_si128(p, greenBits), greenScale);
+      const __m128i b = _mm_srli_epi16(_mm_mullo_epi16(_mm_and_si128(p, blueBits), blueScale), 2);
       const __m128i greenBlue = _mm_or_si128(_mm_slli_epi16(g, 8), b);
       _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), _mm_unpacklo_epi16(greenBlue, r));
       _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x + 4), _mm_unpackhi_epi16(greenBlue, r));

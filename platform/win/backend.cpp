@@ -118,9 +118,9 @@ struct Planes {
 #define PLAT_BYTE_PERMUTE __attribute__((target("avx512f,avx512bw,avx512vbmi")))
 
 PLAT_BYTE_PERMUTE inline __m512i lookUp(const uint8_t* plane, __m512i indices, __mmask64 upperHalf) {
-  const __m512i low = _mm512_permutex2var_epi8(_mm512_load_si512(plane), indices, _mm512_load_si512(plane + 64));
+  const __m512i low = _mm512_permutex2var_epi8(_mm512_loadu_si512(plane), indices, _mm512_loadu_si512(plane + 64));
   const __m512i high =
-      _mm512_permutex2var_epi8(_mm512_load_si512(plane + 128), indices, _mm512_load_si512(plane + 192));
+      _mm512_permutex2var_epi8(_mm512_loadu_si512(plane + 128), indices, _mm512_loadu_si512(plane + 192));
   return _mm512_mask_blend_epi8(upperHalf, low, high);
 }
 
@@ -159,8 +159,11 @@ PLAT_BYTE_PERMUTE void convertBytePermute(const Picture& picture, uint8_t* dstBa
 }
 
 bool hasBytePermute() {
-  static const bool has = (__builtin_cpu_init(), true) && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-                          __builtin_cpu_supports("avx512vbmi");
+  static const bool has = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+           __builtin_cpu_supports("avx512vbmi");
+  }();
   return has;
 }
 
@@ -218,7 +221,9 @@ void toXrgb8888(const Picture& picture, void* out, int outPitch) {
   if (picture.bpp == 8) {
     const Colours lut = coloursOf(picture.palette);
     PaletteConversion c = g_conversion;
-    if (c == PaletteConversion::kBest) c = hasBytePermute() ? PaletteConversion::kBytePermute : PaletteConversion::kSse2;
+    if (c == PaletteConversion::kBest) {
+      c = hasBytePermute() ? PaletteConversion::kBytePermute : PaletteConversion::kSse2;
+    }
     if (c == PaletteConversion::kBytePermute) {
       convertBytePermute(picture, dstBase, outPitch, lut);
     } else {

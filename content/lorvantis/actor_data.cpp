@@ -249,6 +249,10 @@ ScriptStore buildScripts() {
   add(walker, 0, {st(12, kMPanic, 0), st(19, kMFlee, 0, kQuarter), st(19, kMFlee, 0), st(20, 0, 0)});
   add(walker, 0, {st(12, kMPanic, 1), st(19, kMFlee, 1, -kQuarter), st(19, kMFlee, 1), st(20, 0, 1)});
   add(walker, 0, {st(12, kMCower, 1), st(18, kMStroll, 1, 0x8000), st(18, kMStroll, 1), st(20, 0, 1)});
+  // Riders of the vehicles that carry people: they stand on the vehicle (state 6), which
+  // carries them and fires for them, holding a handgun or a long gun raised.
+  add(ScriptInfo{kRoleRider, 1, 0}, 0, {st(6, kMAim, 0)});
+  add(ScriptInfo{kRoleRider, 1, 0}, 1, {st(6, kMAimLong, 0)});
   return s;
 }
 

@@ -98,7 +98,7 @@ extern const BodyTables* g_BodyTables;
 
 // --- Behaviour scripts -----------------------------------------------------------------------
 // The scripts the stages use, by number; each is its header followed by its steps.
-constexpr int kBehaviourScripts = 70;
+constexpr int kBehaviourScripts = 72;
 const uint8_t* behaviourScript(int number);
 // What a script is for, so that the spawn tables pick a body that fits it.
 enum ScriptRole : uint8_t {
@@ -107,6 +107,7 @@ enum ScriptRole : uint8_t {
   kRoleThrower,   // pops out and throws (bomb or blade)
   kRoleWalker,    // an enemy that walks by without aiming
   kRoleInnocent,  // a bystander or hostage
+  kRoleRider,     // rides a stage object that moves and fires for him, aiming all along
 };
 struct ScriptInfo {
   ScriptRole role;

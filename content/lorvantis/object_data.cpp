@@ -494,6 +494,20 @@ struct Along {
   }
 };
 
+// A point seen from the camera at keyframe `key`: `depth` ahead along its heading and
+// `side` to the right of it (as Along counts sides).
+struct Ahead {
+  float x, z;
+  int16_t heading;
+  Ahead(const std::vector<CameraKey>& p, int key, float depth, float side) {
+    const Along a(p, key, side);
+    const double yaw = a.heading * 6.283185307179586 / 65536.0;
+    x = a.x + depth * static_cast<float>(std::sin(yaw));
+    z = a.z + depth * static_cast<float>(std::cos(yaw));
+    heading = a.heading;
+  }
+};
+
 struct SetBuilder {
   Storage& s;
   int stage;
@@ -623,7 +637,12 @@ void secondStage(Storage& s, const std::vector<CameraKey>& path) {
   // (slot 4) with its spare wheel (slot 5).
   b.begin();
   b.at(94, 0, 268, 0, 0, 1, kPlaceAlwaysRun);                  // 0 the animated texture
-  b.at(94, 34, 470, 4.0f, 2.0f, 1, kPlaceAlwaysRun);           // 1 the lift
+  {
+    // 1 the lift: it carries its rider down and toward the camera standing at 470.
+    const RiderSeat& r = kLiftSeat;
+    const Ahead l(path, r.stop, r.ahead, r.side);
+    b.current.push_back(put(r.kind, 34, l.x, r.y, l.z, l.heading, 1, kPlaceAlwaysRun));
+  }
   b.at(61, 92, 745, 7.0f, 0, 1, 0, 255, across);               // 2 the second pylon
   b.at(5, 86, 330, -3.0f);                                     // 3 a crate
   b.at(71, 20, 400, 2.4f, 0, 1, kPlaceAlwaysRun);              // 4 the trigger
@@ -644,8 +663,14 @@ void secondStage(Storage& s, const std::vector<CameraKey>& path) {
   // The boat with its gunner and its canopy, cans that come with the skirmish, a crate
   // with an item.
   b.begin();
-  b.at(74, 35, 1290, -7.0f, 0, 1, kPlaceAlwaysRun);
-  b.at(75, 36, 1290, -7.0f, 0, 2, kPlaceAlwaysRun, 0);
+  {
+    // 0 the boat: it shuttles away from the camera standing at 1270 and back; 1 its
+    // canopy.
+    const RiderSeat& r = kGunnerBoatSeat;
+    const Ahead boat(path, r.stop, r.ahead, r.side);
+    b.current.push_back(put(r.kind, 35, boat.x, r.y, boat.z, boat.heading, 1, kPlaceAlwaysRun));
+    b.current.push_back(put(75, 36, boat.x, r.y, boat.z, boat.heading, 2, kPlaceAlwaysRun, 0));
+  }
   b.at(2, 95, 1180, 2.2f);
   b.at(2, 95, 1230, -2.2f);
   b.at(2, 95, 1300, 2.4f);
@@ -655,8 +680,15 @@ void secondStage(Storage& s, const std::vector<CameraKey>& path) {
   // The jeep chase: the jeep (slot 0), its spare wheel (slot 1), cans it hides and
   // shows (slots 2-7).
   b.begin();
-  b.at(72, 70, 1560, -5.0f, 0, 1, kPlaceAlwaysRun, 255, across);
-  b.at(73, 72, 1560, -5.0f, 0, 2, kPlaceAlwaysRun, 0);
+  {
+    // The jeep waits parked across the street ahead of the stop at 1540 and sets off
+    // when the camera stands there with its gunner aboard.
+    const RiderSeat& r = kJeepSeat;
+    const Ahead jeep(path, r.stop, r.ahead, r.side);
+    const int16_t h = static_cast<int16_t>(jeep.heading + across);
+    b.current.push_back(put(r.kind, 70, jeep.x, r.y, jeep.z, h, 1, kPlaceAlwaysRun));
+    b.current.push_back(put(73, 72, jeep.x, r.y, jeep.z, h, 2, kPlaceAlwaysRun, 0));
+  }
   for (int i = 0; i < 6; ++i) b.at(2, 30, 1450 + 40 * i, i % 2 ? 2.3f : -2.3f);
   b.end(1420);
   b.begin();

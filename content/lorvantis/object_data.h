@@ -95,6 +95,29 @@ extern const ObjectTables* g_ObjectTables;
 // paths).
 const ObjectTables& defaultObjectTables();
 
+// --- The second stage's vehicles that carry people ------------------------------------------
+// Each waits in a set of the second stage (its course position and slot) ahead of the
+// camera at a stop: `ahead` along that camera's heading and `side` across it, as the
+// placements count sides (a positive side lies on the screen's left). The spawn tables
+// seat a rider on it in the scene of that stop, at an offset in the vehicle's own frame.
+// Each starts out of sight, so that its rider comes into view riding: the lift lowers
+// him from above the view, the boat sails away from beside the camera, and the jeep
+// drives out of sight on the left before it weaves back into view.
+struct RiderSeat {
+  int32_t setPosition;  // the course position of the set that places the vehicle
+  uint8_t slot;         // the vehicle's slot in that set
+  uint8_t kind;
+  int32_t stop;         // the course position of the scene it carries its rider in
+  float ahead, side, y; // where it is placed, seen from the camera at that stop
+  float seat[3];        // the rider's offset from the vehicle
+  int16_t heading;      // the rider's heading on the vehicle
+};
+// The lift moves down to -5.05 (its start height sets how long the ride lasts); its
+// rider stands 5.05 over it, so he reaches the street where it stops.
+constexpr RiderSeat kLiftSeat = {268, 1, 94, 470, 18.0f, -3.5f, 0, {0, 5.05f, 0}, 0};
+constexpr RiderSeat kGunnerBoatSeat = {1040, 0, 74, 1270, 3.0f, 2.5f, 0, {0, 0.41f, -1.5f}, 0};
+constexpr RiderSeat kJeepSeat = {1420, 0, 72, 1540, 20.0f, 6.5f, 0, {0, 0.95f, 0.9f}, -0x4000};
+
 // --- The rubble and the climax ---------------------------------------------------------------
 // A rubble burst of a bursting wall or roof: offset from the object, scale, type 0-3.
 struct RubbleBurst {

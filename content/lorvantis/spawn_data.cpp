@@ -7,6 +7,7 @@
 
 #include "content/lorvantis/actor_data.h"
 #include "content/lorvantis/boss_data.h"
+#include "content/lorvantis/object_data.h"
 #include "content/lorvantis/stage_data.h"
 
 namespace content::lorvantis {
@@ -60,7 +61,7 @@ struct Cast {
   std::vector<uint8_t> bystanders;
   std::vector<int> gunmen = scriptsOf(kRoleGunman), riflemen = scriptsOf(kRoleRifleman),
                    throwers = scriptsOf(kRoleThrower), walkers = scriptsOf(kRoleWalker),
-                   innocents = scriptsOf(kRoleInnocent);
+                   innocents = scriptsOf(kRoleInnocent), riders = scriptsOf(kRoleRider);
   Cast() {
     // Bodies 80 and 81 are BOSS's and SKAR's.
     for (int b : {53, 54, 55, 56, 58, 59, 60, 61, 62, 63, 64, 65, 66}) bystanders.push_back(static_cast<uint8_t>(b));
@@ -241,7 +242,7 @@ void openingScene(SceneBuilder& b, const Camera& c, const Cast& cast) {
 
 // The second scene: nine people in waves 1 to 8, a bystander of body 65 (aim 40, no
 // shadow) in wave 6.
-void secondScene(SceneBuilder& b, const Camera& c) {
+void secondScene(SceneBuilder& b, const Camera& c, const Cast& cast) {
   b.wave = 1;
   b.inWave = 0;
   b.waveSize = 1;
@@ -257,7 +258,7 @@ void secondScene(SceneBuilder& b, const Camera& c) {
       e.lookMode = 1;
       e.minPlayers = 1;
       e.flags = 0x40;
-      e.script = behaviourScript(kBehaviourScripts - 10);
+      e.script = behaviourScript(cast.innocents[0]);
       b.place(e, c, 9.5f, 0.3f);
       b.out.push_back(e);
       continue;
@@ -267,6 +268,36 @@ void secondScene(SceneBuilder& b, const Camera& c) {
     b.wave = static_cast<uint8_t>(i < 6 ? (i < 5 ? i + 1 : 5) : i);
     b.add(i % 3 == 2 ? kRifle : kGun, c);
   }
+}
+
+// The second stage's riders: a gunman on the lift that lowers him (he waits, then aims
+// and fires on the way down), a gunner on the boat and one on the jeep (they stand on the vehicle,
+// which fires for them). Each comes first in the scene of the stop his vehicle waits
+// ahead of, in its first wave, linked to his vehicle's slot; his position is his seat
+// on it.
+void addRider(SceneBuilder& b, const Cast& cast, const RiderSeat& seat) {
+  SpawnEntry e{};
+  e.kind = 0x01;
+  e.wave = 1;
+  e.delay = 10;
+  e.minPlayers = 1;
+  e.stageObject = seat.slot;
+  e.floorY = 0;
+  std::memcpy(e.position, seat.seat, sizeof e.position);
+  e.heading = seat.heading;
+  e.fallHeading = seat.heading;
+  if (&seat == &kLiftSeat) {
+    // He waits his aim time on the way down, then aims and fires.
+    e.body = cast.handguns[0];
+    e.script = behaviourScript(cast.gunmen[5]);
+    e.aim = b.aimTime();
+    e.lookMode = 1;
+  } else {
+    const bool longGun = &seat == &kJeepSeat;
+    e.body = longGun ? cast.longGuns[0] : cast.handguns[1 % cast.handguns.size()];
+    e.script = behaviourScript(cast.riders[longGun ? 1 : 0]);
+  }
+  b.out.insert(b.out.begin(), e);
 }
 
 StageStore buildStage(int stage, const std::vector<CameraKey>& path, const int16_t* stops, const Cast& cast) {
@@ -287,12 +318,17 @@ StageStore buildStage(int stage, const std::vector<CameraKey>& path, const int16
       if (stage == 0 && scene == 0) {
         openingScene(b, c, cast);
       } else if (stage == 0 && scene == 1) {
-        secondScene(b, c);
+        secondScene(b, c, cast);
       } else if (stage == 3) {
         // The attract demo: gunmen at the end of its stretch.
         for (int i = 0; i < counts[static_cast<size_t>(scene)]; ++i) b.add(kGun, c);
       } else {
         for (int i = 0; i < counts[static_cast<size_t>(scene)]; ++i) b.add(b.pickRole(stage), c);
+      }
+      if (stage == 1) {
+        for (const RiderSeat* seat : {&kLiftSeat, &kGunnerBoatSeat, &kJeepSeat}) {
+          if (seat->stop == keyframe) addRider(b, cast, *seat);
+        }
       }
       if (stage <= 2 && scene + 1 == static_cast<int>(counts.size())) {
         // The boss of the stage comes last, in a wave of his own behind the others, but

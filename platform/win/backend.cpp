@@ -1,9 +1,11 @@
 // The backend table's own parts: the backend in force, the clocked sources and
 // the picture conversion the backends share.
 #include <emmintrin.h>
+#include <immintrin.h>
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -31,6 +33,17 @@ std::vector<ClockedSource>& sources() {
 
 namespace {
 
+using Colours = std::array<uint32_t, 256>;  // a palette as 0x00RRGGBB pixels
+
+Colours coloursOf(const uint8_t* palette) {
+  Colours lut;
+  for (int i = 0; i < 256; ++i) {
+    const uint8_t* e = palette ? palette + 4 * i : nullptr;
+    lut[size_t(i)] = e ? (uint32_t(e[0]) << 16) | (uint32_t(e[1]) << 8) | e[2] : 0;
+  }
+  return lut;
+}
+
 // The colours of every pair of 8-bit pixels: entry (first | second << 8) holds the
 // first pixel's 32-bit colour in its low half and the second's in its high half,
 // so that two pixels of a row, read as one 16-bit index, take one look-up. It is
@@ -38,10 +51,10 @@ namespace {
 // from. One per thread that converts pictures, made when first needed.
 struct PairTable {
   std::array<uint64_t, 65536> pairs;
-  std::array<uint32_t, 256> colours;
+  Colours colours;
   bool built = false;
 
-  void update(const std::array<uint32_t, 256>& lut) {
+  void update(const Colours& lut) {
     if (built && lut == colours) return;
     colours = lut;
     built = true;
@@ -63,47 +76,207 @@ PairTable& pairTable() {
   return *table;
 }
 
+// SSE2, which every processor of the build has. Eight pixels a step: four pair
+// look-ups, two 16-byte stores (the window's rows are far larger than the cache
+// nearest the core, and narrower stores into them cost several times more).
+void convertPairs(const Picture& picture, uint8_t* dstBase, int outPitch, const Colours& lut) {
+  PairTable& table = pairTable();
+  table.update(lut);
+  const uint64_t* const pairs = table.pairs.data();
+  const int w = picture.width;
+  for (int y = 0; y < picture.height; ++y) {
+    const uint8_t* src = picture.pixels + ptrdiff_t(y) * picture.pitch;
+    auto* dst = reinterpret_cast<uint32_t*>(dstBase + ptrdiff_t(y) * outPitch);
+    int x = 0;
+    for (; x + 8 <= w; x += 8) {
+      uint16_t i[4];
+      std::memcpy(i, src + x, 8);
+      const __m128i a = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pairs + i[0]));
+      const __m128i b = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pairs + i[1]));
+      const __m128i c = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pairs + i[2]));
+      const __m128i d = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pairs + i[3]));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), _mm_unpacklo_epi64(a, b));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x + 4), _mm_unpacklo_epi64(c, d));
+    }
+    for (; x < w; ++x) dst[x] = lut[src[x]];
+  }
+}
+
+// AVX-512 with byte permutes (VBMI), chosen at run time. The palette is split
+// into three 256-byte planes (blue, green, red); 64 pixels a step look up their
+// byte of each plane with two two-register permutes (indices 0-127, 128-255)
+// and a blend on the index's top bit, and the planes are interleaved into 32-bit
+// pixels with unpacks. The unpacks work within 128-bit lanes, so the step's
+// 4-byte groups of indices are transposed first: the k-th output register then
+// holds pixels 16k to 16k+15 in order.
+struct Planes {
+  alignas(64) uint8_t blue[256];
+  alignas(64) uint8_t green[256];
+  alignas(64) uint8_t red[256];
+};
+
+#define PLAT_AVX512 __attribute__((target("avx512f,avx512bw,avx512vbmi")))
+
+PLAT_AVX512 inline __m512i lookUp(const uint8_t* plane, __m512i indices, __mmask64 upperHalf) {
+  const __m512i low = _mm512_permutex2var_epi8(_mm512_loadu_si512(plane), indices, _mm512_loadu_si512(plane + 64));
+  const __m512i high =
+      _mm512_permutex2var_epi8(_mm512_loadu_si512(plane + 128), indices, _mm512_loadu_si512(plane + 192));
+  return _mm512_mask_blend_epi8(upperHalf, low, high);
+}
+
+PLAT_AVX512 void convertBytePermute(const Picture& picture, uint8_t* dstBase, int outPitch,
+                                          const Colours& lut) {
+  Planes planes;
+  for (int i = 0; i < 256; ++i) {
+    planes.blue[i] = uint8_t(lut[size_t(i)]);
+    planes.green[i] = uint8_t(lut[size_t(i)] >> 8);
+    planes.red[i] = uint8_t(lut[size_t(i)] >> 16);
+  }
+  const __m512i transpose = _mm512_setr_epi32(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15);
+  const __m512i zero = _mm512_setzero_si512();
+  const int w = picture.width;
+  for (int y = 0; y < picture.height; ++y) {
+    const uint8_t* src = picture.pixels + ptrdiff_t(y) * picture.pitch;
+    auto* dst = reinterpret_cast<uint32_t*>(dstBase + ptrdiff_t(y) * outPitch);
+    int x = 0;
+    for (; x + 64 <= w; x += 64) {
+      const __m512i indices = _mm512_maskz_permutexvar_epi32(0xFFFF, transpose, _mm512_loadu_si512(src + x));
+      const __mmask64 upperHalf = _mm512_movepi8_mask(indices);
+      const __m512i blue = lookUp(planes.blue, indices, upperHalf);
+      const __m512i green = lookUp(planes.green, indices, upperHalf);
+      const __m512i red = lookUp(planes.red, indices, upperHalf);
+      const __m512i blueGreenLow = _mm512_unpacklo_epi8(blue, green);
+      const __m512i blueGreenHigh = _mm512_unpackhi_epi8(blue, green);
+      const __m512i redLow = _mm512_unpacklo_epi8(red, zero);
+      const __m512i redHigh = _mm512_unpackhi_epi8(red, zero);
+      _mm512_storeu_si512(dst + x, _mm512_unpacklo_epi16(blueGreenLow, redLow));
+      _mm512_storeu_si512(dst + x + 16, _mm512_unpackhi_epi16(blueGreenLow, redLow));
+      _mm512_storeu_si512(dst + x + 32, _mm512_unpacklo_epi16(blueGreenHigh, redHigh));
+      _mm512_storeu_si512(dst + x + 48, _mm512_unpackhi_epi16(blueGreenHigh, redHigh));
+    }
+    for (; x < w; ++x) dst[x] = lut[src[x]];
+  }
+}
+
+bool hasAvx512() {
+  static const bool has = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+           __builtin_cpu_supports("avx512vbmi");
+  }();
+  return has;
+}
+
+std::atomic<PictureConversion> g_conversion{PictureConversion::kBest};
+
+PictureConversion chosen() {
+  const PictureConversion c = g_conversion;
+  if (c != PictureConversion::kBest) return c;
+  return hasAvx512() ? PictureConversion::kAvx512 : PictureConversion::kSse2;
+}
+
+// 16 bits (red 5, green 6, blue 5) to 8 bits a channel by repeating each
+// channel's top bits below it: c5 * 33 / 4 for 5 bits, c6 * 65 / 16 for 6, both
+// rounded down. In 16-bit lanes a channel left in place, times a constant, high
+// half kept, is that product already shifted down:
+//   (r5 << 11) * 264 >> 16 = r5 * 33 / 4;  (g6 << 5) * 8320 >> 16 = g6 * 65 / 16;
+// blue, at the bottom, is b5 * 33 >> 2. Then green-blue words and red words are
+// interleaved into 32-bit pixels.
+constexpr uint16_t kRedBits = 0xF800, kGreenBits = 0x07E0, kBlueBits = 0x001F;
+constexpr uint16_t kRedScale = 264, kGreenScale = 8320, kBlueScale = 33;
+
+uint32_t widen565(uint16_t p) {
+  const uint32_t r = (p >> 11) & 0x1F, g = (p >> 5) & 0x3F, b = p & 0x1F;
+  return (((r << 3) | (r >> 2)) << 16) | (((g << 2) | (g >> 4)) << 8) | ((b << 3) | (b >> 2));
+}
+
+void widen565Tail(const uint8_t* src, uint32_t* dst, int x, int w) {
+  for (; x < w; ++x) {
+    uint16_t p;
+    std::memcpy(&p, src + 2 * x, 2);
+    dst[x] = widen565(p);
+  }
+}
+
+// SSE2, eight pixels a step.
+void convert565(const Picture& picture, uint8_t* dstBase, int outPitch) {
+  const __m128i redBits = _mm_set1_epi16(int16_t(kRedBits)), greenBits = _mm_set1_epi16(kGreenBits);
+  const __m128i blueBits = _mm_set1_epi16(kBlueBits);
+  const __m128i redScale = _mm_set1_epi16(kRedScale), greenScale = _mm_set1_epi16(int16_t(kGreenScale));
+  const __m128i blueScale = _mm_set1_epi16(kBlueScale);
+  const int w = picture.width;
+  for (int y = 0; y < picture.height; ++y) {
+    const uint8_t* src = picture.pixels + ptrdiff_t(y) * picture.pitch;
+    auto* dst = reinterpret_cast<uint32_t*>(dstBase + ptrdiff_t(y) * outPitch);
+    int x = 0;
+    for (; x + 8 <= w; x += 8) {
+      const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 2 * x));
+      const __m128i r = _mm_mulhi_epu16(_mm_and_si128(p, redBits), redScale);
+      const __m128i g = _mm_mulhi_epu16(_mm_and_si128(p, greenBits), greenScale);
+      const __m128i b = _mm_srli_epi16(_mm_mullo_epi16(_mm_and_si128(p, blueBits), blueScale), 2);
+      const __m128i greenBlue = _mm_or_si128(_mm_slli_epi16(g, 8), b);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), _mm_unpacklo_epi16(greenBlue, r));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x + 4), _mm_unpackhi_epi16(greenBlue, r));
+    }
+    widen565Tail(src, dst, x, w);
+  }
+}
+
+// AVX-512, 32 pixels a step. The interleave works within 128-bit lanes, so the
+// step's 4-pixel groups are reordered first (group k and k + 4 side by side in
+// lane k): the low interleave then holds pixels 0-15 in order, the high 16-31.
+PLAT_AVX512 void convert565Avx512(const Picture& picture, uint8_t* dstBase, int outPitch) {
+  const __m512i redBits = _mm512_set1_epi16(int16_t(kRedBits)), greenBits = _mm512_set1_epi16(kGreenBits);
+  const __m512i blueBits = _mm512_set1_epi16(kBlueBits);
+  const __m512i redScale = _mm512_set1_epi16(kRedScale), greenScale = _mm512_set1_epi16(int16_t(kGreenScale));
+  const __m512i blueScale = _mm512_set1_epi16(kBlueScale);
+  const __m512i groups = _mm512_setr_epi64(0, 4, 1, 5, 2, 6, 3, 7);
+  const int w = picture.width;
+  for (int y = 0; y < picture.height; ++y) {
+    const uint8_t* src = picture.pixels + ptrdiff_t(y) * picture.pitch;
+    auto* dst = reinterpret_cast<uint32_t*>(dstBase + ptrdiff_t(y) * outPitch);
+    int x = 0;
+    for (; x + 32 <= w; x += 32) {
+      const __m512i p = _mm512_maskz_permutexvar_epi64(0xFF, groups, _mm512_loadu_si512(src + 2 * x));
+      const __m512i r = _mm512_mulhi_epu16(_mm512_and_si512(p, redBits), redScale);
+      const __m512i g = _mm512_mulhi_epu16(_mm512_and_si512(p, greenBits), greenScale);
+      const __m512i b = _mm512_srli_epi16(_mm512_mullo_epi16(_mm512_and_si512(p, blueBits), blueScale), 2);
+      const __m512i greenBlue = _mm512_or_si512(_mm512_slli_epi16(g, 8), b);
+      _mm512_storeu_si512(dst + x, _mm512_unpacklo_epi16(greenBlue, r));
+      _mm512_storeu_si512(dst + x + 16, _mm512_unpackhi_epi16(greenBlue, r));
+    }
+    widen565Tail(src, dst, x, w);
+  }
+}
+
 }  // namespace
+
+bool pictureConversionAvailable(PictureConversion c) {
+  return c != PictureConversion::kAvx512 || hasAvx512();
+}
+
+bool usePictureConversion(PictureConversion c) {
+  if (!pictureConversionAvailable(c)) return false;
+  g_conversion = c;
+  return true;
+}
 
 void toXrgb8888(const Picture& picture, void* out, int outPitch) {
   const int w = picture.width, h = picture.height;
   if (!picture.pixels || !out || w <= 0 || h <= 0) return;
   auto* dstBase = static_cast<uint8_t*>(out);
   if (picture.bpp == 8) {
-    std::array<uint32_t, 256> lut;
-    for (int i = 0; i < 256; ++i) {
-      const uint8_t* e = picture.palette ? picture.palette + 4 * i : nullptr;
-      lut[size_t(i)] = e ? (uint32_t(e[0]) << 16) | (uint32_t(e[1]) << 8) | e[2] : 0;
-    }
-    PairTable& table = pairTable();
-    table.update(lut);
-    const uint64_t* const pairs = table.pairs.data();
-    for (int y = 0; y < h; ++y) {
-      const uint8_t* src = picture.pixels + ptrdiff_t(y) * picture.pitch;
-      auto* dst = reinterpret_cast<uint32_t*>(dstBase + ptrdiff_t(y) * outPitch);
-      // Eight pixels a step: four pair look-ups, two 16-byte stores.
-      int x = 0;
-      for (; x + 8 <= w; x += 8) {
-        uint16_t i[4];
-        std::memcpy(i, src + x, 8);
-        const __m128i a = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pairs + i[0]));
-        const __m128i b = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pairs + i[1]));
-        const __m128i c = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pairs + i[2]));
-        const __m128i d = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pairs + i[3]));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), _mm_unpacklo_epi64(a, b));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x + 4), _mm_unpacklo_epi64(c, d));
-      }
-      for (; x < w; ++x) dst[x] = lut[src[x]];
+    const Colours lut = coloursOf(picture.palette);
+    if (chosen() == PictureConversion::kAvx512) {
+      convertBytePermute(picture, dstBase, outPitch, lut);
+    } else {
+      convertPairs(picture, dstBase, outPitch, lut);
     }
   } else if (picture.bpp == 16) {
-    for (int y = 0; y < h; ++y) {
-      const auto* src = reinterpret_cast<const uint16_t*>(picture.pixels + ptrdiff_t(y) * picture.pitch);
-      auto* dst = reinterpret_cast<uint32_t*>(dstBase + ptrdiff_t(y) * outPitch);
-      for (int x = 0; x < w; ++x) {
-        uint32_t p = src[x];
-        uint32_t r = (p >> 11) & 0x1F, g = (p >> 5) & 0x3F, b = p & 0x1F;
-        dst[x] = (((r << 3) | (r >> 2)) << 16) | (((g << 2) | (g >> 4)) << 8) | ((b << 3) | (b >> 2));
-      }
+    if (chosen() == PictureConversion::kAvx512) {
+      convert565Avx512(picture, dstBase, outPitch);
+    } else {
+      convert565(picture, dstBase, outPitch);
     }
   } else {
     for (int y = 0; y < h; ++y) {

@@ -14,7 +14,8 @@
 // it reloads with the right button when the gun is empty. With PATROL_GUNNER=hold it
 // never shoots (nor does it without PATROL_GUNNER). PATROL_TRACK=1 also logs the screen
 // position of every enemy that can be hit, each step ("at slot= x= y="), and every 30
-// steps where each boss is and what it does ("boss at slot= ...").
+// steps where each boss is and what it does ("boss at slot= ..."), and every 5 steps
+// where each actor on a stage object and that object are ("ride slot= object= ...").
 // PATROL_UNTIL_AREA=n closes the window 30 steps after the first stage reaches area n.
 // PATROL_NAME=<letters> (A-Z and '.'): on the ranking name entry, player 1's gun shoots
 // those letters of the grid one after the other, then END ("name letter=" in the log).
@@ -186,6 +187,12 @@ void observe() {
       plat::logf("play", "boss at slot=%d x=%d y=%d visible=%u shootable=%u timer=%d motion=%d frame=%d hidden=%u heading=%d", i,
                  static_cast<int>(a.screenX), static_cast<int>(a.screenY), a.visible, a.shootable, a.bossTimer, a.motion,
                  a.frame, a.hidden, a.heading);
+    }
+    if (g.track && a.active && a.stageObject < kStageObjects && g.steps % 5 == 0) {
+      const StageObject& o = g_StageObjects[a.stageObject];
+      plat::logf("play", "ride slot=%d object=%u kind=%u state=%u visible=%u x=%d y=%d at=%.2f,%.2f,%.2f object at=%.2f,%.2f,%.2f",
+                 i, a.stageObject, o.kind, a.state, a.visible, static_cast<int>(a.screenX), static_cast<int>(a.screenY),
+                 a.position[0], a.position[1], a.position[2], o.position[0], o.position[1], o.position[2]);
     }
     if (a.active && a.flashTimer == 3) plat::logf("play", "flash slot=%d", i);
     if (a.active && a.hits != s.hits) plat::logf("play", "hit slot=%d hits=%u state=%u", i, a.hits, a.state);

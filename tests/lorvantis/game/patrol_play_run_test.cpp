@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -52,7 +53,8 @@ class Patrol : public ::testing::Test {
     options_.cwd = game_.path();
     options_.env = {{"PLAT_BACKEND", "headless"}, {"PLAT_REGISTRY", registry_.path()}, {"PLAT_LOG", log_}};
     options_.unsetEnv = {"PLAT_FRAMES", "PLAT_INPUT", "PLAT_FAIL", "PLAT_CD", "PLAT_CAPTURE", "PATROL_GUNNER",
-                         "PATROL_UNTIL_AREA", "PATROL_TRACK", "PATROL_STAGE", "PATROL_OBJECTS", "PATROL_KEEP_LIFE"};
+                         "PATROL_UNTIL_AREA", "PATROL_TRACK", "PATROL_STAGE", "PATROL_OBJECTS", "PATROL_KEEP_LIFE",
+                         "PATROL_SKIP_SCENES"};
     options_.timeoutSeconds = 240;
   }
 
@@ -259,6 +261,85 @@ TEST_F(Patrol, TheLaterStagesPlaceTheirOwnObjectsAndTheGunnerShootsThem) {
       for (const Line& l : lines()) seen = seen || (l.ms > set.ms && l.has("object gone slot=") && l.field("kind") == k);
       EXPECT_TRUE(seen) << "stage " << c.stage << " kind " << k << " went";
     }
+  }
+}
+
+// The three points of a "ride" line: the rider's position and his vehicle's.
+struct Ride {
+  long ms = -1;
+  int state = 0, visible = 0;
+  float at[3] = {}, object[3] = {};
+  float distance() const {
+    const float dx = at[0] - object[0], dy = at[1] - object[1], dz = at[2] - object[2];
+    return std::sqrt(dx * dx + dy * dy + dz * dz);
+  }
+  bool movedFrom(const Ride& r) const {
+    return std::fabs(object[0] - r.object[0]) + std::fabs(object[1] - r.object[1]) + std::fabs(object[2] - r.object[2]) > 0.05f;
+  }
+};
+Ride rideOf(const Line& l) {
+  Ride r;
+  r.ms = l.ms;
+  r.state = l.field("state");
+  r.visible = l.field("visible");
+  std::sscanf(l.text.c_str() + l.text.find(" at=") + 4, "%f,%f,%f", &r.at[0], &r.at[1], &r.at[2]);
+  std::sscanf(l.text.c_str() + l.text.find("object at=") + 10, "%f,%f,%f", &r.object[0], &r.object[1], &r.object[2]);
+  return r;
+}
+
+// The second stage's vehicles that carry people: in the scene of the stop each waits
+// at, a rider appears on it out of sight, the vehicle carries him (he keeps his place
+// on it while it moves) into view, and the gunner's shots take him there. The lift
+// lowers a gunman, the boat sails a gunner away from beside the camera, the jeep drives
+// one round a cross street.
+TEST_F(Patrol, TheSecondStagesRidersComeIntoViewOnTheirVehiclesAndAreShot) {
+  RunResult r = play(kStartClicks, 4700,
+                     {{"PATROL_STAGE", "1"}, {"PATROL_GUNNER", "shoot"}, {"PATROL_TRACK", "1"}, {"PATROL_KEEP_LIFE", "1"},
+                      {"PATROL_SKIP_SCENES", "1"}});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_FALSE(r.timedOut);
+  EXPECT_EQ(r.err.find("not built yet"), std::string::npos) << r.err;
+  struct Case {
+    const char* name;
+    int stop;  // the course position of the scene
+    int kind;  // the vehicle's kind
+  } cases[] = {{"lift", 470, 94}, {"gunner's boat", 1270, 74}, {"jeep", 1540, 72}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Line scene = first("scene stage=1 area=");
+    Line start;
+    for (const Line& l : lines()) {
+      if (l.has("scene stage=1 ") && l.field("position") == c.stop) {
+        start = l;
+        break;
+      }
+    }
+    ASSERT_GE(start.ms, 0) << "the camera reached the stop at " << c.stop << " (first scene " << scene.text << ")";
+    // His ride until the first hit on him.
+    int slot = -1;
+    std::vector<Ride> ride;
+    Line hit;
+    for (const Line& l : lines()) {
+      if (l.ms < start.ms) continue;
+      if (slot < 0 && l.has("ride slot=") && l.field("kind") == c.kind) slot = l.field("slot");
+      if (slot < 0) continue;
+      if (l.has("hit slot=" + std::to_string(slot) + " ")) {
+        hit = l;
+        break;
+      }
+      if (l.has("ride slot=" + std::to_string(slot) + " ") && l.field("kind") == c.kind) ride.push_back(rideOf(l));
+    }
+    ASSERT_FALSE(ride.empty()) << "a rider on the vehicle";
+    ASSERT_GE(hit.ms, 0) << "the rider was hit";
+    EXPECT_EQ(ride.front().visible, 0) << "he appears out of sight";
+    EXPECT_EQ(ride.back().visible, 1) << "and is in view when he is hit";
+    EXPECT_TRUE(ride.back().movedFrom(ride.front())) << "the vehicle moved with him";
+    for (const Ride& p : ride) {
+      // He follows the vehicle's place of the frame before: within a frame's travel.
+      EXPECT_NEAR(p.distance(), ride.front().distance(), 0.3f) << "he keeps his place on it at " << p.ms;
+      EXPECT_NE(p.state, 5) << "unhurt";
+    }
+    EXPECT_LE(hit.ms - ride.back().ms, 400) << "hit soon after he came into view";
   }
 }
 

@@ -12,6 +12,7 @@
 
 #include "content/lorvantis/boss_data.h"
 #include "content/lorvantis/object_data.h"
+#include "content/lorvantis/spawn_data.h"
 #include "content/lorvantis/stage_data.h"
 #include "lorvantis/game/loader.h"
 #include "lorvantis/front/game.h"
@@ -636,6 +637,58 @@ TEST(StageObjectContent, TheThirdStageEndsWithTheClimaxAndTheBossScene) {
   EXPECT_EQ(scene[0].kind, 59);
   EXPECT_EQ(scene[0].behaviour, 53);
   EXPECT_EQ(scene[1].kind, cl::kPlacementEnd);
+}
+
+// Every person the spawn tables put on a stage object stands on a slot of the set that
+// is placed when his scene begins (the last set at or before its stop), and that slot
+// holds an object that carries a linked actor; the second stage's lift, gunner's boat
+// and jeep each get one rider, in the scene of the stop they wait at.
+TEST(StageObjectContent, EveryRiderIsLinkedToAVehicleOfTheSetOfHisScene) {
+  const int16_t* const stops[4] = {Rail_StopTable(0), Rail_StopTable(1), Rail_StopTable(2), Rail_StopTable(3)};
+  const cl::SpawnTables* spawn = cl::stageSpawnTables(stops);
+  const cl::ObjectTables& objects = cl::defaultObjectTables();
+  // The behaviours that move a linked actor with them: GORM's platform, the lift, the
+  // gunner's boat, the jeep, BOSS's car, SKAR's body.
+  const std::vector<uint8_t> carriers = {3, 34, 35, 70, 9, 56};
+  const cl::RiderSeat* seats[3] = {&cl::kLiftSeat, &cl::kGunnerBoatSeat, &cl::kJeepSeat};
+  int riders[3] = {};
+  for (int stage = 0; stage < 3; ++stage) {
+    const cl::ObjectSets& sets = objects.stages[stage];
+    for (const cl::SpawnScene* const* area = spawn->stages[stage]; *area; ++area) {
+      for (const cl::SpawnScene* scene = *area; scene->entries; ++scene) {
+        int set = -1;
+        for (int i = 0; sets.positions[i] >= 0; ++i) {
+          if (sets.positions[i] <= scene->startKeyframe) set = i;
+        }
+        for (const cl::SpawnEntry* e = scene->entries; e->kind != 0xFF; ++e) {
+          if (e->stageObject == 255) continue;
+          SCOPED_TRACE(testing::Message() << "stage " << stage << " scene at " << scene->startKeyframe << " entry "
+                                          << (e - scene->entries));
+          ASSERT_GE(set, 0);
+          const cl::StageObjectPlacement* list = sets.lists[set];
+          int count = 0;
+          while (list[count].kind != cl::kPlacementEnd) ++count;
+          ASSERT_LT(e->stageObject, count) << "a slot of the set placed at " << sets.positions[set];
+          const cl::StageObjectPlacement& vehicle = list[e->stageObject];
+          EXPECT_NE(std::find(carriers.begin(), carriers.end(), vehicle.behaviour), carriers.end())
+              << "behaviour " << int(vehicle.behaviour) << " carries no one";
+          for (int k = 0; k < 3; ++k) {
+            const cl::RiderSeat& seat = *seats[k];
+            if (stage != 1 || sets.positions[set] != seat.setPosition || e->stageObject != seat.slot) continue;
+            ++riders[k];
+            EXPECT_EQ(scene->startKeyframe, seat.stop);
+            EXPECT_EQ(vehicle.kind, seat.kind);
+            EXPECT_EQ(e->wave, 1) << "he comes with his scene's first wave";
+            EXPECT_EQ(e->kind, 0x01);
+            EXPECT_EQ(e->position[1], seat.seat[1]) << "his place is his seat on the vehicle";
+          }
+        }
+      }
+    }
+  }
+  EXPECT_EQ(riders[0], 1) << "the lift";
+  EXPECT_EQ(riders[1], 1) << "the gunner's boat";
+  EXPECT_EQ(riders[2], 1) << "the jeep";
 }
 
 }  // namespace

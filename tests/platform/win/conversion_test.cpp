@@ -1,0 +1,210 @@
+// The picture conversion into the window's 32-bit pixels: every way the
+// processor can run it gives the pixels of a plain per-pixel loop.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "platform/win/backend.h"
+
+namespace {
+
+using plat::backend::PictureConversion;
+using plat::backend::Picture;
+
+// The conversions this processor can run (kSse2 always), then the default.
+std::vector<PictureConversion> availableConversions() {
+  std::vector<PictureConversion> out;
+  for (PictureConversion c : {PictureConversion::kSse2, PictureConversion::kAvx512, PictureConversion::kBest}) {
+    if (plat::backend::pictureConversionAvailable(c)) out.push_back(c);
+  }
+  return out;
+}
+
+const char* nameOf(PictureConversion c) {
+  switch (c) {
+    case PictureConversion::kSse2: return "SSE2";
+    case PictureConversion::kAvx512: return "AVX-512";
+    case PictureConversion::kBest: return "fastest";
+  }
+  return "?";
+}
+
+// Puts the default conversion back however a test ends.
+class ConversionTest : public ::testing::Test {
+ protected:
+  void TearDown() override { plat::backend::usePictureConversion(PictureConversion::kBest); }
+};
+
+// A picture of `width` x `height` indices on a source pitch that is not a
+// multiple of any vector width (rows start at every alignment), converted into
+// rows with padding that must stay untouched.
+struct EightBitCase {
+  int width;
+  int height;
+  std::vector<uint8_t> pixels;
+  int pitch;
+  EightBitCase(int w, int h, uint32_t salt) : width(w), height(h), pitch(w + 3) {
+    pixels.assign(size_t(pitch) * size_t(h), 0xCD);
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x) {
+        // Row 0 runs through every index in order; the others mix neighbours
+        // from both halves of the palette.
+        const uint32_t v = y == 0 ? uint32_t(x) : uint32_t(x) * 37u + uint32_t(y) * 101u + salt + (x & 1) * 128u;
+        pixels[size_t(y) * size_t(pitch) + size_t(x)] = uint8_t(v);
+      }
+    }
+  }
+  Picture picture(const uint8_t* palette) const {
+    Picture p;
+    p.pixels = pixels.data();
+    p.width = width;
+    p.height = height;
+    p.pitch = pitch;
+    p.bpp = 8;
+    p.palette = palette;
+    return p;
+  }
+};
+
+constexpr uint32_t kPadding = 0xDEADBEEF;
+
+// What the conversion must give: each pixel its palette entry's red, green and
+// blue as 0x00RRGGBB; the flags byte never shows; padding stays.
+void expectPlainPixels(const EightBitCase& c, const uint8_t* palette, const std::vector<uint32_t>& out,
+                       int outPitchWords) {
+  for (int y = 0; y < c.height; ++y) {
+    for (int x = 0; x < outPitchWords; ++x) {
+      const uint32_t got = out[size_t(y) * size_t(outPitchWords) + size_t(x)];
+      if (x >= c.width) {
+        ASSERT_EQ(got, kPadding) << "padding at " << x << "," << y;
+        continue;
+      }
+      const uint8_t* e = palette + 4 * c.pixels[size_t(y) * size_t(c.pitch) + size_t(x)];
+      const uint32_t want = uint32_t(e[0]) << 16 | uint32_t(e[1]) << 8 | e[2];
+      ASSERT_EQ(got, want) << "pixel " << x << "," << y;
+    }
+  }
+}
+
+std::vector<uint32_t> convert(const Picture& p, int outPitchWords) {
+  std::vector<uint32_t> out(size_t(outPitchWords) * size_t(p.height), kPadding);
+  plat::backend::toXrgb8888(p, out.data(), outPitchWords * 4);
+  return out;
+}
+
+// Widths around every step size (8 and 64 pixels) and beyond all 256 indices;
+// each converted three times in a row with the palette changed in place between
+// (a conversion may keep what it worked out from the colours it saw last).
+TEST_F(ConversionTest, EveryConversionGivesEachPixelItsPaletteEntry) {
+  std::vector<uint8_t> palette(256 * 4);
+  for (int i = 0; i < 256; ++i) {
+    palette[size_t(4 * i)] = uint8_t(i);
+    palette[size_t(4 * i + 1)] = uint8_t(255 - i);
+    palette[size_t(4 * i + 2)] = uint8_t(i * 7 + 3);
+    palette[size_t(4 * i + 3)] = 0xEE;  // flags
+  }
+  for (PictureConversion conversion : availableConversions()) {
+    SCOPED_TRACE(nameOf(conversion));
+    ASSERT_TRUE(plat::backend::usePictureConversion(conversion));
+    for (int width : {1, 2, 7, 8, 9, 15, 17, 63, 64, 65, 127, 128, 129, 255, 256, 257, 319, 320, 641}) {
+      SCOPED_TRACE(width);
+      const EightBitCase c(width, 5, uint32_t(width));
+      const int outPitchWords = width + 5;
+      for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        expectPlainPixels(c, palette.data(), convert(c.picture(palette.data()), outPitchWords), outPitchWords);
+        // Entries at both ends and on both sides of the middle of the palette
+        // change, in place, before the next round.
+        for (int i : {0, 1, 127, 128, 254, 255}) {
+          palette[size_t(4 * i + round % 3)] ^= uint8_t(0x5A + round + width);
+        }
+      }
+    }
+  }
+}
+
+// The same palette held still over many conversions of different pictures,
+// then a new palette at the same address: no colours of the old one linger.
+TEST_F(ConversionTest, APaletteHeldStillThenReplacedShowsAtOnce) {
+  std::vector<uint8_t> palette(256 * 4, 0);
+  for (int i = 0; i < 256; ++i) palette[size_t(4 * i + 1)] = uint8_t(i);
+  for (PictureConversion conversion : availableConversions()) {
+    SCOPED_TRACE(nameOf(conversion));
+    ASSERT_TRUE(plat::backend::usePictureConversion(conversion));
+    for (uint32_t salt = 0; salt < 4; ++salt) {
+      const EightBitCase c(300, 3, salt);
+      expectPlainPixels(c, palette.data(), convert(c.picture(palette.data()), 300), 300);
+    }
+    std::vector<uint8_t> held = palette;
+    for (size_t i = 0; i < palette.size(); ++i) palette[i] = uint8_t(255 - i);
+    const EightBitCase c(300, 3, 9);
+    expectPlainPixels(c, palette.data(), convert(c.picture(palette.data()), 300), 300);
+    palette = held;
+  }
+}
+
+// A picture with no palette shows black whichever conversion runs.
+TEST_F(ConversionTest, NoPaletteIsBlack) {
+  for (PictureConversion conversion : availableConversions()) {
+    SCOPED_TRACE(nameOf(conversion));
+    ASSERT_TRUE(plat::backend::usePictureConversion(conversion));
+    const EightBitCase c(130, 2, 1);
+    const std::vector<uint32_t> out = convert(c.picture(nullptr), 130);
+    for (size_t i = 0; i < out.size(); ++i) ASSERT_EQ(out[i], 0u) << i;
+  }
+}
+
+// Only a conversion the processor has can be chosen; a refused choice leaves
+// the one in force.
+TEST_F(ConversionTest, AnUnavailableConversionIsRefused) {
+  EXPECT_TRUE(plat::backend::pictureConversionAvailable(PictureConversion::kSse2));
+  EXPECT_TRUE(plat::backend::pictureConversionAvailable(PictureConversion::kBest));
+  const bool wide = plat::backend::pictureConversionAvailable(PictureConversion::kAvx512);
+  EXPECT_EQ(plat::backend::usePictureConversion(PictureConversion::kAvx512), wide);
+}
+
+// 16-bit pixels (red 5, green 6, blue 5), whichever conversion runs: every one
+// of the 65536 values, at widths around the step sizes (8 and 32 pixels), on an
+// odd source pitch; each channel's top bits repeat below it, so 0 stays 0 and a
+// full channel is 255.
+TEST_F(ConversionTest, SixteenBitPixelsWidenEveryValue) {
+  auto widen = [](uint32_t p) {
+    const uint32_t r = (p >> 11) & 0x1F, g = (p >> 5) & 0x3F, b = p & 0x1F;
+    return (((r << 3) | (r >> 2)) << 16) | (((g << 2) | (g >> 4)) << 8) | ((b << 3) | (b >> 2));
+  };
+  EXPECT_EQ(widen(0xFFFF), 0x00FFFFFFu);
+  EXPECT_EQ(widen(0xF800), 0x00FF0000u);
+  EXPECT_EQ(widen(0x0841), 0x00080808u);
+  for (PictureConversion conversion : availableConversions()) {
+    SCOPED_TRACE(nameOf(conversion));
+    ASSERT_TRUE(plat::backend::usePictureConversion(conversion));
+    for (int width : {1, 7, 8, 9, 31, 32, 33, 256, 641}) {
+      SCOPED_TRACE(width);
+      const int height = (65536 + width - 1) / width, pitch = width * 2 + 3, outPitchWords = width + 1;
+      std::vector<uint8_t> src(size_t(pitch) * size_t(height), 0xAB);
+      for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+          const auto v = uint16_t(y * width + x);
+          std::memcpy(&src[size_t(y) * size_t(pitch) + size_t(2 * x)], &v, 2);
+        }
+      }
+      Picture p;
+      p.pixels = src.data();
+      p.width = width;
+      p.height = height;
+      p.pitch = pitch;
+      p.bpp = 16;
+      const std::vector<uint32_t> out = convert(p, outPitchWords);
+      for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < outPitchWords; ++x) {
+          const uint32_t got = out[size_t(y) * size_t(outPitchWords) + size_t(x)];
+          const uint32_t want = x < width ? widen(uint16_t(y * width + x)) : kPadding;
+          ASSERT_EQ(got, want) << "pixel " << x << "," << y;
+        }
+      }
+    }
+  }
+}
+
+}  // namespace

@@ -428,7 +428,9 @@ Bytes ringLetterCharacter(int index) {
   Bytes out;
   for (int y = 0; y < kRingLetterSize; ++y) {
     for (int x = 0; x < kRingLetterSize; x += 2) {
-      out.push_back(static_cast<uint8_t>((c.at(x, y) ? 0xF0 : 0) | (c.at(x + 1, y) ? 0x0F : 0)));
+      // Texel value 3: the texture table's colours show it as the entry's one
+      // colour too (character 47 is not recoloured).
+      out.push_back(static_cast<uint8_t>((c.at(x, y) ? 0x30 : 0) | (c.at(x + 1, y) ? 0x03 : 0)));
     }
   }
   return out;

@@ -56,7 +56,7 @@ constexpr char kRingLetters[33] = "^[ABCDEFGHIJKLMNOPQRSTUVWXYZ@_>?";
 constexpr int kRingLetterCharacter = 16;
 constexpr int kRingLetterSize = 16;
 // The 4-bit texels of letter index i (0-31), rows from the top, the left pixel
-// in the high nibble.
+// in the high nibble; the letter's texels are 3, the rest 0.
 Bytes ringLetterCharacter(int index);
 
 }  // namespace content::arena

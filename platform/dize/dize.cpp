@@ -232,10 +232,9 @@ inline __m128i repeated(T colour) {
 // from p, so stores may overlap: 16-byte stores from the start and one ending on
 // the run's end; shorter runs the same way with 8-, 4- or 2-byte stores.
 template <class T>
-inline void fillRun(T* p, int32_t n, T colour) {
+inline void fillRun(T* p, int32_t n, T colour, __m128i v) {
   uint8_t* at = reinterpret_cast<uint8_t*>(p);
   const int32_t bytes = n * static_cast<int32_t>(sizeof(T));
-  const __m128i v = repeated(colour);
   if (bytes >= 16) {
     uint8_t* const last = at + bytes - 16;
     for (; at < last; at += 16) _mm_storeu_si128(reinterpret_cast<__m128i*>(at), v);
@@ -260,9 +259,8 @@ inline void fillRun(T* p, int32_t n, T colour) {
 // vectors blend the colour in through a mask of alternate pixels in the phase of
 // their first one; the rest pixel by pixel.
 template <class T>
-inline void meshRun(T* row, int32_t y, int32_t xs, int32_t xe, T colour) {
+inline void meshRun(T* row, int32_t y, int32_t xs, int32_t xe, T colour, __m128i v) {
   constexpr int32_t kPerVector = 16 / sizeof(T);
-  const __m128i v = repeated(colour);
   // All ones in the even pixels of a vector (its pixel 0, 2, ...).
   const __m128i evenPixels = sizeof(T) == 1 ? _mm_set1_epi16(0x00FF) : _mm_set1_epi32(0x0000FFFF);
   int32_t x = xs;
@@ -280,12 +278,13 @@ struct FlatSpan {
   uint8_t* target;
   int32_t pitch;
   T colour;
+  __m128i repeatedColour;  // repeated(colour), made once per quad
   void operator()(int32_t y, int32_t xs, int32_t xe) const {
     T* row = rowOf<T>(target, pitch, y);
     if constexpr (kMesh) {
-      meshRun(row, y, xs, xe, colour);
+      meshRun(row, y, xs, xe, colour, repeatedColour);
     } else {
-      fillRun(row + xs, xe - xs, colour);
+      fillRun(row + xs, xe - xs, colour, repeatedColour);
     }
   }
 };
@@ -293,7 +292,7 @@ struct FlatSpan {
 template <class T, bool kMesh>
 void flat(uint8_t* target, int32_t pitch, const ScreenQuad* q, uint32_t colour) {
   if (!q || !resolve(target, pitch) || g_state.clip.empty()) return;
-  FlatSpan<T, kMesh> span{target, pitch, static_cast<T>(colour)};
+  FlatSpan<T, kMesh> span{target, pitch, static_cast<T>(colour), repeated(static_cast<T>(colour))};
   const Point a{q->a.x, q->a.y}, b{q->b.x, q->b.y}, c{q->c.x, q->c.y}, d{q->d.x, q->d.y};
   walkTriangle(a, b, c, g_state.clip, span);
   walkTriangle(a, c, d, g_state.clip, span);

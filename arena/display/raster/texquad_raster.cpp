@@ -71,6 +71,11 @@ struct TexQuad {
   __m128i vMask;               // the floor: the bits of V that make its row index
   __m128i uMul, vMul;          // per 32-bit lane: 0, then the index's step
   int32_t vStep;               // V's step alone
+  // The column offsets of RowSpan and the span they were made for (count 0: none).
+  static constexpr int32_t kColumns = 1024;
+  int32_t* columns;            // room for kColumns
+  uint32_t columnsU;
+  int32_t columnsDu, columnsCount, columnsStep;
   // Chain coordinate set-up.
   float uMax, vMax;     // U' and V'
   float vAtB, vMid;     // Vb and Vm
@@ -203,7 +208,7 @@ struct TexQuad {
   // halves.
   template <int kStep>
   void fastPixels(uint8_t* p, int32_t count, uint32_t u, uint32_t v, int32_t du, int32_t dv, const uint8_t* back,
-                  uint32_t parity0) const {
+                  uint32_t parity0) {
     // The background bytes by pixel parity, counted from the first visible pixel.
     const uint8_t backs[2] = {back[parity0], back[parity0 ^ 1]};
     const __m128i us = Lanes(u, static_cast<uint32_t>(du));
@@ -212,11 +217,52 @@ struct TexQuad {
       // part joins the start.
       int32_t row = static_cast<int32_t>(v) >> 16;
       if constexpr (V == Variant::Floor) row &= kFloorTileSize - 1;
-      Walk<kStep, false>(p, count, backs, us, _mm_set1_epi32(startOffset + row * vStep), static_cast<uint32_t>(du));
+      if (count >= 4 && count <= kColumns) {
+        RowSpan<kStep>(p, count, u, du, startOffset + row * vStep, backs);
+      } else {
+        Walk<kStep, false>(p, count, backs, us, _mm_set1_epi32(startOffset + row * vStep), static_cast<uint32_t>(du));
+      }
     } else {
       Walk<kStep>(p, count, backs, us, _mm_set1_epi32(startOffset), static_cast<uint32_t>(du),
                   Lanes(v, static_cast<uint32_t>(dv)), static_cast<uint32_t>(dv));
     }
+  }
+
+  // A span along a texel row of at least four pixels. Every row of an upright
+  // quad starts at the same U with the same step and pixel count, so the texel
+  // columns' offsets are worked out for the first such span and reused while
+  // those stay the same; each row then only looks them up.
+  template <int kStep>
+  void RowSpan(uint8_t* p, int32_t count, uint32_t u, int32_t du, int32_t rowStart, const uint8_t* backs) {
+    if (u != columnsU || du != columnsDu || count != columnsCount || kStep != columnsStep) {
+      // U's part of the offsets of pixels 0..count-1 (and of up to three more,
+      // never read), four at a time.
+      __m128i us = Lanes(u, static_cast<uint32_t>(du));
+      const __m128i dU = _mm_set1_epi32(static_cast<int>(4 * static_cast<uint32_t>(du)));
+      for (int32_t i = 0; i < count; i += 4) {
+        _mm_store_si128(reinterpret_cast<__m128i*>(columns + i), _mm_madd_epi16(us, uMul));
+        us = _mm_add_epi32(us, dU);
+      }
+      columnsU = u;
+      columnsDu = du;
+      columnsCount = count;
+      columnsStep = kStep;
+    }
+    const uint8_t* const row = origin + rowStart;
+    const int32_t* const cols = columns;
+    // As in Walk: groups of four, the last one stepping back over the end.
+    uint32_t backWord = backs[0] * 0x00010001u + backs[1] * 0x01000100u;
+    if (kStep < 0) backWord = __builtin_bswap32(backWord);
+    uint8_t* const dst = kStep > 0 ? p : p - 3;
+    const int32_t whole = count & ~3;
+    for (int32_t i = 0; i < whole; i += 4) {
+      Store<kStep>(dst + i * kStep, row[cols[i]], row[cols[i + 1]], row[cols[i + 2]], row[cols[i + 3]], backWord);
+    }
+    const int32_t back4 = 4 - (count & 3);
+    if (back4 == 4) return;
+    if (back4 & 1) backWord = backWord >> 8 | backWord << 24;
+    const int32_t i = count - 4;
+    Store<kStep>(dst + i * kStep, row[cols[i]], row[cols[i + 1]], row[cols[i + 2]], row[cols[i + 3]], backWord);
   }
 
   // V's part of the offsets (floor rows wrap within the tile).
@@ -286,16 +332,21 @@ struct TexQuad {
   // store it at once, texels 0 replaced by what the variant shows there.
   template <int kStep>
   static void Group(uint8_t* dst, const uint8_t* tex, __m128i off, uint32_t backWord) {
+    Store<kStep>(dst, tex[_mm_extract_epi16(off, 0)], tex[_mm_extract_epi16(off, 2)], tex[_mm_extract_epi16(off, 4)],
+                 tex[_mm_extract_epi16(off, 6)], backWord);
+  }
+
+  // The group's four texels t0..t3 (in pixel order) to dst (see Group).
+  template <int kStep>
+  static void Store(uint8_t* dst, uint32_t t0, uint32_t t1, uint32_t t2, uint32_t t3, uint32_t backWord) {
     if constexpr (V == Variant::Opaque || V == Variant::Floor) {
       uint8_t* const first = kStep > 0 ? dst : dst + 3;
-      first[0] = tex[_mm_extract_epi16(off, 0)];
-      first[kStep] = tex[_mm_extract_epi16(off, 2)];
-      first[2 * kStep] = tex[_mm_extract_epi16(off, 4)];
-      first[3 * kStep] = tex[_mm_extract_epi16(off, 6)];
+      first[0] = static_cast<uint8_t>(t0);
+      first[kStep] = static_cast<uint8_t>(t1);
+      first[2 * kStep] = static_cast<uint8_t>(t2);
+      first[3 * kStep] = static_cast<uint8_t>(t3);
       return;
     }
-    const uint32_t t0 = tex[_mm_extract_epi16(off, 0)], t1 = tex[_mm_extract_epi16(off, 2)],
-                   t2 = tex[_mm_extract_epi16(off, 4)], t3 = tex[_mm_extract_epi16(off, 6)];
     uint32_t word = t0 | t1 << 8 | t2 << 16 | t3 << 24;
     if (kStep < 0) word = __builtin_bswap32(word);
     if constexpr (V == Variant::Keyed || V == Variant::Backed || V == Variant::BackedDithered) {
@@ -445,6 +496,8 @@ void DrawTexQuad(uint8_t* surface, const ScreenCorner* corners, const RasterPara
   q.background = static_cast<uint8_t>(p.colour & 255);
   q.ditherLevel = static_cast<uint8_t>(std::min<uint32_t>((p.colour >> 8) & 255, kDitherLevels - 1));
 
+  alignas(16) int32_t columns[TexQuad<V>::kColumns];
+  q.columns = columns;
   raster::WalkQuad(a, b, c, d, q);
 }
 

@@ -61,8 +61,12 @@ struct Canvas {
   }
 };
 
-SpriteTexture textTexture(uint16_t number, const std::string& s, int sx, int sy, uint8_t colour) {
-  Canvas c(number, Canvas::width(s, sx) + 4, 7 * sy + 4);
+// widthStep rounds the width up to a multiple of it (the NV1 build takes sprite textures
+// in steps of 8 texels); the text stays at the same distance from width / 2, so a sprite
+// drawn about its centre shows it where the narrower texture did.
+SpriteTexture textTexture(uint16_t number, const std::string& s, int sx, int sy, uint8_t colour, int widthStep = 1) {
+  const int natural = Canvas::width(s, sx) + 4;
+  Canvas c(number, (natural + widthStep - 1) / widthStep * widthStep, 7 * sy + 4);
   c.centred(s, c.t.width / 2, sx, sy, colour);
   return c.t;
 }
@@ -131,7 +135,8 @@ void put16(std::string& s, uint32_t v) {
 }  // namespace
 
 std::vector<SpriteTexture> selectTextures() {
-  return {textTexture(628, "SELECT", 3, 3, kYellow), textTexture(629, "SHOOT A PANEL", 2, 2, kWhite)};
+  return {textTexture(628, "SELECT", 3, 3, kYellow, kTextureWidthStep),
+          textTexture(629, "SHOOT A PANEL", 2, 2, kWhite, kTextureWidthStep)};
 }
 
 std::vector<SpriteTexture> trainingTextures() {

@@ -33,6 +33,10 @@ struct TextureSetFiles {
 };
 TextureSetFiles writeTextureSet(const std::vector<SpriteTexture>& textures);
 
+// The NV1 build reads a sprite texture's lines in steps of this many texels: a width
+// that is not a multiple of it shears the picture there.
+constexpr int kTextureWidthStep = 8;
+
 // The entry of the index file, 12 bytes.
 constexpr int kTextureIndexEntryBytes = 12;
 

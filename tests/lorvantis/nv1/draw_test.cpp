@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "content/lorvantis/nv1_screens.h"
+#include "content/lorvantis/sprite_textures.h"
 #include "lorvantis/front/colour.h"
 #include "lorvantis/front/game.h"
 #include "lorvantis/front/p3d.h"
@@ -314,6 +315,36 @@ TEST_F(NvDraw, ImageTransfersPadScaleAndKeepThePalette) {
   const std::vector<uint16_t> s16 = pixelsOf(texelWords());
   EXPECT_EQ(s16, (std::vector<uint16_t>{0x8000, 0x8002, 0x8004, 0x8006, 0x8010, 0x8012, 0x8014, 0x8016, 0x8020, 0x8022,
                                         0x8024, 0x8026, 0x8030, 0x8032, 0x8034, 0x8036}));
+}
+
+// The stage select's title and hint reach the chip through the 8-bit scaled transfer,
+// which reads lines of width8 x 8 texels: every output pixel must be the texel of the
+// content at its scaled place, or the picture shears into noise.
+TEST_F(NvDraw, SelectScreenTexturesArriveAsTheirTexels) {
+  identityPalette();
+  for (const content::lorvantis::SpriteTexture& tex : content::lorvantis::selectTextures()) {
+    SCOPED_TRACE(tex.number);
+    ASSERT_EQ(tex.width % content::lorvantis::kTextureWidthStep, 0) << "width " << tex.width;
+    ASSERT_LE(tex.width, 256);
+    ASSERT_LE(tex.height, 256);
+    // The record as the sprite command builds it from the texture table's row.
+    NvSpriteTexture t{tex.texels.data(), static_cast<uint16_t>(tex.width / 8), static_cast<uint16_t>(tex.height), 4,
+                      0x40, 0};
+    const int32_t W = Nvc_Pow2Size(t.width8 * 8), H = Nvc_Pow2Size(t.height);
+    Nvs_ScaledImage8(&t, W, H, kNvSubQuadsA, g_Palette);
+    const std::vector<uint16_t> px = pixelsOf(texelWords());
+    ASSERT_EQ(px.size(), static_cast<size_t>(W * H));
+    int wrong = 0, lit = 0;
+    for (int y = 0; y < H; ++y) {
+      for (int x = 0; x < W; ++x) {
+        const uint8_t texel = tex.texels[static_cast<size_t>(y * tex.height / H * tex.width + x * tex.width / W)];
+        lit += texel != 0;
+        wrong += px[static_cast<size_t>(y * W + x)] != (0x8000 | texel);
+      }
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_GT(lit, W * H / 8);  // the text is there to see
+  }
 }
 
 TEST_F(NvDraw, CellsAreFourBurstsOfTwoRows) {

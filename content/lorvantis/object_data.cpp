@@ -991,8 +991,8 @@ void climax(Storage& s) {
   }
   a.structureBase = n(cm.structureBase);
   for (int i = 0; i < kStructurePieceModels; ++i) a.structurePieces[i] = n(cm.structurePieces[i]);
-  a.panelTexture = 0;
-  a.beaconTexture = 0;
+  a.panelTexture = kLightPanelTexture;
+  a.beaconTexture = kBeaconTexture;
   for (int i = 0; i < 6; ++i) a.bossSceneBackdrop[i] = n(cm.backdrop[i]);
   const float puffs[3][3] = {{-0.8f, 0.4f, -1.2f}, {0.3f, 0.6f, 0.4f}, {0.6f, 0.2f, 2.4f}};
   for (int i = 0; i < 3; ++i) {

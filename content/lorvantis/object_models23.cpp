@@ -518,10 +518,13 @@ StageKinds build() {
     d.boxes = {hitBox(0, 0.65f, 0, -0.05f, 1.3f, 2.5f), hitBox(1, 0.65f, 0, -0.05f, 1.3f, 2.5f)};
     const int bar = k.box({-0.05f, 0, -0.02f}, {0.05f, 0.1f, 0.02f}, rgb(4, 28, 6));
     const int lamp = k.box({-0.05f, 0, -0.02f}, {0.05f, 0.1f, 0.02f}, rgb(31, 28, 6));
-    KindParts& p = k.kind(57, {k.box({-0.8f, 0, -0.05f}, {0.8f, 2.2f, 0.05f}, rgb(8, 8, 10)), bar, bar, lamp, lamp});
+    Model face = shapes::boxModel({-0.8f, 0, -0.05f}, {0.8f, 2.2f, 0.05f}, rgb(8, 8, 10));
+    wearTexture(face, 0, 2, kLightPanelTexture);  // its lamps, front and back
+    KindParts& p = k.kind(57, {k.add(face), bar, bar, lamp, lamp});
     p.offsets = {{0, 0, 0}, {-0.4f, 0.2f, -0.06f}, {0.4f, 0.2f, -0.06f}, {-0.4f, 1.9f, -0.06f}, {0.4f, 1.9f, -0.06f}};
     Model head;
     shapes::prismY(head, {0, 0, 0}, 0.25f, 0.35f, 8, rgb(31, 8, 2), rgb(31, 20, 6));
+    wearTexture(head, 0, 8, kBeaconTexture);  // the turning light on its glass
     const int base = k.box({-0.2f, -0.2f, -0.2f}, {0.2f, 0, 0.2f}, dark);
     const int glass = k.add(head);
     const int broken = k.box({-0.25f, 0, -0.25f}, {0.25f, 0.1f, 0.25f}, rgb(8, 4, 2));

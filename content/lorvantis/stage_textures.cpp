@@ -121,6 +121,44 @@ SpriteTexture warningSign(uint16_t number) {
   return t;
 }
 
+// The light panel: three columns of six lamps on a dark steel face; in frame k the
+// lamps of every third row from row k are lit, so that the light runs down the panel.
+// The texture itself starts as frame 0.
+SpriteTexture lightPanel(uint16_t number, int frame) {
+  SpriteTexture t = blank(number, 32, 48, shade(0, 3));
+  for (int row = 0; row < 6; ++row) {
+    for (int col = 0; col < 3; ++col) {
+      const bool lit = (row + 3 - frame) % 3 == 0;
+      const uint8_t lamp = lit ? (col == 1 ? shade(4, 15) : shade(5, 14)) : shade(5, 4);
+      for (int y = 0; y < 5; ++y) {
+        for (int x = 0; x < 6; ++x) put(t, 4 + col * 9 + x, 3 + row * 7 + y, lamp);
+      }
+      if (lit) put(t, 5 + col * 9, 4 + row * 7, shade(0, 15));
+    }
+  }
+  for (int x = 0; x < 32; ++x) {
+    put(t, x, 0, shade(0, 6));
+    put(t, x, 47, shade(0, 1));
+  }
+  return t;
+}
+
+// The beacon's glass: red, with its lamp's bright band at one of three places across
+// each face, so that the light seems to turn.
+SpriteTexture beacon(uint16_t number, int frame) {
+  SpriteTexture t = blank(number, 16, 16, shade(2, 6));
+  const int centre = 3 + frame * 5;
+  for (int y = 0; y < 16; ++y) {
+    for (int x = 0; x < 16; ++x) {
+      const int d = x > centre ? x - centre : centre - x;
+      if (d <= 1) put(t, x, y, shade(2, 15));
+      else if (d <= 3) put(t, x, y, shade(2, 11));
+      if (y == 0 || y == 15) put(t, x, y, shade(2, 3));
+    }
+  }
+  return t;
+}
+
 }  // namespace
 
 void wearTexture(Model& m, size_t first, size_t count, uint16_t texture) {
@@ -136,6 +174,10 @@ std::vector<SpriteTexture> objectTextures() {
   std::vector<SpriteTexture> out = {glass(kGlassTexture, 7), tramBoard(kTramBoardTexture), glass(kShopGlassTexture, 6),
                                     warningSign(kWarningSignTexture)};
   for (uint16_t n : kTreadTextures) out.push_back(tread(n));
+  for (int f = 0; f <= kAnimationFrames; ++f) {
+    out.push_back(lightPanel(static_cast<uint16_t>(kLightPanelTexture + f), f == 0 ? 0 : f - 1));
+    out.push_back(beacon(static_cast<uint16_t>(kBeaconTexture + f), f == 0 ? 0 : f - 1));
+  }
   return out;
 }
 

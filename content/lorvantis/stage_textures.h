@@ -24,13 +24,18 @@ namespace content::lorvantis {
 // 873 the second stage's warning sign (its lines rolled upward in place).
 constexpr uint16_t kGlassTexture = 618, kTramBoardTexture = 671, kShopGlassTexture = 745, kWarningSignTexture = 873;
 constexpr uint16_t kTreadTextures[4] = {682, 683, 685, 686};
+// Textures animated by copying one of three frames over them (the frames follow the
+// texture's number): the climax's light panel (its lamps chase) and its beacon (its
+// light turns).
+constexpr uint16_t kLightPanelTexture = 890, kBeaconTexture = 894;
+constexpr int kAnimationFrames = 3;
 // Scrolled textures are 64 texels wide and 48 high: the scroll positions wrap at 31
 // (twice as many texels) and 48, so the pattern comes round without a jump.
 constexpr int kScrollTextureWidth = 64, kScrollTextureHeight = 48;
 // The treads' animation rolls them by 0-23 rows.
 constexpr int kTreadHeight = 24;
 
-std::vector<SpriteTexture> objectTextures();  // every texture above
+std::vector<SpriteTexture> objectTextures();  // every texture above, the animations' frames included
 std::vector<SpriteTexture> stageTextures(int stage);  // stage 0-2: the items' sprites and objectTextures()
 // The training's set holds the stage objects' models, and so the textures they wear
 // beside its own sprites (trainingTextures()).

@@ -74,10 +74,19 @@ TEST(StageTextures, ScrolledTexturesAreOpaqueAndComeRoundWhole) {
   for (auto& g : cl::groundTextures(cl::kOpeningGroundTextures)) all.push_back(g);
   for (auto& g : cl::groundTextures(cl::kEndingGroundTextures)) all.push_back(g);
   const std::set<uint16_t> treads(std::begin(cl::kTreadTextures), std::end(cl::kTreadTextures));
+  const auto numbered = byNumber(all);
   for (const cl::SpriteTexture& t : all) {
     SCOPED_TRACE(t.number);
     ASSERT_EQ(t.texels.size(), static_cast<size_t>(t.width * t.height));
-    if (treads.count(t.number)) {
+    const bool animation = (t.number >= cl::kLightPanelTexture && t.number <= cl::kLightPanelTexture + cl::kAnimationFrames) ||
+                           (t.number >= cl::kBeaconTexture && t.number <= cl::kBeaconTexture + cl::kAnimationFrames);
+    if (animation) {
+      // A frame is copied whole over its texture: the same size.
+      const uint16_t base = t.number >= cl::kBeaconTexture ? cl::kBeaconTexture : cl::kLightPanelTexture;
+      ASSERT_TRUE(numbered.count(base));
+      EXPECT_EQ(t.width, numbered.at(base)->width);
+      EXPECT_EQ(t.height, numbered.at(base)->height);
+    } else if (treads.count(t.number)) {
       EXPECT_EQ(t.height, cl::kTreadHeight) << "the treads roll by 0-23 rows";
     } else {
       EXPECT_EQ(t.width, cl::kScrollTextureWidth);
@@ -100,10 +109,17 @@ TEST(StageTextures, ScrolledTexturesAreOpaqueAndComeRoundWhole) {
       }
     }
   }
-  for (uint16_t n : {cl::kGlassTexture, cl::kTramBoardTexture, cl::kShopGlassTexture, cl::kWarningSignTexture}) {
+  for (uint16_t n : {cl::kGlassTexture, cl::kTramBoardTexture, cl::kShopGlassTexture, cl::kWarningSignTexture,
+                     cl::kLightPanelTexture, cl::kBeaconTexture}) {
     EXPECT_TRUE(worn.count(n)) << n;
   }
   for (uint16_t n : cl::kTreadTextures) EXPECT_TRUE(worn.count(n)) << n;
+  // The climax animates the textures its light panel and beacon wear.
+  EXPECT_EQ(cl::g_ClimaxArt->panelTexture, cl::kLightPanelTexture);
+  EXPECT_EQ(cl::g_ClimaxArt->beaconTexture, cl::kBeaconTexture);
+  // The frames differ, so that the animation shows.
+  EXPECT_NE(numbered.at(cl::kLightPanelTexture + 1)->texels, numbered.at(cl::kLightPanelTexture + 2)->texels);
+  EXPECT_NE(numbered.at(cl::kBeaconTexture + 1)->texels, numbered.at(cl::kBeaconTexture + 3)->texels);
 }
 
 // The items' sprites: each kind's two labels and flight sprite, and the shared label,

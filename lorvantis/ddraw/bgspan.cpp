@@ -10,19 +10,30 @@ namespace {
 
 constexpr uint32_t kSkyMapBytes = 65536;
 
+// Four pixels stored as they lie in memory, the first at the lowest address. The
+// word is built in registers: byte stores into a buffer read back as one word
+// would stall the store on every pass.
+inline void store4(uint8_t* out, uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
+  const uint32_t word = a | (b << 8) | (c << 16) | (d << 24);
+  std::memcpy(out, &word, sizeof word);
+}
+inline void store4(uint16_t* out, uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
+  const uint32_t low = a | (b << 16), high = c | (d << 16);
+  std::memcpy(out, &low, sizeof low);
+  std::memcpy(out + 2, &high, sizeof high);
+}
+
 // One body per texture width 2^K: the shifts and masks are constants. Four pixels
 // per pass, each from the pass's start plus i steps, stored with one copy.
 template <int K, typename T>
 void textureRunBody(T* out, int count, uint32_t p, uint32_t s, const T* texels) {
   constexpr uint32_t kWidth = 1u << K;
+  const auto texel = [texels](uint32_t q) -> uint32_t {
+    return texels[((q >> 8) & (kWidth - 1)) * kWidth + (q >> (32 - K))];
+  };
   T* const end = out + count;
   while (out != end) {
-    T four[4];
-    for (uint32_t i = 0; i < 4; ++i) {
-      const uint32_t q = p + i * s;
-      four[i] = texels[((q >> 8) & (kWidth - 1)) * kWidth + (q >> (32 - K))];
-    }
-    std::memcpy(out, four, sizeof four);
+    store4(out, texel(p), texel(p + s), texel(p + 2 * s), texel(p + 3 * s));
     out += 4;
     p += 4 * s;
   }
@@ -49,11 +60,10 @@ void textureRun(T* out, int count, int32_t x, int32_t y, int32_t stepX, int32_t 
 // The backdrop along one chunk: column ((bx + j x step) >> 16) & 63 of the row.
 template <typename T>
 void backdropRun(T* out, int count, uint32_t bx, uint32_t step, const T* row) {
+  const auto texel = [row](uint32_t x) -> uint32_t { return row[(x >> 16) & 63]; };
   T* const end = out + count;
   while (out != end) {
-    T four[4];
-    for (uint32_t i = 0; i < 4; ++i) four[i] = row[((bx + i * step) >> 16) & 63];
-    std::memcpy(out, four, sizeof four);
+    store4(out, texel(bx), texel(bx + step), texel(bx + 2 * step), texel(bx + 3 * step));
     out += 4;
     bx += 4 * step;
   }
@@ -136,17 +146,21 @@ void skyLineBody(T* out, int texels, uint32_t x, uint32_t step, const uint8_t* m
   constexpr uint32_t kRowBytes = 8 * sizeof(T);
   constexpr uint32_t kMask = sizeof(T) == 1 ? kSkyCellOffsetMask8 : kSkyCellOffsetMask16;
   const uint8_t* cells = g_SkyArea + kSkyMapBytes;
+  const auto texel = [mapRow, cells](uint32_t X) -> uint32_t {
+    uint32_t entry;
+    std::memcpy(&entry, mapRow + ((X >> 19) & 127) * 4, sizeof entry);
+    T texel;
+    std::memcpy(&texel, cells + (entry & kMask) + CellRow * kRowBytes + ((X >> 16) & 7) * sizeof(T), sizeof texel);
+    return texel;
+  };
   for (int t = 0; t < texels; t += 4) {
-    T four[4 * Repeat];
-    for (uint32_t i = 0; i < 4; ++i) {
-      const uint32_t X = x + i * step;
-      uint32_t entry;
-      std::memcpy(&entry, mapRow + ((X >> 19) & 127) * 4, sizeof entry);
-      T texel;
-      std::memcpy(&texel, cells + (entry & kMask) + CellRow * kRowBytes + ((X >> 16) & 7) * sizeof(T), sizeof texel);
-      for (int r = 0; r < Repeat; ++r) four[i * Repeat + r] = texel;
+    const uint32_t a = texel(x), b = texel(x + step), c = texel(x + 2 * step), d = texel(x + 3 * step);
+    if constexpr (Repeat == 1) {
+      store4(out, a, b, c, d);
+    } else {
+      store4(out, a, a, b, b);
+      store4(out + 4, c, c, d, d);
     }
-    std::memcpy(out, four, sizeof four);
     out += 4 * Repeat;
     x += 4 * step;
   }

@@ -118,7 +118,18 @@ void filterScreen(uint8_t* target, int32_t pitch, const uint16_t* table) {
   const int w = outputWidth(), h = outputHeight();
   for (int y = 0; y < h; ++y) {
     uint8_t* row = target + static_cast<ptrdiff_t>(y) * pitch;
-    for (int x = 0; x < w; ++x) {
+    int x = 0;
+    // Four pixels a step: two 32-bit loads and stores, four independent look-ups.
+    for (; x + 4 <= w; x += 4) {
+      uint32_t a, b;
+      std::memcpy(&a, row + 2 * x, 4);
+      std::memcpy(&b, row + 2 * x + 4, 4);
+      a = table[a & 0xFFFF] | (uint32_t{table[a >> 16]} << 16);
+      b = table[b & 0xFFFF] | (uint32_t{table[b >> 16]} << 16);
+      std::memcpy(row + 2 * x, &a, 4);
+      std::memcpy(row + 2 * x + 4, &b, 4);
+    }
+    for (; x < w; ++x) {
       const uint16_t v = table[load16(row + 2 * x)];
       std::memcpy(row + 2 * x, &v, 2);
     }

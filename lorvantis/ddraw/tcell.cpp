@@ -1,6 +1,7 @@
 #include "lorvantis/ddraw/tcell.h"
 
 #include <cstring>
+#include <type_traits>
 
 #include "lorvantis/ddraw/frame.h"
 #include "lorvantis/ddraw/host.h"
@@ -33,24 +34,100 @@ constexpr int kVisibleColumns = 40;
 constexpr int kFirstColumn = 2;
 constexpr uint8_t kShadow = 255;
 
-// The pattern of a cell that is drawn, with its palette's 8-bit colours; null for a
-// cell that draws nothing.
-const uint8_t* patternOf(uint32_t cell, uint8_t colours[16]) {
+// What one palette draws, worked out once per layer draw so that the cell loops
+// need no branch per pixel: a pixel becomes (old & keep) | value, where keep is
+// all ones and value 0 for a pixel left as it was, and keep 0 for a pixel written.
+// Both depend on the 4-bit pixel value n and on the parity of x + y: value 0 draws
+// nothing, the shadow (255) draws black on odd parity only, any other value its
+// pixel. `pair` holds the same for whole pattern bytes (two pixels, the high nibble
+// on the left, as one word with the left pixel first in memory), by row parity: in
+// an even row the left pixel has even parity.
+template <class T>
+struct PaletteDraw {
+  using Pair = std::conditional_t<sizeof(T) == 1, uint16_t, uint32_t>;
+  static constexpr int kBits = 8 * sizeof(T);
+  struct Entry {
+    Pair value, keep;
+  };
+  T value[2][16];
+  T keep[2][16];
+  Entry pair[2][256];
+
+  void make(int palette, const T* pixelOf) {
+    const uint16_t* map = &g_TextColourMap[palette * 16];
+    for (int n = 0; n < 16; ++n) {
+      const uint8_t v = static_cast<uint8_t>(map[n] & 0xFF);
+      for (int parity = 0; parity < 2; ++parity) {
+        const bool drawn = v != 0 && (v != kShadow || parity == 1);
+        value[parity][n] = drawn ? pixelOf[v == kShadow ? 0 : v] : T{0};
+        keep[parity][n] = drawn ? T{0} : static_cast<T>(~T{0});
+      }
+    }
+    for (int r = 0; r < 2; ++r) {
+      for (int b = 0; b < 256; ++b) {
+        const int left = b >> 4, right = b & 0x0F;
+        pair[r][b].value = static_cast<Pair>(value[r][left] | (Pair{value[r ^ 1][right]} << kBits));
+        pair[r][b].keep = static_cast<Pair>(keep[r][left] | (Pair{keep[r ^ 1][right]} << kBits));
+      }
+    }
+  }
+};
+
+inline void blend(uint8_t* at, uint32_t value, uint32_t keep) {
+  uint32_t word;
+  std::memcpy(&word, at, sizeof word);
+  word = (word & keep) | value;
+  std::memcpy(at, &word, sizeof word);
+}
+
+// The pattern of a cell that is drawn; null for a cell that draws nothing.
+const uint8_t* patternOf(uint32_t cell) {
   const uint32_t character = cell & 0xFFFF;
   if (character == 0 || (cell & kCellHidden) || character >= static_cast<uint32_t>(kTextCharacters)) return nullptr;
-  const uint16_t* palette = &g_TextColourMap[((cell >> 16) & 0x0F) * 16];
-  for (int n = 0; n < 16; ++n) colours[n] = static_cast<uint8_t>(palette[n] & 0xFF);
   return g_TextPatterns + character * 128;
 }
 
+int paletteOf(uint32_t cell) { return static_cast<int>((cell >> 16) & 0x0F); }
+
+// 16 x 16 pixels; a row is 8 pattern bytes, drawn as 32-bit words of two bytes
+// (four 8-bit pixels) or of one byte (two 16-bit pixels).
 template <class T>
-inline void put(T* row, int x, int parity, uint8_t v, const T* pixelOf) {
-  if (v == 0) return;
-  if (v == kShadow) {
-    if (parity) row[x] = pixelOf[0];
-    return;
+void drawCell(const uint8_t* pattern, uint8_t* at, int32_t pitch, const PaletteDraw<T>& pd) {
+  for (int y = 0; y < 16; ++y) {
+    uint8_t* row = at + static_cast<ptrdiff_t>(y) * pitch;
+    const uint8_t* bytes = pattern + y * 8;
+    const auto* pairs = pd.pair[y & 1];
+    if constexpr (sizeof(T) == 1) {
+      for (int b = 0; b < 8; b += 2) {
+        const auto& e0 = pairs[bytes[b]];
+        const auto& e1 = pairs[bytes[b + 1]];
+        blend(row + 2 * b, e0.value | (uint32_t{e1.value} << 16), e0.keep | (uint32_t{e1.keep} << 16));
+      }
+    } else {
+      for (int b = 0; b < 8; ++b) blend(row + 4 * b, pairs[bytes[b]].value, pairs[bytes[b]].keep);
+    }
   }
-  row[x] = pixelOf[v];
+}
+
+// 8 x 8 pixels: output pixel (X, Y) is the right pixel (low nibble) of byte X of
+// pattern row 2Y, with the parity of X + Y. Four 8-bit or two 16-bit pixels a word.
+template <class T>
+void drawCellLow(const uint8_t* pattern, uint8_t* at, int32_t pitch, const PaletteDraw<T>& pd) {
+  constexpr int kPerWord = 4 / sizeof(T);
+  constexpr int kBits = PaletteDraw<T>::kBits;
+  for (int y = 0; y < 8; ++y) {
+    uint8_t* row = at + static_cast<ptrdiff_t>(y) * pitch;
+    const uint8_t* bytes = pattern + (2 * y) * 8;
+    for (int x = 0; x < 8; x += kPerWord) {
+      uint32_t value = 0, keep = 0;
+      for (int i = 0; i < kPerWord; ++i) {
+        const int n = bytes[x + i] & 0x0F, parity = (x + i + y) & 1;
+        value |= uint32_t{pd.value[parity][n]} << (i * kBits);
+        keep |= uint32_t{pd.keep[parity][n]} << (i * kBits);
+      }
+      blend(row + x * static_cast<int>(sizeof(T)), value, keep);
+    }
+  }
 }
 
 // The 8-bit pixels are the indices themselves.
@@ -62,45 +139,45 @@ struct Identity8 {
 };
 const Identity8 g_identity8;
 
-template <class T>
-void drawCell(uint32_t cell, uint8_t* at, int32_t pitch, const T* pixelOf) {
-  uint8_t colours[16];
-  const uint8_t* pattern = patternOf(cell, colours);
+// One cell drawn on its own: its palette is worked out for it alone.
+template <class T, bool kLow>
+void drawOneCell(uint32_t cell, uint8_t* at, int32_t pitch, const T* pixelOf) {
+  const uint8_t* pattern = patternOf(cell);
   if (!pattern) return;
-  for (int y = 0; y < 16; ++y) {
-    T* row = reinterpret_cast<T*>(at + static_cast<ptrdiff_t>(y) * pitch);
-    const uint8_t* bytes = pattern + y * 8;
-    for (int b = 0; b < 8; ++b) {
-      const uint8_t two = bytes[b];
-      const int x = 2 * b;
-      put(row, x, (x + y) & 1, colours[two >> 4], pixelOf);
-      put(row, x + 1, (x + 1 + y) & 1, colours[two & 0x0F], pixelOf);
-    }
+  static PaletteDraw<T> pd;
+  pd.make(paletteOf(cell), pixelOf);
+  if constexpr (kLow) {
+    drawCellLow<T>(pattern, at, pitch, pd);
+  } else {
+    drawCell<T>(pattern, at, pitch, pd);
   }
 }
 
-template <class T>
-void drawCellLow(uint32_t cell, uint8_t* at, int32_t pitch, const T* pixelOf) {
-  uint8_t colours[16];
-  const uint8_t* pattern = patternOf(cell, colours);
-  if (!pattern) return;
-  for (int y = 0; y < 8; ++y) {
-    T* row = reinterpret_cast<T*>(at + static_cast<ptrdiff_t>(y) * pitch);
-    const uint8_t* bytes = pattern + (2 * y) * 8;
-    for (int x = 0; x < 8; ++x) put(row, x, (x + y) & 1, colours[bytes[x] & 0x0F], pixelOf);
-  }
-}
-
-template <class T, int kCell, void (*Draw)(uint32_t, uint8_t*, int32_t)>
-void drawLayer(uint8_t* target, int32_t pitch) {
+// The layer: each palette is worked out the first time a drawn cell uses it.
+template <class T, bool kLow>
+void drawLayer(uint8_t* target, int32_t pitch, const T* pixelOf) {
   if (!target) return;
+  constexpr int kCell = kLow ? 8 : 16;
+  static PaletteDraw<T> palettes[16];
+  bool made[16] = {};
   for (int r = 0; r < kVisibleRows; ++r) {
     const uint32_t* cells = &g_CellMap[r * kCellMapColumns + kFirstColumn];
     uint8_t* rowStart = target + static_cast<ptrdiff_t>(r) * kCell * pitch;
     for (int k = 0; k < kVisibleColumns; ++k) {
       const uint32_t cell = cells[k];
-      if ((cell & 0xFFFF) == 0 || (cell & kCellHidden)) continue;
-      Draw(cell, rowStart + k * kCell * static_cast<int>(sizeof(T)), pitch);
+      const uint8_t* pattern = patternOf(cell);
+      if (!pattern) continue;
+      const int palette = paletteOf(cell);
+      if (!made[palette]) {
+        palettes[palette].make(palette, pixelOf);
+        made[palette] = true;
+      }
+      uint8_t* at = rowStart + k * kCell * static_cast<int>(sizeof(T));
+      if constexpr (kLow) {
+        drawCellLow<T>(pattern, at, pitch, palettes[palette]);
+      } else {
+        drawCell<T>(pattern, at, pitch, palettes[palette]);
+      }
     }
   }
 }
@@ -159,24 +236,28 @@ void drawSight(uint8_t* target, int32_t pitch, int32_t player, bool hi) {
 
 // --- Text layer -----------------------------------------------------------------------------------
 
-void Tcell_DrawCell8(uint32_t cell, uint8_t* at, int32_t pitch) { drawCell<uint8_t>(cell, at, pitch, g_identity8.table); }
-void Tcell_DrawCell8Low(uint32_t cell, uint8_t* at, int32_t pitch) {
-  drawCellLow<uint8_t>(cell, at, pitch, g_identity8.table);
+void Tcell_DrawCell8(uint32_t cell, uint8_t* at, int32_t pitch) {
+  drawOneCell<uint8_t, false>(cell, at, pitch, g_identity8.table);
 }
-void Tcell_DrawCell16(uint32_t cell, uint8_t* at, int32_t pitch) { drawCell<uint16_t>(cell, at, pitch, Text16Table); }
+void Tcell_DrawCell8Low(uint32_t cell, uint8_t* at, int32_t pitch) {
+  drawOneCell<uint8_t, true>(cell, at, pitch, g_identity8.table);
+}
+void Tcell_DrawCell16(uint32_t cell, uint8_t* at, int32_t pitch) {
+  drawOneCell<uint16_t, false>(cell, at, pitch, Text16Table);
+}
 void Tcell_DrawCell16Low(uint32_t cell, uint8_t* at, int32_t pitch) {
-  drawCellLow<uint16_t>(cell, at, pitch, Text16Table);
+  drawOneCell<uint16_t, true>(cell, at, pitch, Text16Table);
 }
 
-void Tcell_DrawLayer8(uint8_t* target, int32_t pitch) { drawLayer<uint8_t, 16, Tcell_DrawCell8>(target, pitch); }
-void Tcell_DrawLayer8Low(uint8_t* target, int32_t pitch) { drawLayer<uint8_t, 8, Tcell_DrawCell8Low>(target, pitch); }
+void Tcell_DrawLayer8(uint8_t* target, int32_t pitch) { drawLayer<uint8_t, false>(target, pitch, g_identity8.table); }
+void Tcell_DrawLayer8Low(uint8_t* target, int32_t pitch) { drawLayer<uint8_t, true>(target, pitch, g_identity8.table); }
 void Tcell_DrawLayer16(uint8_t* target, int32_t pitch) {
   refreshText16();
-  drawLayer<uint16_t, 16, Tcell_DrawCell16>(target, pitch);
+  drawLayer<uint16_t, false>(target, pitch, Text16Table);
 }
 void Tcell_DrawLayer16Low(uint8_t* target, int32_t pitch) {
   refreshText16();
-  drawLayer<uint16_t, 8, Tcell_DrawCell16Low>(target, pitch);
+  drawLayer<uint16_t, true>(target, pitch, Text16Table);
 }
 
 // --- Sights ------------------------------------------------------------------------------------------

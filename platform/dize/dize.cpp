@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include <emmintrin.h>
+
 namespace plat::dize {
 
 namespace {
@@ -283,6 +285,67 @@ struct TexturedSpan {
   double uBase, uDx, uDy, vBase, vDx, vDy;
   int32_t stepU, stepV;  // 16.16 per pixel
 
+  // Rows y0 <= y < y1, columns x0 <= x < x1 of an upright rectangle whose plane
+  // has u depending on x only and v on y only (uDy and vDx are 0), drawn as the
+  // rows' spans would draw them: every row samples the same columns, so their
+  // texel columns are worked out once per block of columns. The columns and rows
+  // are clamped as at a texture edge, which gives the texel of the inside path
+  // wherever that one applies.
+  void rectangle(int32_t y0, int32_t y1, int32_t x0, int32_t x1) const {
+    static_assert(!kMesh, "mesh rows start on alternate columns");
+    constexpr int32_t kBlock = 512;
+    uint16_t column[kBlock];
+    // The texels of the block's columns in the current texel row: rows that
+    // sample the same texel row (a sprite drawn larger than its texture) copy it.
+    T texelsOfRow[kBlock];
+    // u at the centre of the rows' first pixel; adding y * uDy (0) changes nothing.
+    const int64_t u0 = toFixed(uBase + x0 * uDx + y0 * uDy);
+    for (int32_t xs = x0; xs < x1; xs += kBlock) {
+      const int32_t n = std::min(kBlock, x1 - xs);
+      for (int32_t i = 0; i < n; ++i) {
+        const int64_t u = u0 + int64_t{xs - x0 + i} * stepU;
+        column[i] = static_cast<uint16_t>(std::clamp<int64_t>(u >> 16, 0, width - 1));
+      }
+      // Drawn 1:1 (and not clamped), the columns are the texel row itself.
+      const bool oneToOne = column[n - 1] - column[0] == n - 1 && stepU == 65536;
+      int32_t rowInTexels = -1;
+      for (int32_t y = y0; y < y1; ++y) {
+        const int32_t v = toFixed(vBase + x0 * vDx + y * vDy);
+        const int32_t iv = std::clamp(v >> 16, 0, height - 1);
+        const T* texRow = texels + iv * width;
+        if (oneToOne) {
+          copyRow(rowOf<T>(target, pitch, y) + xs, texRow + column[0], n);
+          continue;
+        }
+        if (iv != rowInTexels) {
+          for (int32_t i = 0; i < n; ++i) texelsOfRow[i] = texRow[column[i]];
+          rowInTexels = iv;
+        }
+        copyRow(rowOf<T>(target, pitch, y) + xs, texelsOfRow, n);
+      }
+    }
+  }
+
+  // n texels to p; the transparent forms leave the pixels under texels 0.
+  static void copyRow(T* p, const T* from, int32_t n) {
+    if constexpr (!kTransparent) {
+      std::memcpy(p, from, static_cast<size_t>(n) * sizeof(T));
+    } else {
+      constexpr int32_t kPerVector = 16 / sizeof(T);
+      int32_t i = 0;
+      const __m128i zero = _mm_setzero_si128();
+      for (; i + kPerVector <= n; i += kPerVector) {
+        const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+        const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        const __m128i empty = sizeof(T) == 1 ? _mm_cmpeq_epi8(t, zero) : _mm_cmpeq_epi16(t, zero);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), _mm_or_si128(t, _mm_and_si128(empty, old)));
+      }
+      for (; i < n; ++i) {
+        if (from[i]) p[i] = from[i];
+      }
+    }
+  }
+
   void operator()(int32_t y, int32_t xs, int32_t xe) const {
     if constexpr (kMesh) {
       xs += (xs + y) & 1;
@@ -374,6 +437,12 @@ void textured(uint8_t* target, int32_t pitch, const ScreenQuad* q, const Texture
     const int32_t y0 = std::max(std::min(a.y, c.y), clip.y1), y1 = std::min(std::max(a.y, c.y), clip.y2);
     const int32_t x0 = std::max(std::min(a.x, b.x), clip.x1), x1 = std::min(std::max(a.x, b.x), clip.x2);
     if (x0 >= x1) return;
+    if constexpr (!kMesh) {
+      if (span.uDy == 0.0 && span.vDx == 0.0) {
+        span.rectangle(y0, y1, x0, x1);
+        return;
+      }
+    }
     for (int32_t y = y0; y < y1; ++y) span(y, x0, x1);
     return;
   }

@@ -14,6 +14,10 @@
 
 namespace arena::raster {
 
+// Textured quads draw a span that stays inside the texture by their whole-span
+// path. Tests turn it off to compare that path with the plain per-pixel one.
+extern bool g_texQuadWholeSpans;
+
 // Float to integer, to nearest with ties to even (the processor's default mode);
 // NaN and values outside the 32-bit range give 0x80000000.
 inline int32_t RoundF(float v) { return _mm_cvtss_si32(_mm_set_ss(v)); }

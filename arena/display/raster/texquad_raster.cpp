@@ -16,6 +16,8 @@
 
 namespace arena {
 
+bool raster::g_texQuadWholeSpans = true;
+
 namespace {
 
 using raster::RoundF;
@@ -66,8 +68,8 @@ struct TexQuad {
   // (the floor wraps its rows).
   bool fastSpans;
   int32_t uLimit16, vLimit16;  // the limits in 16.16
-  __m128i vMask;               // the bits of V that make its texel index
-  __m128i multipliers;         // per 32-bit lane: the U index's step, then V's
+  __m128i vMask;               // the floor: the bits of V that make its row index
+  __m128i uMul, vMul;          // per 32-bit lane: 0, then the index's step
   // Chain coordinate set-up.
   float uMax, vMax;     // U' and V'
   float vAtB, vMid;     // Vb and Vm
@@ -190,78 +192,179 @@ struct TexQuad {
     }
   }
 
+  // Texels 0 of the keyed and backed kinds show what lies under them.
+  static constexpr bool kBlends = V == Variant::Keyed || V == Variant::Backed || V == Variant::BackedDithered;
+  // The longest piece of a span whose texels are gathered before they are blended.
+  static constexpr int32_t kPiece = 256;
+
   // The count visible pixels of a span that stays inside the texture (see
-  // fastSpans), from p in direction kStep, four at a time. Lane j of us and vs
-  // holds the coordinates of pixel j of a group. Each lane's two texel indices
-  // are put side by side as 16-bit halves (U's from the shift, V's by the mask)
-  // and one multiply-add turns them into the texel's offset. A whole group's
-  // texels are gathered into one word in pixel order, turned into address order
-  // when the span runs leftwards, and stored at once, texels 0 replaced by what
-  // the variant shows there. A span that does not end on a whole group ends with
-  // the group of its last four pixels, which draws some pixels a second time:
-  // every variant's rule gives the same pixel again when applied twice.
+  // fastSpans), from p in direction kStep. The opaque kinds store their texels
+  // straight into the row. The others gather a piece of the span's texels into
+  // a buffer in the row's address order first, then lay it over the row sixteen
+  // pixels at a time (see Blend), which keeps the texel loop free of the zero
+  // test.
   template <int kStep>
   void fastPixels(uint8_t* p, int32_t count, uint32_t u, uint32_t v, int32_t du, int32_t dv, const uint8_t* back,
                   uint32_t parity0) const {
-    const uint8_t* const base = origin + startOffset;
-    const uint32_t du1 = static_cast<uint32_t>(du), dv1 = static_cast<uint32_t>(dv);
-    __m128i us = _mm_setr_epi32(static_cast<int>(u), static_cast<int>(u + du1), static_cast<int>(u + 2 * du1),
-                                static_cast<int>(u + 3 * du1));
-    __m128i vs = _mm_setr_epi32(static_cast<int>(v), static_cast<int>(v + dv1), static_cast<int>(v + 2 * dv1),
-                                static_cast<int>(v + 3 * dv1));
-    const __m128i mask = vMask, mul = multipliers;
-    // The background bytes by pixel parity, counted from the first visible pixel.
-    const uint8_t backs[2] = {back[parity0], back[parity0 ^ 1]};
+    if constexpr (!kBlends) {
+      Gather<kStep>(p, count, u, v, du, dv);
+    } else {
+      alignas(16) uint8_t texels[kPiece];
+      // Pieces of even length keep the background's parity running across them.
+      for (int32_t left = count; left > 0; left -= kPiece) {
+        const int32_t n = std::min(left, kPiece);
+        Gather<kStep>(kStep > 0 ? texels : texels + n - 1, n, u, v, du, dv);
+        // The piece's lowest address and the parity of the pixel there: its first
+        // pixel rightwards, its last leftwards.
+        uint8_t* const low = kStep > 0 ? p : p - (n - 1);
+        const uint32_t lowParity = kStep > 0 ? parity0 : (parity0 + static_cast<uint32_t>(n) - 1) & 1;
+        Blend(low, texels, n, back[lowParity], back[lowParity ^ 1]);
+        p += kStep * n;
+        u += static_cast<uint32_t>(n) * static_cast<uint32_t>(du);
+        v += static_cast<uint32_t>(n) * static_cast<uint32_t>(dv);
+      }
+    }
+  }
+
+  // The texels of the count pixels of a span inside the texture: pixel i's texel
+  // goes to out[i * kStep]. A texel's offset from the texture's start is
+  //   start + (U index) x (U's step) + (V index) x (V's step),
+  // and a multiply-add forms a lane's product from the coordinate's upper half
+  // (its index, which lies in 0..32766 here) against a multiplier whose lower
+  // half is 0. Offsets stay below 65536 (see fastSpans) and are read as 16-bit
+  // halves.
+  template <int kStep>
+  void Gather(uint8_t* out, int32_t count, uint32_t u, uint32_t v, int32_t du, int32_t dv) const {
+    const __m128i us = Lanes(u, static_cast<uint32_t>(du)), vs = Lanes(v, static_cast<uint32_t>(dv));
+    const __m128i start = _mm_set1_epi32(startOffset);
+    if (dv == 0) {
+      // A span along a texel row (every upright quad): only U changes, and V's
+      // part joins the start.
+      Walk<kStep, false>(out, count, us, uMul, _mm_add_epi32(start, VPart(vs)), static_cast<uint32_t>(du));
+    } else {
+      Walk<kStep>(out, count, us, uMul, start, static_cast<uint32_t>(du), vs, static_cast<uint32_t>(dv));
+    }
+  }
+
+  // V's part of the offsets (floor rows wrap within the tile).
+  __m128i VPart(__m128i vs) const {
+    if constexpr (V == Variant::Floor) vs = _mm_and_si128(vs, vMask);
+    return _mm_madd_epi16(vs, vMul);
+  }
+
+  // The walk of Gather, four pixels a step, with lane j of us (and vs) holding
+  // pixel j's coordinates; with kBoth false, V's part is in `fixed`. A span that
+  // does not end on a whole group ends with the group of its last four pixels,
+  // which stores some texels a second time.
+  template <int kStep, bool kBoth = true>
+  void Walk(uint8_t* out, int32_t count, __m128i us, __m128i mulU, __m128i fixed, uint32_t du,
+            __m128i vs = _mm_setzero_si128(), uint32_t dv = 0) const {
+    const uint8_t* const tex = origin;
+    auto offsets = [&]() {
+      __m128i o = _mm_add_epi32(_mm_madd_epi16(us, mulU), fixed);
+      if (kBoth) o = _mm_add_epi32(o, VPart(vs));
+      return o;
+    };
     if (count < 4) {
-      int32_t offs[4];
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(offs), Offsets(us, vs, mask, mul));
-      for (int32_t j = 0; j < count; ++j, p += kStep) put(p, base[offs[j]], backs, static_cast<uint32_t>(j));
+      alignas(16) int32_t offs[4];
+      _mm_store_si128(reinterpret_cast<__m128i*>(offs), offsets());
+      for (int32_t j = 0; j < count; ++j) out[j * kStep] = tex[offs[j]];
       return;
     }
-    // A group that starts at an even pixel: pixel j of it takes background byte
-    // j & 1 (in pixel order).
-    uint32_t backWord = backs[0] * 0x00010001u + backs[1] * 0x01000100u;
-    if (kStep < 0) backWord = __builtin_bswap32(backWord);
-    const __m128i dU = _mm_set1_epi32(static_cast<int>(4 * du1)), dV = _mm_set1_epi32(static_cast<int>(4 * dv1));
-    // Leftwards, a group's four pixels end at its first pixel: its word is stored
-    // three bytes before it.
-    uint8_t* dst = kStep > 0 ? p : p - 3;
-    uint8_t* const end = dst + (count / 4) * 4 * kStep;
-    for (; dst != end; dst += 4 * kStep) {
-      group<kStep>(dst, base, Offsets(us, vs, mask, mul), backWord);
+    const __m128i dU = _mm_set1_epi32(static_cast<int>(4 * du)), dV = _mm_set1_epi32(static_cast<int>(4 * dv));
+    uint8_t* const end = out + (count & ~3) * kStep;
+#pragma GCC unroll 2
+    for (; out != end; out += 4 * kStep) {
+      Store4<kStep>(out, tex, offsets());
       us = _mm_add_epi32(us, dU);
-      vs = _mm_add_epi32(vs, dV);
+      if (kBoth) vs = _mm_add_epi32(vs, dV);
     }
-    const int32_t back4 = 4 - count % 4;  // pixels the last group steps back
+    const uint32_t back4 = 4 - static_cast<uint32_t>(count & 3);  // pixels the last group steps back
     if (back4 == 4) return;
-    us = _mm_sub_epi32(us, _mm_set1_epi32(static_cast<int>(static_cast<uint32_t>(back4) * du1)));
-    vs = _mm_sub_epi32(vs, _mm_set1_epi32(static_cast<int>(static_cast<uint32_t>(back4) * dv1)));
-    // It starts at an odd pixel when it steps back by an odd count.
-    if (back4 & 1) backWord = backWord >> 8 | backWord << 24;
-    group<kStep>(dst - back4 * kStep, base, Offsets(us, vs, mask, mul), backWord);
+    us = _mm_sub_epi32(us, _mm_set1_epi32(static_cast<int>(back4 * du)));
+    if (kBoth) vs = _mm_sub_epi32(vs, _mm_set1_epi32(static_cast<int>(back4 * dv)));
+    Store4<kStep>(end - static_cast<int32_t>(back4) * kStep, tex, offsets());
   }
 
-  // The texel offsets of the four lanes.
-  static __m128i Offsets(__m128i us, __m128i vs, __m128i mask, __m128i mul) {
-    return _mm_madd_epi16(_mm_or_si128(_mm_srli_epi32(us, 16), _mm_and_si128(vs, mask)), mul);
+  // The lanes c, c + d, c + 2d, c + 3d (32-bit sums): {0, d, d, d} summed with
+  // itself moved up by one lane, then by two.
+  static __m128i Lanes(uint32_t c, uint32_t d) {
+    __m128i s = _mm_slli_si128(_mm_set1_epi32(static_cast<int>(d)), 4);
+    s = _mm_add_epi32(s, _mm_slli_si128(s, 4));
+    s = _mm_add_epi32(s, _mm_slli_si128(s, 8));
+    return _mm_add_epi32(s, _mm_set1_epi32(static_cast<int>(c)));
   }
 
-  // One group of four pixels at dst (its lowest address) from the texels at the
-  // four offsets, backWord the background in address order.
+  // The texels at the four offsets to out, out + kStep, out + 2 kStep, out + 3 kStep.
   template <int kStep>
-  static void group(uint8_t* dst, const uint8_t* base, __m128i off, uint32_t backWord) {
-    alignas(16) int32_t o[4];
-    _mm_store_si128(reinterpret_cast<__m128i*>(o), off);
-    const uint32_t t0 = base[o[0]], t1 = base[o[1]], t2 = base[o[2]], t3 = base[o[3]];
-    uint32_t word = t0 | t1 << 8 | t2 << 16 | t3 << 24;
-    if (kStep < 0) word = __builtin_bswap32(word);
-    if constexpr (V == Variant::Keyed || V == Variant::Backed || V == Variant::BackedDithered) {
-      // Texels 0 take the pixel's old value (keyed) or the background.
-      uint32_t under = backWord;
-      if constexpr (V == Variant::Keyed) std::memcpy(&under, dst, 4);
-      word = raster::OverZeros(word, under);
+  static void Store4(uint8_t* out, const uint8_t* tex, __m128i off) {
+    out[0] = tex[_mm_extract_epi16(off, 0)];
+    out[kStep] = tex[_mm_extract_epi16(off, 2)];
+    out[2 * kStep] = tex[_mm_extract_epi16(off, 4)];
+    out[3 * kStep] = tex[_mm_extract_epi16(off, 6)];
+  }
+
+  // The n gathered texels laid over the row at dst (both in address order): each
+  // texel that is not 0, else the old pixel (keyed) or the background, whose byte
+  // `even` falls on dst itself and every second pixel from it, `odd` on the
+  // others. Sixteen pixels a step, then eight or four; a run that does not end on
+  // a whole block ends with the block of its last pixels, which lays some texels
+  // a second time over pixels they already gave (the same pixel again).
+  static void Blend(uint8_t* dst, const uint8_t* src, int32_t n, uint8_t even, uint8_t odd) {
+    const __m128i backs[2] = {_mm_set1_epi16(static_cast<short>(even | odd << 8)),
+                              _mm_set1_epi16(static_cast<short>(odd | even << 8))};
+    if (n >= 16) {
+      int32_t a = 0;
+      for (; a + 16 <= n; a += 16) Block<16>(dst, src, a, backs);
+      if (a != n) Block<16>(dst, src, n - 16, backs);
+    } else if (n >= 8) {
+      Block<8>(dst, src, 0, backs);
+      Block<8>(dst, src, n - 8, backs);
+    } else if (n >= 4) {
+      Block<4>(dst, src, 0, backs);
+      Block<4>(dst, src, n - 4, backs);
+    } else {
+      for (int32_t a = 0; a < n; ++a) {
+        if (src[a] != 0) {
+          dst[a] = src[a];
+        } else if constexpr (V != Variant::Keyed) {
+          dst[a] = (a & 1) != 0 ? odd : even;
+        }
+      }
     }
-    std::memcpy(dst, &word, 4);
+  }
+
+  // One block of kBytes texels at index a of the run (see Blend).
+  template <int kBytes>
+  static void Block(uint8_t* dst, const uint8_t* src, int32_t a, const __m128i* backs) {
+    const __m128i t = Load<kBytes>(src + a);
+    const __m128i under = V == Variant::Keyed ? Load<kBytes>(dst + a) : backs[a & 1];
+    const __m128i zeros = _mm_cmpeq_epi8(t, _mm_setzero_si128());
+    Save<kBytes>(dst + a, _mm_or_si128(t, _mm_and_si128(zeros, under)));
+  }
+
+  template <int kBytes>
+  static __m128i Load(const uint8_t* p) {
+    if constexpr (kBytes == 16) {
+      return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    } else if constexpr (kBytes == 8) {
+      return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+    } else {
+      int32_t w;
+      std::memcpy(&w, p, 4);
+      return _mm_cvtsi32_si128(w);
+    }
+  }
+  template <int kBytes>
+  static void Save(uint8_t* p, __m128i x) {
+    if constexpr (kBytes == 16) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(p), x);
+    } else if constexpr (kBytes == 8) {
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(p), x);
+    } else {
+      const int32_t w = _mm_cvtsi128_si32(x);
+      std::memcpy(p, &w, 4);
+    }
   }
 
   // Any span, pixel by pixel (the same arguments as fastPixels).
@@ -373,12 +476,17 @@ void DrawTexQuad(uint8_t* surface, const ScreenCorner* corners, const RasterPara
       uLimit = q.swapUV ? rows : cols;
       vLimit = q.swapUV ? cols : rows;
     }
-    q.fastSpans = q.rowStep >= -32767 && q.rowStep <= 32767 && uLimit <= 32767 && vLimit <= 32767;
+    // Its texel offsets are read as 16-bit halves, so the whole texture must lie
+    // in 65536 bytes (with its rows turned, the first 128 rows read are the
+    // texture's last).
+    q.fastSpans = raster::g_texQuadWholeSpans && q.extent <= 65536 && q.rowStep >= -32767 && q.rowStep <= 32767 &&
+                  uLimit <= 32767 && vLimit <= 32767;
     q.uLimit16 = uLimit << 16;
     q.vLimit16 = vLimit << 16;
-    q.vMask = _mm_set1_epi32(V == Variant::Floor ? (kFloorTileSize - 1) << 16 : static_cast<int>(0xFFFF0000u));
+    q.vMask = _mm_set1_epi32((kFloorTileSize - 1) << 16);
     const int32_t uStep = q.swapUV ? q.rowStep : q.colStep, vStep = q.swapUV ? q.colStep : q.rowStep;
-    q.multipliers = _mm_set1_epi32(static_cast<int>(static_cast<uint32_t>(vStep) << 16 | (static_cast<uint32_t>(uStep) & 0xFFFF)));
+    q.uMul = _mm_set1_epi32(static_cast<int>(static_cast<uint32_t>(uStep) << 16));
+    q.vMul = _mm_set1_epi32(static_cast<int>(static_cast<uint32_t>(vStep) << 16));
   }
   q.uMax = static_cast<float>(ue) - 0.01f;
   q.vMax = static_cast<float>(ve) - 0.01f;

@@ -380,4 +380,174 @@ TEST_F(Spans, ACellOffsetFromAnAlteredSkyStaysInsideTheSkyStorage) {
   EXPECT_EQ(out16.unwritten(320), 0);
 }
 
+// --- Every routine against a plain per-pixel sampling -------------------------------------
+
+// The spans written one pixel at a time straight from the packed-coordinate rules;
+// the routines must match it on every pixel.
+namespace plain {
+
+int shiftOf(int32_t width) {
+  switch (width) {
+    case 16: return 4;
+    case 32: return 5;
+    case 64: return 6;
+    case 128: return 7;
+    default: return 8;
+  }
+}
+
+// Pixel i of a run samples the packed start plus i packed steps (one 32-bit sum).
+template <typename T>
+T texel(const PlaneTexture* t, uint32_t start, uint32_t step, uint32_t i) {
+  const int k = shiftOf(t->width);
+  const uint32_t w = 1u << k, q = start + i * step;
+  return static_cast<const T*>(t->pixels)[((q >> 8) & (w - 1)) * w + (q >> (32 - k))];
+}
+
+enum Kind { kRepeat, kOuter, kBack2048, kBack512 };
+
+template <typename T>
+void span(T* out, int pixels, Kind kind, const SpanLine& l, const PlaneTexture* texture, const BackdropLine& b) {
+  const int k = shiftOf(texture->width);
+  if (kind == kRepeat) {
+    const uint32_t p = Bgp_PackPoint(l.x, l.y, k), s = Bgp_PackPoint(l.stepX, l.stepY, k);
+    for (int i = 0; i < pixels; ++i) out[i] = texel<T>(texture, p, s, i);
+    return;
+  }
+  const int chunk = pixels / 8;
+  for (int c = 0; c < 8; ++c) {
+    const uint32_t xc = uint32_t(l.x) + uint32_t(c * chunk) * uint32_t(l.stepX);
+    const uint32_t yc = uint32_t(l.y) + uint32_t(c * chunk) * uint32_t(l.stepY);
+    const uint32_t bx = uint32_t(b.x) + uint32_t(c * chunk) * uint32_t(b.stepX);
+    const uint32_t limit = kind == kBack512 ? 512u << 16 : 2048u << 16;
+    const bool inside = kind == kOuter ? (xc < (2048u << 16) && yc < (1536u << 16)) : (xc < limit && yc < limit);
+    const uint32_t p = Bgp_PackPoint(int32_t(xc), int32_t(yc), k), s = Bgp_PackPoint(l.stepX, l.stepY, k);
+    for (int j = 0; j < chunk; ++j) {
+      T& pixel = out[c * chunk + j];
+      if (inside) {
+        pixel = texel<T>(texture, p, s, j);
+      } else if (kind == kOuter) {
+        const PlaneTexture outer{b.outer->pixels, texture->width, texture->height, 0};
+        pixel = texel<T>(&outer, p, s, j);
+      } else {
+        const PlaneTexture* back = b.backdrop;
+        const T* row = static_cast<const T*>(back->pixels) + ((b.y >> 16) & (back->height - 1)) * back->width;
+        // An eight-wide backdrop repeats the row's first 32-bit word.
+        pixel = back->width == 8 ? row[j % (4 / sizeof(T))] : row[((bx + uint32_t(j) * uint32_t(b.stepX)) >> 16) & 63];
+      }
+    }
+  }
+}
+
+template <typename T>
+void sky(T* out, int texels, int repeat, const SpanLine& l) {
+  const uint32_t y = uint32_t(l.y);
+  const uint8_t* mapRow = g_SkyArea + ((y >> 19) & 127) * 512;
+  const uint32_t mask = sizeof(T) == 1 ? kSkyCellOffsetMask8 : kSkyCellOffsetMask16;
+  for (int t = 0; t < texels; ++t) {
+    const uint32_t X = uint32_t(l.x) + uint32_t(t) * uint32_t(l.stepX);
+    uint32_t entry;
+    std::memcpy(&entry, mapRow + ((X >> 19) & 127) * 4, 4);
+    T v;
+    std::memcpy(&v, g_SkyArea + 65536 + (entry & mask) + ((y >> 16) & 7) * 8 * sizeof(T) + ((X >> 16) & 7) * sizeof(T),
+                sizeof v);
+    for (int r = 0; r < repeat; ++r) out[t * repeat + r] = v;
+  }
+}
+
+}  // namespace plain
+
+class SpansMatchPlain : public Spans {
+ protected:
+  uint32_t seed_ = 99;
+  uint32_t next() {
+    seed_ = seed_ * 1664525u + 1013904223u;
+    return seed_;
+  }
+  // Coordinates near the area edges, far outside, or anywhere; steps of any sign.
+  int32_t coordinate() {
+    switch (next() % 4) {
+      case 0: return int32_t((next() % 4096) << 16) - (1024 << 16) + int32_t(next() & 0xFFFF);
+      case 1: return int32_t(next() % (600u << 16));
+      default: return int32_t(next());
+    }
+  }
+  int32_t step() {
+    switch (next() % 4) {
+      case 0: return int32_t(next() % (4u << 16)) - (2 << 16);
+      case 1: return int32_t(next() % (64u << 16)) - (32 << 16);
+      case 2: return 0;
+      default: return int32_t(next() >> 8) - (1 << 23);
+    }
+  }
+};
+
+TEST_F(SpansMatchPlain, EveryRoutineOnRandomLines) {
+  for (uint32_t i = 0; i < sizeof g_SkyArea; ++i) g_SkyArea[i] = uint8_t(next() >> 13);
+  auto random = [this](int u, int v) { return int(next() >> 7) ^ (u * 3 + v); };
+  const int widths[] = {16, 32, 64, 128, 256, 48};  // 48: read as 256
+  struct Kinded {
+    SpanRoutine routine;
+    plain::Kind kind;
+    int bytes, pixels;
+  };
+  const Kinded spans[] = {
+      {Bgp_SpanRepeat8Lo, plain::kRepeat, 1, 320},     {Bgp_SpanRepeat8Hi, plain::kRepeat, 1, 640},
+      {Bgp_SpanWithAlt8Lo, plain::kOuter, 1, 320},     {Bgp_SpanWithAlt8Hi, plain::kOuter, 1, 640},
+      {Bgp_SpanWithBack8Lo, plain::kBack2048, 1, 320}, {Bgp_SpanWithBack8Hi, plain::kBack2048, 1, 640},
+      {Bgp_SpanWithBackSmall8Lo, plain::kBack512, 1, 320}, {Bgp_SpanWithBackSmall8Hi, plain::kBack512, 1, 640},
+      {Bgp_SpanRepeat16Lo, plain::kRepeat, 2, 320},    {Bgp_SpanRepeat16Hi, plain::kRepeat, 2, 640},
+      {Bgp_SpanWithAlt16Lo, plain::kOuter, 2, 320},    {Bgp_SpanWithAlt16Hi, plain::kOuter, 2, 640},
+      {Bgp_SpanWithBack16Lo, plain::kBack2048, 2, 320}, {Bgp_SpanWithBack16Hi, plain::kBack2048, 2, 640},
+      {Bgp_SpanWithBackSmall16Lo, plain::kBack512, 2, 320}, {Bgp_SpanWithBackSmall16Hi, plain::kBack512, 2, 640},
+  };
+  for (int width : widths) {
+    Texture<uint8_t> plane8(width, random), outer8(width, random);
+    Texture<uint16_t> plane16(width, random), outer16(width, random);
+    for (int backWidth : {64, 8}) {
+      Texture<uint8_t> back8(64, random, 64);
+      Texture<uint16_t> back16(64, random, 64);
+      back8.descriptor.width = back16.descriptor.width = backWidth;
+      back8.descriptor.height = back16.descriptor.height = backWidth == 8 ? 512 : 64;
+      for (int n = 0; n < 60; ++n) {
+        const SpanLine line = lineOf(coordinate(), coordinate(), step(), step());
+        const int32_t bx = coordinate(), by = coordinate(), bstep = step();
+        for (const Kinded& k : spans) {
+          const bool eight = k.bytes == 1;
+          const BackdropLine b = eight ? backdropOf(&outer8.descriptor, &back8.descriptor, bx, by, bstep)
+                                       : backdropOf(&outer16.descriptor, &back16.descriptor, bx, by, bstep);
+          Line<uint16_t> got, want;
+          k.routine(got.destination(), 0, &line, eight ? plane8.table : plane16.table, nullptr, &b);
+          if (eight) {
+            plain::span<uint8_t>(want.destination(), k.pixels, k.kind, line, &plane8.descriptor, b);
+          } else {
+            plain::span<uint16_t>(reinterpret_cast<uint16_t*>(want.destination()), k.pixels, k.kind, line,
+                                  &plane16.descriptor, b);
+          }
+          ASSERT_EQ(got.bytes, want.bytes) << "width " << width << " backdrop " << backWidth << " line " << n
+                                           << " kind " << k.kind << " bytes " << k.bytes << " pixels " << k.pixels;
+        }
+      }
+    }
+  }
+}
+
+TEST_F(SpansMatchPlain, SkyLinesOnRandomLines) {
+  for (uint32_t i = 0; i < sizeof g_SkyArea; ++i) g_SkyArea[i] = uint8_t(next() >> 11);
+  Texture<uint8_t> none(16, [](int, int) { return 0; });
+  for (int n = 0; n < 200; ++n) {
+    const SpanLine line = lineOf(coordinate(), coordinate(), step(), step());
+    Line<uint16_t> got[4], want[4];
+    Bgp_SpanSkyCells8Lo(got[0].destination(), 0, &line, none.table, nullptr);
+    Bgp_SpanSkyCells8Hi(got[1].destination(), 0, &line, none.table, nullptr);
+    Bgp_SpanSkyCells16Lo(got[2].destination(), 0, &line, none.table, nullptr);
+    Bgp_SpanSkyCells16Hi(got[3].destination(), 0, &line, none.table, nullptr);
+    plain::sky<uint8_t>(want[0].destination(), 320, 1, line);
+    plain::sky<uint8_t>(want[1].destination(), 320, 2, line);
+    plain::sky<uint16_t>(reinterpret_cast<uint16_t*>(want[2].destination()), 320, 1, line);
+    plain::sky<uint16_t>(reinterpret_cast<uint16_t*>(want[3].destination()), 640, 1, line);
+    for (int f = 0; f < 4; ++f) ASSERT_EQ(got[f].bytes, want[f].bytes) << "form " << f << " line " << n;
+  }
+}
+
 }  // namespace

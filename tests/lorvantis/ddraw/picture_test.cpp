@@ -254,6 +254,43 @@ TEST_F(Pictures, FiltersCoverTheOutputAreaOnly) {
   EXPECT_EQ(buffer[0], RedTintTable16[DarkenTable16[0xFFFF]]);
 }
 
+// Both filters against the plain rule p := table[p], pixel by pixel, for random
+// tables and pixels, output widths of every remainder by 4 and an odd pitch.
+TEST_F(Pictures, FiltersMatchTheirTablesPixelByPixel) {
+  start(16);
+  uint32_t seed = 7;
+  auto next = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return seed >> 8;
+  };
+  for (int i = 0; i < 65536; ++i) {
+    DarkenTable16[i] = uint16_t(next());
+    RedTintTable16[i] = uint16_t(next());
+  }
+  for (int width : {1, 2, 3, 4, 5, 6, 7, 37, 640}) {
+    const int height = 3, pitch = width * 2 + 5;
+    Soft_InitRasterizer(width, height, 16);
+    ASSERT_EQ(g_DisplayOutput.width, uint32_t(width));
+    std::vector<uint8_t> got(size_t(pitch) * height + 8);
+    for (auto& b : got) b = uint8_t(next());
+    std::vector<uint8_t> want = got;
+    for (int pass = 0; pass < 2; ++pass) {
+      const uint16_t* table = pass == 0 ? DarkenTable16 : RedTintTable16;
+      (pass == 0 ? Soft_DarkenScreen16 : Soft_RedTintScreen16)(got.data() + 1, pitch);
+      for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+          uint8_t* p = want.data() + 1 + y * pitch + 2 * x;
+          uint16_t v;
+          std::memcpy(&v, p, 2);
+          v = table[v];
+          std::memcpy(p, &v, 2);
+        }
+      }
+      ASSERT_EQ(got, want) << "width " << width << " pass " << pass;
+    }
+  }
+}
+
 TEST_F(Pictures, TheFadedPictureAddsTheColourOffsetAtTheDestinationOrigin) {
   start(16, 1, 0);
   const std::string image = picture([](int, int) { return uint8_t(1); }, {{1, Bgr{100, 100, 100}}});

@@ -24,6 +24,16 @@ namespace {
 
 constexpr uint8_t kFill = 0xC3;
 
+// The 8-bit text pixels are the palette indices themselves.
+const uint8_t* identity8() {
+  static const auto table = [] {
+    std::vector<uint8_t> t(256);
+    for (int i = 0; i < 256; ++i) t[i] = uint8_t(i);
+    return t;
+  }();
+  return table.data();
+}
+
 // A target of w x h pixels of `bpp` bytes with 16 bytes of padding a row and two
 // spare rows below it, all kFill.
 struct Target {
@@ -180,6 +190,147 @@ TEST_F(TextLayer, SixteenBitLayersRefreshTheTextColours) {
   Tcell_DrawLayer16Low(u.data(), u.pitch);
   EXPECT_EQ(u.at(0, 0), Text16Table[162]) << "character pixel (1, 0): value 2";
   EXPECT_TRUE(u.outsideUntouched());
+}
+
+// --- The layer against a plain per-pixel drawing ------------------------------------------
+
+// The text layer drawn one pixel at a time, straight from the rules: the reference
+// the layer routines must match on every pixel.
+namespace plain {
+
+template <class T>
+void put(T* row, int x, int parity, uint8_t v, const T* pixelOf) {
+  if (v == 0) return;
+  if (v == 255) {
+    if (parity) row[x] = pixelOf[0];
+    return;
+  }
+  row[x] = pixelOf[v];
+}
+
+template <class T>
+void cell(uint32_t cell, uint8_t* at, int32_t pitch, const T* pixelOf, bool low) {
+  const uint32_t character = cell & 0xFFFF;
+  if (character == 0 || (cell & kCellHidden) || character >= uint32_t(kTextCharacters)) return;
+  const uint16_t* palette = &g_TextColourMap[((cell >> 16) & 0x0F) * 16];
+  const uint8_t* pattern = g_TextPatterns + character * 128;
+  const int size = low ? 8 : 16;
+  for (int y = 0; y < size; ++y) {
+    T* row = reinterpret_cast<T*>(at + ptrdiff_t(y) * pitch);
+    for (int x = 0; x < size; ++x) {
+      // At half size: the right pixel of byte x of row 2y.
+      const int cx = low ? 2 * x + 1 : x, cy = low ? 2 * y : y;
+      const uint8_t two = pattern[cy * 8 + cx / 2];
+      const int n = (cx & 1) ? (two & 0x0F) : (two >> 4);
+      put(row, x, (x + y) & 1, uint8_t(palette[n] & 0xFF), pixelOf);
+    }
+  }
+}
+
+template <class T>
+void layer(uint8_t* target, int32_t pitch, const T* pixelOf, bool low) {
+  const int size = low ? 8 : 16;
+  for (int r = 0; r < 30; ++r) {
+    for (int k = 0; k < 40; ++k) {
+      cell<T>(g_CellMap[r * 64 + k + 2], target + ptrdiff_t(r) * size * pitch + k * size * int(sizeof(T)), pitch,
+              pixelOf, low);
+    }
+  }
+}
+
+}  // namespace plain
+
+// Random patterns, colour maps (with many 0 and shadow entries) and cell maps (with
+// hidden, empty and out-of-range characters and palette bytes past 15), drawn over
+// random targets whose pitch is not a multiple of 4.
+class TextLayerMatchesPlain : public TextLayer {
+ protected:
+  uint32_t seed_ = 12345;
+  uint32_t next() {
+    seed_ = seed_ * 1664525u + 1013904223u;
+    return seed_ >> 8;
+  }
+  void randomise() {
+    for (auto& b : g_TextPatterns) b = uint8_t(next());
+    // Some rows wholly blank, some wholly of one value.
+    for (int c = 0; c < kTextCharacters; c += 3) std::memset(g_TextPatterns + c * 128 + (next() % 16) * 8, 0, 8);
+    for (int c = 1; c < kTextCharacters; c += 5) std::memset(g_TextPatterns + c * 128, 0x77, 64);
+    for (int i = 0; i < 256; ++i) {
+      const uint32_t r = next() % 10;
+      const uint8_t low = r < 3 ? 0 : r < 5 ? 255 : uint8_t(1 + next() % 254);
+      g_TextColourMap[i] = uint16_t(((next() & 0xFF) << 8) | low);
+    }
+    for (int n = 1; n < 16; ++n) g_TextColourMap[9 * 16 + n] = uint16_t(160 + n);  // one opaque palette
+    for (auto& c : g_CellMap) {
+      const uint32_t r = next() % 16;
+      uint32_t character = r == 0 ? 0 : r == 1 ? uint32_t(kTextCharacters + next() % 100) : r == 2 ? 0xFFFF : next() % kTextCharacters;
+      c = character | ((next() & 0xFF) << 16) | (next() % 8 == 0 ? kCellHidden : 0);
+    }
+    for (auto& v : Text16Table) v = uint16_t(next());
+    for (int i = 0; i < 65536; ++i) Colour16Table[i] = uint16_t(next());
+  }
+  std::vector<uint8_t> randomTarget(size_t bytes) {
+    std::vector<uint8_t> t(bytes);
+    for (auto& b : t) b = uint8_t(next());
+    return t;
+  }
+};
+
+TEST_F(TextLayerMatchesPlain, EveryLayerFormOnRandomMaps) {
+  struct Form {
+    const char* name;
+    void (*draw)(uint8_t*, int32_t);
+    int bpp;
+    bool low;
+  };
+  const Form forms[] = {{"8", Tcell_DrawLayer8, 1, false},
+                        {"8 low", Tcell_DrawLayer8Low, 1, true},
+                        {"16", Tcell_DrawLayer16, 2, false},
+                        {"16 low", Tcell_DrawLayer16Low, 2, true}};
+  for (int round = 0; round < 4; ++round) {
+    randomise();
+    for (const Form& f : forms) {
+      const int size = f.low ? 8 : 16;
+      const int32_t pitch = 40 * size * f.bpp + 13;
+      std::vector<uint8_t> got = randomTarget(size_t(pitch) * 30 * size + 64), want = got;
+      f.draw(got.data() + 3, pitch);  // first: the 16-bit forms refresh Text16Table
+      if (f.bpp == 1) {
+        plain::layer<uint8_t>(want.data() + 3, pitch, identity8(), f.low);
+      } else {
+        plain::layer<uint16_t>(want.data() + 3, pitch, Text16Table, f.low);
+      }
+      ASSERT_EQ(got, want) << f.name << " round " << round;
+    }
+  }
+}
+
+TEST_F(TextLayerMatchesPlain, SingleCellsOnRandomMaps) {
+  randomise();
+  for (int i = 0; i < 400; ++i) {
+    const uint32_t c = g_CellMap[next() % kCellMapCells];
+    const int32_t pitch = 40 + int32_t(next() % 8);
+    std::vector<uint8_t> got = randomTarget(size_t(pitch) * 16 + 8), want = got;
+    const int offset = int(next() % 4);
+    switch (i % 4) {
+      case 0:
+        Tcell_DrawCell8(c, got.data() + offset, pitch);
+        plain::cell<uint8_t>(c, want.data() + offset, pitch, identity8(), false);
+        break;
+      case 1:
+        Tcell_DrawCell8Low(c, got.data() + offset, pitch);
+        plain::cell<uint8_t>(c, want.data() + offset, pitch, identity8(), true);
+        break;
+      case 2:
+        Tcell_DrawCell16(c, got.data() + offset, pitch);
+        plain::cell<uint16_t>(c, want.data() + offset, pitch, Text16Table, false);
+        break;
+      default:
+        Tcell_DrawCell16Low(c, got.data() + offset, pitch);
+        plain::cell<uint16_t>(c, want.data() + offset, pitch, Text16Table, true);
+        break;
+    }
+    ASSERT_EQ(got, want) << "cell " << std::hex << c << " form " << i % 4;
+  }
 }
 
 // --- Sights ------------------------------------------------------------------------------

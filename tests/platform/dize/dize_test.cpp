@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include "tests/platform/dize/plain_dize.h"
+
 using namespace plat::dize;
 
 namespace {
@@ -471,6 +473,121 @@ TEST_F(Dize, EverySlotIsFilled) {
   t_.unused10();
   t_.unused18();
   t_.unused19();
+}
+
+// --- Against the plain one-pixel-a-step rasterizer ---------------------------------------
+
+// Every quad routine and the reference (plain_dize.h) draw the same random quads
+// (upright sprites 1:1 and scaled, turned squares, any four corners, far outside)
+// with random textures of 1 x 1 to 70 x 70 texels (a third of them 0), every flip,
+// under random clips, over the same random pixels; the targets must be equal byte
+// for byte, padding included.
+class DizeMatchesPlain : public Dize {
+ protected:
+  void SetUp() override {
+    Dize::SetUp();
+    std::memset(&plain_, 0, sizeof plain_);
+    plaindize::PlainDize_Init(&plain_);
+  }
+  void bothOutput(int w, int h, int bpp) {
+    output(w, h, bpp);
+    plain_.init(w, h, bpp);
+  }
+  void bothClip(int x1, int y1, int x2, int y2) { EXPECT_EQ(t_.clip(x1, y1, x2, y2), plain_.clip(x1, y1, x2, y2)); }
+  ScreenQuad randomQuad() {
+    std::uniform_int_distribution<int> kind(0, 5), x(-40, w_ + 40), y(-40, h_ + 40), side(1, 90);
+    switch (kind(random_)) {
+      case 0:
+      case 1: {  // an upright sprite, often 1:1 or doubled
+        const int sx = side(random_), sy = kind(random_) < 3 ? sx : side(random_);
+        const int x0 = x(random_), y0 = y(random_);
+        return rect(x0, y0, sx, sy);
+      }
+      case 2: {  // a turned square
+        const int cx = x(random_), cy = y(random_), dx = side(random_) / 2, dy = side(random_) / 3;
+        return quad(cx - dx, cy - dy, cx + dy, cy - dx, cx + dx, cy + dy, cx - dy, cy + dx);
+      }
+      case 3: {  // far corners
+        std::uniform_int_distribution<int> far(-32000, 32000);
+        return quad(far(random_), far(random_), far(random_), far(random_), far(random_), far(random_), far(random_),
+                    far(random_));
+      }
+      default:
+        return quad(x(random_), y(random_), x(random_), y(random_), x(random_), y(random_), x(random_), y(random_));
+    }
+  }
+  template <class T>
+  std::vector<T> randomTexels(int w, int h) {
+    std::vector<T> t(size_t(w) * h);
+    std::uniform_int_distribution<int> v(0, 0xFFFF), zero(0, 2);
+    for (auto& e : t) e = zero(random_) == 0 ? T(0) : T(v(random_) | 1);
+    return t;
+  }
+  void randomFill(Canvas& a, Canvas& b, int bpp) {
+    std::uniform_int_distribution<int> byte(0, 255);
+    for (int y = 0; y < h_; ++y) {
+      for (int i = 0; i < w_ * bpp; ++i) a.row(y)[i] = b.row(y)[i] = uint8_t(byte(random_));
+    }
+  }
+  RasterTable plain_;
+  std::mt19937 random_{2027};
+};
+
+TEST_F(DizeMatchesPlain, TexturedAndFlatQuadsOnRandomShapes) {
+  struct Slot {
+    const char* name;
+    TexturedRoutine RasterTable::*routine;
+    int bpp;
+  };
+  const Slot textured[] = {
+      {"textured8", &RasterTable::textured8, 1},
+      {"texturedTransparent8", &RasterTable::texturedTransparent8, 1},
+      {"texturedMesh8", &RasterTable::texturedMesh8, 1},
+      {"texturedMeshTransparent8", &RasterTable::texturedMeshTransparent8, 1},
+      {"textured16", &RasterTable::textured16, 2},
+      {"texturedTransparent16", &RasterTable::texturedTransparent16, 2},
+      {"texturedMesh16", &RasterTable::texturedMesh16, 2},
+      {"texturedMeshTransparent16", &RasterTable::texturedMeshTransparent16, 2},
+  };
+  struct FlatSlot {
+    const char* name;
+    QuadRoutine RasterTable::*routine;
+    int bpp;
+  };
+  const FlatSlot flats[] = {{"flat8", &RasterTable::flat8, 1},
+                            {"flatMesh8", &RasterTable::flatMesh8, 1},
+                            {"flat16", &RasterTable::flat16, 2},
+                            {"flatMesh16", &RasterTable::flatMesh16, 2}};
+  std::uniform_int_distribution<int> texSide(1, 70), flip(0, 3), clipX(-10, 90), clipY(-10, 70), pick(0, 3);
+  for (int round = 0; round < 600; ++round) {
+    bothOutput(83, 61, 8);
+    if (pick(random_) == 0) {
+      bothClip(clipX(random_), clipY(random_), clipX(random_), clipY(random_));
+    }
+    const ScreenQuad q = randomQuad();
+    int tw = texSide(random_), th = texSide(random_);
+    if (pick(random_) == 0) tw = th = 16;
+    const auto t8 = randomTexels<uint8_t>(tw, th);
+    const auto t16 = randomTexels<uint16_t>(tw, th);
+    const int f = flip(random_);
+    for (const Slot& s : textured) {
+      const Texture tex{int16_t(tw), int16_t(th), s.bpp == 1 ? static_cast<const void*>(t8.data()) : t16.data(), 0, 0};
+      Canvas got(w_, h_, s.bpp), want(w_, h_, s.bpp);
+      randomFill(got, want, s.bpp);
+      (t_.*s.routine)(got.data(), got.pitch(), &q, &tex, f);
+      (plain_.*s.routine)(want.data(), want.pitch(), &q, &tex, f);
+      ASSERT_TRUE(std::memcmp(got.data(), want.data(), size_t(got.pitch()) * h_ + kPadBytes) == 0)
+          << s.name << " round " << round << " texture " << tw << "x" << th << " flip " << f;
+    }
+    for (const FlatSlot& s : flats) {
+      Canvas got(w_, h_, s.bpp), want(w_, h_, s.bpp);
+      randomFill(got, want, s.bpp);
+      (t_.*s.routine)(got.data(), got.pitch(), &q, 0x5A3C);
+      (plain_.*s.routine)(want.data(), want.pitch(), &q, 0x5A3C);
+      ASSERT_TRUE(std::memcmp(got.data(), want.data(), size_t(got.pitch()) * h_ + kPadBytes) == 0)
+          << s.name << " round " << round;
+    }
+  }
 }
 
 }  // namespace

@@ -263,26 +263,39 @@ int64_t PixelsOfQuads(const QuadSet& q) {
   return n;
 }
 
+// range(1), the kind: 0 opaque, 1 keyed, 2 backed, 3 backed and dithered, 4 floor
+// tile (its own 32 x 32 tile and the tile's transposed copy, stretched over the
+// same quads).
 void BM_TexturedQuads(benchmark::State& state) {
   screen();
   benchsupport::measuredAgainst(state, benchsupport::named("BM_MemsetQuadBytes", {state.range(0)}));
-  const QuadSet q = Quads(int(state.range(0)));
+  QuadSet q = Quads(int(state.range(0)));
   const int64_t pixels = PixelsOfQuads(q);
-  const bool keyed = state.range(1) != 0;
-  for (auto _ : state) {
-    for (const auto& c : q.corners) {
-      if (keyed) {
-        Ras_DrawTexturedQuad(&q.params, c.data());
-      } else {
-        Ras_DrawOpaqueTexturedQuad(&q.params, c.data());
+  const int kind = int(state.range(1));
+  using Draw = void (*)(const RasterParams*, const ScreenCorner*);
+  static const Draw kDraws[] = {Ras_DrawOpaqueTexturedQuad, Ras_DrawTexturedQuad, Ras_DrawBackedTexturedQuad,
+                                Ras_DrawDitheredTexturedQuad, Ras_DrawFloorTile};
+  const Draw draw = kDraws[kind];
+  std::vector<uint8_t> floor(kFloorCopyOffset + 32 * 32);
+  if (kind == 4) {
+    for (int y = 0; y < 32; ++y) {
+      for (int x = 0; x < 32; ++x) {
+        floor[size_t(y) * 32 + x] = floor[kFloorCopyOffset + size_t(x) * 32 + y] = uint8_t(1 + (x * 7 + y * 3) % 200);
       }
     }
+    q.params.texels = floor.data();
+  }
+  q.params.colour = 45 | 2 << 8;
+  for (auto _ : state) {
+    for (const auto& c : q.corners) draw(&q.params, c.data());
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations() * pixels);
   state.SetBytesProcessed(state.iterations() * pixels);
 }
-BENCHMARK(BM_TexturedQuads)->ArgNames({"side", "keyed"})->Args({16, 0})->Args({16, 1})->Args({64, 0})->Args({64, 1});
+BENCHMARK(BM_TexturedQuads)
+    ->ArgNames({"side", "kind"})
+    ->ArgsProduct({{16, 64}, {0, 1, 2, 3, 4}});
 
 void BM_MemsetQuadBytes(benchmark::State& state) {
   screen();

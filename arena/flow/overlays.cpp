@@ -341,8 +341,11 @@ void Pcov_DrawTextRow(int32_t row) {
     // no pattern and is not drawn.
     const uint32_t pattern = (cell & 0x7FFF) * 32;
     if (pattern + 64 > kPlaneMemorySize) continue;
-    uint8_t* colours = ColorRam + ((cell >> 12) & 0x700);
-    ConWr16(colours, 0);  // entry 0 transparent
+    // Attribute bits 20-22 name the colour bank by its first entry (0x100
+    // entries apart: 0 the menu colours, 0x100 the menu palette, 0x200 on the
+    // text colour banks); entries are 16-bit.
+    uint8_t* colours = ColorRam + 2 * ((cell >> 12) & 0x700);
+    Wr16(colours, 0);  // entry 0 transparent
     CellDraw.pattern = PlaneMemory + pattern;
     CellDraw.colours = colours;
     CellDraw.x = static_cast<uint16_t>(col * 8 + g_TextRowXOffset);

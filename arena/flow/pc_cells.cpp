@@ -53,10 +53,15 @@ void Pcov_DrawCell() {
     quad[2] = MakeCorner(l, b);
     quad[3] = MakeCorner(r, b);
   }
+  // Plane memory holds character patterns as the console's display memory
+  // does: pixel k of the cell at byte k (the loaders swap the pattern areas
+  // back, and the decoders write them byte after byte), not in the work-RAM
+  // images' reversed words.
   uint16_t texels[64];
   for (int i = 0; i < 64; ++i) {
-    const uint8_t index = ConRd8(CellDraw.pattern + i);
-    texels[i] = ConRd16(CellDraw.colours + 2 * index);
+    const uint8_t index = Rd8(CellDraw.pattern + i);
+    // The colour entries are 16-bit words as the screens write them.
+    texels[i] = Rd16(CellDraw.colours + 2 * index);
   }
   RasterParams p{};
   p.size = (8u << 16) | 8u;

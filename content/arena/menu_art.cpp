@@ -22,7 +22,12 @@ struct Text {
   int line, column;
   std::string text;
   uint8_t ink;
+  int dy = 0;  // pixels below the line's top
 };
+
+// A label beside a two-line value picture: the picture's text stands 4 pixels
+// down its first line, and the label at the same height.
+constexpr int kBesidePicture = 4;
 
 // A screen of texts, one character per cell, shared into characters and a
 // big-endian cell block {width, height, cells} of character units.
@@ -40,7 +45,7 @@ Canvas textCanvas(int cols, int rows, const std::vector<Text>& texts) {
   Canvas c(cols * 8, rows * 8, 0);
   for (const Text& t : texts) {
     for (size_t i = 0; i < t.text.size(); ++i) {
-      c.text((t.column + static_cast<int>(i)) * 8 + 1, t.line * 8, std::string(1, t.text[i]), 1, 1, t.ink);
+      c.text((t.column + static_cast<int>(i)) * 8 + 1, t.line * 8 + t.dy, std::string(1, t.text[i]), 1, 1, t.ink);
     }
   }
   return c;
@@ -114,9 +119,14 @@ std::vector<Text> optionTexts() {
   static const char* const kLabels[12] = {"LIFE",       "ROUNDS",     "ROUND TIME", "CPU LEVEL",
                                           "CONTINUE",   "SOUND TEST", "VOICE TEST", "MUSIC TEST",
                                           "VS RECORDS", "PAD MODE",   "EXIT",       "SPECIAL"};
-  static const int kLines[12] = {5, 7, 9, 11, 13, 16, 18, 20, 21, 23, 25, 27};
+  // Rows 0-4 beside their value pictures (lines 5-14), rows 5-7 on the lines
+  // of the names printed beside them (16, 18, 20); row 9's place (lines 23-24)
+  // is blanked by the screen, and the last row keeps clear of the bottom line.
+  static const int kLines[12] = {5, 7, 9, 11, 13, 16, 18, 20, 22, 23, 25, 26};
+  static const int kDy[12] = {kBesidePicture, kBesidePicture, kBesidePicture, kBesidePicture, kBesidePicture, 0, 0,
+                              0, 0, 0, 0, kBesidePicture};
   std::vector<Text> t = {{2, 17, "OPTION", kInk}, {4, 19, "1P", kInk}, {4, 32, "2P", kInk}};
-  for (int r = 0; r < 12; ++r) t.push_back({kLines[r], 3, kLabels[r], static_cast<uint8_t>(17 + r)});
+  for (int r = 0; r < 12; ++r) t.push_back({kLines[r], 3, kLabels[r], static_cast<uint8_t>(17 + r), kDy[r]});
   return t;
 }
 
@@ -145,8 +155,8 @@ Bytes makeVsCgImage(std::string* error) {
   p.put(0x2D07, encodeLzss(values.characters), "value characters");
   // SPECIAL CONFIG: layout, characters and the stage and stage-size pictures.
   const Screen special = screen(kCols, kRows,
-                                {{2, 13, "SPECIAL CONFIG", kInk}, {5, 3, "STAGE", 17}, {7, 3, "STAGE SIZE", 18},
-                                 {9, 3, "EXIT", 19}});
+                                {{2, 13, "SPECIAL CONFIG", kInk}, {5, 3, "STAGE", 17, kBesidePicture},
+                                 {7, 3, "STAGE SIZE", 18, kBesidePicture}, {9, 3, "EXIT", 19, kBesidePicture}});
   p.put(0x05E4, encodeLzss(special.block), "special layout");
   p.put(0x34EF, encodeLzss(special.characters), "special characters");
   std::vector<std::string> stages, sizes = {"2.0", "4.0", "6.0", "7.0", "8.0"};
@@ -175,13 +185,21 @@ Bytes makeVsCgImage(std::string* error) {
   // Versus records: the table frame (from column 4), its heading and the
   // detail frame; their characters.
   static const char* const kCodes[9] = {"RNK", "VUN", "OSK", "TAV", "HOL", "SRO", "LNN", "DNR", "ZEK"};
-  std::vector<Text> table = {{1, 10, "VERSUS RECORDS", kInk}, {4, 0, "1P 2P", kInk}};
+  // The frame lies from column 4; the counts of row w stand on lines 2w + 6
+  // (player 1) and 2w + 7 (player 2) from column 4l + 7, the ninth row's label
+  // and column head are blanked at columns 3-5 of line 22 and 39-41 of line 4
+  // while the boss is locked: row labels of two letters in the frame's first
+  // two columns, column heads of three above the counts.
+  static const char* const kRowCodes[9] = {"RE", "VU", "OS", "TA", "HO", "SI", "LI", "DO", "ZE"};
+  std::vector<Text> table = {{1, 10, "VERSUS RECORDS", kInk}, {2, 4, "UPPER 1P WINS  LOWER 2P WINS", kInk}};
   for (int r = 0; r < 9; ++r) {
-    table.push_back({2 * r + 6, 0, kCodes[r], kInk});
+    table.push_back({2 * r + 6, 0, kRowCodes[r], kInk});
     table.push_back({4, 3 + 4 * r, kCodes[r], kInk});
   }
   const Screen frame = screen(44, 24, table);
-  const Screen heading = screen(4, 1, {{0, 0, "SUM", kInk}});
+  // The heading goes to column 42 (40 without the boss), the sums are printed
+  // at columns 44-47.
+  const Screen heading = screen(6, 1, {{0, 2, "SUM", kInk}});
   Bytes recordChars = frame.characters;
   // The heading's characters follow the frame's.
   Bytes headingBlock = heading.block;
@@ -195,10 +213,13 @@ Bytes makeVsCgImage(std::string* error) {
   p.put(0x0A00, encodeLzss(frame.block), "records frame");
   p.put(0x0BF8, encodeLzss(headingBlock), "records heading");
   p.put(0x3FED, encodeLzss(recordChars), "records characters");
-  std::vector<Text> detail = {{1, 12, "VERSUS DETAIL", kInk}, {4, 10, "1P WIN / MATCH", kInk},
-                              {4, 32, "2P WIN / MATCH", kInk}, {25, 2, "TOTAL", kInk}};
-  for (int r = 0; r < 9; ++r) detail.push_back({2 * r + 6, 4, kCodes[r], kInk});
-  const Screen detailScreen = screen(kCols, kRows, detail);
+  // Wins at columns 10 and 32, "/" at 15 and 37, matches from 16 and 38; the
+  // rates below them.
+  std::vector<Text> detail = {{1, 12, "VERSUS DETAIL", kInk}, {3, 14, "1P", kInk},        {3, 36, "2P", kInk},
+                              {4, 10, " WIN / MATCH", kInk},  {4, 32, " WIN / MATCH", kInk}, {25, 2, "TOTAL", kInk, kBesidePicture}};
+  for (int r = 0; r < 9; ++r) detail.push_back({2 * r + 6, 4, kCodes[r], kInk, kBesidePicture});
+  // Wide enough for player 2's columns (up to column 42).
+  const Screen detailScreen = screen(44, kRows, detail);
   p.put(0x0D74, encodeLzss(detailScreen.block), "detail frame");
   // Each row's name picture: its characters follow the detail screen's.
   static const char* const kRowNames[9] = {"RENKO", "VUN", "OSK", "TAVO", "HOLGAR", "SIRO", "LINNE", "DORIN", "ZEKRA"};
@@ -232,21 +253,59 @@ Bytes makeVsCgImage(std::string* error) {
       p.image[kVsCgDetailPalettes + kVsCgDetailPaletteBytes * r + 2 * i + 1] = static_cast<uint8_t>(i);
     }
   }
-  // The save-error messages (plain cell blocks) and their characters.
-  const PictureSet messages = pictures(24, 2, {"SAVE FILE NOT WRITABLE", "BACKUP DATA DAMAGED", "BACKUP DATA CLEARED"}, kInk);
-  // By error kind: 0x16B4 the save memory that cannot be used (kind 4), 0x1448
-  // damaged data (kind 8), 0x2058 the kind that is never set.
-  const uint32_t messageAt[3] = {0x16B4, 0x1448, 0x2058};
+  // The save-error messages (plain cell blocks) and their characters. By
+  // error kind: 0x16B4 the save memory that cannot be used (kind 4, copied to
+  // the top of the map: a block of 40 x 14 cells with its text on lines 10-13),
+  // 0x1448 damaged data (kind 8) and 0x2058 the kind that is never set (both
+  // copied to line 10: 40 x 4 cells); the texts are centred on column 24, as
+  // the prompt the screen prints on line 24.
+  struct Message {
+    uint32_t at;
+    int height;
+    std::vector<Text> lines;
+  };
+  const Message messageList[3] = {
+      {0x16B4, 14, {{10, 13, "SAVE FILE NOT WRITABLE", kInk, kBesidePicture}, {12, 12, "THE GAME GOES ON UNSAVED", kInk, kBesidePicture}}},
+      {0x1448, 4, {{0, 15, "BACKUP DATA DAMAGED", kInk, kBesidePicture}, {2, 13, "A NEW RECORD IS STARTED", kInk, kBesidePicture}}},
+      {0x2058, 4, {{0, 15, "BACKUP DATA CLEARED", kInk, kBesidePicture}}},
+  };
+  // All three on one canvas (a blank first line, so that unit 0 is blank), their
+  // characters shared.
+  std::vector<Text> allLines;
+  int top = 1;
+  for (const Message& m : messageList) {
+    for (Text t : m.lines) {
+      t.line += top;
+      allLines.push_back(t);
+    }
+    top += m.height;
+  }
+  const SharedCharacters shared = shareCharacters(textCanvas(kCols, top, allLines));
+  PictureSet messages;
+  messages.characters = shared.characters;
+  top = 1;
+  for (const Message& m : messageList) {
+    Bytes b;
+    putBE16(b, kCols);
+    putBE16(b, static_cast<uint16_t>(m.height));
+    for (int y = 0; y < m.height; ++y) {
+      for (int x = 0; x < kCols; ++x) putBE16(b, shared.cells[static_cast<size_t>((top + y) * kCols + x)]);
+    }
+    messages.blocks.push_back(b);
+    top += m.height;
+  }
   // The screen unpacks these characters at character 0x28C2 and copies the
   // blocks with base 0xCC2: each item carries the 0x1C00 between the two.
   for (int k = 0; k < 3; ++k) {
     Bytes b = messages.blocks[static_cast<size_t>(k)];
+    const uint32_t room = (k == 0 ? 0x2058u : k == 1 ? 0x16B4u : 0x22C4u) - messageList[k].at;
+    if (b.size() > room && p.problem.empty()) p.problem = "save-error message " + std::to_string(k) + " does not fit";
     for (size_t i = 4; i + 1 < b.size(); i += 2) {
       const uint16_t v = static_cast<uint16_t>((b[i] << 8 | b[i + 1]) + 0x1C00);
       b[i] = static_cast<uint8_t>(v >> 8);
       b[i + 1] = static_cast<uint8_t>(v);
     }
-    std::copy(b.begin(), b.end(), p.image.begin() + messageAt[k]);
+    std::copy(b.begin(), b.end(), p.image.begin() + messageList[k].at);
   }
   p.put(0x5E1F, encodeLzss(messages.characters), "message characters");
   if (p.image.size() < kEnd) p.image.resize(kEnd, 0);
@@ -268,8 +327,9 @@ struct RawPicture {
 
 void drawRaw(Bytes& file, const RawPicture& r, uint8_t frameColour, uint8_t ink) {
   Canvas c(r.w, r.h, 0);
-  c.frame(0, 0, r.w, r.h, frameColour, 2);
-  const int scale = r.h >= 48 ? 2 : 1;
+  // A picture without a caption is a panel under others: no frame of its own.
+  if (!r.caption.empty()) c.frame(0, 0, r.w, r.h, frameColour, 2);
+  const int scale = r.h >= 28 ? 2 : 1;
   if (!r.caption.empty()) {
     int sx = scale;
     while (sx > 1 && textWidth(r.caption, sx) > r.w - 4) --sx;

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "content/lorvantis/fixdata.h"
+
 namespace content::lorvantis {
 
 namespace {
@@ -185,7 +187,150 @@ ScreenPictureImage captionBanner(uint16_t width, uint16_t height, int index) {
   return p;
 }
 
+namespace {
+
+// Chip colours: bit 15 set, red bits 10-14, green 5-9, blue 0-4.
+constexpr uint16_t chip(int r, int g, int b) { return static_cast<uint16_t>(0x8000 | (r << 10) | (g << 5) | b); }
+constexpr uint16_t kInk = chip(1, 1, 3), kNavy = chip(2, 3, 10), kSky = chip(12, 20, 31), kWhite = chip(31, 31, 31);
+constexpr uint16_t kYellow = chip(31, 28, 6), kGold = chip(31, 22, 4), kRed = chip(18, 2, 2), kRose = chip(31, 14, 12);
+
+// A picture being drawn: panels and dot-font text with a dark edge.
+struct ChipCanvas {
+  ScreenPictureImage p;
+  ChipCanvas(int w, int h)
+      : p{static_cast<uint16_t>(w), static_cast<uint16_t>(h), std::vector<uint16_t>(size_t(w) * h, 0)} {}
+  void fill(int x0, int y0, int x1, int y1, uint16_t c) {
+    for (int y = std::max(y0, 0); y < std::min(y1, int(p.height)); ++y) {
+      for (int x = std::max(x0, 0); x < std::min(x1, int(p.width)); ++x) p.pixels[size_t(y) * p.width + x] = c;
+    }
+  }
+  // A filled panel with a two-pixel border, `inset` pixels in from the edges.
+  void panel(uint16_t inside, uint16_t border, int inset = 0) {
+    fill(inset, inset, p.width - inset, p.height - inset, border);
+    fill(inset + 2, inset + 2, p.width - inset - 2, p.height - inset - 2, inside);
+  }
+  static int width(const std::string& s, int sx) { return (static_cast<int>(s.size()) * 6 - 1) * sx; }
+  // Text with its left edge at x and its top at y, each dot sx by sy pixels.
+  void text(const std::string& s, int x, int y, int sx, int sy, uint16_t colour) {
+    const std::vector<uint8_t> mask = fontMask(s, x, y, sx, sy, p.width, p.height);
+    for (int py = 0; py < p.height; ++py) {
+      for (int px = 0; px < p.width; ++px) {
+        if (mask[size_t(py) * p.width + px]) continue;
+        bool near = false;
+        for (int dy = -1; dy <= 1 && !near; ++dy) {
+          for (int dx = -1; dx <= 1 && !near; ++dx) {
+            const int nx = px + dx, ny = py + dy;
+            near = nx >= 0 && nx < p.width && ny >= 0 && ny < p.height && mask[size_t(ny) * p.width + nx];
+          }
+        }
+        if (near) p.pixels[size_t(py) * p.width + px] = kInk;
+      }
+    }
+    for (size_t i = 0; i < mask.size(); ++i) {
+      if (mask[i]) p.pixels[i] = colour;
+    }
+  }
+  void centred(const std::string& s, int sx, int sy, uint16_t colour) {
+    text(s, (p.width - width(s, sx)) / 2, (p.height - 7 * sy) / 2, sx, sy, colour);
+  }
+};
+
+// The narrowest power-of-two width from 32 to 256 that holds `s` and a margin.
+int widthFor(const std::string& s, int sx) {
+  int w = 32;
+  while (w < 256 && w < ChipCanvas::width(s, sx) + 12) w *= 2;
+  return w;
+}
+
+// A radio line: white words on a dark blue bar.
+ScreenPictureImage radioLine(const std::string& s) {
+  ChipCanvas c(widthFor(s, 2), 32);
+  c.panel(kNavy, kSky, 3);
+  c.centred(s, 2, 3, kWhite);
+  return c.p;
+}
+// A boss's name plate: yellow letters on red.
+ScreenPictureImage namePlate(const std::string& s) {
+  ChipCanvas c(widthFor(s, 2), 32);
+  c.panel(kRed, kRose, 3);
+  c.centred(s, 2, 3, kYellow);
+  return c.p;
+}
+
+}  // namespace
+
+std::vector<ScreenPictureImage> stagePictures() {
+  std::vector<ScreenPictureImage> out;
+  out.push_back(ChipCanvas(4, 4).p);  // none
+  // The scripts of GORM (1-7), VARK (8, 9), BOSS (10, 11) and SKAR (12-15).
+  for (const char* line : {"HQ TO UNIT 7", "SUSPECT AHEAD", "HEAVILY ARMED", "CAREFUL", "REQUEST BACKUP"}) {
+    out.push_back(radioLine(line));
+  }
+  out.push_back(namePlate("GORM"));
+  out.push_back(radioLine("ROGER"));
+  out.push_back(namePlate("VARK"));
+  out.push_back(radioLine("HE HAS A ROCKET"));
+  out.push_back(namePlate("BOSS"));
+  out.push_back(radioLine("LEADER IN THE CAR"));
+  out.push_back(namePlate("SKAR"));
+  for (const char* line : {"HELICOPTER INBOUND", "TAKE COVER", "FIRE NOW"}) out.push_back(radioLine(line));
+  // The title cards: the stage's number in big gold letters, its name on a bar.
+  const char* const names[3] = {"CITY STREETS", "INDUSTRIAL ZONE", "THE HARBOUR"};
+  for (const char* stage : {"STAGE ", "ROUND "}) {
+    for (int s = 0; s < 3; ++s) {
+      ChipCanvas number(256, 32);
+      number.centred(stage + std::to_string(s + 1), 4, 4, kGold);
+      out.push_back(number.p);
+      out.push_back(radioLine(names[s]));
+    }
+  }
+  return out;
+}
+
+std::vector<ScreenPictureImage> trainingPictures() {
+  std::vector<ScreenPictureImage> out;
+  {
+    ChipCanvas frame(256, 64);
+    frame.panel(kNavy, kSky);
+    frame.text("LEVEL", 256 - 12 - ChipCanvas::width("LEVEL", 5), (64 - 35) / 2, 5, 5, kYellow);
+    out.push_back(frame.p);
+  }
+  for (int level = 1; level <= 8; ++level) {
+    ChipCanvas c(64, 64);
+    c.panel(kNavy, kSky);
+    c.centred(std::to_string(level), 5, 5, kYellow);
+    out.push_back(c.p);
+  }
+  for (int language = 0; language < 2; ++language) {
+    ChipCanvas c(256, 32);
+    c.centred("TRAINING COURSE", 2, 3, kWhite);
+    out.push_back(c.p);
+  }
+  // The requirement lines: the Japanese labels around the digits' gap, the English
+  // labels before them.
+  const char* const around[3][2] = {{"HITS", "OR MORE"}, {"ACCURACY", "%"}, {"POINTS", "00"}};
+  const char* const before[3] = {"MINIMUM HITS", "MINIMUM ACCURACY %", "MINIMUM POINTS X100"};
+  for (int line = 0; line < 3; ++line) {
+    ChipCanvas japanese(256, 32);
+    japanese.text(around[line][0], kBriefingDigitGapFrom - 4 - ChipCanvas::width(around[line][0], 2), 6, 2, 3,
+                  kWhite);
+    japanese.text(around[line][1], kBriefingDigitGapTo + 4, 6, 2, 3, kWhite);
+    out.push_back(japanese.p);
+    ChipCanvas english(256, 32);
+    english.text(before[line], 256 - 4 - ChipCanvas::width(before[line], 2), 6, 2, 3, kWhite);
+    out.push_back(english.p);
+  }
+  for (int d = 0; d < 10; ++d) {
+    ChipCanvas c(32, 32);
+    c.centred(std::string(1, char('0' + d)), 4, 3, kYellow);
+    out.push_back(c.p);
+  }
+  return out;
+}
+
 std::string defaultPictureSet(const std::string& name) {
+  if (name == "PCTCMN.BIN") return writePictureSet(stagePictures(), 0x80000);
+  if (name == "PCTTRAN.BIN") return writePictureSet(trainingPictures(), 0x80000);
   std::vector<ScreenPictureImage> pictures;
   uint32_t size = 0x80000;
   int count = 8;

@@ -57,6 +57,27 @@ std::string writePictureSet(const std::vector<ScreenPictureImage>& pictures, uin
 ScreenPictureImage captionBanner(uint16_t width, uint16_t height, int index);
 std::string defaultPictureSet(const std::string& name);
 
+// The pictures of the stage set PCTCMN.BIN (every picture at most 256 x 32, sides powers
+// of two, 0 transparent):
+// - 0 is no picture (the boss captions' pairs name it for "none");
+// - 1-15 the boss captions' pictures: the radio lines, and the name plates of the boss
+//   each script is about: 6 GORM, 8 VARK, 10 BOSS, 12 SKAR;
+// - 16-21 the stage title cards: stage s has its number at 16 + 2s and its name at
+//   17 + 2s; 22-27 the English set in the same order.
+constexpr int kStageCaptionPictures = 16;
+constexpr int kStageTitlePictures = 16, kStageTitlePicturesEnglish = 22;
+std::vector<ScreenPictureImage> stagePictures();
+// The pictures of the training set PCTTRAN.BIN, the briefing's pieces:
+// - 0 the LEVEL frame (256 x 64), 1-8 the level numbers 1-8 (64 x 64);
+// - 9, 10 the course title (Japanese, English; 256 x 32);
+// - 11-16 the requirement labels, 11 + 2 x line + language (lines hits, accuracy,
+//   score; 256 x 32): the Japanese labels leave texels 104-167 free for the two digits
+//   drawn into them, the English labels end their words 4 texels before their right
+//   edge, the digits coming after them;
+// - 17-26 the digits 0-9 (32 x 32).
+constexpr int kBriefingDigitGapFrom = 104, kBriefingDigitGapTo = 168;
+std::vector<ScreenPictureImage> trainingPictures();
+
 // The cells and colours the NV1 build puts in place at its display start-up (compiled
 // into the program): the colours of colour RAM entries 0-15 and 16-255 (console
 // colours), and the 4-bit cells (32 bytes each) of the character ranges named by

@@ -3,6 +3,7 @@
 #include <initializer_list>
 
 #include "content/lorvantis/game_tables.h"
+#include "content/lorvantis/nv1_screens.h"
 #include "lorvantis/front/cellmap.h"
 #include "lorvantis/front/colour.h"
 #include "lorvantis/front/display.h"
@@ -186,6 +187,15 @@ void Gm_TitleCardInit() {
   g_TitleCardOffset = 48;
   g_ModeTimer = 108;
   g_GameMode = kGmTitleCard;
+  if (g_GameBuild == kBuildPatrolNv) {
+    // The NV1 build shows the select picture on plane 1, not on a picture surface that
+    // the picture selector hides: the plane goes off for the card.
+    Vreg_SetPlaneEnable(0x20000);
+    // Its card is two pictures of the stage set, but the set in the picture buffer now
+    // is the stage select's (its list ran last): the stage set is read here, and again
+    // by the stage's own list.
+    Ldr_PictureSetStage();
+  }
   if (!(g_Player1.state == kPlayerPlaying && g_Player2.state == kPlayerPlaying)) Osd_Credits(1);
 }
 
@@ -212,6 +222,18 @@ void Gm_DrawTitleCard() {
   Vreg_SetWindow(0, static_cast<uint16_t>(96 + g_TitleCardOffset), 352, 144);
   const content::lorvantis::TitleSprites& t = *content::lorvantis::g_TitleSprites;
   const int32_t stage = g_GameRecord.stage >= 0 && g_GameRecord.stage <= 2 ? g_GameRecord.stage : 0;
+  if (g_GameBuild == kBuildPatrolNv) {
+    // The stage's number and its name, one above the other, from the window's top edge
+    // down: they rise with the window as its offset shrinks.
+    namespace cl = content::lorvantis;
+    if (!g_HudPictureQueue) return;
+    const int32_t first =
+        (g_SaveFlags.language == 1 ? cl::kStageTitlePicturesEnglish : cl::kStageTitlePictures) + 2 * stage;
+    const int32_t top = (96 + g_TitleCardOffset) * kPictureWindowHeight / 240;
+    g_HudPictureQueue(first, kPictureWindowWidth / 2, top + 18);
+    g_HudPictureQueue(first + 1, kPictureWindowWidth / 2, top + 56);
+    return;
+  }
   const auto& card = g_SaveFlags.language == 1 ? t.cardEnglish[stage] : t.cardJapanese[stage];
   SpritePosition p{0, 0, g_Projection.focalLength + 20.0f, 1.0f};
   P3d_DrawSprite(&p, reinterpret_cast<const PolygonAttribute*>(&card), 0);

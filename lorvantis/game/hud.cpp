@@ -143,6 +143,9 @@ const uint8_t kCaptionPictures8[1][2] = {{8, 9}};
 const uint8_t kCaptionPictures32[1][2] = {{10, 11}};
 const uint8_t kCaptionPictures16[3][2] = {{12, 13}, {14, 0}, {15, 0}};
 
+// The window lines from the first to the second picture of a caption.
+constexpr int32_t kCaptionPictureStep = 36;
+
 // The selected script's first caption and its picture pairs.
 const MessageCaption* g_ScriptStart = nullptr;
 const uint8_t (*g_ScriptPictures)[2] = nullptr;
@@ -759,9 +762,15 @@ void Osd_StartMessage(uint8_t frames) {
 void Osd_MessageStep() {
   if (g_CaptionCountdown == 0 || !g_CaptionScript) return;
   if (nvBuild() && g_HudPictureQueue && g_CaptionScript->block && g_ScriptStart && g_ScriptPictures) {
-    for (uint8_t picture : g_ScriptPictures[g_CaptionScript - g_ScriptStart]) {
-      if (picture) g_HudPictureQueue(picture, 0, 0);
-    }
+    // Centred over the caption's cell block: the first picture on its two rows, the
+    // second just below them.
+    const MessageCaption& c = *g_CaptionScript;
+    const int32_t column = c.cell % kCellMapColumns, row = c.cell / kCellMapColumns;
+    const int32_t x = (Osd_WindowX(column) + Osd_WindowX(column + c.block->width)) / 2;
+    const int32_t y = Osd_WindowY(row + 1);
+    const uint8_t* pair = g_ScriptPictures[g_CaptionScript - g_ScriptStart];
+    if (pair[0]) g_HudPictureQueue(pair[0], x, y);
+    if (pair[1]) g_HudPictureQueue(pair[1], x, y + kCaptionPictureStep);
   }
   if (--g_CaptionCountdown == 0) {
     if (g_CaptionScript->block) {

@@ -84,12 +84,18 @@ extern uint8_t g_CaptionCountdown;
 // The three sight pattern buffers (nothing else reads them in `patrol`).
 extern uint8_t g_SightPatterns[3][256];
 
-// The NV1 build draws the boss captions' and the training briefing's pictures as its
-// screen pictures: its shell fills this slot with a routine that queues picture
-// `picture` at window position (x, y). Empty in `patrol` (and until the NV1 screen
-// pictures exist).
+// The NV1 build draws the title card's, the boss captions' and the training briefing's
+// pictures as its screen pictures: its shell fills this slot with a routine that queues
+// picture `picture` of the screen-picture set last read with its centre at (x, y) in
+// window coordinates (the pixels of that build's 640 x 400 output). Empty in `patrol`.
 using HudPictureRoutine = void (*)(int32_t picture, int32_t x, int32_t y);
 extern HudPictureRoutine g_HudPictureQueue;
+constexpr int32_t kPictureWindowWidth = 640, kPictureWindowHeight = 400;
+// The window position of the text cells' grid: the 40 visible columns (2-41) and 30
+// rows across the window; the left or top edge of column / row (a fraction is kept for
+// the row, 400 / 30 lines each).
+constexpr int32_t Osd_WindowX(int32_t column) { return (column - 2) * kPictureWindowWidth / 40; }
+constexpr int32_t Osd_WindowY(int32_t row) { return row * kPictureWindowHeight / 30; }
 
 // --- Text ------------------------------------------------------------------------------------------
 // A space erases a 1x2 area; codes 34-90 put their glyph; every other code draws

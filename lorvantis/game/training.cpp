@@ -1,5 +1,6 @@
 #include "lorvantis/game/training.h"
 
+#include "content/lorvantis/nv1_screens.h"
 #include "lorvantis/front/cellmap.h"
 #include "lorvantis/front/display.h"
 #include "lorvantis/front/game.h"
@@ -221,6 +222,34 @@ void Trn_HeatSetup() {
   Vreg_SetPlaneEnable(0x80010);
 }
 
+namespace {
+
+// The NV1 build's briefing: the same pieces as screen pictures of the training set,
+// centred at window positions: the LEVEL frame with the level's number at its right
+// end, the course title, then the requirement lines 40 lines apart, each its label and
+// two digits 32 apart (inside the Japanese label's gap, after the English label).
+void briefingPictures(int lang, int level) {
+  namespace cl = content::lorvantis;
+  if (!g_HudPictureQueue) return;
+  constexpr int32_t kFrame = 0, kLevelFirst = 1, kTitle[2] = {9, 10}, kLabelFirst = 11, kDigitFirst = 17;
+  constexpr int32_t kLabelCentreX[2] = {320, 272};
+  constexpr int32_t kFirstDigitX[2] = {kLabelCentreX[0] - 128 + cl::kBriefingDigitGapFrom + 16, 420};
+  g_HudPictureQueue(kFrame, 288, 64);
+  g_HudPictureQueue(kLevelFirst + level, 448, 64);
+  g_HudPictureQueue(kTitle[lang], 320, 128);
+  int32_t y = 184;
+  for (int line = 0; line < 3; ++line) {
+    const uint8_t a = requirementDigits(line, level, 0), b = requirementDigits(line, level, 1);
+    if (a == 0 && b == 0) continue;
+    g_HudPictureQueue(kLabelFirst + 2 * line + lang, kLabelCentreX[lang], y);
+    g_HudPictureQueue(kDigitFirst + a, kFirstDigitX[lang], y);
+    g_HudPictureQueue(kDigitFirst + b, kFirstDigitX[lang] + 32, y);
+    y += 40;
+  }
+}
+
+}  // namespace
+
 void Trn_BriefingStep() {
   TrainingStats& t = g_Training;
   --g_ModeTimer;
@@ -228,17 +257,21 @@ void Trn_BriefingStep() {
   fullScreenProjection();
   const int lang = g_SaveFlags.language == 1 ? 1 : 0;
   const int level = t.level >= 0 && t.level < 8 ? t.level : 0;
-  Ssel_DrawScreenSprite(&kBriefingFrame, -16, -73);
-  sprite(static_cast<uint16_t>(kLevelSpriteFirst + level), 96, -73);
-  sprite(kTitleSprite[lang], 0, -40);
-  int16_t y = -8;
-  for (int line = 0; line < 3; ++line) {
-    const uint8_t a = requirementDigits(line, level, 0), b = requirementDigits(line, level, 1);
-    if (a == 0 && b == 0) continue;
-    sprite(kLabelSprite[line][lang], kLabelX[line][lang], y);
-    sprite(static_cast<uint16_t>(kDigitSpriteFirst + a), kDigitX[line][lang], y);
-    sprite(static_cast<uint16_t>(kDigitSpriteFirst + b), static_cast<int16_t>(kDigitX[line][lang] + 16), y);
-    y = static_cast<int16_t>(y + 20);
+  if (g_GameBuild == kBuildPatrolNv) {
+    briefingPictures(lang, level);
+  } else {
+    Ssel_DrawScreenSprite(&kBriefingFrame, -16, -73);
+    sprite(static_cast<uint16_t>(kLevelSpriteFirst + level), 96, -73);
+    sprite(kTitleSprite[lang], 0, -40);
+    int16_t y = -8;
+    for (int line = 0; line < 3; ++line) {
+      const uint8_t a = requirementDigits(line, level, 0), b = requirementDigits(line, level, 1);
+      if (a == 0 && b == 0) continue;
+      sprite(kLabelSprite[line][lang], kLabelX[line][lang], y);
+      sprite(static_cast<uint16_t>(kDigitSpriteFirst + a), kDigitX[line][lang], y);
+      sprite(static_cast<uint16_t>(kDigitSpriteFirst + b), static_cast<int16_t>(kDigitX[line][lang] + 16), y);
+      y = static_cast<int16_t>(y + 20);
+    }
   }
   if (300 - g_ModeTimer > 30) {
     Osd_PutString(g_PlayFrames % 20 < 2 ? "                  " : "PRESS START BUTTON", cell(22, 13), 0);

@@ -13,7 +13,9 @@
 #include "lorvantis/front/stagebg.h"
 #include "lorvantis/front/textures.h"
 #include "lorvantis/front/vreg.h"
+#include "lorvantis/game/hud.h"
 #include "lorvantis/nv1/media.h"
+#include "lorvantis/nv1/pictures.h"
 #include "lorvantis/nv1/planes.h"
 #include "lorvantis/nv1/rotation.h"
 
@@ -613,6 +615,9 @@ void Nvs_InstallScreenSetups() {
   h.applySceneBackground = Nvs_ApplySceneBackground;
   h.logoPictures = Nvs_LogoPictures;
   h.logoMusicPause = Music_PauseKeepTimer;
+  // The title card, the boss captions and the briefing show the pictures of the set
+  // last read.
+  g_HudPictureQueue = Nvbg_QueueSetPicture;
 }
 
 }  // namespace lorv

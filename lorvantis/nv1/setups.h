@@ -121,7 +121,8 @@ void Nvs_LogoPictures();
 // Plane types of rotation sets A and B (0 to 3).
 void Bgp_SetRotationTypeA(uint16_t type);
 void Bgp_SetRotationTypeB(uint16_t type);
-// Fills every slot of g_ScreenSetupHooks with this build's forms.
+// Fills every slot of g_ScreenSetupHooks with this build's forms, and the game's picture slot
+// (g_HudPictureQueue) with the queue of the screen-picture set's pictures.
 void Nvs_InstallScreenSetups();
 
 }  // namespace lorv

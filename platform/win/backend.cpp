@@ -115,16 +115,16 @@ struct Planes {
   alignas(64) uint8_t red[256];
 };
 
-#define PLAT_BYTE_PERMUTE __attribute__((target("avx512f,avx512bw,avx512vbmi")))
+#define PLAT_AVX512 __attribute__((target("avx512f,avx512bw,avx512vbmi")))
 
-PLAT_BYTE_PERMUTE inline __m512i lookUp(const uint8_t* plane, __m512i indices, __mmask64 upperHalf) {
-  const __m512i low = _mm512_permutex2var_epi8(_mm512_load_si512(plane), indices, _mm512_load_si512(plane + 64));
+PLAT_AVX512 inline __m512i lookUp(const uint8_t* plane, __m512i indices, __mmask64 upperHalf) {
+  const __m512i low = _mm512_permutex2var_epi8(_mm512_loadu_si512(plane), indices, _mm512_loadu_si512(plane + 64));
   const __m512i high =
-      _mm512_permutex2var_epi8(_mm512_load_si512(plane + 128), indices, _mm512_load_si512(plane + 192));
+      _mm512_permutex2var_epi8(_mm512_loadu_si512(plane + 128), indices, _mm512_loadu_si512(plane + 192));
   return _mm512_mask_blend_epi8(upperHalf, low, high);
 }
 
-PLAT_BYTE_PERMUTE void convertBytePermute(const Picture& picture, uint8_t* dstBase, int outPitch,
+PLAT_AVX512 void convertBytePermute(const Picture& picture, uint8_t* dstBase, int outPitch,
                                           const Colours& lut) {
   Planes planes;
   for (int i = 0; i < 256; ++i) {
@@ -158,19 +158,52 @@ PLAT_BYTE_PERMUTE void convertBytePermute(const Picture& picture, uint8_t* dstBa
   }
 }
 
-bool hasBytePermute() {
-  static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-                          __builtin_cpu_supports("avx512vbmi");
+bool hasAvx512() {
+  static const bool has = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+           __builtin_cpu_supports("avx512vbmi");
+  }();
   return has;
 }
 
-std::atomic<PaletteConversion> g_conversion{PaletteConversion::kBest};
+std::atomic<PictureConversion> g_conversion{PictureConversion::kBest};
+
+PictureConversion chosen() {
+  const PictureConversion c = g_conversion;
+  if (c != PictureConversion::kBest) return c;
+  return hasAvx512() ? PictureConversion::kAvx512 : PictureConversion::kSse2;
+}
 
 // 16 bits (red 5, green 6, blue 5) to 8 bits a channel by repeating each
-// channel's top bits below it. SSE2, eight pixels a step, in 16-bit lanes, then
+// channel's top bits below it: c5 * 33 / 4 for 5 bits, c6 * 65 / 16 for 6, both
+// rounded down. In 16-bit lanes a channel left in place, times a constant, high
+// half kept, is that product already shifted down:
+//   (r5 << 11) * 264 >> 16 = r5 * 33 / 4;  (g6 << 5) * 8320 >> 16 = g6 * 65 / 16;
+// blue, at the bottom, is b5 * 33 >> 2. Then green-blue words and red words are
 // interleaved into 32-bit pixels.
+constexpr uint16_t kRedBits = 0xF800, kGreenBits = 0x07E0, kBlueBits = 0x001F;
+constexpr uint16_t kRedScale = 264, kGreenScale = 8320, kBlueScale = 33;
+
+uint32_t widen565(uint16_t p) {
+  const uint32_t r = (p >> 11) & 0x1F, g = (p >> 5) & 0x3F, b = p & 0x1F;
+  return (((r << 3) | (r >> 2)) << 16) | (((g << 2) | (g >> 4)) << 8) | ((b << 3) | (b >> 2));
+}
+
+void widen565Tail(const uint8_t* src, uint32_t* dst, int x, int w) {
+  for (; x < w; ++x) {
+    uint16_t p;
+    std::memcpy(&p, src + 2 * x, 2);
+    dst[x] = widen565(p);
+  }
+}
+
+// SSE2, eight pixels a step.
 void convert565(const Picture& picture, uint8_t* dstBase, int outPitch) {
-  const __m128i five = _mm_set1_epi16(0x1F), six = _mm_set1_epi16(0x3F);
+  const __m128i redBits = _mm_set1_epi16(int16_t(kRedBits)), greenBits = _mm_set1_epi16(kGreenBits);
+  const __m128i blueBits = _mm_set1_epi16(kBlueBits);
+  const __m128i redScale = _mm_set1_epi16(kRedScale), greenScale = _mm_set1_epi16(int16_t(kGreenScale));
+  const __m128i blueScale = _mm_set1_epi16(kBlueScale);
   const int w = picture.width;
   for (int y = 0; y < picture.height; ++y) {
     const uint8_t* src = picture.pixels + ptrdiff_t(y) * picture.pitch;
@@ -178,33 +211,52 @@ void convert565(const Picture& picture, uint8_t* dstBase, int outPitch) {
     int x = 0;
     for (; x + 8 <= w; x += 8) {
       const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 2 * x));
-      __m128i r = _mm_srli_epi16(p, 11);
-      r = _mm_or_si128(_mm_slli_epi16(r, 3), _mm_srli_epi16(r, 2));
-      __m128i g = _mm_and_si128(_mm_srli_epi16(p, 5), six);
-      g = _mm_or_si128(_mm_slli_epi16(g, 2), _mm_srli_epi16(g, 4));
-      __m128i b = _mm_and_si128(p, five);
-      b = _mm_or_si128(_mm_slli_epi16(b, 3), _mm_srli_epi16(b, 2));
+      const __m128i r = _mm_mulhi_epu16(_mm_and_si128(p, redBits), redScale);
+      const __m128i g = _mm_mulhi_epu16(_mm_and_si128(p, greenBits), greenScale);
+      const __m128i b = _mm_srli_epi16(_mm_mullo_epi16(_mm_and_si128(p, blueBits), blueScale), 2);
       const __m128i greenBlue = _mm_or_si128(_mm_slli_epi16(g, 8), b);
       _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), _mm_unpacklo_epi16(greenBlue, r));
       _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x + 4), _mm_unpackhi_epi16(greenBlue, r));
     }
-    for (; x < w; ++x) {
-      uint16_t p;
-      std::memcpy(&p, src + 2 * x, 2);
-      const uint32_t r = (p >> 11) & 0x1F, g = (p >> 5) & 0x3F, b = p & 0x1F;
-      dst[x] = (((r << 3) | (r >> 2)) << 16) | (((g << 2) | (g >> 4)) << 8) | ((b << 3) | (b >> 2));
+    widen565Tail(src, dst, x, w);
+  }
+}
+
+// AVX-512, 32 pixels a step. The interleave works within 128-bit lanes, so the
+// step's 4-pixel groups are reordered first (group k and k + 4 side by side in
+// lane k): the low interleave then holds pixels 0-15 in order, the high 16-31.
+PLAT_AVX512 void convert565Avx512(const Picture& picture, uint8_t* dstBase, int outPitch) {
+  const __m512i redBits = _mm512_set1_epi16(int16_t(kRedBits)), greenBits = _mm512_set1_epi16(kGreenBits);
+  const __m512i blueBits = _mm512_set1_epi16(kBlueBits);
+  const __m512i redScale = _mm512_set1_epi16(kRedScale), greenScale = _mm512_set1_epi16(int16_t(kGreenScale));
+  const __m512i blueScale = _mm512_set1_epi16(kBlueScale);
+  const __m512i groups = _mm512_setr_epi64(0, 4, 1, 5, 2, 6, 3, 7);
+  const int w = picture.width;
+  for (int y = 0; y < picture.height; ++y) {
+    const uint8_t* src = picture.pixels + ptrdiff_t(y) * picture.pitch;
+    auto* dst = reinterpret_cast<uint32_t*>(dstBase + ptrdiff_t(y) * outPitch);
+    int x = 0;
+    for (; x + 32 <= w; x += 32) {
+      const __m512i p = _mm512_maskz_permutexvar_epi64(0xFF, groups, _mm512_loadu_si512(src + 2 * x));
+      const __m512i r = _mm512_mulhi_epu16(_mm512_and_si512(p, redBits), redScale);
+      const __m512i g = _mm512_mulhi_epu16(_mm512_and_si512(p, greenBits), greenScale);
+      const __m512i b = _mm512_srli_epi16(_mm512_mullo_epi16(_mm512_and_si512(p, blueBits), blueScale), 2);
+      const __m512i greenBlue = _mm512_or_si512(_mm512_slli_epi16(g, 8), b);
+      _mm512_storeu_si512(dst + x, _mm512_unpacklo_epi16(greenBlue, r));
+      _mm512_storeu_si512(dst + x + 16, _mm512_unpackhi_epi16(greenBlue, r));
     }
+    widen565Tail(src, dst, x, w);
   }
 }
 
 }  // namespace
 
-bool paletteConversionAvailable(PaletteConversion c) {
-  return c != PaletteConversion::kBytePermute || hasBytePermute();
+bool pictureConversionAvailable(PictureConversion c) {
+  return c != PictureConversion::kAvx512 || hasAvx512();
 }
 
-bool usePaletteConversion(PaletteConversion c) {
-  if (!paletteConversionAvailable(c)) return false;
+bool usePictureConversion(PictureConversion c) {
+  if (!pictureConversionAvailable(c)) return false;
   g_conversion = c;
   return true;
 }
@@ -215,15 +267,17 @@ void toXrgb8888(const Picture& picture, void* out, int outPitch) {
   auto* dstBase = static_cast<uint8_t*>(out);
   if (picture.bpp == 8) {
     const Colours lut = coloursOf(picture.palette);
-    PaletteConversion c = g_conversion;
-    if (c == PaletteConversion::kBest) c = hasBytePermute() ? PaletteConversion::kBytePermute : PaletteConversion::kSse2;
-    if (c == PaletteConversion::kBytePermute) {
+    if (chosen() == PictureConversion::kAvx512) {
       convertBytePermute(picture, dstBase, outPitch, lut);
     } else {
       convertPairs(picture, dstBase, outPitch, lut);
     }
   } else if (picture.bpp == 16) {
-    convert565(picture, dstBase, outPitch);
+    if (chosen() == PictureConversion::kAvx512) {
+      convert565Avx512(picture, dstBase, outPitch);
+    } else {
+      convert565(picture, dstBase, outPitch);
+    }
   } else {
     for (int y = 0; y < h; ++y) {
       std::memcpy(dstBase + ptrdiff_t(y) * outPitch, picture.pixels + ptrdiff_t(y) * picture.pitch, size_t(w) * 4);

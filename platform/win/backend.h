@@ -30,14 +30,14 @@ struct Picture {
 // uploads into its window's texture. `out` has `outPitch` bytes per row.
 void toXrgb8888(const Picture& picture, void* out, int outPitch);
 
-// How 8-bit pictures are converted: kSse2 runs on every processor of the build;
-// kBytePermute needs AVX-512 byte permutes (VBMI); kBest, the default, takes the
-// fastest this processor has. Every one gives the same pixels; tests and
-// benchmarks choose one to compare them.
-enum class PaletteConversion { kBest, kSse2, kBytePermute };
-bool paletteConversionAvailable(PaletteConversion c);
+// How 8- and 16-bit pictures are converted: kSse2 runs on every processor of the
+// build; kAvx512 needs AVX-512 with byte and word instructions and byte permutes
+// (BW, VBMI); kBest, the default, takes the fastest this processor has. Every
+// one gives the same pixels; tests and benchmarks choose one to compare them.
+enum class PictureConversion { kBest, kSse2, kAvx512 };
+bool pictureConversionAvailable(PictureConversion c);
 // False (and nothing changes) when this processor cannot run `c`.
-bool usePaletteConversion(PaletteConversion c);
+bool usePictureConversion(PictureConversion c);
 
 // A joystick as the host reports it (what joyGetDevCaps and joyGetPosEx return).
 struct JoystickState {

@@ -123,9 +123,9 @@ BENCHMARK(BM_ConvertFrame8To32)->ArgName("frame")->Arg(kGame)->Arg(kNoise)->Arg(
 // above takes a faster one.
 void BM_ConvertFrame8To32Sse2(benchmark::State& state) {
   benchsupport::measuredAgainst(state, "BM_MemcpyFrame32");
-  plat::backend::usePaletteConversion(plat::backend::PaletteConversion::kSse2);
+  plat::backend::usePictureConversion(plat::backend::PictureConversion::kSse2);
   convertFrames(state);
-  plat::backend::usePaletteConversion(plat::backend::PaletteConversion::kBest);
+  plat::backend::usePictureConversion(plat::backend::PictureConversion::kBest);
 }
 BENCHMARK(BM_ConvertFrame8To32Sse2)->ArgName("frame")->Arg(kGame)->Arg(kNoise)->Arg(kStripes);
 
@@ -133,8 +133,8 @@ BENCHMARK(BM_ConvertFrame8To32Sse2)->ArgName("frame")->Arg(kGame)->Arg(kNoise)->
 // not. sse2:1 takes the SSE2 conversion, sse2:0 the fastest.
 void BM_ConvertFrame8To32Fading(benchmark::State& state) {
   benchsupport::measuredAgainst(state, "BM_MemcpyFrame32");
-  using plat::backend::PaletteConversion;
-  plat::backend::usePaletteConversion(state.range(0) ? PaletteConversion::kSse2 : PaletteConversion::kBest);
+  using plat::backend::PictureConversion;
+  plat::backend::usePictureConversion(state.range(0) ? PictureConversion::kSse2 : PictureConversion::kBest);
   const std::vector<uint8_t> pixels = makeFrame(kGame);
   std::vector<std::vector<uint8_t>> palettes;
   for (int b = 0; b <= 32; ++b) palettes.push_back(makePalette(b));
@@ -147,13 +147,16 @@ void BM_ConvertFrame8To32Fading(benchmark::State& state) {
     benchmark::ClobberMemory();
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * kW * kH * 4);
-  plat::backend::usePaletteConversion(PaletteConversion::kBest);
+  plat::backend::usePictureConversion(PictureConversion::kBest);
 }
 BENCHMARK(BM_ConvertFrame8To32Fading)->ArgName("sse2")->Arg(0)->Arg(1);
 
-// A 16-bit (red 5, green 6, blue 5) frame of every colour in turn.
+// A 16-bit (red 5, green 6, blue 5) frame of every colour in turn. sse2:1 takes
+// the SSE2 conversion, sse2:0 the fastest.
 void BM_ConvertFrame16To32(benchmark::State& state) {
   benchsupport::measuredAgainst(state, "BM_MemcpyFrame32");
+  using plat::backend::PictureConversion;
+  plat::backend::usePictureConversion(state.range(0) ? PictureConversion::kSse2 : PictureConversion::kBest);
   std::vector<uint8_t> pixels(size_t(kW) * kH * 2);
   for (size_t i = 0; i < pixels.size() / 2; ++i) {
     const auto v = uint16_t(i * 40503u);
@@ -167,8 +170,9 @@ void BM_ConvertFrame16To32(benchmark::State& state) {
     benchmark::ClobberMemory();
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * kW * kH * 4);
+  plat::backend::usePictureConversion(PictureConversion::kBest);
 }
-BENCHMARK(BM_ConvertFrame16To32);
+BENCHMARK(BM_ConvertFrame16To32)->ArgName("sse2")->Arg(0)->Arg(1);
 
 // Baseline: the 8-bit frame's bytes copied as they are.
 void BM_MemcpyFrame8(benchmark::State& state) {

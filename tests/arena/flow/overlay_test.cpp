@@ -11,6 +11,7 @@
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,8 @@
 #include "arena/flow/blocks.h"
 #include "arena/flow/captions.h"
 #include "arena/flow/hud.h"
+#include "arena/flow/options_mode.h"
+#include "arena/flow/screens_words.h"
 #include "arena/flow/overlays.h"
 #include "arena/flow/pc_cells.h"
 #include "arena/flow/view_words.h"
@@ -27,6 +30,8 @@
 #include "arena/machine/video_memory.h"
 #include "arena/machine/workram_map.h"
 #include "content/arena/pc_overlay_art.h"
+#include "content/arena/screen_art.h"
+#include "tests/arena/flow/data_folder.h"
 #include "tests/arena/display/raster/raster_fixture.h"
 #include "tests/arena/support/arena_testing.h"
 #include "tests/support/process.h"
@@ -243,7 +248,7 @@ TEST_F(OverlayTest, MenuCaptionsAtBothSizes) {
     ModeCaption(kModeLegalLineOn) = 1;
     Wr32(PlaneMemory + 0x10000 + 256 * 2, 200);  // a drawable cell on row 2
     for (int i = 0; i < 64; ++i) PlaneMemory[200 * 32 + i] = 1;
-    ConWr16(ColorRam + 2, 77);
+    Wr16(ColorRam + 2, 77);
     Pcov_FrameOverlay();
     EXPECT_TRUE(showsRecord(art.menu[0], 160, 377));
     EXPECT_TRUE(showsRecord(art.menu[13], 182, 445));
@@ -336,7 +341,7 @@ TEST_F(OverlayTest, MatchCaptions) {
 // `col` of the menu map; the colour table's entry 1 is 77.
 void putCell(int row, int col, uint32_t extra = 0) {
   for (int i = 0; i < 64; ++i) PlaneMemory[200 * 32 + i] = 1;
-  ConWr16(ColorRam + 2, 77);
+  Wr16(ColorRam + 2, 77);
   Wr32(PlaneMemory + 0x10000 + 256 * row + 4 * col, 200 | extra);
 }
 
@@ -366,7 +371,7 @@ TEST_F(OverlayTest, CellsByScaleModeAndResolution) {
     uint8_t pat[64];
     for (int i = 0; i < 64; ++i) pat[i] = 1;
     uint8_t colours[512] = {};
-    ConWr16(colours + 2, 77);
+    Wr16(colours + 2, 77);
     CellDraw = {c.x, c.y, 0, 0, pat, colours};
     Pcov_SetCellScale(c.mode, 99);
     Pcov_DrawCell();
@@ -391,13 +396,13 @@ TEST_F(OverlayTest, CellsMirrorAndKeepTheirTransparentTexels) {
   use(320, 240);
   uint8_t pat[64];
   for (int i = 0; i < 64; ++i) {
-    // Console order: pixel k at byte k XOR 3. Column 0 colour 1, column 1 colour 0, the rest 2.
+    // Pixel k at byte k. Column 0 colour 1, column 1 colour 0, the rest 2.
     const int x = i % 8;
-    pat[i ^ 3] = static_cast<uint8_t>(x == 0 ? 1 : x == 1 ? 0 : 2);
+    pat[i] = static_cast<uint8_t>(x == 0 ? 1 : x == 1 ? 0 : 2);
   }
   uint8_t colours[512] = {};
-  ConWr16(colours + 2, 77);
-  ConWr16(colours + 4, 88);
+  Wr16(colours + 2, 77);
+  Wr16(colours + 4, 88);
   fill(5);
   CellDraw = {0, 0, 0, 0, pat, colours};
   Pcov_SetCellScale(0, 0);
@@ -411,6 +416,29 @@ TEST_F(OverlayTest, CellsMirrorAndKeepTheirTransparentTexels) {
   EXPECT_EQ(at(7, 0), 77);
   EXPECT_EQ(at(6, 0), 5);
   EXPECT_EQ(at(0, 0), 88);
+}
+
+TEST_F(OverlayTest, ATextCellTakesTheColourBankItsAttributeNames) {
+  // Attribute bits 20-22 pick the bank by its first colour entry: 0 the menu
+  // colours, 0x100 the menu palette, 0x200-0x700 the six text banks (up to the
+  // last entries of colour RAM).
+  use(320, 240);
+  for (int i = 0; i < 64; ++i) PlaneMemory[200 * 32 + i] = 1;
+  const struct {
+    uint32_t attribute;
+    int firstEntry;
+  } cases[] = {{0x000000, 0}, {0x100000, 0x100}, {0x200000, 0x200}, {0x500000, 0x500}, {0x700000, 0x700}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.attribute);
+    std::memset(ColorRam, 0, 0x1000);
+    Wr16(ColorRam + 2 * (c.firstEntry + 1), 77);
+    fill(0);
+    Wr32(PlaneMemory + 0x10000 + 256 * 3 + 4 * 2, 200 | c.attribute);
+    g_TextRowXOffset = 0;
+    Pcov_SetCellScale(0, 0);
+    Pcov_DrawTextRow(3);
+    EXPECT_EQ(at(16, (24 * 17) >> 4), 77);
+  }
 }
 
 TEST_F(OverlayTest, TheTextRowLayerByMainMode) {
@@ -650,6 +678,104 @@ TEST(OverlayTables, TheEndPictureTableMatchesTheFile) {
   EXPECT_EQ(ca::writeEndPictures().size(), ca::kEndDataBytes);
   EXPECT_EQ(ca::writeRankPictures().size(), ca::kRankDataBytes);
   EXPECT_EQ(ca::writeRankGlyphSheet().size(), size_t(ca::kRankGlyphs) * ca::kRankGlyphBytes);
+}
+
+// The menu screens' characters as the player sees them: a screen of the real
+// VS_CG.BIN set up by its own routine, one line of its menu map drawn by the
+// text-row layer, and every character of a known heading compared, pixel row by
+// pixel row, with the same letter drawn in the menu font (at 320 x 240 and text
+// scale 0 a character keeps its 8 columns; its 8 rows stretch to 9).
+class MenuGlyphTest : public RasterFixture {
+ protected:
+  void SetUp() override {
+    RasterFixture::SetUp();
+    resetArena();
+    useSurface(320, 240);
+    BackBuffer.lowResolution = 1;
+  }
+  void TearDown() override {
+    Overlays_ResetForTests();
+    RasterFixture::TearDown();
+  }
+  arenaflow::InDataFolder data_;
+};
+
+TEST_F(MenuGlyphTest, MenuHeadingsShowTheirLettersTheRightWayRound) {
+  struct Case {
+    const char* screen;
+    void (*setup)();
+    int line, column;
+    const char* text;
+  } cases[] = {
+      {"option", [] { Opt_LoadMenuGraphics(); Opt_ScreenSetup(); }, 2, 17, "OPTION"},
+      {"special config", [] { Opt_LoadMenuGraphics(); Opt_SpecialSetup(); }, 2, 13, "SPECIAL CONFIG"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.screen);
+    c.setup();
+    fill(0);
+    g_TextRowXOffset = 0;
+    Pcov_SetCellScale(0, 0);
+    Pcov_DrawTextRow(c.line);
+    const int top = (c.line * 8 * 17) >> 4;
+    for (int i = 0; c.text[i]; ++i) {
+      SCOPED_TRACE(std::string(1, c.text[i]));
+      content::arena::Canvas letter(8, 8);
+      letter.text(1, 0, std::string(1, c.text[i]), 1, 1, 1);
+      const int left = (c.column + i) * 8;
+      // Each drawn row shows one row of the letter, in order, and every row of
+      // the letter is shown.
+      int source = 0;
+      bool inked = false;
+      for (int y = top; y < top + 9; ++y) {
+        std::string drawn, want;
+        for (int x = 0; x < 8; ++x) {
+          drawn += at(left + x, y) ? '#' : '.';
+          // The headings' ink is the normal text colour of the menus.
+          if (at(left + x, y)) {
+            EXPECT_EQ(at(left + x, y), 11);
+          }
+        }
+        auto rowOf = [&](int r) {
+          std::string s;
+          for (int x = 0; x < 8; ++x) s += letter.at(x, r) ? '#' : '.';
+          return s;
+        };
+        while (source < 8 && rowOf(source) != drawn) ++source;
+        ASSERT_LT(source, 8) << "drawn row " << y - top << ": " << drawn;
+        inked = inked || drawn.find('#') != std::string::npos;
+      }
+      EXPECT_EQ(inked, c.text[i] != ' ');
+      if (inked) {
+        EXPECT_EQ(source, 7);
+      }
+    }
+  }
+}
+
+TEST_F(MenuGlyphTest, TheOptionRowsShowTheCursorRowInTheHighlight) {
+  // The screens write their colour entries, the cell drawer reads them: the
+  // cursor row's label in 13, the others in 11.
+  Opt_LoadMenuGraphics();
+  g_OptCursor = 1;
+  Opt_ScreenSetup();
+  g_TextRowXOffset = 0;
+  Pcov_SetCellScale(0, 0);
+  auto inkOf = [&](int line, int column, int columns) {
+    fill(0);
+    Pcov_DrawTextRow(line);
+    Pcov_DrawTextRow(line + 1);
+    std::set<int> seen;
+    for (int y = (line * 8 * 17) >> 4; y < (((line + 2) * 8 * 17) >> 4); ++y) {
+      for (int x = column * 8; x < (column + columns) * 8; ++x) {
+        if (at(x, y)) seen.insert(at(x, y));
+      }
+    }
+    return seen;
+  };
+  EXPECT_EQ(inkOf(5, 3, 4), std::set<int>{11});   // LIFE
+  EXPECT_EQ(inkOf(7, 3, 6), std::set<int>{13});   // ROUNDS, the cursor row
+  EXPECT_EQ(inkOf(9, 3, 10), std::set<int>{11});  // ROUND TIME
 }
 
 }  // namespace

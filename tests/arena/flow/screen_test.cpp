@@ -8,6 +8,7 @@
 
 #include "arena/display/geom/geometry.h"
 #include "arena/display/planes/scl.h"
+#include "arena/display/planes/text_cells.h"
 #include "arena/flow/screen.h"
 #include "arena/machine/vblank.h"
 #include "content/arena/screen_layout.h"
@@ -51,6 +52,29 @@ TEST_F(ScreenTest, BasePalettesAndTheirTransfers) {
   EXPECT_EQ(ColourEntry(1125), 10);
   EXPECT_EQ(ColourEntry(1130), 22);
   EXPECT_EQ(ColourEntry(1131), 0);
+}
+
+TEST_F(ScreenTest, MenuNumbersPrintWithTheFontsDigits) {
+  // The menu layer names a digit by its value (codes 0-9 above the character
+  // base); the font the transfers put at plane memory 0 draws them as digits.
+  std::memset(PlaneMemory, 0, 0x20000);
+  Screen_LoadBasePalettes();
+  Cpu.r[4] = Addr(PlaneMemory + 0x10000);
+  Cpu.r[5] = 0;
+  Cell_SetMap();
+  Cpu.r[4] = 407;
+  Cpu.r[5] = 0;
+  Cpu.r[6] = 0x200000;
+  Cell_PrintDec3();
+  const Bytes font = content::arena::elementPicture(1).characters;
+  const char digits[] = "407";
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    const uint32_t cell = Rd32(PlaneMemory + 0x10000 + 4 * i);
+    const uint32_t pattern = (cell & 0x7FFF) * 32;
+    const uint32_t ascii = 64 * static_cast<uint32_t>(digits[i]);
+    EXPECT_EQ(Bytes(PlaneMemory + pattern, PlaneMemory + pattern + 64), Bytes(font.begin() + ascii, font.begin() + ascii + 64));
+  }
 }
 
 TEST_F(ScreenTest, StagePalettes) {

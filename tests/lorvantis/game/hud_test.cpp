@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <tuple>
+#include <vector>
 
 #include "lorvantis/front/cellmap.h"
 #include "lorvantis/front/colour.h"
@@ -724,6 +726,51 @@ TEST_F(Hud, CaptionsAreJapaneseOnlyAndPicturesInTheNvBuild) {
   EXPECT_EQ(pictures, (std::vector<int>{8, 9}));
   Osd_RedrawMessage();
   EXPECT_TRUE(blockAt(5, 13, 1569, 17, 2)) << "the block comes with the redraw only";
+}
+
+// Every caption of the NV1 build's scripts queues its pictures (0 none) every frame it
+// runs, centred over its cell block: the first on the block's rows (window line
+// (row + 1) x 400 / 30), the second 36 lines lower.
+TEST_F(Hud, NvCaptionPicturesSitOverTheirCellBlocks) {
+  using Queued = std::vector<std::tuple<int, int, int>>;
+  static Queued queued;
+  g_GameBuild = kBuildPatrolNv;
+  g_SaveFlags.language = 0;
+  g_HudPictureQueue = [](int32_t picture, int32_t x, int32_t y) { queued.emplace_back(picture, x, y); };
+  struct Case {
+    uint8_t message;
+    std::vector<Queued> captions;  // in script order
+  };
+  const Case cases[] = {
+      {4,
+       {{{1, 120, 209}}, {{2, 112, 209}}, {{3, 320, 156}}, {{4, 304, 156}}, {{5, 320, 156}},
+        {{6, 336, 120}, {7, 336, 156}}}},
+      {8, {{{8, 312, 80}, {9, 312, 116}}}},
+      {32, {{{10, 328, 93}, {11, 328, 129}}}},
+      {16, {{{12, 328, 80}, {13, 328, 116}}, {{14, 320, 80}}, {{15, 320, 80}}}},
+  };
+  for (const Case& c : cases) {
+    Osd_SelectMessage(c.message);
+    for (size_t i = 0; i < c.captions.size(); ++i) {
+      Osd_StartMessage(2);
+      for (int frame = 0; frame < 2; ++frame) {
+        queued.clear();
+        Osd_MessageStep();
+        EXPECT_EQ(queued, c.captions[i]) << int(c.message) << " caption " << i << " frame " << frame;
+      }
+    }
+    queued.clear();
+    Osd_StartMessage(2);
+    Osd_MessageStep();
+    EXPECT_TRUE(queued.empty()) << "the script's end shows nothing";
+  }
+  // patrol queues none.
+  g_GameBuild = kBuildPatrol;
+  Osd_SelectMessage(8);
+  Osd_StartMessage(2);
+  queued.clear();
+  Osd_MessageStep();
+  EXPECT_TRUE(queued.empty());
 }
 
 }  // namespace

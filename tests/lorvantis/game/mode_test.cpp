@@ -2,9 +2,14 @@
 // card, stage clear, continue, game over, the end of a game, the cover rule of the
 // frame's shot; joining, continuing, leaving and the pause test.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstring>
+#include <string>
+#include <tuple>
+#include <vector>
 
+#include "content/lorvantis/nv1_screens.h"
 #include "lorvantis/front/cellmap.h"
 #include "lorvantis/front/game.h"
 #include "lorvantis/front/loop.h"
@@ -14,10 +19,14 @@
 #include "lorvantis/game/actor.h"
 #include "lorvantis/game/enemies.h"
 #include "lorvantis/game/gamemode.h"
+#include "lorvantis/game/hud.h"
+#include "lorvantis/game/loader.h"
 #include "lorvantis/game/player.h"
 #include "lorvantis/game/save.h"
 #include "lorvantis/game/system.h"
+#include "lorvantis/front/vreg.h"
 #include "tests/lorvantis/game/services_double.h"
+#include "tests/support/process.h"
 
 using namespace lorv;
 using gametest::g_services;
@@ -98,6 +107,71 @@ TEST_F(GameModes, StartDuringTheTitleCardDrawsItOnceMoreThenLoads) {
   EXPECT_EQ(g_GameMode, kGmTitleCard) << "drawn once more";
   step();
   EXPECT_EQ(g_GameMode, kGmStageLoad);
+}
+
+// The NV1 build's title card: the stage set is read at its set-up (the select's set is
+// in the buffer until then) and the select picture's plane goes off; each drawn frame
+// queues the stage's two pictures (its number, then its name 38 lines lower; the
+// English set six pictures on) from the window's top edge, which rises with the
+// window's offset; no sprite is drawn.
+TEST_F(GameModes, TheNvTitleCardIsTwoPicturesOfTheStageSetRisingWithTheWindow) {
+  static std::vector<std::tuple<int, int, int>> queued;
+  testsupport::TempDir dir{"card"};
+  const std::string set = content::lorvantis::defaultPictureSet("PCTCMN.BIN");
+  testsupport::writeFile(dir.file("PCTCMN.BIN"), set);
+  char cwd[4096];
+  ASSERT_EQ(getcwd(cwd, sizeof cwd), cwd);
+  ASSERT_EQ(chdir(dir.path().c_str()), 0);
+  struct Case {
+    int16_t stage;
+    uint8_t language;
+    int first;  // the number's picture
+  } cases[] = {{0, 0, 16}, {2, 0, 20}, {1, 1, 24}, {7, 1, 22}};  // a stage out of range is the first
+  for (const Case& c : cases) {
+    gametest::resetGame();
+    g_SystemMode = kSysGame;
+    g_GameBuild = kBuildPatrolNv;
+    g_HudPictureQueue = [](int32_t picture, int32_t x, int32_t y) { queued.emplace_back(picture, x, y); };
+    std::memset(g_ScreenPictureFile, 0, 16);
+    g_DisplayRegisters.planeEnable = 0x06;
+    g_GameRecord.stage = c.stage;
+    g_SaveFlags.language = c.language;
+    g_Player1.state = kPlayerPlaying;
+    g_GameMode = kGmTitleCardInit;
+    queued.clear();
+    step();
+    EXPECT_EQ(std::memcmp(g_ScreenPictureFile, set.data(), 16), 0) << "the stage set is read";
+    EXPECT_EQ(g_DisplayRegisters.planeEnable, 0x04) << "plane 1 is off";
+    const uint16_t slot = g_CommandList.writeSlot;
+    for (int i = 0; i < 23; ++i) step();  // timer 107 down to 85: nothing drawn yet
+    EXPECT_TRUE(queued.empty());
+    for (int offset : {47, 46, 45}) {
+      queued.clear();
+      step();
+      const int top = (96 + offset) * 400 / 240;
+      EXPECT_EQ(queued, (std::vector<std::tuple<int, int, int>>{{c.first, 320, top + 18}, {c.first + 1, 320, top + 56}}))
+          << c.stage << " " << int(c.language) << " " << offset;
+    }
+    for (int i = 0; i < 45; ++i) step();
+    queued.clear();
+    step();
+    EXPECT_EQ(queued, (std::vector<std::tuple<int, int, int>>{{c.first, 320, 178}, {c.first + 1, 320, 216}}))
+        << "the offset stops at 0";
+    EXPECT_EQ(g_CommandList.writeSlot, slot) << "no sprite";
+  }
+  // patrol draws its sprite and queues no picture.
+  gametest::resetGame();
+  g_SystemMode = kSysGame;
+  queued.clear();
+  g_HudPictureQueue = [](int32_t picture, int32_t x, int32_t y) { queued.emplace_back(picture, x, y); };
+  g_GameMode = kGmTitleCardInit;
+  step();
+  const uint16_t slot = g_CommandList.writeSlot;
+  for (int i = 0; i < 30; ++i) step();
+  EXPECT_TRUE(queued.empty());
+  EXPECT_GT(g_CommandList.writeSlot, slot);
+  g_HudPictureQueue = nullptr;
+  EXPECT_EQ(chdir(cwd), 0);
 }
 
 TEST_F(GameModes, StageClearCountsTheOrderAndTheThirdLeadsToTheEnding) {

@@ -3,16 +3,19 @@
 // from the select through a heat to its result.
 #include <gtest/gtest.h>
 
+#include <tuple>
 #include <vector>
 
 #include "lorvantis/front/game.h"
 #include "lorvantis/front/gun.h"
 #include "lorvantis/front/loop.h"
+#include "lorvantis/front/p3d.h"
 #include "lorvantis/front/peripheral.h"
 #include "lorvantis/game/gamemode.h"
 #include "lorvantis/game/hud.h"
 #include "lorvantis/game/objects.h"
 #include "lorvantis/game/player.h"
+#include "lorvantis/game/save.h"
 #include "lorvantis/game/select.h"
 #include "lorvantis/game/system.h"
 #include "lorvantis/game/training.h"
@@ -248,6 +251,48 @@ TEST_F(Training, StartGoesToTheSelectAndNetplayToTheVersusLoad) {
   Trn_Dispatch();
   EXPECT_EQ(g_GameMode, kTrnWaitLoad);
   EXPECT_EQ(g_NextGameMode, kTrnSelect);
+}
+
+// The NV1 build's briefing: its pieces as pictures of the training set at window
+// positions, the requirement lines whose digits are not 0 0 only (each 40 lines below
+// the last shown), the digits 32 apart inside the Japanese label's gap or after the
+// English label; no sprite. patrol draws sprites and queues nothing.
+TEST_F(Training, TheNvBriefingIsPicturesOfTheTrainingSet) {
+  using Queued = std::vector<std::tuple<int, int, int>>;
+  static Queued queued;
+  struct Case {
+    int8_t level;
+    uint8_t language;
+    Queued pictures;
+  } cases[] = {
+      {4, 0, {{0, 288, 64}, {5, 448, 64}, {9, 320, 128},
+              {11, 320, 184}, {20, 312, 184}, {22, 344, 184},    // hits 35
+              {13, 320, 224}, {24, 312, 224}, {22, 344, 224},    // accuracy 75 %
+              {15, 320, 264}, {22, 312, 264}, {22, 344, 264}}},  // 5500 points
+      {2, 0, {{0, 288, 64}, {3, 448, 64}, {9, 320, 128},
+              {11, 320, 184}, {19, 312, 184}, {17, 344, 184},
+              {13, 320, 224}, {21, 312, 224}, {22, 344, 224}}},
+      {0, 1, {{0, 288, 64}, {1, 448, 64}, {10, 320, 128}, {12, 272, 184}, {20, 420, 184}, {17, 452, 184}}},
+  };
+  g_GameBuild = kBuildPatrolNv;
+  g_HudPictureQueue = [](int32_t picture, int32_t x, int32_t y) { queued.emplace_back(picture, x, y); };
+  for (const Case& c : cases) {
+    g_Training.level = c.level;
+    g_SaveFlags.language = c.language;
+    g_ModeTimer = 300;
+    queued.clear();
+    const uint16_t slot = g_CommandList.writeSlot;
+    Trn_BriefingStep();
+    EXPECT_EQ(queued, c.pictures) << int(c.level) << " " << int(c.language);
+    EXPECT_EQ(g_CommandList.writeSlot, slot) << "no sprite";
+  }
+  g_GameBuild = kBuildPatrol;
+  g_ModeTimer = 300;
+  queued.clear();
+  const uint16_t slot = g_CommandList.writeSlot;
+  Trn_BriefingStep();
+  EXPECT_TRUE(queued.empty());
+  EXPECT_GT(g_CommandList.writeSlot, slot);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -143,6 +144,85 @@ TEST_F(PatrolNvRun, TheGameRunsOnTheChipModelToTheAttract) {
   writeFile(kept + "/patrolnv-attract.png", readFile(captures_.file("flip-000550.png")));
   writeFile(kept + "/patrolnv-logo.png", readFile(captures_.file("flip-000080.png")));
   EXPECT_EQ(readFile(game_.file("Lorv.dat")).size(), 249u);
+}
+
+// Picture n of a screen-picture set file, as 0x00RRGGBB pixels the way a capture shows
+// them (0 where the picture is transparent).
+struct SetPicture {
+  int width = 0, height = 0;
+  std::vector<uint32_t> rgb;
+};
+SetPicture pictureOf(const std::string& set, uint32_t n) {
+  auto u16 = [&](size_t at) { return uint32_t(uint8_t(set[at])) | (uint32_t(uint8_t(set[at + 1])) << 8); };
+  SetPicture p;
+  if (set.size() < 16 + 8 * n || set.compare(0, 4, "PCT1") != 0) return p;
+  p.width = int(u16(8 + 8 * n));
+  p.height = int(u16(10 + 8 * n));
+  const size_t at = u16(12 + 8 * n) | (u16(14 + 8 * n) << 16);
+  for (int i = 0; i < p.width * p.height && at + 2 * i + 1 < set.size(); ++i) {
+    const uint32_t c = u16(at + 2 * i);
+    const uint32_t r = (c >> 10) & 31, g = (c >> 5) & 31, b = c & 31;
+    p.rgb.push_back(c == 0 ? 0 : (0x1000000 | (((r << 3) | (r >> 2)) << 16) | (((g << 3) | (g >> 2)) << 8) |
+                                  ((b << 3) | (b >> 2))));
+  }
+  return p;
+}
+
+// The first line from which the picture's opaque pixels are on the frame with its left
+// edge at x (-1: nowhere in that column).
+int lineOf(const SetPicture& p, const std::vector<uint32_t>& frame, int x) {
+  if (p.rgb.size() != size_t(p.width * p.height) || p.rgb.empty()) return -1;
+  for (int y = 0; y + p.height <= 400; ++y) {
+    bool all = true;
+    for (int i = 0; i < p.width * p.height && all; ++i) {
+      const uint32_t want = p.rgb[size_t(i)];
+      all = want == 0 || (frame[size_t((y + i / p.width) * 640 + x + i % p.width)] & 0xFFFFFF) == (want & 0xFFFFFF);
+    }
+    if (all) return y;
+  }
+  return -1;
+}
+
+// The real program through the start of a game: the start menu's ARCADE, a shot at the
+// first stage's panel in the select; the stage's title card then shows its number and
+// its name, pictures of the stage set PCTCMN.BIN (read by the card's set-up), which rise
+// with the card's window into the middle of the frame: 256 wide, centred, the name's
+// top on line 200 and the number's on line 162.
+TEST_F(PatrolNvRun, TheTitleCardShowsTheStageSetsPicturesRisingIntoPlace) {
+  writeFile(game_.file("script.txt"),
+            "f320 mousedown left\nf322 mouseup left\nf350 mousedown left\nf352 mouseup left\n"
+            "f380 mousedown left\nf382 mouseup left\nf410 mousemove 124 190\nf420 mousedown left\n"
+            "f422 mouseup left\n");
+  options_.env["PLAT_INPUT"] = game_.file("script.txt");
+  options_.env["PLAT_FRAMES"] = "580";
+  options_.env["PLAT_CAPTURE"] = captures_.path() + ":480,500,550";
+  options_.timeoutSeconds = 300;
+  RunResult r = launch("patrolnv_game");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_TRUE(lines("pending").empty());
+  EXPECT_TRUE(logged("state", " sys=10 mode=17 stage=0 ")) << "the first stage's title card";
+  const std::string set = readFile(game_.file("PCTCMN.BIN"));
+  // Stage 1's name is the same picture in both languages' sets; its number is the
+  // language's own.
+  const SetPicture name = pictureOf(set, 17), numbers[2] = {pictureOf(set, 16), pictureOf(set, 22)};
+  ASSERT_EQ(name.width, 256);
+  ASSERT_EQ(numbers[0].width, 256);
+  auto frame = [&](const char* flip) {
+    int w = 0, h = 0;
+    std::vector<uint32_t> rgb;
+    EXPECT_TRUE(plat::ddraw::testing::readPng(captures_.file(flip), &w, &h, &rgb)) << flip;
+    if (w != 640 || h != 400) rgb.assign(640 * 400, 0);
+    return rgb;
+  };
+  EXPECT_EQ(lineOf(name, frame("flip-000480.png"), 192), -1) << "not before the card";
+  const int rising = lineOf(name, frame("flip-000500.png"), 192);
+  EXPECT_GT(rising, 200) << "lower while the window opens";
+  const std::vector<uint32_t> risen = frame("flip-000550.png");
+  EXPECT_EQ(lineOf(name, risen, 192), 200);
+  EXPECT_EQ(std::max(lineOf(numbers[0], risen, 192), lineOf(numbers[1], risen, 192)), 162);
+  const std::string kept = binPath("../captures");
+  mkdir(kept.c_str(), 0755);
+  writeFile(kept + "/patrolnv-titlecard.png", readFile(captures_.file("flip-000550.png")));
 }
 
 // The device settings from the menu of the real program: padsetup.dll is loaded at the

@@ -9,23 +9,23 @@
 
 namespace {
 
-using plat::backend::PaletteConversion;
+using plat::backend::PictureConversion;
 using plat::backend::Picture;
 
 // The conversions this processor can run (kSse2 always), then the default.
-std::vector<PaletteConversion> availableConversions() {
-  std::vector<PaletteConversion> out;
-  for (PaletteConversion c : {PaletteConversion::kSse2, PaletteConversion::kBytePermute, PaletteConversion::kBest}) {
-    if (plat::backend::paletteConversionAvailable(c)) out.push_back(c);
+std::vector<PictureConversion> availableConversions() {
+  std::vector<PictureConversion> out;
+  for (PictureConversion c : {PictureConversion::kSse2, PictureConversion::kAvx512, PictureConversion::kBest}) {
+    if (plat::backend::pictureConversionAvailable(c)) out.push_back(c);
   }
   return out;
 }
 
-const char* nameOf(PaletteConversion c) {
+const char* nameOf(PictureConversion c) {
   switch (c) {
-    case PaletteConversion::kSse2: return "SSE2";
-    case PaletteConversion::kBytePermute: return "byte permutes";
-    case PaletteConversion::kBest: return "fastest";
+    case PictureConversion::kSse2: return "SSE2";
+    case PictureConversion::kAvx512: return "AVX-512";
+    case PictureConversion::kBest: return "fastest";
   }
   return "?";
 }
@@ -33,7 +33,7 @@ const char* nameOf(PaletteConversion c) {
 // Puts the default conversion back however a test ends.
 class ConversionTest : public ::testing::Test {
  protected:
-  void TearDown() override { plat::backend::usePaletteConversion(PaletteConversion::kBest); }
+  void TearDown() override { plat::backend::usePictureConversion(PictureConversion::kBest); }
 };
 
 // A picture of `width` x `height` indices on a source pitch that is not a
@@ -104,9 +104,9 @@ TEST_F(ConversionTest, EveryConversionGivesEachPixelItsPaletteEntry) {
     palette[size_t(4 * i + 2)] = uint8_t(i * 7 + 3);
     palette[size_t(4 * i + 3)] = 0xEE;  // flags
   }
-  for (PaletteConversion conversion : availableConversions()) {
+  for (PictureConversion conversion : availableConversions()) {
     SCOPED_TRACE(nameOf(conversion));
-    ASSERT_TRUE(plat::backend::usePaletteConversion(conversion));
+    ASSERT_TRUE(plat::backend::usePictureConversion(conversion));
     for (int width : {1, 2, 7, 8, 9, 15, 17, 63, 64, 65, 127, 128, 129, 255, 256, 257, 319, 320, 641}) {
       SCOPED_TRACE(width);
       const EightBitCase c(width, 5, uint32_t(width));
@@ -129,9 +129,9 @@ TEST_F(ConversionTest, EveryConversionGivesEachPixelItsPaletteEntry) {
 TEST_F(ConversionTest, APaletteHeldStillThenReplacedShowsAtOnce) {
   std::vector<uint8_t> palette(256 * 4, 0);
   for (int i = 0; i < 256; ++i) palette[size_t(4 * i + 1)] = uint8_t(i);
-  for (PaletteConversion conversion : availableConversions()) {
+  for (PictureConversion conversion : availableConversions()) {
     SCOPED_TRACE(nameOf(conversion));
-    ASSERT_TRUE(plat::backend::usePaletteConversion(conversion));
+    ASSERT_TRUE(plat::backend::usePictureConversion(conversion));
     for (uint32_t salt = 0; salt < 4; ++salt) {
       const EightBitCase c(300, 3, salt);
       expectPlainPixels(c, palette.data(), convert(c.picture(palette.data()), 300), 300);
@@ -146,9 +146,9 @@ TEST_F(ConversionTest, APaletteHeldStillThenReplacedShowsAtOnce) {
 
 // A picture with no palette shows black whichever conversion runs.
 TEST_F(ConversionTest, NoPaletteIsBlack) {
-  for (PaletteConversion conversion : availableConversions()) {
+  for (PictureConversion conversion : availableConversions()) {
     SCOPED_TRACE(nameOf(conversion));
-    ASSERT_TRUE(plat::backend::usePaletteConversion(conversion));
+    ASSERT_TRUE(plat::backend::usePictureConversion(conversion));
     const EightBitCase c(130, 2, 1);
     const std::vector<uint32_t> out = convert(c.picture(nullptr), 130);
     for (size_t i = 0; i < out.size(); ++i) ASSERT_EQ(out[i], 0u) << i;
@@ -158,15 +158,16 @@ TEST_F(ConversionTest, NoPaletteIsBlack) {
 // Only a conversion the processor has can be chosen; a refused choice leaves
 // the one in force.
 TEST_F(ConversionTest, AnUnavailableConversionIsRefused) {
-  EXPECT_TRUE(plat::backend::paletteConversionAvailable(PaletteConversion::kSse2));
-  EXPECT_TRUE(plat::backend::paletteConversionAvailable(PaletteConversion::kBest));
-  const bool wide = plat::backend::paletteConversionAvailable(PaletteConversion::kBytePermute);
-  EXPECT_EQ(plat::backend::usePaletteConversion(PaletteConversion::kBytePermute), wide);
+  EXPECT_TRUE(plat::backend::pictureConversionAvailable(PictureConversion::kSse2));
+  EXPECT_TRUE(plat::backend::pictureConversionAvailable(PictureConversion::kBest));
+  const bool wide = plat::backend::pictureConversionAvailable(PictureConversion::kAvx512);
+  EXPECT_EQ(plat::backend::usePictureConversion(PictureConversion::kAvx512), wide);
 }
 
-// 16-bit pixels (red 5, green 6, blue 5): every one of the 65536 values, at
-// widths around the eight-pixel step, on an odd source pitch; each channel's
-// top bits repeat below it, so 0 stays 0 and a full channel is 255.
+// 16-bit pixels (red 5, green 6, blue 5), whichever conversion runs: every one
+// of the 65536 values, at widths around the step sizes (8 and 32 pixels), on an
+// odd source pitch; each channel's top bits repeat below it, so 0 stays 0 and a
+// full channel is 255.
 TEST_F(ConversionTest, SixteenBitPixelsWidenEveryValue) {
   auto widen = [](uint32_t p) {
     const uint32_t r = (p >> 11) & 0x1F, g = (p >> 5) & 0x3F, b = p & 0x1F;
@@ -175,28 +176,32 @@ TEST_F(ConversionTest, SixteenBitPixelsWidenEveryValue) {
   EXPECT_EQ(widen(0xFFFF), 0x00FFFFFFu);
   EXPECT_EQ(widen(0xF800), 0x00FF0000u);
   EXPECT_EQ(widen(0x0841), 0x00080808u);
-  for (int width : {1, 7, 8, 9, 17, 256, 641}) {
-    SCOPED_TRACE(width);
-    const int height = (65536 + width - 1) / width, pitch = width * 2 + 3, outPitchWords = width + 1;
-    std::vector<uint8_t> src(size_t(pitch) * size_t(height), 0xAB);
-    for (int y = 0; y < height; ++y) {
-      for (int x = 0; x < width; ++x) {
-        const auto v = uint16_t(y * width + x);
-        std::memcpy(&src[size_t(y) * size_t(pitch) + size_t(2 * x)], &v, 2);
+  for (PictureConversion conversion : availableConversions()) {
+    SCOPED_TRACE(nameOf(conversion));
+    ASSERT_TRUE(plat::backend::usePictureConversion(conversion));
+    for (int width : {1, 7, 8, 9, 31, 32, 33, 256, 641}) {
+      SCOPED_TRACE(width);
+      const int height = (65536 + width - 1) / width, pitch = width * 2 + 3, outPitchWords = width + 1;
+      std::vector<uint8_t> src(size_t(pitch) * size_t(height), 0xAB);
+      for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+          const auto v = uint16_t(y * width + x);
+          std::memcpy(&src[size_t(y) * size_t(pitch) + size_t(2 * x)], &v, 2);
+        }
       }
-    }
-    Picture p;
-    p.pixels = src.data();
-    p.width = width;
-    p.height = height;
-    p.pitch = pitch;
-    p.bpp = 16;
-    const std::vector<uint32_t> out = convert(p, outPitchWords);
-    for (int y = 0; y < height; ++y) {
-      for (int x = 0; x < outPitchWords; ++x) {
-        const uint32_t got = out[size_t(y) * size_t(outPitchWords) + size_t(x)];
-        const uint32_t want = x < width ? widen(uint16_t(y * width + x)) : kPadding;
-        ASSERT_EQ(got, want) << "pixel " << x << "," << y;
+      Picture p;
+      p.pixels = src.data();
+      p.width = width;
+      p.height = height;
+      p.pitch = pitch;
+      p.bpp = 16;
+      const std::vector<uint32_t> out = convert(p, outPitchWords);
+      for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < outPitchWords; ++x) {
+          const uint32_t got = out[size_t(y) * size_t(outPitchWords) + size_t(x)];
+          const uint32_t want = x < width ? widen(uint16_t(y * width + x)) : kPadding;
+          ASSERT_EQ(got, want) << "pixel " << x << "," << y;
+        }
       }
     }
   }

@@ -39,12 +39,30 @@
 // whenever its hits or phase change.
 // PATROL_ENDING=1 sends the game to its ending once play begins (as the NV1 build's
 // "Ending Start" command does) and logs the ending's scenes.
+// PATROL_SELECT=shoot makes the gun choose the stage on the select by a shot at its panel
+// instead: before that, on a select that leaves cleared stages out, it shoots the first
+// left-out panel once ("select shot panel= left-out=1"), which must choose nothing. The
+// panel labels shown are logged as the select begins ("select labels="), the choice as
+// the panels fly away ("select chose= stage=").
+// PATROL_CONTINUE=1: when player 1 is out and the continue counts down, the gun presses
+// its Start (the mouse's left button) once the offer is open ("continue countdown=
+// credits=").
+// PATROL_UNTIL_LOGO=1 closes the window 30 steps after the game ends (game mode 12, after
+// the name entry has written the save).
+// The scene results after an area and the stage results at a stage clear are logged as
+// the screen shows them: player 1's record, its score, shots and hits ("scene results
+// stage= area= record= shots= hits=", "results stage= record= shots= hits="), then every
+// line of text on the screen
+// ("scene results row= text=", "results row= text="), read back from the text cells
+// through the glyphs.
 #include <climits>
 #include <cstdlib>
+#include <map>
 #include <set>
 #include <string>
 
 #include "lorvantis/ddraw/host.h"
+#include "lorvantis/front/cellmap.h"
 #include "lorvantis/front/gun.h"
 #include "lorvantis/front/loop.h"
 #include "lorvantis/front/p3d.h"
@@ -54,6 +72,7 @@
 #include "lorvantis/game/spawn.h"
 #include "lorvantis/front/matrix.h"
 #include "lorvantis/game/gamemode.h"
+#include "lorvantis/game/hud.h"
 #include "lorvantis/game/items.h"
 #include "lorvantis/game/nentry.h"
 #include "lorvantis/game/math.h"
@@ -112,6 +131,13 @@ struct Gunner {
   std::string name;   // the letters to shoot on the name entry
   size_t nameShots = 0;
   int nameWait = 0;
+  bool selectShoot = false;
+  bool leftOutTried = false;  // this select's shot at a left-out panel is done
+  int selectWait = 0;
+  int selectPhase = -1;
+  bool continues = false;
+  bool continuePressed = false;
+  bool untilLogo = false;
 } g_gunner;
 
 int envInt(const char* name, int fallback) {
@@ -443,6 +469,82 @@ void shootName() {
   }
 }
 
+// The text shown from (row, column) on the text-cell map. A glyph is two cells, one
+// above the other (letters such as B, P and R share their top cell, the full stop's top
+// cell is empty), so a cell reads as a character when it and the cell below it are that
+// glyph's; any other empty cell reads as ' ', anything else (a glyph's lower half, a
+// block) as '#'.
+std::string cellText(int row, int column, int length) {
+  using namespace lorv;
+  std::map<uint32_t, char> glyphs;  // top character << 16 | lower character
+  for (const char c : std::string("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ%/<>.")) {
+    const CellBlock* b = kGlyphTable[c - 33];
+    if (b && b->cells && b->width == 1 && b->height == 2) {
+      glyphs.emplace((b->cells[0] >> 16) << 16 | (b->cells[1] >> 16), c);
+    }
+  }
+  std::string out;
+  for (int i = 0; i < length; ++i) {
+    const int at = row * kCellMapColumns + column + i;
+    const uint32_t top = g_CellMap[at] & 0xFFFF;
+    const uint32_t below = at + kCellMapColumns < kCellMapCells ? g_CellMap[at + kCellMapColumns] & 0xFFFF : 0;
+    const auto it = glyphs.find(top << 16 | below);  // the full stop's top cell is empty
+    out += it != glyphs.end() ? it->second : (top == 0 ? ' ' : '#');
+  }
+  return out;
+}
+
+// Every line of readable text on the shown part of the map (rows 0-29, columns 2-41).
+void logScreenText(const char* kind) {
+  for (int row = 0; row < 30; ++row) {
+    const std::string t = cellText(row, 2, 40);
+    if (t.find_first_not_of(" #") == std::string::npos) continue;
+    plat::logf("play", "%s row=%d text=%s", kind, row, t.c_str());
+  }
+}
+
+// On the arcade stage select: a shot at the first left-out panel (once), then at the
+// panel of the first stage not cleared.
+void shootPanel() {
+  using namespace lorv;
+  Gunner& g = g_gunner;
+  const GunContext& gun = g_GunContexts[0];
+  if (g.clickPhase == 1) {
+    plat::input::mouseButton(0, false);
+    g.clickPhase = 0;
+    return;
+  }
+  if (g.selectWait > 0) {
+    --g.selectWait;
+    return;
+  }
+  if (g_StageSelect.phase != 0 || g_SelectChoice >= 0) return;
+  int panel = -1;
+  bool leftOut = false;
+  if (!g.leftOutTried) {
+    for (int i = 0; i < 3 && panel < 0; ++i) {
+      if (g_ClearOrder[i] != 0) panel = i, leftOut = true;
+    }
+  }
+  if (panel < 0) {
+    panel = 0;
+    while (panel < 2 && g_ClearOrder[panel] != 0) ++panel;
+  }
+  const int tx = kPanelLeft[panel] + kPanelWidth / 2, ty = (kPanelTop + kPanelBottom) / 2;
+  const int dx = tx - gun.aimX, dy = ty - gun.aimY;
+  if (dx * dx + dy * dy <= 9) {
+    plat::logf("play", "select shot panel=%d left-out=%d", panel, leftOut ? 1 : 0);
+    plat::input::mouseButton(0, true);
+    g.clickPhase = 1;
+    if (leftOut) {
+      g.leftOutTried = true;
+      g.selectWait = 15;  // time for a choice to show, were the panel still shootable
+    }
+  } else {
+    moveAim(dx, dy);
+  }
+}
+
 void gunnerStep() {
   using namespace lorv;
   Gunner& g = g_gunner;
@@ -451,7 +553,22 @@ void gunnerStep() {
     plat::logf("play", "mode=%u", g_GameMode);
     g.gameMode = g_GameMode;
   }
-  if (g_SystemMode == kSysGame && g_GameMode == kGmStageSelect && g_StageSelect.phase == 0 && g_SelectChoice < 0) {
+  const bool select = g_SystemMode == kSysGame && g_GameMode == kGmStageSelect;
+  // The select's first step has drawn the labels when its time-out has begun to run.
+  if (select && g_StageSelect.phase == 0 && g.selectPhase < 0 && g_ModeTimer < 450) {
+    plat::logf("play", "select labels=%s", cellText(8, 2, 40).c_str());
+    g.leftOutTried = false;
+    g.selectWait = 0;
+    g.selectPhase = 0;
+  }
+  if (select && g_StageSelect.phase == 1 && g.selectPhase != 1) {
+    plat::logf("play", "select chose=%d stage=%d", g_SelectChoice, g_GameRecord.stage);
+    g.selectPhase = 1;
+  }
+  if (!select) g.selectPhase = -1;
+  if (select && g.selectShoot) {
+    shootPanel();
+  } else if (select && g_StageSelect.phase == 0 && g_SelectChoice < 0) {
     // PATROL_STAGE=next: the first panel whose stage is not cleared yet.
     const char* stage = std::getenv("PATROL_STAGE");
     int choice = envInt("PATROL_STAGE", 0);
@@ -483,12 +600,38 @@ void gunnerStep() {
   if (play) {
     observe();
     if (g.shoot) aimAndShoot();
+    if (g_AreaTransition == 140) {
+      plat::logf("play", "scene results stage=%d area=%d record=%u shots=%u hits=%u", g_GameRecord.stage,
+                 g_GameRecord.area, g_Player1.score, g_Player1.sceneShots, g_Player1.sceneHits);
+      logScreenText("scene results");
+    }
   }
   if (g.untilClear && g_SystemMode == kSysGame && (g_GameMode == kGmStageClearInit || g_GameMode == kGmStageClear || g_GameMode == kGmEndingInit) &&
       g.closeIn < 0) {
     g.closeIn = 30;
   }
   if (!g.name.empty() && g_SystemMode == kSysGame && g_GameMode == kGmNameEntry) shootName();
+  if (g_SystemMode == kSysGame && g_GameMode == kGmStageClear && g_ModeTimer == 140) {
+    plat::logf("play", "results stage=%d record=%u shots=%u hits=%u", g_GameRecord.stage, g_Player1.score,
+               g_Player1.shots, g_Player1.hits);
+    logScreenText("results");
+  }
+  // The continue offer opens 30 steps into the countdown; the gun's Start goes in a few
+  // steps later, as a player's would.
+  if (g.continues && g_SystemMode == kSysGame && g_GameMode == kGmContinue) {
+    if (g.clickPhase == 1) {
+      plat::input::mouseButton(0, false);
+      g.clickPhase = 0;
+    } else if (!g.continuePressed && g_ContinueCountdown <= 280) {
+      plat::logf("play", "continue countdown=%d credits=%d", g_ContinueCountdown, g_GameRecord.credits);
+      plat::input::mouseButton(0, true);
+      g.clickPhase = 1;
+      g.continuePressed = true;
+    }
+  } else if (g_GameMode != kGmContinue) {
+    g.continuePressed = false;
+  }
+  if (g.untilLogo && g_SystemMode == kSysGame && g_GameMode == kGmBackToLogo && g.closeIn < 0) g.closeIn = 30;
   if (g.closeIn > 0 && --g.closeIn == 0) plat::input::closeRequest();
 }
 
@@ -521,6 +664,10 @@ int WinMain(plat::win::HINSTANCE instance, plat::win::HINSTANCE previous, char* 
   g_gunner.testKeys = envInt("PATROL_TEST_KEYS", 0) != 0;
   g_gunner.untilClear = envInt("PATROL_UNTIL_CLEAR", 0) != 0;
   g_gunner.ending = envInt("PATROL_ENDING", 0) != 0;
+  const char* select = std::getenv("PATROL_SELECT");
+  g_gunner.selectShoot = select && std::string(select) == "shoot";
+  g_gunner.continues = envInt("PATROL_CONTINUE", 0) != 0;
+  g_gunner.untilLogo = envInt("PATROL_UNTIL_LOGO", 0) != 0;
   plat::backend::addClockedSource(hookFrames, nothingDue);
   return lorv::WinMain(instance, previous, commandLine, show);
 }

@@ -21,6 +21,7 @@
 #include "arena/machine/mainloop.h"
 #include "arena/machine/pads.h"
 #include "arena/machine/vblank.h"
+#include "arena/machine/workram_map.h"
 #include "arena/shell/glue.h"
 
 namespace arena {
@@ -92,6 +93,7 @@ uint8_t* Rank_RingRecord() { return Ptr(Ram32(kHandleRow11)); }
 void Rank_ClearEntryFlags() {
   g_RankEntryBytes[0] = 0;
   g_RankEntryBytes[1] = 0;
+  SetRam8(wram::kScreen2D, 0);
 }
 
 void Rank_InsertRecord() {
@@ -119,6 +121,10 @@ void Rank_EntryEnter() {
     Pcov_LoadRankPictures();
     Chr_RecolorCharacters16to46();
     g_RankEntryBytes[0] = 1;
+    // The entry screen is a 2D screen: the draw task draws the floor list, which
+    // the letter ring fills, as sprites of the letters' characters, and no
+    // stage floor.
+    SetRam8(wram::kScreen2D, 1);
   }
   Judge_QueueRoundEndMotions();
   if (g_ModeTimer >= 0) return;
@@ -240,6 +246,7 @@ void Rank_EntryFinish() {
   Bup_Save();
   g_RankEntryBytes[1] = 1;
   g_RankEntryBytes[0] = 0;
+  SetRam8(wram::kScreen2D, 0);
   MAIN_MODE = 13;
   Glue_CdStop();
 }

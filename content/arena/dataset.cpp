@@ -220,6 +220,17 @@ std::vector<DataFile> makeDataSet() {
     }
     entries.push_back({c, 16, 16, 0x20000u + 128u * static_cast<uint32_t>(c)});
   }
+  // Then the name entry's 32 letters as characters 16-47, first in the list:
+  // a stage's set-up converts only the list's first 46 characters at full size
+  // (the rest at half size, as the stage's own), so the letters keep theirs.
+  std::vector<SpriteEntry> letters;
+  for (int k = 0; k < 32; ++k) {
+    const Bytes letter = ringLetterCharacter(k);
+    const uint32_t at = static_cast<uint32_t>(chars.size());
+    chars.insert(chars.end(), letter.begin(), letter.end());
+    letters.push_back({kRingLetterCharacter + k, kRingLetterSize, kRingLetterSize, 0x20000u + at});
+  }
+  entries.insert(entries.begin(), letters.begin(), letters.end());
   add("TEXTURE.BIN", chars);
   add("TEX_TABL.BIN", writeSpriteTable(entries));
   add("RAW_J.BIN", makeRawTableFile());

@@ -416,6 +416,35 @@ Bytes makeDaniDataFile() {
 
 // --- RING.BIN ------------------------------------------------------------------------------------
 
+Bytes ringLetterCharacter(int index) {
+  Canvas c(kRingLetterSize, kRingLetterSize, 0);
+  if (index == 0) {
+    c.text(3, 1, "<", 2, 2, 1);  // delete
+  } else if (index == 1) {
+    c.text(2, 1, "OK", 1, 2, 1);  // end
+  } else if (index > 1 && index < 32) {
+    c.text(3, 1, std::string(1, kRingLetters[index]), 2, 2, 1);
+  }
+  Bytes out;
+  for (int y = 0; y < kRingLetterSize; ++y) {
+    for (int x = 0; x < kRingLetterSize; x += 2) {
+      // Texel value 3: the texture table's colours show it as the entry's one
+      // colour too (character 47 is not recoloured).
+      out.push_back(static_cast<uint8_t>((c.at(x, y) ? 0x30 : 0) | (c.at(x + 1, y) ? 0x03 : 0)));
+    }
+  }
+  return out;
+}
+
+namespace {
+// The letter index on each ring slot (slot = ring angle / 0x800): "A" on slot
+// 0, B, C ... towards lower angles, the marks and signs towards higher ones.
+int slotLetter(int slot) {
+  static const uint8_t kSlots[7] = {2, 29, 1, 0, 28, 31, 30};
+  return slot < 7 ? kSlots[slot] : 34 - slot;
+}
+}  // namespace
+
 Bytes makeRingImage() {
   Bytes image;
   uint32_t at = 128;
@@ -423,13 +452,22 @@ Bytes makeRingImage() {
   for (uint32_t k = 0; k < 32; ++k) {
     put32(image, 4 * k, at);
     // One flat tile standing on the ring at its own angle.
-    const double a = -static_cast<double>(k) * 2.0 * kPi / 32.0;
-    const int32_t cx = static_cast<int32_t>(std::lround(std::sin(a) * 0x10000)),
-                  cz = static_cast<int32_t>(std::lround(std::cos(a) * 0x10000));
-    const int32_t hx = static_cast<int32_t>(std::lround(std::cos(a) * 0x1400)),
-                  hz = static_cast<int32_t>(std::lround(-std::sin(a) * 0x1400));
+    // The entry turns the ring by 0x7BF0 before it draws: each model stands
+    // that much further round, so that the letter of the slot in use is the
+    // nearest, in the middle of the screen.
+    const double a = (-static_cast<double>(k) * 0x800 + 0x7BF0) * 2.0 * kPi / 65536.0;
+    // A ring of radius 2.0: the entry's view (23.5 deep, the depth scaled by
+    // -6.75) shows the front letter about 50 pixels wide on 640 x 480 below
+    // the screen's middle and the back ones small behind it.
+    constexpr double kRadius = 0x20000, kHalf = 0x2800;
+    const int32_t cx = static_cast<int32_t>(std::lround(std::sin(a) * kRadius)),
+                  cz = static_cast<int32_t>(std::lround(std::cos(a) * kRadius));
+    const int32_t hx = static_cast<int32_t>(std::lround(std::cos(a) * kHalf)),
+                  hz = static_cast<int32_t>(std::lround(-std::sin(a) * kHalf));
     put32(image, at, 4);
-    const int32_t ys[4] = {-0x1800, -0x1800, 0x1800, 0x1800};
+    // Corners in the order the sprite takes them (top left, top right, bottom
+    // right, bottom left) as the ring shows the model at the front.
+    const int32_t ys[4] = {0x2800, 0x2800, -0x2800, -0x2800};
     const int32_t sides[4] = {-1, 1, 1, -1};
     for (int v = 0; v < 4; ++v) {
       put32(image, at + 4 + 12 * v, static_cast<uint32_t>(cx + sides[v] * hx));
@@ -441,9 +479,12 @@ Bytes makeRingImage() {
     put32(image, f + 4, static_cast<uint32_t>(std::lround(std::sin(a) * 0x10000)));
     put32(image, f + 8, 0);
     put32(image, f + 12, static_cast<uint32_t>(std::lround(std::cos(a) * 0x10000)));
-    put32(image, f + 16, 1 + k % 6);             // colour
-    put32(image, f + 20, 0);                     // flat
-    put32(image, f + 24, 0x00010203u);           // vertices 0, 1, 2, 3
+    // The ring turned by -(slot angle) brings model k to the front, so it
+    // shows the letter of slot 32 - k.
+    const int letter = slotLetter(static_cast<int>((32 - k) % 32));
+    put32(image, f + 16, 1 + k % 6);                                         // colour
+    put32(image, f + 20, static_cast<uint32_t>(kRingLetterCharacter + letter));  // its sprite character
+    put32(image, f + 24, 0x00010203u);                                       // vertices 0, 1, 2, 3
     at = f + 28;
   }
   image.resize(0x1000, 0);

@@ -42,8 +42,21 @@ constexpr uint32_t kTeamDataFileBytes = 1036176;
 Bytes makeDaniDataFile();
 constexpr uint32_t kDaniDataFileBytes = 0x75600;
 
-// RING.BIN (before its load swap): 32 model offsets, then 32 flat letter
-// models, model k at ring angle k x 0x800.
+// RING.BIN (before its load swap): 32 model offsets, then 32 letter models,
+// model k at ring angle k x 0x800, each one face drawn as the sprite character
+// of its letter (kRingLetterCharacter + the letter's index in the entry's
+// letters).
 Bytes makeRingImage();
+
+// The name entry's letters in the order of their indices: the delete mark, the
+// end mark, then what a name can hold.
+constexpr char kRingLetters[33] = "^[ABCDEFGHIJKLMNOPQRSTUVWXYZ@_>?";
+// The ring's letters are the sprite characters 16-47 of the texture table
+// (16 x 16, 4 bits a texel; the name entry draws 16-46 in one colour).
+constexpr int kRingLetterCharacter = 16;
+constexpr int kRingLetterSize = 16;
+// The 4-bit texels of letter index i (0-31), rows from the top, the left pixel
+// in the high nibble; the letter's texels are 3, the rest 0.
+Bytes ringLetterCharacter(int index);
 
 }  // namespace content::arena

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include <emmintrin.h>
+
 #include "lorvantis/front/stagebg.h"
 
 namespace lorv {
@@ -24,18 +26,24 @@ inline void store4(uint16_t* out, uint32_t a, uint32_t b, uint32_t c, uint32_t d
 }
 
 // One body per texture width 2^K: the shifts and masks are constants. Four pixels
-// per pass, each from the pass's start plus i steps, stored with one copy.
+// per pass, each from the pass's start plus i steps, stored with one copy. The
+// four packed points sit in one SSE2 register that steps by four steps a pass;
+// with K <= 8, ((q >> 8) & (W - 1)) * W is (q >> (8 - K)) & ((W - 1) << K).
 template <int K, typename T>
 void textureRunBody(T* out, int count, uint32_t p, uint32_t s, const T* texels) {
   constexpr uint32_t kWidth = 1u << K;
-  const auto texel = [texels](uint32_t q) -> uint32_t {
-    return texels[((q >> 8) & (kWidth - 1)) * kWidth + (q >> (32 - K))];
-  };
+  const __m128i rowBits = _mm_set1_epi32(static_cast<int>((kWidth - 1) << K));
+  const __m128i fourSteps = _mm_set1_epi32(static_cast<int>(4 * s));
+  __m128i q = _mm_setr_epi32(static_cast<int>(p), static_cast<int>(p + s), static_cast<int>(p + 2 * s),
+                             static_cast<int>(p + 3 * s));
   T* const end = out + count;
   while (out != end) {
-    store4(out, texel(p), texel(p + s), texel(p + 2 * s), texel(p + 3 * s));
+    const __m128i index = _mm_add_epi32(_mm_and_si128(_mm_srli_epi32(q, 8 - K), rowBits), _mm_srli_epi32(q, 32 - K));
+    alignas(16) uint32_t i[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(i), index);
+    store4(out, texels[i[0]], texels[i[1]], texels[i[2]], texels[i[3]]);
     out += 4;
-    p += 4 * s;
+    q = _mm_add_epi32(q, fourSteps);
   }
 }
 

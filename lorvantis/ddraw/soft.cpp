@@ -450,7 +450,9 @@ void Soft_DrawTexturedQuad(const ScreenQuad* quad, const DrawCommand* command) {
 
 // --- Colours ----------------------------------------------------------------------------------
 
-uint8_t Soft_NearestBaseColourOf(uint16_t colour) {
+namespace {
+
+uint8_t searchNearestBaseColour(uint16_t colour) {
   const int r = (colour & 0x1F) * 8, g = ((colour >> 5) & 0x1F) * 8, b = ((colour >> 10) & 0x1F) * 8;
   int best = 255;
   uint8_t found = 0;
@@ -466,6 +468,31 @@ uint8_t Soft_NearestBaseColourOf(uint16_t colour) {
     }
   }
   return found;
+}
+
+// Every flat polygon asks for its colour, and a frame has few distinct ones: the
+// search's answers are kept by 15-bit colour (bit 15 is not read) for as long as
+// the base colours it read are what they were. They are compared with a copy at
+// every call, so a palette changed in place is seen at once.
+struct NearestBaseColours {
+  PaletteColour searched[157];  // entries 1-157 when the answers were kept
+  uint16_t answer[32768];       // 0x100 | entry, or 0 while not searched
+  bool kept = false;
+};
+NearestBaseColours g_nearestBaseColours;
+
+}  // namespace
+
+uint8_t Soft_NearestBaseColourOf(uint16_t colour) {
+  NearestBaseColours& c = g_nearestBaseColours;
+  if (!c.kept || std::memcmp(c.searched, &g_BasePalette[1], sizeof c.searched) != 0) {
+    std::memcpy(c.searched, &g_BasePalette[1], sizeof c.searched);
+    std::memset(c.answer, 0, sizeof c.answer);
+    c.kept = true;
+  }
+  uint16_t& answer = c.answer[colour & 0x7FFF];
+  if (!answer) answer = static_cast<uint16_t>(0x100 | searchNearestBaseColour(colour));
+  return static_cast<uint8_t>(answer);
 }
 
 uint8_t Soft_NearestBaseColour(const DrawCommand* command) { return Soft_NearestBaseColourOf(command->colour); }

@@ -222,19 +222,69 @@ void walkTriangle(Point p0, Point p1, Point p2, const Rect& c, Span& span) {
 
 // --- Flat quads ------------------------------------------------------------------------------
 
+// The colour's pixel repeated over a 16-byte vector (16 8-bit or 8 16-bit pixels).
+template <class T>
+inline __m128i repeated(T colour) {
+  return sizeof(T) == 1 ? _mm_set1_epi8(static_cast<char>(colour)) : _mm_set1_epi16(static_cast<short>(colour));
+}
+
+// n >= 1 pixels of one colour from p. Every store begins a whole number of pixels
+// from p, so stores may overlap: 16-byte stores from the start and one ending on
+// the run's end; shorter runs the same way with 8-, 4- or 2-byte stores.
+template <class T>
+inline void fillRun(T* p, int32_t n, T colour, __m128i v) {
+  uint8_t* at = reinterpret_cast<uint8_t*>(p);
+  const int32_t bytes = n * static_cast<int32_t>(sizeof(T));
+  if (bytes >= 16) {
+    uint8_t* const last = at + bytes - 16;
+    for (; at < last; at += 16) _mm_storeu_si128(reinterpret_cast<__m128i*>(at), v);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(last), v);
+    return;
+  }
+  if (bytes >= 8) {
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(at), v);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(at + bytes - 8), v);
+    return;
+  }
+  const uint32_t word = static_cast<uint32_t>(_mm_cvtsi128_si32(v));
+  if (bytes >= 4) {
+    std::memcpy(at, &word, 4);
+    std::memcpy(at + bytes - 4, &word, 4);
+    return;
+  }
+  for (int32_t i = 0; i < n; ++i) p[i] = colour;
+}
+
+// The mesh pixels (x + y even) of xs <= x < xe in row y; the others are kept. Whole
+// vectors blend the colour in through a mask of alternate pixels in the phase of
+// their first one; the rest pixel by pixel.
+template <class T>
+inline void meshRun(T* row, int32_t y, int32_t xs, int32_t xe, T colour, __m128i v) {
+  constexpr int32_t kPerVector = 16 / sizeof(T);
+  // All ones in the even pixels of a vector (its pixel 0, 2, ...).
+  const __m128i evenPixels = sizeof(T) == 1 ? _mm_set1_epi16(0x00FF) : _mm_set1_epi32(0x0000FFFF);
+  int32_t x = xs;
+  for (; x + kPerVector <= xe; x += kPerVector) {
+    const __m128i mask = ((x + y) & 1) ? _mm_andnot_si128(evenPixels, _mm_set1_epi8(-1)) : evenPixels;
+    __m128i* at = reinterpret_cast<__m128i*>(row + x);
+    const __m128i old = _mm_loadu_si128(at);
+    _mm_storeu_si128(at, _mm_or_si128(_mm_and_si128(mask, v), _mm_andnot_si128(mask, old)));
+  }
+  for (x += (x + y) & 1; x < xe; x += 2) row[x] = colour;
+}
+
 template <class T, bool kMesh>
 struct FlatSpan {
   uint8_t* target;
   int32_t pitch;
   T colour;
+  __m128i repeatedColour;  // repeated(colour), made once per quad
   void operator()(int32_t y, int32_t xs, int32_t xe) const {
     T* row = rowOf<T>(target, pitch, y);
     if constexpr (kMesh) {
-      for (int32_t x = xs + ((xs + y) & 1); x < xe; x += 2) row[x] = colour;
-    } else if constexpr (sizeof(T) == 1) {
-      std::memset(row + xs, colour, static_cast<size_t>(xe - xs));
+      meshRun(row, y, xs, xe, colour, repeatedColour);
     } else {
-      std::fill(row + xs, row + xe, colour);
+      fillRun(row + xs, xe - xs, colour, repeatedColour);
     }
   }
 };
@@ -242,7 +292,7 @@ struct FlatSpan {
 template <class T, bool kMesh>
 void flat(uint8_t* target, int32_t pitch, const ScreenQuad* q, uint32_t colour) {
   if (!q || !resolve(target, pitch) || g_state.clip.empty()) return;
-  FlatSpan<T, kMesh> span{target, pitch, static_cast<T>(colour)};
+  FlatSpan<T, kMesh> span{target, pitch, static_cast<T>(colour), repeated(static_cast<T>(colour))};
   const Point a{q->a.x, q->a.y}, b{q->b.x, q->b.y}, c{q->c.x, q->c.y}, d{q->d.x, q->d.y};
   walkTriangle(a, b, c, g_state.clip, span);
   walkTriangle(a, c, d, g_state.clip, span);

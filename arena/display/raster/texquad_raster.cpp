@@ -70,6 +70,12 @@ struct TexQuad {
   int32_t uLimit16, vLimit16;  // the limits in 16.16
   __m128i vMask;               // the floor: the bits of V that make its row index
   __m128i uMul, vMul;          // per 32-bit lane: 0, then the index's step
+  int32_t vStep;               // V's step alone
+  // The column offsets of RowSpan and the span they were made for (count 0: none).
+  static constexpr int32_t kColumns = 1024;
+  int32_t* columns;            // room for kColumns
+  uint32_t columnsU;
+  int32_t columnsDu, columnsCount, columnsStep;
   // Chain coordinate set-up.
   float uMax, vMax;     // U' and V'
   float vAtB, vMid;     // Vb and Vm
@@ -192,58 +198,71 @@ struct TexQuad {
     }
   }
 
-  // Texels 0 of the keyed and backed kinds show what lies under them.
-  static constexpr bool kBlends = V == Variant::Keyed || V == Variant::Backed || V == Variant::BackedDithered;
-  // The longest piece of a span whose texels are gathered before they are blended.
-  static constexpr int32_t kPiece = 256;
-
   // The count visible pixels of a span that stays inside the texture (see
-  // fastSpans), from p in direction kStep. The opaque kinds store their texels
-  // straight into the row. The others gather a piece of the span's texels into
-  // a buffer in the row's address order first, then lay it over the row sixteen
-  // pixels at a time (see Blend), which keeps the texel loop free of the zero
-  // test.
-  template <int kStep>
-  void fastPixels(uint8_t* p, int32_t count, uint32_t u, uint32_t v, int32_t du, int32_t dv, const uint8_t* back,
-                  uint32_t parity0) const {
-    if constexpr (!kBlends) {
-      Gather<kStep>(p, count, u, v, du, dv);
-    } else {
-      alignas(16) uint8_t texels[kPiece];
-      // Pieces of even length keep the background's parity running across them.
-      for (int32_t left = count; left > 0; left -= kPiece) {
-        const int32_t n = std::min(left, kPiece);
-        Gather<kStep>(kStep > 0 ? texels : texels + n - 1, n, u, v, du, dv);
-        // The piece's lowest address and the parity of the pixel there: its first
-        // pixel rightwards, its last leftwards.
-        uint8_t* const low = kStep > 0 ? p : p - (n - 1);
-        const uint32_t lowParity = kStep > 0 ? parity0 : (parity0 + static_cast<uint32_t>(n) - 1) & 1;
-        Blend(low, texels, n, back[lowParity], back[lowParity ^ 1]);
-        p += kStep * n;
-        u += static_cast<uint32_t>(n) * static_cast<uint32_t>(du);
-        v += static_cast<uint32_t>(n) * static_cast<uint32_t>(dv);
-      }
-    }
-  }
-
-  // The texels of the count pixels of a span inside the texture: pixel i's texel
-  // goes to out[i * kStep]. A texel's offset from the texture's start is
+  // fastSpans), from p in direction kStep, four at a time (see Walk). A texel's
+  // offset from the texture's start is
   //   start + (U index) x (U's step) + (V index) x (V's step),
   // and a multiply-add forms a lane's product from the coordinate's upper half
   // (its index, which lies in 0..32766 here) against a multiplier whose lower
   // half is 0. Offsets stay below 65536 (see fastSpans) and are read as 16-bit
   // halves.
   template <int kStep>
-  void Gather(uint8_t* out, int32_t count, uint32_t u, uint32_t v, int32_t du, int32_t dv) const {
-    const __m128i us = Lanes(u, static_cast<uint32_t>(du)), vs = Lanes(v, static_cast<uint32_t>(dv));
-    const __m128i start = _mm_set1_epi32(startOffset);
+  void fastPixels(uint8_t* p, int32_t count, uint32_t u, uint32_t v, int32_t du, int32_t dv, const uint8_t* back,
+                  uint32_t parity0) {
+    // The background bytes by pixel parity, counted from the first visible pixel.
+    const uint8_t backs[2] = {back[parity0], back[parity0 ^ 1]};
+    const __m128i us = Lanes(u, static_cast<uint32_t>(du));
     if (dv == 0) {
       // A span along a texel row (every upright quad): only U changes, and V's
       // part joins the start.
-      Walk<kStep, false>(out, count, us, uMul, _mm_add_epi32(start, VPart(vs)), static_cast<uint32_t>(du));
+      int32_t row = static_cast<int32_t>(v) >> 16;
+      if constexpr (V == Variant::Floor) row &= kFloorTileSize - 1;
+      if (count >= 4 && count <= kColumns) {
+        RowSpan<kStep>(p, count, u, du, startOffset + row * vStep, backs);
+      } else {
+        Walk<kStep, false>(p, count, backs, us, _mm_set1_epi32(startOffset + row * vStep), static_cast<uint32_t>(du));
+      }
     } else {
-      Walk<kStep>(out, count, us, uMul, start, static_cast<uint32_t>(du), vs, static_cast<uint32_t>(dv));
+      Walk<kStep>(p, count, backs, us, _mm_set1_epi32(startOffset), static_cast<uint32_t>(du),
+                  Lanes(v, static_cast<uint32_t>(dv)), static_cast<uint32_t>(dv));
     }
+  }
+
+  // A span along a texel row of at least four pixels. Every row of an upright
+  // quad starts at the same U with the same step and pixel count, so the texel
+  // columns' offsets are worked out for the first such span and reused while
+  // those stay the same; each row then only looks them up.
+  template <int kStep>
+  void RowSpan(uint8_t* p, int32_t count, uint32_t u, int32_t du, int32_t rowStart, const uint8_t* backs) {
+    if (u != columnsU || du != columnsDu || count != columnsCount || kStep != columnsStep) {
+      // U's part of the offsets of pixels 0..count-1 (and of up to three more,
+      // never read), four at a time.
+      __m128i us = Lanes(u, static_cast<uint32_t>(du));
+      const __m128i dU = _mm_set1_epi32(static_cast<int>(4 * static_cast<uint32_t>(du)));
+      for (int32_t i = 0; i < count; i += 4) {
+        _mm_store_si128(reinterpret_cast<__m128i*>(columns + i), _mm_madd_epi16(us, uMul));
+        us = _mm_add_epi32(us, dU);
+      }
+      columnsU = u;
+      columnsDu = du;
+      columnsCount = count;
+      columnsStep = kStep;
+    }
+    const uint8_t* const row = origin + rowStart;
+    const int32_t* const cols = columns;
+    // As in Walk: groups of four, the last one stepping back over the end.
+    uint32_t backWord = backs[0] * 0x00010001u + backs[1] * 0x01000100u;
+    if (kStep < 0) backWord = __builtin_bswap32(backWord);
+    uint8_t* const dst = kStep > 0 ? p : p - 3;
+    const int32_t whole = count & ~3;
+    for (int32_t i = 0; i < whole; i += 4) {
+      Store<kStep>(dst + i * kStep, row[cols[i]], row[cols[i + 1]], row[cols[i + 2]], row[cols[i + 3]], backWord);
+    }
+    const int32_t back4 = 4 - (count & 3);
+    if (back4 == 4) return;
+    if (back4 & 1) backWord = backWord >> 8 | backWord << 24;
+    const int32_t i = count - 4;
+    Store<kStep>(dst + i * kStep, row[cols[i]], row[cols[i + 1]], row[cols[i + 2]], row[cols[i + 3]], backWord);
   }
 
   // V's part of the offsets (floor rows wrap within the tile).
@@ -252,14 +271,16 @@ struct TexQuad {
     return _mm_madd_epi16(vs, vMul);
   }
 
-  // The walk of Gather, four pixels a step, with lane j of us (and vs) holding
-  // pixel j's coordinates; with kBoth false, V's part is in `fixed`. A span that
-  // does not end on a whole group ends with the group of its last four pixels,
-  // which stores some texels a second time.
+  // The walk of fastPixels, with lane j of us (and vs) holding the coordinates
+  // of pixel j of a group (see Group); with kBoth false, V's part is in `fixed`.
+  // A span that does not end on a whole group ends with the group of its last
+  // four pixels, which draws some pixels a second time: every variant's rule
+  // gives the same pixel again when applied twice.
   template <int kStep, bool kBoth = true>
-  void Walk(uint8_t* out, int32_t count, __m128i us, __m128i mulU, __m128i fixed, uint32_t du,
+  void Walk(uint8_t* p, int32_t count, const uint8_t* backs, __m128i us, __m128i fixed, uint32_t du,
             __m128i vs = _mm_setzero_si128(), uint32_t dv = 0) const {
     const uint8_t* const tex = origin;
+    const __m128i mulU = uMul;
     auto offsets = [&]() {
       __m128i o = _mm_add_epi32(_mm_madd_epi16(us, mulU), fixed);
       if (kBoth) o = _mm_add_epi32(o, VPart(vs));
@@ -268,22 +289,31 @@ struct TexQuad {
     if (count < 4) {
       alignas(16) int32_t offs[4];
       _mm_store_si128(reinterpret_cast<__m128i*>(offs), offsets());
-      for (int32_t j = 0; j < count; ++j) out[j * kStep] = tex[offs[j]];
+      for (int32_t j = 0; j < count; ++j, p += kStep) put(p, tex[offs[j]], backs, static_cast<uint32_t>(j));
       return;
     }
+    // A group that starts at an even pixel: pixel j of it takes background byte
+    // j & 1 (in pixel order).
+    uint32_t backWord = backs[0] * 0x00010001u + backs[1] * 0x01000100u;
+    if (kStep < 0) backWord = __builtin_bswap32(backWord);
     const __m128i dU = _mm_set1_epi32(static_cast<int>(4 * du)), dV = _mm_set1_epi32(static_cast<int>(4 * dv));
-    uint8_t* const end = out + (count & ~3) * kStep;
+    // Leftwards, a group's four pixels end at its first pixel: its word is stored
+    // three bytes before it.
+    uint8_t* dst = kStep > 0 ? p : p - 3;
+    uint8_t* const end = dst + (count / 4) * 4 * kStep;
 #pragma GCC unroll 2
-    for (; out != end; out += 4 * kStep) {
-      Store4<kStep>(out, tex, offsets());
+    for (; dst != end; dst += 4 * kStep) {
+      Group<kStep>(dst, tex, offsets(), backWord);
       us = _mm_add_epi32(us, dU);
       if (kBoth) vs = _mm_add_epi32(vs, dV);
     }
-    const uint32_t back4 = 4 - static_cast<uint32_t>(count & 3);  // pixels the last group steps back
+    const uint32_t back4 = 4 - static_cast<uint32_t>(count % 4);  // pixels the last group steps back
     if (back4 == 4) return;
     us = _mm_sub_epi32(us, _mm_set1_epi32(static_cast<int>(back4 * du)));
     if (kBoth) vs = _mm_sub_epi32(vs, _mm_set1_epi32(static_cast<int>(back4 * dv)));
-    Store4<kStep>(end - static_cast<int32_t>(back4) * kStep, tex, offsets());
+    // It starts at an odd pixel when it steps back by an odd count.
+    if (back4 & 1) backWord = backWord >> 8 | backWord << 24;
+    Group<kStep>(dst - static_cast<int32_t>(back4) * kStep, tex, offsets(), backWord);
   }
 
   // The lanes c, c + d, c + 2d, c + 3d (32-bit sums): {0, d, d, d} summed with
@@ -295,76 +325,37 @@ struct TexQuad {
     return _mm_add_epi32(s, _mm_set1_epi32(static_cast<int>(c)));
   }
 
-  // The texels at the four offsets to out, out + kStep, out + 2 kStep, out + 3 kStep.
+  // One group of four pixels at dst (its lowest address) from the texels at the
+  // four offsets, backWord the background in address order. The opaque kinds
+  // store each texel as it comes. The others gather the four into one word in
+  // pixel order, turn it into address order when the span runs leftwards and
+  // store it at once, texels 0 replaced by what the variant shows there.
   template <int kStep>
-  static void Store4(uint8_t* out, const uint8_t* tex, __m128i off) {
-    out[0] = tex[_mm_extract_epi16(off, 0)];
-    out[kStep] = tex[_mm_extract_epi16(off, 2)];
-    out[2 * kStep] = tex[_mm_extract_epi16(off, 4)];
-    out[3 * kStep] = tex[_mm_extract_epi16(off, 6)];
+  static void Group(uint8_t* dst, const uint8_t* tex, __m128i off, uint32_t backWord) {
+    Store<kStep>(dst, tex[_mm_extract_epi16(off, 0)], tex[_mm_extract_epi16(off, 2)], tex[_mm_extract_epi16(off, 4)],
+                 tex[_mm_extract_epi16(off, 6)], backWord);
   }
 
-  // The n gathered texels laid over the row at dst (both in address order): each
-  // texel that is not 0, else the old pixel (keyed) or the background, whose byte
-  // `even` falls on dst itself and every second pixel from it, `odd` on the
-  // others. Sixteen pixels a step, then eight or four; a run that does not end on
-  // a whole block ends with the block of its last pixels, which lays some texels
-  // a second time over pixels they already gave (the same pixel again).
-  static void Blend(uint8_t* dst, const uint8_t* src, int32_t n, uint8_t even, uint8_t odd) {
-    const __m128i backs[2] = {_mm_set1_epi16(static_cast<short>(even | odd << 8)),
-                              _mm_set1_epi16(static_cast<short>(odd | even << 8))};
-    if (n >= 16) {
-      int32_t a = 0;
-      for (; a + 16 <= n; a += 16) Block<16>(dst, src, a, backs);
-      if (a != n) Block<16>(dst, src, n - 16, backs);
-    } else if (n >= 8) {
-      Block<8>(dst, src, 0, backs);
-      Block<8>(dst, src, n - 8, backs);
-    } else if (n >= 4) {
-      Block<4>(dst, src, 0, backs);
-      Block<4>(dst, src, n - 4, backs);
-    } else {
-      for (int32_t a = 0; a < n; ++a) {
-        if (src[a] != 0) {
-          dst[a] = src[a];
-        } else if constexpr (V != Variant::Keyed) {
-          dst[a] = (a & 1) != 0 ? odd : even;
-        }
-      }
+  // The group's four texels t0..t3 (in pixel order) to dst (see Group).
+  template <int kStep>
+  static void Store(uint8_t* dst, uint32_t t0, uint32_t t1, uint32_t t2, uint32_t t3, uint32_t backWord) {
+    if constexpr (V == Variant::Opaque || V == Variant::Floor) {
+      uint8_t* const first = kStep > 0 ? dst : dst + 3;
+      first[0] = static_cast<uint8_t>(t0);
+      first[kStep] = static_cast<uint8_t>(t1);
+      first[2 * kStep] = static_cast<uint8_t>(t2);
+      first[3 * kStep] = static_cast<uint8_t>(t3);
+      return;
     }
-  }
-
-  // One block of kBytes texels at index a of the run (see Blend).
-  template <int kBytes>
-  static void Block(uint8_t* dst, const uint8_t* src, int32_t a, const __m128i* backs) {
-    const __m128i t = Load<kBytes>(src + a);
-    const __m128i under = V == Variant::Keyed ? Load<kBytes>(dst + a) : backs[a & 1];
-    const __m128i zeros = _mm_cmpeq_epi8(t, _mm_setzero_si128());
-    Save<kBytes>(dst + a, _mm_or_si128(t, _mm_and_si128(zeros, under)));
-  }
-
-  template <int kBytes>
-  static __m128i Load(const uint8_t* p) {
-    if constexpr (kBytes == 16) {
-      return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    } else if constexpr (kBytes == 8) {
-      return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
-    } else {
-      int32_t w;
-      std::memcpy(&w, p, 4);
-      return _mm_cvtsi32_si128(w);
+    uint32_t word = t0 | t1 << 8 | t2 << 16 | t3 << 24;
+    if (kStep < 0) word = __builtin_bswap32(word);
+    if constexpr (V == Variant::Keyed || V == Variant::Backed || V == Variant::BackedDithered) {
+      // Texels 0 take the pixel's old value (keyed) or the background.
+      uint32_t under = backWord;
+      if constexpr (V == Variant::Keyed) std::memcpy(&under, dst, 4);
+      word = raster::OverZeros(word, under);
     }
-  }
-  template <int kBytes>
-  static void Save(uint8_t* p, __m128i x) {
-    if constexpr (kBytes == 16) {
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(p), x);
-    } else if constexpr (kBytes == 8) {
-      _mm_storel_epi64(reinterpret_cast<__m128i*>(p), x);
-    } else {
-      const int32_t w = _mm_cvtsi128_si32(x);
-      std::memcpy(p, &w, 4);
-    }
+    std::memcpy(dst, &word, 4);
   }
 
   // Any span, pixel by pixel (the same arguments as fastPixels).
@@ -487,6 +478,7 @@ void DrawTexQuad(uint8_t* surface, const ScreenCorner* corners, const RasterPara
     const int32_t uStep = q.swapUV ? q.rowStep : q.colStep, vStep = q.swapUV ? q.colStep : q.rowStep;
     q.uMul = _mm_set1_epi32(static_cast<int>(static_cast<uint32_t>(uStep) << 16));
     q.vMul = _mm_set1_epi32(static_cast<int>(static_cast<uint32_t>(vStep) << 16));
+    q.vStep = vStep;
   }
   q.uMax = static_cast<float>(ue) - 0.01f;
   q.vMax = static_cast<float>(ve) - 0.01f;
@@ -504,6 +496,8 @@ void DrawTexQuad(uint8_t* surface, const ScreenCorner* corners, const RasterPara
   q.background = static_cast<uint8_t>(p.colour & 255);
   q.ditherLevel = static_cast<uint8_t>(std::min<uint32_t>((p.colour >> 8) & 255, kDitherLevels - 1));
 
+  alignas(16) int32_t columns[TexQuad<V>::kColumns];
+  q.columns = columns;
   raster::WalkQuad(a, b, c, d, q);
 }
 

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,6 +15,9 @@
 #include "arena/data/save.h"
 #include "arena/display/palette.h"
 #include "arena/display/planes/text_cells.h"
+#include "arena/display/display.h"
+#include "arena/display/geom/geometry.h"
+#include "arena/display/sprites/chars.h"
 #include "arena/flow/captions.h"
 #include "arena/flow/options.h"
 #include "arena/flow/options_mode.h"
@@ -27,6 +31,8 @@
 #include "arena/machine/mainloop.h"
 #include "arena/machine/pads.h"
 #include "arena/machine/video_memory.h"
+#include "arena/machine/workram_map.h"
+#include "content/arena/menu_art.h"
 #include "tests/arena/flow/data_folder.h"
 #include "tests/arena/flow/flow_fixture.h"
 #include "tests/support/process.h"
@@ -355,6 +361,52 @@ TEST_F(RankTest, TheRingStepsQueuesAndLocks) {
   g_RankCursor = 2;
   frame(0);
   EXPECT_EQ(ring[kState], 0);
+}
+
+TEST_F(RankTest, TheEntryScreenDrawsTheRingAsTheLettersCharacters) {
+  // The entry's set-up makes the screen a 2D screen, so the draw task turns the
+  // ring's faces into sprites of their characters: one face per letter model,
+  // each the character of the letter its slot holds, the front one ("A" at
+  // angle 0) upright and not mirrored.
+  Disp_SetSizeParameters(40003);  // 640 x 480
+  Chr_LoadTextureTable();
+  g_ModeTimer = 0;
+  Rank_EntryEnter();
+  EXPECT_EQ(Ram8(wram::kScreen2D), 1);
+  Geo_Reset3D();
+  SetRam32(0x9EA30, 0);  // a frame on which the front letter shows
+  uint8_t ring[128] = {};
+  Cpu.r[14] = Addr(ring);
+  Rank_RingTaskInit();
+  Cpu.r[14] = Addr(ring);
+  Rank_RingTask();
+  const uint32_t count = Ram16(wram::kFloorList) / 2;
+  ASSERT_EQ(count, 32u);
+  std::set<uint32_t> characters;
+  const uint8_t* front = nullptr;
+  for (uint32_t i = 1; i <= count; ++i) {
+    const uint32_t row = Ram16(wram::kFloorList + 2 * i);
+    const uint8_t* r = Ptr(Ram32(wram::kRowsA + row * draw_row::kSize + draw_row::kRecord));
+    const uint32_t c = Rd16(r + draw_record::kCharacter);
+    characters.insert(c);
+    if (c == content::arena::kRingLetterCharacter + 2) front = r;
+  }
+  EXPECT_EQ(characters.size(), 32u);
+  EXPECT_EQ(*characters.begin(), 16u);
+  EXPECT_EQ(*characters.rbegin(), 47u);
+  ASSERT_NE(front, nullptr);
+  auto corner = [&](int k) {
+    const uint32_t w = Rd32(front + draw_record::kCorners + 4 * k);
+    return std::pair<int, int>(static_cast<int16_t>(w & 0xFFFF), static_cast<int16_t>(w >> 16));
+  };
+  EXPECT_LT(corner(0).first, corner(1).first);   // left to right
+  EXPECT_LT(corner(0).second, corner(3).second);  // top to bottom
+  EXPECT_GE(corner(1).first - corner(0).first, 24);  // big enough to read on 640 x 480
+  // The letters are characters of the texture table.
+  for (uint32_t c = 16; c < 48; ++c) EXPECT_NE(Ram32(kCharTable + 4 * c) & 0xFFFF, 0u) << c;
+  // Leaving the entry ends the 2D screen.
+  Rank_EntryFinish();
+  EXPECT_EQ(Ram8(wram::kScreen2D), 0);
 }
 
 // --- Versus records ------------------------------------------------------------------------------

@@ -403,6 +403,40 @@ TEST_F(SoftBackEnd, NearestBaseColour) {
   EXPECT_EQ(Soft_NearestBaseColour(&c), 42);
 }
 
+// The nearest base colour against a plain search, for every 16-bit colour, over
+// random palettes changed in place between the calls (one entry, then all).
+TEST_F(SoftBackEnd, NearestBaseColourFollowsThePaletteAsItChanges) {
+  auto plainNearest = [](uint16_t colour) {
+    const int r = (colour & 0x1F) * 8, g = ((colour >> 5) & 0x1F) * 8, b = ((colour >> 10) & 0x1F) * 8;
+    int best = 255, found = 0;
+    for (int i = 1; i <= 157; ++i) {
+      const PaletteColour& e = g_BasePalette[i];
+      const int d = std::abs(e.red - r) + std::abs(e.green - g) + std::abs(e.blue - b);
+      if (std::abs(e.red - r) + std::abs(e.green - g) < 256 && d < 256 && d < best) {
+        best = d;
+        found = i;
+      }
+    }
+    return found;
+  };
+  uint32_t seed = 5;
+  auto next = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return uint8_t(seed >> 24);
+  };
+  for (auto& e : g_BasePalette) e = PaletteColour{next(), next(), next(), 0};
+  for (int change = 0; change < 3; ++change) {
+    if (change == 1) g_BasePalette[1 + next() % 157] = PaletteColour{next(), next(), next(), 0};
+    if (change == 2) {
+      for (int i = 1; i <= 157; ++i) g_BasePalette[i] = PaletteColour{uint8_t(next() / 2), next(), uint8_t(next() | 3), 0};
+    }
+    for (uint32_t colour = 0; colour < 65536; colour += (change == 0 ? 1 : 7)) {
+      ASSERT_EQ(Soft_NearestBaseColourOf(uint16_t(colour)), plainNearest(uint16_t(colour)))
+          << "colour " << std::hex << colour << " change " << change;
+    }
+  }
+}
+
 TEST_F(SoftBackEnd, NearestTextColourAmongTheFixedColours) {
   EXPECT_EQ(Soft_NearestTextColour(0x0000), 161) << "black";
   EXPECT_EQ(Soft_NearestTextColour(0x001F), 160) << "red 248 is both 160 and 173: the first wins";

@@ -198,14 +198,12 @@ TEST_F(TextLayer, SixteenBitLayersRefreshTheTextColours) {
 // the layer routines must match on every pixel.
 namespace plain {
 
+// Pixel x of a row that may start at any address.
 template <class T>
-void put(T* row, int x, int parity, uint8_t v, const T* pixelOf) {
-  if (v == 0) return;
-  if (v == 255) {
-    if (parity) row[x] = pixelOf[0];
-    return;
-  }
-  row[x] = pixelOf[v];
+void put(uint8_t* row, int x, int parity, uint8_t v, const T* pixelOf) {
+  if (v == 0 || (v == 255 && !parity)) return;
+  const T pixel = pixelOf[v == 255 ? 0 : v];
+  std::memcpy(row + x * sizeof(T), &pixel, sizeof pixel);
 }
 
 template <class T>
@@ -216,13 +214,13 @@ void cell(uint32_t cell, uint8_t* at, int32_t pitch, const T* pixelOf, bool low)
   const uint8_t* pattern = g_TextPatterns + character * 128;
   const int size = low ? 8 : 16;
   for (int y = 0; y < size; ++y) {
-    T* row = reinterpret_cast<T*>(at + ptrdiff_t(y) * pitch);
+    uint8_t* row = at + ptrdiff_t(y) * pitch;
     for (int x = 0; x < size; ++x) {
       // At half size: the right pixel of byte x of row 2y.
       const int cx = low ? 2 * x + 1 : x, cy = low ? 2 * y : y;
       const uint8_t two = pattern[cy * 8 + cx / 2];
       const int n = (cx & 1) ? (two & 0x0F) : (two >> 4);
-      put(row, x, (x + y) & 1, uint8_t(palette[n] & 0xFF), pixelOf);
+      put<T>(row, x, (x + y) & 1, uint8_t(palette[n] & 0xFF), pixelOf);
     }
   }
 }

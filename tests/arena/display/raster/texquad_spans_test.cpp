@@ -142,6 +142,8 @@ TEST_F(TexQuadSpansTest, WholeSpansGiveThePixelsOfThePlainPath) {
       {"rotated, wide", Shape::Rotated, 640, 120, 255, 128, 500, true},
       {"sheared, 1 x 1 texture", Shape::Sheared, 97, 61, 1, 1, 40, true},
       {"sheared, tall texture", Shape::Sheared, 97, 61, 3, 90, 60, true},
+      // Rows as wide as the surface, each starting at a different texel.
+      {"sheared, wider than the surface", Shape::Sheared, 97, 61, 64, 64, 300, true},
       {"any, 16 x 16", Shape::Any, 97, 61, 16, 16, 50, true},
       {"any, big texture (no whole spans)", Shape::Any, 97, 61, 300, 250, 60, true},
       {"slivers", Shape::Sliver, 97, 61, 64, 64, 80, true},

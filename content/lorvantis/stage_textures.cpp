@@ -53,27 +53,28 @@ SpriteTexture glass(uint16_t number, int ramp) {
   return t;
 }
 
-// Asphalt: dark grey with a coarse grain, a few lighter stones, a tar seam and a worn
-// patch; it wraps.
+// Asphalt: near-black, as the streets are, with a coarse grain of a bluish black and a
+// few grey stones, a tar seam and a worn patch; it wraps.
 SpriteTexture asphalt(uint16_t number, uint32_t seed) {
   const int w = kScrollTextureWidth, h = kScrollTextureHeight;
-  SpriteTexture t = blank(number, w, h, shade(0, 3));
+  const uint8_t base = shade(0, 1), grain = shade(7, 1), stone = shade(0, 2), pebble = shade(0, 3);
+  SpriteTexture t = blank(number, w, h, base);
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) {
       // Grain in 2 x 2 texel blocks, mostly one tone: a fine grain only shimmers.
       const uint32_t r = hash(static_cast<uint32_t>(x / 2), static_cast<uint32_t>(y / 2), seed) % 100;
-      int s = 3;
-      if (r < 18) s = 2;
-      if (r > 94) s = 4;
-      if (r > 98) s = 6;
-      put(t, x, y, shade(0, s));
+      uint8_t v = base;
+      if (r < 20) v = grain;
+      if (r > 95) v = stone;
+      if (r > 98) v = pebble;
+      put(t, x, y, v);
     }
   }
   // A tar seam across the tile and a worn patch, so that the scroll shows.
-  for (int y = 0; y < h; ++y) put(t, 40 + (y / 6) % 2, y, shade(0, 1));
+  for (int y = 0; y < h; ++y) put(t, 40 + (y / 6) % 2, y, grain);
   for (int y = 14; y < 26; ++y) {
     for (int x = 8; x < 24; ++x) {
-      if ((x - 16) * (x - 16) / 2 + (y - 20) * (y - 20) < 36) put(t, x, y, shade(0, 4));
+      if ((x - 16) * (x - 16) / 2 + (y - 20) * (y - 20) < 36 && (x + y) % 3 == 0) put(t, x, y, stone);
     }
   }
   return t;

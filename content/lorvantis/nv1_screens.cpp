@@ -328,8 +328,17 @@ std::vector<ScreenPictureImage> trainingPictures() {
   return out;
 }
 
+std::vector<ScreenPictureImage> selectPictures() {
+  std::vector<ScreenPictureImage> out;
+  out.push_back(ChipCanvas(4, 4).p);  // none
+  // White words on a dark bar, as the panels' cell labels of the other build read.
+  for (int s = 1; s <= 3; ++s) out.push_back(radioLine("STAGE " + std::to_string(s)));
+  return out;
+}
+
 std::string defaultPictureSet(const std::string& name) {
   if (name == "PCTCMN.BIN") return writePictureSet(stagePictures(), 0x80000);
+  if (name == "PCTSEL.BIN") return writePictureSet(selectPictures(), 0x80000);
   if (name == "PCTTRAN.BIN") return writePictureSet(trainingPictures(), 0x80000);
   std::vector<ScreenPictureImage> pictures;
   uint32_t size = 0x80000;

@@ -77,6 +77,10 @@ std::vector<ScreenPictureImage> stagePictures();
 // - 17-26 the digits 0-9 (32 x 32).
 constexpr int kBriefingDigitGapFrom = 104, kBriefingDigitGapTo = 168;
 std::vector<ScreenPictureImage> trainingPictures();
+// The pictures of the select set PCTSEL.BIN: 0 is no picture; 1-3 the panels' labels
+// "STAGE 1" to "STAGE 3" (128 x 32), drawn over the panels while they can be chosen.
+constexpr int kSelectLabelPictures = 1;
+std::vector<ScreenPictureImage> selectPictures();
 
 // The cells and colours the NV1 build puts in place at its display start-up (compiled
 // into the program): the colours of colour RAM entries 0-15 and 16-255 (console

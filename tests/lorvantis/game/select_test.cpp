@@ -3,12 +3,16 @@
 // training go next, and the hidden mirror sequence.
 #include <gtest/gtest.h>
 
+#include <tuple>
+#include <vector>
+
 #include "content/lorvantis/game_tables.h"
 #include "lorvantis/front/game.h"
 #include "lorvantis/front/gun.h"
 #include "lorvantis/front/loop.h"
 #include "lorvantis/front/peripheral.h"
 #include "lorvantis/game/gamemode.h"
+#include "lorvantis/game/hud.h"
 #include "lorvantis/game/player.h"
 #include "lorvantis/game/select.h"
 #include "lorvantis/game/system.h"
@@ -136,6 +140,66 @@ TEST_F(StageSelect, StartHeldByBothPlayersShortensTheFlyAway) {
   g_GunContexts[1].held = kStart;
   EXPECT_EQ(runOut(100), 20);
   EXPECT_EQ(g_StageSelect.turn, 20 * 3 * 1024) << "three steps a frame";
+}
+
+// The NV1 build shows the panels' labels as pictures 1-3 of the select set, each
+// centred over its label's cells (row 8, columns 5, 19, 33, seven wide), wherever the
+// label is put: every panel not left out while choosing, the chosen one on odd steps
+// of the fly-away. Training has no labels, and `patrol` queues no picture.
+class SelectPictures : public StageSelect {
+ protected:
+  static std::vector<std::tuple<int, int, int>>& queued() {
+    static std::vector<std::tuple<int, int, int>> q;
+    return q;
+  }
+  void SetUp() override {
+    StageSelect::SetUp();
+    g_GameBuild = kBuildPatrolNv;
+    g_HudPictureQueue = [](int32_t picture, int32_t x, int32_t y) { queued().emplace_back(picture, x, y); };
+    queued().clear();
+  }
+  void TearDown() override {
+    g_HudPictureQueue = nullptr;
+    g_GameBuild = 0;
+    StageSelect::TearDown();
+  }
+  using Queue = std::vector<std::tuple<int, int, int>>;
+  Queue frameQueue() {
+    queued().clear();
+    frame();
+    return queued();
+  }
+};
+
+TEST_F(SelectPictures, EveryLabelNotLeftOutIsItsPictureOverItsCells) {
+  EXPECT_EQ(frameQueue(), (Queue{{1, 104, 113}, {2, 328, 113}, {3, 552, 113}}));
+  g_ClearOrder[1] = 1;
+  EXPECT_EQ(frameQueue(), (Queue{{1, 104, 113}, {3, 552, 113}})) << "a cleared stage has no label";
+  g_ClearOrder[1] = 0;
+  g_ClearOrder[0] = 2;
+  g_ClearOrder[2] = 1;
+  EXPECT_EQ(frameQueue(), (Queue{{2, 328, 113}}));
+}
+
+TEST_F(SelectPictures, TheChosenLabelBlinksThroughTheFlyAway) {
+  press(kTrigger, 100, 0);
+  ASSERT_EQ(g_SelectChoice, 2);
+  int shown = 0;
+  for (int i = 0; i < 8; ++i) {
+    const bool odd = g_StepCount & 1;
+    const Queue q = frameQueue();
+    EXPECT_EQ(q, (odd ? Queue{{3, 552, 113}} : Queue{})) << i;
+    shown += !q.empty();
+  }
+  EXPECT_EQ(shown, 4);
+}
+
+TEST_F(SelectPictures, TrainingAndTheOtherBuildQueueNone) {
+  enter(kSysTraining);
+  EXPECT_TRUE(frameQueue().empty()) << "training";
+  enter(kSysGame);
+  g_GameBuild = 0;
+  EXPECT_TRUE(frameQueue().empty()) << "patrol";
 }
 
 class MirrorSequence : public StageSelect {

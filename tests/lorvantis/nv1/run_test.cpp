@@ -183,19 +183,21 @@ int lineOf(const SetPicture& p, const std::vector<uint32_t>& frame, int x) {
   return -1;
 }
 
-// The real program through the start of a game: the start menu's ARCADE, a shot at the
-// first stage's panel in the select; the stage's title card then shows its number and
+// The real program through the start of a game: the start menu's ARCADE, the select
+// with its three panels' labels (pictures 1-3 of the select set PCTSEL.BIN, 128 wide,
+// centred over the label cells: left edges 40, 264, 488, top line 97), a shot at the
+// first stage's panel; the stage's title card then shows its number and
 // its name, pictures of the stage set PCTCMN.BIN (read by the card's set-up), which rise
 // with the card's window into the middle of the frame: 256 wide, centred, the name's
 // top on line 200 and the number's on line 162.
-TEST_F(PatrolNvRun, TheTitleCardShowsTheStageSetsPicturesRisingIntoPlace) {
+TEST_F(PatrolNvRun, TheSelectShowsItsLabelsAndTheTitleCardItsPicturesRisingIntoPlace) {
   writeFile(game_.file("script.txt"),
             "f320 mousedown left\nf322 mouseup left\nf350 mousedown left\nf352 mouseup left\n"
             "f380 mousedown left\nf382 mouseup left\nf410 mousemove 124 190\nf420 mousedown left\n"
             "f422 mouseup left\n");
   options_.env["PLAT_INPUT"] = game_.file("script.txt");
   options_.env["PLAT_FRAMES"] = "580";
-  options_.env["PLAT_CAPTURE"] = captures_.path() + ":480,500,550";
+  options_.env["PLAT_CAPTURE"] = captures_.path() + ":400,480,500,550";
   options_.timeoutSeconds = 300;
   RunResult r = launch("patrolnv_game");
   ASSERT_EQ(r.exitCode, 0) << r.err;
@@ -214,6 +216,13 @@ TEST_F(PatrolNvRun, TheTitleCardShowsTheStageSetsPicturesRisingIntoPlace) {
     if (w != 640 || h != 400) rgb.assign(640 * 400, 0);
     return rgb;
   };
+  const std::string select = readFile(game_.file("PCTSEL.BIN"));
+  const std::vector<uint32_t> choosing = frame("flip-000400.png");
+  for (int panel = 0; panel < 3; ++panel) {
+    const SetPicture label = pictureOf(select, uint32_t(1 + panel));
+    ASSERT_EQ(label.width, 128) << panel;
+    EXPECT_EQ(lineOf(label, choosing, 40 + 224 * panel), 97) << "the label of panel " << panel;
+  }
   EXPECT_EQ(lineOf(name, frame("flip-000480.png"), 192), -1) << "not before the card";
   const int rising = lineOf(name, frame("flip-000500.png"), 192);
   EXPECT_GT(rising, 200) << "lower while the window opens";
@@ -223,6 +232,7 @@ TEST_F(PatrolNvRun, TheTitleCardShowsTheStageSetsPicturesRisingIntoPlace) {
   const std::string kept = binPath("../captures");
   mkdir(kept.c_str(), 0755);
   writeFile(kept + "/patrolnv-titlecard.png", readFile(captures_.file("flip-000550.png")));
+  writeFile(kept + "/patrolnv-select.png", readFile(captures_.file("flip-000400.png")));
 }
 
 // The device settings from the menu of the real program: padsetup.dll is loaded at the

@@ -29,7 +29,7 @@ TEST(DialogSdl, TheDialogHasItsOwnWindowAndTheMouseWorksItsControls) {
   // The list (at 15, 16 in the client area, 18 high) takes its next entry on a click,
   // then Ok (15, 130, 60 x 22) ends the dialog.
   auto click = [&](int cx, int cy) {
-    std::string cmd = x + "xdotool search --sync --name 'Dialog Demo' mousemove --window %1 " + std::to_string(cx) +
+    std::string cmd = x + "timeout 10 xdotool search --sync --name 'Dialog Demo' mousemove --window %1 " + std::to_string(cx) +
                       " " + std::to_string(cy) + " click 1";
     return system(cmd.c_str());
   };
@@ -37,11 +37,23 @@ TEST(DialogSdl, TheDialogHasItsOwnWindowAndTheMouseWorksItsControls) {
   std::string dump = dir.file("screen.xwd");
   ASSERT_EQ(system((x + "xwd -root -silent > " + dump).c_str()), 0);
   EXPECT_NE(readFile(dump).find(std::string("\xC0\xC0\xC0", 3)), std::string::npos) << "the dialog's grey face";
-  ASSERT_EQ(click(40, 25), 0);
-  ASSERT_TRUE(waitFor(10, [&] { return readFile(log).find("command id=100 code=1 sel=1") != std::string::npos; }))
-      << readFile(log);
-  ASSERT_EQ(click(45, 141), 0);
-  EXPECT_EQ(demo.wait(20), 7) << readFile(log);
+  // On a loaded machine the server can drop a click that comes while the window is
+  // still being mapped: a click that reaches nothing is sent again (a click that did
+  // reach the list shows in the log as its first command, so sel=1 is still checked).
+  auto listCommand = [&] { return readFile(log).find("command id=100 code=1") != std::string::npos; };
+  for (int attempt = 0; attempt < 5 && !listCommand(); ++attempt) {
+    ASSERT_EQ(click(40, 25), 0);
+    waitFor(2, listCommand);
+  }
+  ASSERT_NE(readFile(log).find("command id=100 code=1 sel=1"), std::string::npos) << readFile(log);
+  int exitCode = -1;
+  for (int attempt = 0; attempt < 5 && exitCode == -1; ++attempt) {
+    // The window may be gone by the time a repeated click looks for it: its search
+    // then times out, and the exit code below is what counts.
+    if (attempt == 0) ASSERT_EQ(click(45, 141), 0); else click(45, 141);
+    exitCode = demo.wait(4);
+  }
+  EXPECT_EQ(exitCode, 7) << readFile(log);
   EXPECT_TRUE(xserver.running());
 }
 

@@ -2,11 +2,15 @@
 // sequence: its set-up, the movie's turn, the abort and the demo's timeline.
 #include <gtest/gtest.h>
 
+#include <tuple>
+#include <vector>
+
 #include "lorvantis/front/game.h"
 #include "lorvantis/front/loop.h"
 #include "lorvantis/front/peripheral.h"
 #include "lorvantis/front/services.h"
 #include "lorvantis/front/vreg.h"
+#include "lorvantis/game/hud.h"
 #include "lorvantis/game/loader.h"
 #include "lorvantis/game/player.h"
 #include "lorvantis/game/rail.h"
@@ -235,6 +239,52 @@ TEST_F(Attract, NetplayLeavesTheDemoAndItsTimeEndsItForTheOpening) {
   g_GameMode = 9;
   Sys_Dispatch();
   EXPECT_EQ(g_SystemMode, kSysLogoSetup);
+}
+
+// The NV1 build shows the demo's text lines as pictures of the attract set centred over
+// their cells: PRESS START BUTTON (1) at (320, 299) but on its blink's two blank steps
+// of every 20, the title line (2) at (472, 346) every frame, and from demo frame 752 to
+// 781 the blinking line at (88, 200), white (3) when F & 3 is 0 or 1, else gold (4).
+// `patrol` queues nothing.
+TEST_F(Attract, TheNvDemoShowsItsLinesAsPicturesOverTheirCells) {
+  static std::vector<std::tuple<int, int, int>> queued;
+  using Queue = std::vector<std::tuple<int, int, int>>;
+  for (int32_t build : {kBuildPatrolNv, kBuildPatrol}) {
+    gametest::resetGame();
+    g_GameBuild = build;
+    g_HudPictureQueue = [](int32_t picture, int32_t x, int32_t y) { queued.emplace_back(picture, x, y); };
+    setUpAttract();
+    Sys_Dispatch();
+    while (g_GameMode == kAttWaitLoadList) Sys_Dispatch();
+    int pressStart = 0, frames = 0;
+    std::vector<int> holdFire(5, 0);
+    while (g_Demo.frame < 790 && frames < 2000) {
+      const uint16_t f = g_Demo.frame;
+      const bool blank = g_StepCount % 20 < 2;
+      queued.clear();
+      Sys_Dispatch();
+      ++g_StepCount;
+      ++frames;
+      if (build != kBuildPatrolNv) {
+        EXPECT_TRUE(queued.empty());
+        continue;
+      }
+      Queue want;
+      if (!blank) want.emplace_back(1, 320, 299);
+      want.emplace_back(2, 472, 346);
+      if (f >= 752 && f <= 781 && g_Demo.frame == f + 1) want.emplace_back((f & 3) <= 1 ? 3 : 4, 88, 200);
+      EXPECT_EQ(queued, want) << "demo frame " << f;
+      pressStart += !blank;
+      for (const auto& q : queued) ++holdFire[std::get<0>(q)];
+    }
+    if (build == kBuildPatrolNv) {
+      EXPECT_GT(pressStart, frames * 8 / 10);
+      EXPECT_LT(pressStart, frames);
+      EXPECT_EQ(holdFire[3], 16);
+      EXPECT_EQ(holdFire[4], 14);
+    }
+  }
+  g_HudPictureQueue = nullptr;
 }
 
 }  // namespace

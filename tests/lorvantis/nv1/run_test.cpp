@@ -235,6 +235,27 @@ TEST_F(PatrolNvRun, TheSelectShowsItsLabelsAndTheTitleCardItsPicturesRisingIntoP
   writeFile(kept + "/patrolnv-select.png", readFile(captures_.file("flip-000400.png")));
 }
 
+// The real program's attract demo: its title line is picture 2 of the attract set
+// PCTADV2.BIN (128 wide), centred over its cells: left edge 408, top line 330.
+TEST_F(PatrolNvRun, TheAttractDemoShowsItsTitleLineFromTheAttractSet) {
+  options_.env["PLAT_FRAMES"] = "580";
+  options_.env["PLAT_CAPTURE"] = captures_.path() + ":500";
+  options_.timeoutSeconds = 300;
+  RunResult r = launch("patrolnv_game");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const SetPicture title = pictureOf(readFile(game_.file("PCTADV2.BIN")), 2);
+  ASSERT_EQ(title.width, 128);
+  int w = 0, h = 0;
+  std::vector<uint32_t> rgb;
+  ASSERT_TRUE(plat::ddraw::testing::readPng(captures_.file("flip-000500.png"), &w, &h, &rgb));
+  ASSERT_EQ(w, 640);
+  ASSERT_EQ(h, 400);
+  EXPECT_EQ(lineOf(title, rgb, 408), 330);
+  const std::string kept = binPath("../captures");
+  mkdir(kept.c_str(), 0755);
+  writeFile(kept + "/patrolnv-attract.png", readFile(captures_.file("flip-000500.png")));
+}
+
 // The device settings from the menu of the real program: padsetup.dll is loaded at the
 // start, its dialog opens over the game, a key is reassigned on the keyboard page, Ok,
 // and the save file written at the exit holds the new pad set-up record.

@@ -21,6 +21,7 @@
 #include "arena/flow/ranking.h"
 #include "arena/flow/save_error.h"
 #include "arena/shell/glue.h"
+#include "arena/shell/state.h"
 
 namespace arena {
 
@@ -94,6 +95,11 @@ void Mode_StartUp() {
   startTask(kHandleRow1, Draw_FrameTask);
   clearFirstColours();
   g_DisplayRequest.bits = 0x40000000;
+  // Frames are presented from here on, not only once the opening first runs: the
+  // logo, the title and the attract before the first opening would otherwise be
+  // stepped in a dark window, and a game started from that first title would be
+  // played unseen.
+  g_PresentEnabled = 1;
 }
 
 void Sel_Enter() {

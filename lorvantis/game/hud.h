@@ -84,8 +84,8 @@ extern uint8_t g_CaptionCountdown;
 // The three sight pattern buffers (nothing else reads them in `patrol`).
 extern uint8_t g_SightPatterns[3][256];
 
-// The NV1 build draws the title card's, the boss captions' and the training briefing's
-// pictures as its screen pictures: its shell fills this slot with a routine that queues
+// The NV1 build draws the title card's, the boss captions', the training briefing's,
+// the stage select's labels and the attract demo's lines as its screen pictures: its shell fills this slot with a routine that queues
 // picture `picture` of the screen-picture set last read with its centre at (x, y) in
 // window coordinates (the pixels of that build's 640 x 400 output). Empty in `patrol`.
 using HudPictureRoutine = void (*)(int32_t picture, int32_t x, int32_t y);

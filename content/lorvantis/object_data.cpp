@@ -10,6 +10,7 @@
 #include "content/lorvantis/object_models23.h"
 #include "content/lorvantis/shapes.h"
 #include "content/lorvantis/stage_data.h"
+#include "content/lorvantis/stage_textures.h"
 
 namespace content::lorvantis {
 
@@ -77,6 +78,7 @@ Model carBody(uint16_t colour, float length) {
   const float l = length / 2;
   shapes::box(m, {-0.85f, 0.25f, -l}, {0.85f, 0.8f, l}, colour);
   shapes::box(m, {-0.75f, 0.8f, -l * 0.45f}, {0.75f, 1.3f, l * 0.5f}, rgb(6, 8, 12));
+  wearTexture(m, 6, 4, kGlassTexture);  // the cabin's windows mirror the sky
   shapes::panel(m, -0.6f, 0.35f, -0.35f, 0.5f, -l - 0.01f, rgb(31, 31, 20));
   shapes::panel(m, 0.35f, 0.35f, 0.6f, 0.5f, -l - 0.01f, rgb(31, 31, 20));
   return m;
@@ -95,19 +97,21 @@ Model doorModel(float w, float h, uint16_t colour) {
   return m;
 }
 
-Model windowModel(float w, float h, bool broken) {
+Model windowModel(float w, float h, bool broken, uint16_t glass = kGlassTexture) {
   Model m;
   const float hw = w / 2;
   shapes::box(m, {-hw, 0, -0.02f}, {hw, 0.06f, 0.02f}, rgb(10, 8, 6));
   shapes::box(m, {-hw, h - 0.06f, -0.02f}, {hw, h, 0.02f}, rgb(10, 8, 6));
   shapes::box(m, {-hw, 0, -0.02f}, {-hw + 0.06f, h, 0.02f}, rgb(10, 8, 6));
   shapes::box(m, {hw - 0.06f, 0, -0.02f}, {hw, h, 0.02f}, rgb(10, 8, 6));
+  const size_t frame = m.polygons.size();
   if (!broken) {
     shapes::panel(m, -hw + 0.06f, 0.06f, hw - 0.06f, h - 0.06f, 0, rgb(14, 20, 26));
   } else {
     shapes::panel(m, -hw + 0.06f, 0.06f, -hw + w * 0.3f, h * 0.35f, 0, rgb(14, 20, 26));
     shapes::panel(m, hw - w * 0.25f, h * 0.6f, hw - 0.06f, h - 0.06f, 0, rgb(14, 20, 26));
   }
+  wearTexture(m, frame, m.polygons.size() - frame, glass);  // the panes mirror the sky
   return m;
 }
 
@@ -332,6 +336,7 @@ void buildDescriptors(Storage& s) {
     k.models = {L.add(windowModel(1.2f, 1.0f, false))};
     k.boxes = {hitBox(0, 0, 0, 0, 1.2f, 1.0f)};
     setKind(s, 12, k);
+    k.models = {L.add(windowModel(1.2f, 1.0f, false, kShopGlassTexture))};  // the third stage's shop glass
     setKind(s, 13, k);
     k.models = {L.add(windowModel(1.2f, 1.0f, true))};
     k.boxes.clear();
@@ -986,8 +991,8 @@ void climax(Storage& s) {
   }
   a.structureBase = n(cm.structureBase);
   for (int i = 0; i < kStructurePieceModels; ++i) a.structurePieces[i] = n(cm.structurePieces[i]);
-  a.panelTexture = 0;
-  a.beaconTexture = 0;
+  a.panelTexture = kLightPanelTexture;
+  a.beaconTexture = kBeaconTexture;
   for (int i = 0; i < 6; ++i) a.bossSceneBackdrop[i] = n(cm.backdrop[i]);
   const float puffs[3][3] = {{-0.8f, 0.4f, -1.2f}, {0.3f, 0.6f, 0.4f}, {0.6f, 0.2f, 2.4f}};
   for (int i = 0; i < 3; ++i) {

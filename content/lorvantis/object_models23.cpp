@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "content/lorvantis/shapes.h"
+#include "content/lorvantis/stage_textures.h"
 
 namespace content::lorvantis {
 
@@ -40,8 +41,14 @@ struct Maker {
 // --- Shapes ------------------------------------------------------------------------------------------
 
 // A steel pylon: four legs narrowing to the top, cross arms with insulators.
-Model pylon(uint16_t steel, float lean) {
+Model pylon(uint16_t steel, float lean, bool sign = false) {
   Model m;
+  if (sign) {
+    // The warning sign on its legs, both faces.
+    shapes::panel(m, -0.45f, 2.4f, 0.45f, 3.3f, -0.12f, rgb(28, 4, 4));
+    shapes::panel(m, 0.45f, 2.4f, -0.45f, 3.3f, 0.12f, rgb(28, 4, 4));
+    wearTexture(m, 0, 2, kWarningSignTexture);
+  }
   const float h = 9.0f;
   for (int s = -1; s <= 1; s += 2) {
     shapes::box(m, {s * 0.9f - 0.1f, 0, -0.1f}, {s * 0.9f + 0.1f, 1.5f, 0.1f}, steel);
@@ -65,6 +72,9 @@ Model tramBody() {
     shapes::box(m, {-1.23f, 1.6f, z}, {1.23f, 2.5f, z + 1.1f}, rgb(28, 26, 14));
   }
   shapes::panel(m, -0.9f, 1.6f, 0.9f, 2.6f, -5.03f, rgb(24, 26, 29));
+  // The destination board over the front window, its letters running.
+  shapes::panel(m, -0.8f, 2.62f, 0.8f, 2.95f, -5.04f, rgb(2, 2, 2));
+  wearTexture(m, m.polygons.size() - 1, 1, kTramBoardTexture);
   shapes::box(m, {-0.05f, 3.0f, -0.05f}, {0.05f, 4.0f, 0.05f}, rgb(6, 6, 6));
   return m;
 }
@@ -99,6 +109,7 @@ Model boatHull(float length, uint16_t hull, uint16_t deck) {
   shapes::floorPanel(m, -0.95f, -l + 0.9f, 0.95f, l - 0.05f, 0.41f, deck);
   shapes::box(m, {-0.6f, 0.4f, -0.2f}, {0.6f, 1.2f, 1.0f}, rgb(24, 24, 26));
   shapes::box(m, {-0.55f, 0.8f, -0.22f}, {0.55f, 1.1f, -0.2f}, rgb(10, 16, 24));
+  wearTexture(m, m.polygons.size() - 6, 6, kGlassTexture);  // the wheelhouse window
   return m;
 }
 
@@ -271,7 +282,7 @@ StageKinds build() {
   // --- The second stage -----------------------------------------------------------------------------------
   // The pylon upright (61), buckling (81), down (85, the first; 82, the second at rest).
   {
-    KindParts& d = k.kind(61, {k.add(pylon(steel, 0))});
+    KindParts& d = k.kind(61, {k.add(pylon(steel, 0, true))});
     d.boxes = {hitBox(0, 0, 0, -0.12f, 1.2f, 9.0f)};
     const int bent = k.add(pylon(rgb(10, 8, 8), 0.6f));
     k.kind(81, {bent}).boxes = d.boxes;
@@ -312,7 +323,22 @@ StageKinds build() {
   {
     const int bar = k.box({-0.8f, 0.95f, 0.2f}, {0.8f, 1.6f, 0.3f}, dark);
     const int mount = k.box({-0.1f, 0.95f, 0.5f}, {0.1f, 1.5f, 0.7f}, rgb(10, 10, 10));
-    KindParts& d = k.kind(72, {k.add(jeepBody()), bar, wheel, wheel, wheel, mount});
+    // Its wheels' treads roll with its speed: three wheels turn as parts, the fourth is
+    // on the body.
+    int treads[3];
+    for (int w = 0; w < 3; ++w) {
+      Model m;
+      shapes::prismX(m, {0, 0, 0}, 0.32f, -0.12f, 0.12f, 8, rgb(3, 3, 3));
+      wearTexture(m, 0, 8, kTreadTextures[w]);
+      shapes::prismX(m, {0, 0, 0}, 0.14f, -0.13f, 0.13f, 6, rgb(16, 16, 16));
+      treads[w] = k.add(m);
+    }
+    Model body = jeepBody();
+    const size_t fourth = body.polygons.size();
+    shapes::prismX(body, {0.85f, 0.3f, 1.1f}, 0.32f, 0.73f, 0.97f, 8, rgb(3, 3, 3));
+    wearTexture(body, fourth, 8, kTreadTextures[3]);
+    shapes::prismX(body, {0.85f, 0.3f, 1.1f}, 0.14f, 0.72f, 0.98f, 6, rgb(16, 16, 16));
+    KindParts& d = k.kind(72, {k.add(body), bar, treads[0], treads[1], treads[2], mount});
     d.offsets = {{0, 0, 0}, {0, 0, 0}, {-0.85f, 0.3f, -1.1f}, {0.85f, 0.3f, -1.1f}, {-0.85f, 0.3f, 1.1f}, {0, 0, 0}};
     d.spheres = {sphere(0, 0, 0.7f, -0.8f, 0.8f), sphere(0, 0, 0.7f, 0.8f, 0.8f)};
   }
@@ -339,7 +365,9 @@ StageKinds build() {
                                flag, empty, empty, empty, empty});
     d.offsets = {{0, 0, 0}, {-1.05f, 0.1f, -1.0f}, {1.05f, 0.1f, -1.0f}, {-1.05f, 0.1f, 1.0f}, {1.05f, 0.1f, 1.0f}};
     d.spheres = {sphere(0, 0, 0.5f, -1.2f, 1.1f), sphere(0, 0, 0.5f, 1.2f, 1.1f)};
-    KindParts& c = k.kind(75, {k.box({-0.65f, 0, -0.3f}, {0.65f, 0.08f, 1.1f}, rgb(6, 14, 24))});
+    Model canopy = shapes::boxModel({-0.65f, 0, -0.3f}, {0.65f, 0.08f, 1.1f}, rgb(6, 14, 24));
+    wearTexture(canopy, 4, 1, kGlassTexture);  // its top mirrors the sky
+    KindParts& c = k.kind(75, {k.add(canopy)});
     c.offsets = {{0, 1.2f, 0}};
     c.spheres = {sphere(0, 0, 0.05f, 0.4f, 0.6f)};
     KindParts& t = k.kind(16, {k.box({-0.65f, 0, -0.3f}, {0.2f, 0.05f, 0.6f}, rgb(4, 8, 12))});
@@ -490,10 +518,13 @@ StageKinds build() {
     d.boxes = {hitBox(0, 0.65f, 0, -0.05f, 1.3f, 2.5f), hitBox(1, 0.65f, 0, -0.05f, 1.3f, 2.5f)};
     const int bar = k.box({-0.05f, 0, -0.02f}, {0.05f, 0.1f, 0.02f}, rgb(4, 28, 6));
     const int lamp = k.box({-0.05f, 0, -0.02f}, {0.05f, 0.1f, 0.02f}, rgb(31, 28, 6));
-    KindParts& p = k.kind(57, {k.box({-0.8f, 0, -0.05f}, {0.8f, 2.2f, 0.05f}, rgb(8, 8, 10)), bar, bar, lamp, lamp});
+    Model face = shapes::boxModel({-0.8f, 0, -0.05f}, {0.8f, 2.2f, 0.05f}, rgb(8, 8, 10));
+    wearTexture(face, 0, 2, kLightPanelTexture);  // its lamps, front and back
+    KindParts& p = k.kind(57, {k.add(face), bar, bar, lamp, lamp});
     p.offsets = {{0, 0, 0}, {-0.4f, 0.2f, -0.06f}, {0.4f, 0.2f, -0.06f}, {-0.4f, 1.9f, -0.06f}, {0.4f, 1.9f, -0.06f}};
     Model head;
     shapes::prismY(head, {0, 0, 0}, 0.25f, 0.35f, 8, rgb(31, 8, 2), rgb(31, 20, 6));
+    wearTexture(head, 0, 8, kBeaconTexture);  // the turning light on its glass
     const int base = k.box({-0.2f, -0.2f, -0.2f}, {0.2f, 0, 0.2f}, dark);
     const int glass = k.add(head);
     const int broken = k.box({-0.25f, 0, -0.25f}, {0.25f, 0.1f, 0.25f}, rgb(8, 4, 2));

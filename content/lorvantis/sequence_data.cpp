@@ -5,6 +5,7 @@
 
 #include "content/lorvantis/fixdata.h"
 #include "content/lorvantis/shapes.h"
+#include "content/lorvantis/stage_textures.h"
 
 namespace content::lorvantis {
 
@@ -362,9 +363,10 @@ struct Rect {
   float x0, z0, x1, z1;
 };
 
-// Ground of one colour over a rectangle, in tiles of at most 6 units, one model per
-// row of tiles.
-void ground(std::vector<Model>& out, Rect r, uint16_t colour) {
+// Ground over a rectangle, in tiles of at most 6 units, one model per row of tiles,
+// each tile wearing a road texture whose x runs along z: the tiles of the street the
+// vehicles drive (`street`) the first, the others the second; the sequences scroll both.
+void ground(std::vector<Model>& out, Rect r, uint16_t colour, const uint16_t (&textures)[2], Rect street) {
   const int nx = static_cast<int>(std::ceil((r.x1 - r.x0) / 6.0f)), nz = static_cast<int>(std::ceil((r.z1 - r.z0) / 6.0f));
   const float sx = (r.x1 - r.x0) / nx, sz = (r.z1 - r.z0) / nz;
   for (int j = 0; j < nz; ++j) {
@@ -372,6 +374,9 @@ void ground(std::vector<Model>& out, Rect r, uint16_t colour) {
     for (int i = 0; i < nx; ++i) {
       const float x0 = r.x0 + sx * i, z0 = r.z0 + sz * j;
       shapes::quad(m, {x0, 0, z0}, {x0, 0, z0 + sz}, {x0 + sx, 0, z0 + sz}, {x0 + sx, 0, z0}, {0, 1, 0}, colour, kFarFlat);
+      const float cx = x0 + sx / 2, cz = z0 + sz / 2;
+      const bool onStreet = cx > street.x0 && cx < street.x1 && cz > street.z0 && cz < street.z1;
+      wearTexture(m, m.polygons.size() - 1, 1, textures[onStreet ? 0 : 1]);
     }
     out.push_back(std::move(m));
   }
@@ -456,7 +461,7 @@ std::vector<SceneryList> sceneryOf(uint32_t first, size_t count) {
 // along x (at z 5 and z -91), blocks of buildings between them.
 std::vector<Model> openingStreets() {
   std::vector<Model> m;
-  ground(m, {-40, -125, 70, 30}, kAsphalt);
+  ground(m, {-40, -125, 70, 30}, kAsphalt, kOpeningGroundTextures, {-6, -125, 6, 30});
   m.push_back(laneMarksAlongZ(0, -120, 25));
   m.push_back(laneMarksAlongX(5, -40, 70));
   m.push_back(laneMarksAlongX(-91, -40, 70));
@@ -473,7 +478,7 @@ std::vector<Model> openingStreets() {
 // street along x (z -56 to -49), the station house beside the lot.
 std::vector<Model> endingStreets() {
   std::vector<Model> m;
-  ground(m, {-60, -80, 30, 30}, kAsphalt);
+  ground(m, {-60, -80, 30, 30}, kAsphalt, kEndingGroundTextures, {-25, -80, -19, 30});
   m.push_back(laneMarksAlongZ(-22, -49, 25));
   m.push_back(laneMarksAlongX(-52.5f, -60, 30));
   Model station;
@@ -565,11 +570,14 @@ std::vector<SpriteTexture> openingTextures() {
   for (int d = 0; d < 10; ++d) t.push_back(textTexture(static_cast<uint16_t>(1068 + d), std::string(1, char('0' + d)), 2, 2, kTexYellow));
   for (int l = 0; l < 26; ++l) t.push_back(textTexture(static_cast<uint16_t>(1078 + l), std::string(1, char('A' + l)), 2, 2, kTexWhite));
   t.push_back(textTexture(1104, ".", 2, 2, kTexWhite));
+  for (SpriteTexture& g : groundTextures(kOpeningGroundTextures)) t.push_back(std::move(g));
   return t;
 }
 
 std::vector<SpriteTexture> endingTextures() {
-  return {textTexture(861, "LORVANTIS CITY PATROL", 1, 2, kTexYellow, 150, 26, kTexBlue)};
+  std::vector<SpriteTexture> t = {textTexture(861, "LORVANTIS CITY PATROL", 1, 2, kTexYellow, 150, 26, kTexBlue)};
+  for (SpriteTexture& g : groundTextures(kEndingGroundTextures)) t.push_back(std::move(g));
+  return t;
 }
 
 const SequenceData& defaultSequenceData() {

@@ -72,7 +72,8 @@ std::vector<SceneryList> openingScenery();
 std::vector<SceneryList> endingScenery(int stage);
 // The sprites' textures: the opening's ranking board (1064-1067 the headings RANKING,
 // NAME, RANK, SCORE; 1068-1077 the digits; 1078-1104 the letters A-Z and the full stop)
-// in TEXADV1.BIN, and the ending's closing picture (861) in TEXENDC.BIN.
+// and its road (638, 640) in TEXADV1.BIN, and the ending's closing picture (861) and its
+// road (724, 718) in TEXENDC.BIN.
 std::vector<SpriteTexture> openingTextures();
 std::vector<SpriteTexture> endingTextures();
 

@@ -1,5 +1,6 @@
 #include "content/lorvantis/sprite_textures.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "content/lorvantis/background.h"
@@ -178,6 +179,82 @@ std::vector<SpriteTexture> nameEntryTextures() {
   return {panelTexture(640, 176, 26, "RANKING", 3, 3, kYellow), panelTexture(641, 52, 18, "RANK", 1, 2, kWhite),
           panelTexture(642, 76, 18, "NAME", 1, 2, kWhite),      panelTexture(643, 124, 18, "SCORE", 1, 2, kWhite),
           textTexture(644, "TIME", 2, 2, kYellow),              textTexture(645, "SHOOT THE LETTERS", 2, 2, kWhite)};
+}
+
+namespace {
+
+// A heart filling a w x h texture, lit from the top left, with a dark edge.
+SpriteTexture heart(uint16_t number, int w, int h) {
+  Canvas c(number, w, h);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      // The heart curve (x^2 + y^2 - 1)^3 - x^2 y^3 <= 0 over [-1.2, 1.2] x [-1.1, 1.3].
+      const double u = (x + 0.5) / w * 2.4 - 1.2, v = 1.3 - (y + 0.5) / h * 2.4;
+      const double q = u * u + v * v - 1;
+      if (q * q * q - u * u * v * v * v > 0) continue;
+      const bool lit = u < -0.2 && v > 0.35 && v < 0.95 && u > -0.85;
+      c.set(x, y, lit ? shade(2, 15) : shade(2, 11 - (y * 4) / h));
+    }
+  }
+  Canvas edged = c;
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      if (!c.at(x, y) && (c.at(x - 1, y) || c.at(x + 1, y) || c.at(x, y - 1) || c.at(x, y + 1))) edged.set(x, y, kEdge);
+    }
+  }
+  return edged.t;
+}
+
+// A gun's side view on a badge: barrel and body over a grip, the barrel's length and
+// a stock or a drum by the weapon, the badge framed in the weapon's colour.
+SpriteTexture gunBadge(uint16_t number, int barrel, bool stock, bool magazine, uint8_t frame) {
+  const int w = 40, h = 20;
+  Canvas c(number, w, h);
+  c.panel(shade(0, 3), frame);
+  const uint8_t metal = shade(0, 12), dark = shade(0, 7), wood = shade(3, 8);
+  const int x0 = stock ? 6 : 12, body = 12;
+  if (stock) c.fill(3, 7, x0 + 1, 11, wood);
+  c.fill(x0, 6, x0 + body, 10, metal);             // the body
+  c.fill(x0 + body, 7, std::min(x0 + body + barrel, w - 3), 9, metal);  // the barrel
+  c.fill(x0 + 1, 10, x0 + 5, 16, stock ? wood : dark);  // the grip
+  c.fill(x0 + 6, 10, x0 + 8, 12, dark);            // the trigger guard
+  if (magazine) c.fill(x0 + 8, 10, x0 + 11, 15, dark);
+  c.fill(x0, 6, x0 + body, 7, kWhite);             // the light along its top
+  return c.t;
+}
+
+}  // namespace
+
+std::vector<SpriteTexture> itemTextures() {
+  // By item kind 1-6: its name, the texture of label A and label B and of the flight
+  // sprite, and the label's colour.
+  struct Item {
+    const char* name;
+    uint16_t labelA, labelB, flight;
+    uint8_t colour;
+  };
+  static const Item kItems[6] = {
+      {"LIFE", 602, 609, 420, shade(2, 14)},      {"RIFLE", 605, 612, 423, shade(5, 14)},
+      {"AUTO", 601, 608, 419, shade(6, 14)},      {"MACHINE GUN", 603, 610, 422, shade(3, 15)},
+      {"SHOTGUN", 606, 613, 424, shade(8, 15)},   {"MAGNUM", 604, 611, 421, shade(4, 15)},
+  };
+  std::vector<SpriteTexture> out;
+  for (int k = 0; k < 6; ++k) {
+    const Item& it = kItems[k];
+    // The label blinks between the name in the item's colour (A) and in white (B), the
+    // shared "SHOOT!" shown above B.
+    out.push_back(textTexture(it.labelA, it.name, 1, 1, it.colour));
+    out.push_back(textTexture(it.labelB, it.name, 1, 1, kWhite));
+  }
+  out.push_back(textTexture(614, "SHOOT!", 1, 1, shade(3, 15)));
+  // What flies to the gauge: a heart for the life, the weapon's badge for the guns.
+  out.push_back(heart(420, 20, 18));
+  out.push_back(gunBadge(423, 18, true, false, kItems[1].colour));   // rifle: long barrel, stock
+  out.push_back(gunBadge(419, 6, false, true, kItems[2].colour));    // automatic pistol
+  out.push_back(gunBadge(422, 12, true, true, kItems[3].colour));    // machine gun
+  out.push_back(gunBadge(424, 14, true, false, kItems[4].colour));   // shotgun
+  out.push_back(gunBadge(421, 9, false, false, kItems[5].colour));   // magnum
+  return out;
 }
 
 TextureSetFiles writeTextureSet(const std::vector<SpriteTexture>& textures) {

@@ -27,6 +27,10 @@ struct SpriteTexture {
 std::vector<SpriteTexture> selectTextures();    // 628 title, 629 hint
 std::vector<SpriteTexture> trainingTextures();  // 700-731: briefing frame, levels, titles, labels, digits, marks
 std::vector<SpriteTexture> nameEntryTextures(); // 640-643 board frames, 644 timer label, 645 hint
+// The items' sprites every stage set holds: labels A (601-606) and B (608-613) and the
+// shared label 614 over the lying items, and the flight sprites (419-424) that fly to
+// the gauge.
+std::vector<SpriteTexture> itemTextures();
 
 struct TextureSetFiles {
   std::string index, texels8, texels16;

@@ -17,21 +17,12 @@
 #include <string>
 #include <vector>
 
+#include "tests/lorvantis/game/play_log.h"
 #include "tests/support/process.h"
 
 using namespace testsupport;
 
 namespace {
-
-struct Line {
-  long ms = -1;
-  std::string text;
-  bool has(const std::string& s) const { return text.find(s) != std::string::npos; }
-  int field(const std::string& key) const {
-    const size_t at = text.find(" " + key + "=");
-    return at == std::string::npos ? -99999 : std::atoi(text.c_str() + at + key.size() + 2);
-  }
-};
 
 const char* const kStartClicks =
     "f320 mousedown left\nf322 mouseup left\n"

@@ -73,6 +73,7 @@
 #include "lorvantis/front/matrix.h"
 #include "lorvantis/game/gamemode.h"
 #include "lorvantis/game/hud.h"
+#include "lorvantis/game/items.h"
 #include "lorvantis/game/nentry.h"
 #include "lorvantis/game/math.h"
 #include "lorvantis/game/objects.h"
@@ -119,6 +120,8 @@ struct Gunner {
   uint8_t bossPhase[lorv::kActorSlots] = {};
   bool objects = false;
   uint8_t shotsAtObject[lorv::kStageObjects] = {};
+  uint8_t itemKinds[lorv::kItems] = {};
+  uint8_t itemTaken[lorv::kItems] = {};
   bool ending = false;
   int endingScene = -1;
   bool inPlay = false;
@@ -255,6 +258,15 @@ void observe() {
     }
   }
   g.objectsActive = active;
+  for (int i = 0; i < lorv::kItems; ++i) {
+    const ItemRecord& it = g_Items[i];
+    if (it.kind != g.itemKinds[i] || it.taken != g.itemTaken[i]) {
+      plat::logf("play", "item slot=%d kind=%u taken=%u x=%d y=%d", i, it.kind, it.taken, static_cast<int>(it.screenX),
+                 static_cast<int>(it.screenY));
+      g.itemKinds[i] = it.kind;
+      g.itemTaken[i] = it.taken;
+    }
+  }
   const GunContext& gun = g_GunContexts[0];
   if (gun.aimX != g.aimX || gun.aimY != g.aimY) {
     plat::logf("play", "aim x=%d y=%d", gun.aimX, gun.aimY);

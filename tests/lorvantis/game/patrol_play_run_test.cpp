@@ -21,22 +21,12 @@
 #include <string>
 #include <vector>
 
+#include "tests/lorvantis/game/play_log.h"
 #include "tests/support/process.h"
 
 using namespace testsupport;
 
 namespace {
-
-// One "play" line of the log: its time and the value of a key=value field.
-struct Line {
-  long ms = -1;
-  std::string text;
-  bool has(const std::string& s) const { return text.find(s) != std::string::npos; }
-  int field(const std::string& key) const {
-    const size_t at = text.find(" " + key + "=");
-    return at == std::string::npos ? -99999 : std::atoi(text.c_str() + at + key.size() + 2);
-  }
-};
 
 // The mouse clicks that take the attract to the start screen, its menu to ARCADE, and
 // the game into the first stage (idle turns of the message loop, as the road test's).

@@ -22,25 +22,12 @@
 
 #include "lorvantis/front/game.h"
 #include "lorvantis/game/save.h"
+#include "tests/lorvantis/game/play_log.h"
 #include "tests/support/process.h"
 
 using namespace testsupport;
 
 namespace {
-
-struct Line {
-  long ms = -1;
-  std::string text;
-  bool has(const std::string& s) const { return text.find(s) != std::string::npos; }
-  long field(const std::string& key) const {
-    const size_t at = text.find(" " + key + "=");
-    return at == std::string::npos ? -99999 : std::atol(text.c_str() + at + key.size() + 2);
-  }
-  std::string after(const std::string& key) const {
-    const size_t at = text.find(key);
-    return at == std::string::npos ? "" : text.substr(at + key.size());
-  }
-};
 
 // The log's clock runs 1000 / 30 ms a game step.
 constexpr double kStepMs = 1000.0 / 30.0;

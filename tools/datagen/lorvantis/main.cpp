@@ -8,7 +8,8 @@
 // motion files (MOTCMN.BIN, MOTSTG1-3.BIN, MOTADV.BIN), the training's figures and ranges
 // (the ORG_ set), the screen sprites' textures of the select, the training and the name
 // entry, the opening's board and the ending's closing picture (TEXSEL/SEL, TEXORG/ORG,
-// TEXNAME/NAME, TEXADV1/ADV1, TEXENDC/END1-3), the opening's and the ending's model sets
+// TEXNAME/NAME, TEXADV1/ADV1, TEXENDC/END1-3), the stages' textures (the items' labels
+// and flight sprites, the textures their models scroll: TEXSTG1-3/STG1-3), the opening's and the ending's model sets
 // and streets (ADV1, ENDC, END1-3, SCNADV1.BIN, SCNEND1-3.BIN), and the logo and title
 // pictures.
 #include <sys/stat.h>
@@ -33,6 +34,7 @@
 #include "content/lorvantis/training_models.h"
 #include "content/lorvantis/shell_files.h"
 #include "content/lorvantis/sprite_textures.h"
+#include "content/lorvantis/stage_textures.h"
 #include "content/lorvantis/wave.h"
 #include "lorvantis/front/wave_lists.h"
 #include "lorvantis/front/plane_colours.h"
@@ -123,14 +125,19 @@ int main(int argc, char** argv) {
   if (!modelSet("SEL_", cl::selectModels())) return 1;
   if (!modelSet("NAME", cl::nameEntryModels())) return 1;
   if (!modelSet("ORG_", cl::trainingSetModels())) return 1;
-  // The screen sprites' texture sets of the select, the training and the name entry.
+  // The texture sets of the screens' sprites and of the stages.
   const struct {
     const char* index;
     const char* texels;
     std::vector<cl::SpriteTexture> textures;
   } textureSets[] = {{"TEXSEL.BIN", "SEL", cl::selectTextures()},
-                     {"TEXORG.BIN", "ORG", cl::trainingTextures()},
+                     {"TEXORG.BIN", "ORG", cl::trainingSetTextures()},
                      {"TEXNAME.BIN", "NAME", cl::nameEntryTextures()},
+                     {"TEXSTG1.BIN", "STG1", cl::stageTextures(0)},
+                     {"TEXSTG2.BIN", "STG2", cl::stageTextures(1)},
+                     {"TEXSTG3.BIN", "STG3", cl::stageTextures(2)},
+                     {"TEXADV2.BIN", "ADV2", cl::stageTextures(0)},  // the attract rides the first stage
+                     {"TEXADVE.BIN", "ADV2", cl::stageTextures(0)},
                      {"TEXADV1.BIN", "ADV1", cl::openingTextures()},
                      {"TEXENDC.BIN", "END1", cl::endingTextures()},
                      {"TEXENDC.BIN", "END2", cl::endingTextures()},

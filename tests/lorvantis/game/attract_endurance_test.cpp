@@ -50,9 +50,12 @@ TEST(AttractEndurance, HundredThousandStepsOfAttractRunOnWithFlatMemory) {
            {"PLAT_REGISTRY", registry.path()},
            {"PLAT_LOG", logs.file("log")},
            {"PLAT_FRAMES", std::to_string(kFrames)}};
-  // A sanitizer build keeps freed blocks aside for a while, which would read as growth.
+  // A sanitizer build keeps freed blocks aside for a while, and keeps the free pages of
+  // its size classes resident, both of which would read as growth: no quarantine, and
+  // free pages go back to the system at once.
   const char* asan = std::getenv("ASAN_OPTIONS");
-  o.env["ASAN_OPTIONS"] = std::string(asan ? asan : "") + ":quarantine_size_mb=0:thread_local_quarantine_size_kb=0";
+  o.env["ASAN_OPTIONS"] = std::string(asan ? asan : "") +
+                          ":quarantine_size_mb=0:thread_local_quarantine_size_kb=0:allocator_release_to_os_interval_ms=0";
   o.unsetEnv = {"PLAT_INPUT", "PLAT_FAIL", "PLAT_CD", "PLAT_CAPTURE", "PLAT_NET_HOST", "PLAT_NET_JOIN"};
   constexpr double kLimit = 1500;
   Child patrol(binPath("patrol"), {binPath("patrol")}, o);

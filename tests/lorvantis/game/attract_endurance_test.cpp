@@ -100,12 +100,21 @@ TEST(AttractEndurance, HundredThousandStepsOfAttractRunOnWithFlatMemory) {
   EXPECT_TRUE(logLines(logs.file("log"), "msgbox").empty());
 
   // Flat memory: once the first rounds have loaded everything, the largest size of the
-  // last quarter of the run is within 2 MB of the largest of its second quarter.
+  // last quarter of the run is within 2 MB of the largest of its second quarter. In the
+  // sanitizer build the resident size also counts the sanitizer's own shadow pages and
+  // its store of allocation stacks, which grow while the program's memory stays flat
+  // (lost blocks are the leak checker's to find there): the bound is wider, so only a
+  // store that keeps growing all along fails it.
+#if defined(__SANITIZE_ADDRESS__)
+  constexpr long kGrowthKb = 32768;
+#else
+  constexpr long kGrowthKb = 2048;
+#endif
   ASSERT_GE(samples.size(), 8u);
   const size_t q = samples.size() / 4;
   const long second = *std::max_element(samples.begin() + static_cast<long>(q), samples.begin() + static_cast<long>(2 * q));
   const long last = *std::max_element(samples.begin() + static_cast<long>(3 * q), samples.end());
-  EXPECT_LE(last - second, 2048) << "kB: second quarter " << second << ", last quarter " << last;
+  EXPECT_LE(last - second, kGrowthKb) << "kB: second quarter " << second << ", last quarter " << last;
   RecordProperty("resident_kb_second_quarter", std::to_string(second));
   RecordProperty("resident_kb_last_quarter", std::to_string(last));
 }

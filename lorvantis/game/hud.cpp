@@ -550,11 +550,10 @@ void Osd_LifeGauge(PlayerRecord* p) {
       Osd_PutNumber(L, place(2), 0);
     }
   }
-  if (nvBuild()) {
-    Xfer_QueueCopy(kLifeBeatColours[frame], &g_TextColourMap[16 * (index + 1) + 1], 6);
-  } else {
-    Xfer_QueueCopy(kLifeBeatColours[frame], &g_PaletteRam.colours[index == 0 ? 17 : 33], 6);
-  }
+  // Colour-RAM entries 17-19 / 33-35. In the NV1 build these are entries 1-3 of text
+  // palettes 1 and 2, which its text layer draws from colour RAM; the other build's
+  // text colour map holds screen palette indices, not colours, and is left alone.
+  Xfer_QueueCopy(kLifeBeatColours[frame], &g_PaletteRam.colours[index == 0 ? 17 : 33], 6);
 }
 
 // --- Sights -----------------------------------------------------------------------------------------------------------

@@ -408,7 +408,8 @@ TEST_F(Hud, LifeGaugeBeatsFasterAsLifeRunsLow) {
   Xfer_Reset();
   g_GameBuild = kBuildPatrolNv;
   Osd_LifeGauge(&g_Player2);
-  EXPECT_EQ(entry(0).destination, &g_TextColourMap[2 * 16 + 1]) << "the NV1 build beats text palette 2";
+  EXPECT_EQ(entry(0).destination, &g_PaletteRam.colours[33])
+      << "the NV1 build beats entries 1-3 of text palette 2, which it keeps in colour RAM";
 }
 
 // --- Sights and weapons ----------------------------------------------------------------------------------------------

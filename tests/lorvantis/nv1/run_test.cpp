@@ -168,15 +168,31 @@ SetPicture pictureOf(const std::string& set, uint32_t n) {
   return p;
 }
 
+// The output rectangle of patrolnv's text cells (row, columns first..last): the text
+// cells that carry the same words are drawn over a few pictures; there a pixel in a
+// glyph's colours (the body of text palettes 13 and 14, the dark edge) is the text's.
+struct TextCells {
+  int row = -1, first = 0, last = -1, rows = 1;
+  bool covers(int x, int y, uint32_t c) const {
+    if (row < 0) return false;
+    const int x0 = (first * 953251) >> 16, x1 = ((last + 1) * 953251) >> 16;
+    const int y0 = (row * 873814) >> 16, y1 = ((row + rows) * 873814) >> 16;
+    c &= 0xFFFFFF;
+    return x >= x0 && x < x1 && y >= y0 && y < y1 && (c == 0xFFEF18 || c == 0xE7E7E7 || c == 0);
+  }
+};
+
 // The first line from which the picture's opaque pixels are on the frame with its left
-// edge at x (-1: nowhere in that column).
-int lineOf(const SetPicture& p, const std::vector<uint32_t>& frame, int x) {
+// edge at x (-1: nowhere in that column), but where the text cells cover it.
+int lineOf(const SetPicture& p, const std::vector<uint32_t>& frame, int x, const TextCells& text = {}) {
   if (p.rgb.size() != size_t(p.width * p.height) || p.rgb.empty()) return -1;
   for (int y = 0; y + p.height <= 400; ++y) {
     bool all = true;
     for (int i = 0; i < p.width * p.height && all; ++i) {
       const uint32_t want = p.rgb[size_t(i)];
-      all = want == 0 || (frame[size_t((y + i / p.width) * 640 + x + i % p.width)] & 0xFFFFFF) == (want & 0xFFFFFF);
+      const int fx = x + i % p.width, fy = y + i / p.width;
+      const uint32_t got = frame[size_t(fy * 640 + fx)];
+      all = want == 0 || (got & 0xFFFFFF) == (want & 0xFFFFFF) || text.covers(fx, fy, got);
     }
     if (all) return y;
   }
@@ -221,7 +237,9 @@ TEST_F(PatrolNvRun, TheSelectShowsItsLabelsAndTheTitleCardItsPicturesRisingIntoP
   for (int panel = 0; panel < 3; ++panel) {
     const SetPicture label = pictureOf(select, uint32_t(1 + panel));
     ASSERT_EQ(label.width, 128) << panel;
-    EXPECT_EQ(lineOf(label, choosing, 40 + 224 * panel), 97) << "the label of panel " << panel;
+    // The label's text cells (row 8, seven from column 5 + 14 x panel) are drawn over it.
+    const TextCells cells{8, 5 + 14 * panel, 11 + 14 * panel, 2};
+    EXPECT_EQ(lineOf(label, choosing, 40 + 224 * panel, cells), 97) << "the label of panel " << panel;
   }
   EXPECT_EQ(lineOf(name, frame("flip-000480.png"), 192), -1) << "not before the card";
   const int rising = lineOf(name, frame("flip-000500.png"), 192);
@@ -250,7 +268,7 @@ TEST_F(PatrolNvRun, TheAttractDemoShowsItsTitleLineFromTheAttractSet) {
   ASSERT_TRUE(plat::ddraw::testing::readPng(captures_.file("flip-000500.png"), &w, &h, &rgb));
   ASSERT_EQ(w, 640);
   ASSERT_EQ(h, 400);
-  EXPECT_EQ(lineOf(title, rgb, 408), 330);
+  EXPECT_EQ(lineOf(title, rgb, 408, TextCells{25, 27, 35, 2}), 330) << "under the title block's text cells";
   const std::string kept = binPath("../captures");
   mkdir(kept.c_str(), 0755);
   writeFile(kept + "/patrolnv-attract.png", readFile(captures_.file("flip-000500.png")));

@@ -123,7 +123,7 @@ Bytes makeTitlePicture() {
   const std::string title = "KORVANE PRAVO";
   const int pitch = 19;
   const int w = letteringWidth(title, 3, pitch);
-  lettering(c, (320 - w) / 2, 14, title, 3, 4, pitch, kMenuGold0, 8, kMenuGrey0);
+  lettering(c, (320 - w) / 2, 14, title, 3, 4, pitch, kMenuGold0, 8, 10);
   c.box(40, 48, 240, 1, kMenuGold0 + 5);
   c.box(60, 50, 200, 1, kMenuGold0 + 2);
   return writeBmp8(fromCanvas(c), menuPalette());
@@ -147,7 +147,7 @@ Bytes makeFighterBackdrop(int row) {
 Bytes makeDanScreen() {
   Canvas c(320, 240, 0);
   backdrop(c, kMenuBack0, kMenuBackShades, 16, 80, 40, kMenuGold0 + 4, kMenuGold0 + 1);
-  lettering(c, 18, 16, "CERTIFICATION", 2, 3, 13, kMenuGold0, 8, kMenuGrey0);
+  lettering(c, 18, 16, "CERTIFICATION", 2, 3, 13, kMenuGold0, 8, 10);
   // Panels behind the pictures the result draws (halved 640 x 480 places):
   // the character (471,47), the rank (31,199) and its word, the comments (39,367).
   auto panel = [&](int x, int y, int w, int h) {
@@ -165,7 +165,7 @@ Bytes makeDanScreen() {
   } labels[] = {{63, "STAGE"}, {87, "TIME"}, {111, "AVERAGE"}, {135, "SCORE"}};
   for (const auto& l : labels) {
     const std::string s = l.text;
-    c.text(226 - textWidth(s, 1), l.y + 1, s, 1, 2, kMenuGold0 + 7, kMenuGrey0);
+    c.text(226 - textWidth(s, 1), l.y + 1, s, 1, 2, kMenuGold0 + 7, 10);
     c.box(180, l.y + 17, 126, 1, kMenuGold0 + 2);
   }
   return writeBmp8(fromCanvas(c), menuPalette());
@@ -197,7 +197,7 @@ Bytes makeTeamBackdrop() {
   backdrop(c, kTeamBack0, kTeamBackShades, 18, 160, 110, kTeamGold0 + 9, kTeamGold0 + 4);
   const std::string title = "TEAM BATTLE";
   const int w = letteringWidth(title, 2, 14);
-  lettering(c, (320 - w) / 2, 10, title, 2, 2, 14, kTeamGold0 + 6, 10, kTeamGrey0);
+  lettering(c, (320 - w) / 2, 10, title, 2, 2, 14, kTeamGold0 + 6, 10, 10);
   // The face row: a band, and each face on a panel in its cursor frame's place.
   c.box(8, kSlotFaceY - 6, 304, kSlotFaceHeight + 12, kTeamBack0 + 2);
   c.box(8, kSlotFaceY - 7, 304, 1, kTeamGold0 + 8);

@@ -48,29 +48,6 @@ void bank(ColourTable& t, int first, int character) {
 
 IndexPicture fromCanvas(const Canvas& c) { return IndexPicture{c.width, c.height, c.pixels}; }
 
-// Lettering with a dark outline and a gold body, lighter towards its top:
-// characters `pitch` pixels apart, each font pixel sx x sy.
-void lettering(Canvas& c, int x, int y, const std::string& s, int sx, int sy, int pitch, uint8_t gold0, int golds,
-               uint8_t outline) {
-  Canvas ink(c.width, c.height, 0);
-  for (size_t i = 0; i < s.size(); ++i) ink.text(x + static_cast<int>(i) * pitch, y, std::string(1, s[i]), sx, sy, 1);
-  const int h = 7 * sy;
-  for (int py = 0; py < c.height; ++py) {
-    for (int px = 0; px < c.width; ++px) {
-      if (ink.at(px, py)) {
-        const int shade = golds - 1 - std::clamp((py - y) * golds / std::max(1, h), 0, golds - 1);
-        c.set(px, py, static_cast<uint8_t>(gold0 + shade));
-      } else {
-        bool near = false;
-        for (int dy = -2; dy <= 2 && !near; ++dy) {
-          for (int dx = -2; dx <= 2 && !near; ++dx) near = ink.at(px + dx, py + dy) != 0 && dx * dx + dy * dy <= 5;
-        }
-        if (near) c.set(px, py, outline);
-      }
-    }
-  }
-}
-
 int letteringWidth(const std::string& s, int sx, int pitch) {
   return s.empty() ? 0 : (static_cast<int>(s.size()) - 1) * pitch + 5 * sx;
 }
@@ -93,6 +70,27 @@ void backdrop(Canvas& c, uint8_t back0, int shades, int lightest, int gx, int gy
 
 }  // namespace
 
+void drawLettering(Canvas& c, int x, int y, const std::string& s, int sx, int sy, int pitch, uint8_t gold0, int golds,
+               uint8_t outline) {
+  Canvas ink(c.width, c.height, 0);
+  for (size_t i = 0; i < s.size(); ++i) ink.text(x + static_cast<int>(i) * pitch, y, std::string(1, s[i]), sx, sy, 1);
+  const int h = 7 * sy;
+  for (int py = 0; py < c.height; ++py) {
+    for (int px = 0; px < c.width; ++px) {
+      if (ink.at(px, py)) {
+        const int shade = golds - 1 - std::clamp((py - y) * golds / std::max(1, h), 0, golds - 1);
+        c.set(px, py, static_cast<uint8_t>(gold0 + shade));
+      } else if (outline) {
+        bool near = false;
+        for (int dy = -2; dy <= 2 && !near; ++dy) {
+          for (int dx = -2; dx <= 2 && !near; ++dx) near = ink.at(px + dx, py + dy) != 0 && dx * dx + dy * dy <= 5;
+        }
+        if (near) c.set(px, py, outline);
+      }
+    }
+  }
+}
+
 // --- The menu palette ------------------------------------------------------------------------------
 
 ColourTable menuPalette(uint32_t tint) {
@@ -106,7 +104,7 @@ ColourTable menuPalette(uint32_t tint) {
          rgb(red(tint) * 3 / 5, green(tint) * 3 / 5, blue(tint) * 3 / 5 + 30));
   }
   ramp(t, kMenuGold0, 8, rgb(120, 70, 10), rgb(255, 230, 130));
-  ramp(t, kMenuGrey0, 8, rgb(0, 0, 0), rgb(255, 255, 255));
+  ramp(t, kMenuBronze0, 8, rgb(46, 30, 16), rgb(172, 120, 54));
   t[kMenuFrame] = rgb(240, 240, 240);
   return t;
 }
@@ -119,13 +117,16 @@ int recordRowCharacter(int row) {
 Bytes makeTitlePicture() {
   Canvas c(320, 240, 0);
   backdrop(c, kMenuBack0, kMenuBackShades, 20, 160, 34, kMenuGold0 + 4, kMenuGold0 + 1);
-  // The title lettering over the top, a rule under it.
+  // The title lettering over the top, a rule under it. The options and the
+  // versus records print their texts over this picture, so the letters are in
+  // a subdued bronze without an outline: large enough to read as the title,
+  // quiet enough for white and yellow text over them.
   const std::string title = "KORVANE PRAVO";
   const int pitch = 19;
   const int w = letteringWidth(title, 3, pitch);
-  lettering(c, (320 - w) / 2, 14, title, 3, 4, pitch, kMenuGold0, 8, 10);
-  c.box(40, 48, 240, 1, kMenuGold0 + 5);
-  c.box(60, 50, 200, 1, kMenuGold0 + 2);
+  drawLettering(c, (320 - w) / 2, 14, title, 3, 4, pitch, kMenuBronze0, 8, 0);
+  c.box(40, 48, 240, 1, kMenuBronze0 + 5);
+  c.box(60, 50, 200, 1, kMenuBronze0 + 2);
   return writeBmp8(fromCanvas(c), menuPalette());
 }
 
@@ -147,7 +148,7 @@ Bytes makeFighterBackdrop(int row) {
 Bytes makeDanScreen() {
   Canvas c(320, 240, 0);
   backdrop(c, kMenuBack0, kMenuBackShades, 16, 80, 40, kMenuGold0 + 4, kMenuGold0 + 1);
-  lettering(c, 18, 16, "CERTIFICATION", 2, 3, 13, kMenuGold0, 8, 10);
+  drawLettering(c, 18, 16, "CERTIFICATION", 2, 3, 13, kMenuGold0, 8, 10);
   // Panels behind the pictures the result draws (halved 640 x 480 places):
   // the character (471,47), the rank (31,199) and its word, the comments (39,367).
   auto panel = [&](int x, int y, int w, int h) {
@@ -168,6 +169,10 @@ Bytes makeDanScreen() {
     c.text(226 - textWidth(s, 1), l.y + 1, s, 1, 2, kMenuGold0 + 7, 10);
     c.box(180, l.y + 17, 126, 1, kMenuGold0 + 2);
   }
+  // The marks between the time's minutes, seconds and hundredths.
+  c.box(257, 89, 2, 5, kMenuGold0 + 7);
+  c.box(281, 89, 2, 5, kMenuGold0 + 7);
+  c.box(285, 89, 2, 5, kMenuGold0 + 7);
   return writeBmp8(fromCanvas(c), menuPalette());
 }
 
@@ -197,7 +202,7 @@ Bytes makeTeamBackdrop() {
   backdrop(c, kTeamBack0, kTeamBackShades, 18, 160, 110, kTeamGold0 + 9, kTeamGold0 + 4);
   const std::string title = "TEAM BATTLE";
   const int w = letteringWidth(title, 2, 14);
-  lettering(c, (320 - w) / 2, 10, title, 2, 2, 14, kTeamGold0 + 6, 10, 10);
+  drawLettering(c, (320 - w) / 2, 10, title, 2, 2, 14, kTeamGold0 + 6, 10, 10);
   // The face row: a band, and each face on a panel in its cursor frame's place.
   c.box(8, kSlotFaceY - 6, 304, kSlotFaceHeight + 12, kTeamBack0 + 2);
   c.box(8, kSlotFaceY - 7, 304, 1, kTeamGold0 + 8);

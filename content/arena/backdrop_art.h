@@ -13,12 +13,14 @@
 // above 32 (the certification screen keeps the palette of the picture shown
 // before it, the title's): the portraits of character ids 0-8 in banks of 16
 // from kMenuPortraitBank, the backdrop's ramp (a fighter backdrop's in the
-// fighter's colours), a gold and a grey ramp.
+// fighter's colours), a gold ramp and the title lettering's bronze ramp.
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "content/arena/media.h"
+#include "content/arena/screen_art.h"
 
 namespace content::arena {
 
@@ -45,7 +47,7 @@ constexpr uint8_t kMenuPortraitBank = 33;  // 33-176: character id c from 33 + 1
 constexpr uint8_t kMenuBack0 = 177;        // 177-208, dark to light
 constexpr int kMenuBackShades = 32;
 constexpr uint8_t kMenuGold0 = 209;        // 209-216, dark to light
-constexpr uint8_t kMenuGrey0 = 217;        // 217-224, black to white
+constexpr uint8_t kMenuBronze0 = 217;      // 217-224, dark to light: the title lettering
 constexpr uint8_t kMenuFrame = 225;
 // The palette of these pictures; `tint` (0x00RRGGBB, 0 for the title's night
 // blue) colours the backdrop's ramp.
@@ -58,6 +60,12 @@ constexpr int kBackdropPortraitX = 154, kBackdropPortraitY = 44, kBackdropPortra
 Bytes makeFighterBackdrop(int row);
 // The character id of record row 0-8.
 int recordRowCharacter(int row);
+
+// Lettering in a gold ramp (`golds` entries from `gold0`, lighter towards the
+// top) with an outline in `outline` (none when 0): characters `pitch` pixels
+// apart, each font pixel sx x sy.
+void drawLettering(Canvas& c, int x, int y, const std::string& s, int sx, int sy, int pitch, uint8_t gold0, int golds,
+                   uint8_t outline);
 
 // title_eg.bmp.
 Bytes makeTitlePicture();

@@ -469,19 +469,31 @@ Bytes makeDaniDataFile() {
       "USE YOUR THROWS",              "USE YOUR COMBOS",      "GUARD MORE OFTEN",       "MOVE AROUND YOUR FOE",
       "A GREAT FIGHT",                "THE STAGE IS YOURS",   "A SECOND PLAYER JOINED", "MIX YOUR ATTACKS",
       "A TRUE MASTER"};
-  std::vector<RawPicture> list;
+  Bytes file(kDaniDataFileBytes, 0);
+  // Gold lettering centred in a picture of w x h, each font pixel sx x sy.
+  auto golden = [&](uint32_t offset, int w, int h, const std::string& text, int sx, int sy) {
+    Canvas c(w, h, 0);
+    const int pitch = 6 * sx;
+    const int width = static_cast<int>(text.size()) * pitch - sx;
+    drawLettering(c, (w - width) / 2, (h - 7 * sy) / 2, text, sx, sy, pitch, kMenuGold0, 8, 10);
+    putPicture(file, offset, c);
+  };
   // Ranks 0-5 and 6-11 share their number pictures in opposite order.
   for (int r = 0; r < 14; ++r) {
-    const int shown = r < 6 ? 6 - r : (r < 12 ? r - 5 : r - 5);
-    list.push_back({ranks[r], 176, 96, std::to_string(shown)});
+    const int shown = r < 6 ? 6 - r : r - 5;
+    golden(ranks[r], 176, 96, std::to_string(shown), 9, 11);
   }
-  list.push_back({0, 144, 96, "KYU"});
-  list.push_back({0x3600, 144, 96, "DAN"});
-  list.push_back({145920, 320, 96, "GRAND MASTER"});
-  for (int c = 0; c < 13; ++c) list.push_back({comments[c], 560, 32, kComments[c]});
-  for (int d = 0; d < 10; ++d) list.push_back({d == 9 ? 0x75400u : 0x70000u + 0x200u * static_cast<uint32_t>(d), 16, 32, std::to_string(d)});
-  Bytes file(kDaniDataFileBytes, 0);
-  for (const RawPicture& r : list) drawRaw(file, r, 12, 11);
+  golden(0, 144, 96, "KYU", 6, 9);
+  golden(0x3600, 144, 96, "DAN", 6, 9);
+  golden(145920, 320, 96, "GRAND MASTER", 4, 7);
+  for (int c = 0; c < 13; ++c) {
+    Canvas line(560, 32, 0);
+    line.textCentred(9, kComments[c], 2, 2, 11, 10);
+    putPicture(file, comments[c], line);
+  }
+  for (int d = 0; d < 10; ++d) {
+    golden(d == 9 ? 0x75400u : 0x70000u + 0x200u * static_cast<uint32_t>(d), 16, 32, std::to_string(d), 3, 4);
+  }
   // The character pictures: the fighter's face on a panel beside the name, in
   // the menu palette the certification screen shows (the title's). VUN and
   // ZEKRA share one place; it shows VUN, whom the ranking is played with far

@@ -64,7 +64,9 @@ TEST(MenuPictures, FullScreenPicturesAreDesignedInTheirOwnColours) {
     // from 33, and only the outline black and the eyes' white of 10-32.
     for (const auto& [v, n] : counts) {
       EXPECT_TRUE(v == 10 || v == 11 || (v >= 33 && v <= 245)) << v;
-      if (v != 10) EXPECT_NE(t[size_t(v)], 0u) << v << " is drawn but black in the table";
+      if (v != 10) {
+        EXPECT_NE(t[size_t(v)], 0u) << v << " is drawn but black in the table";
+      }
     }
     // Not a plain pattern: many colours, none of them covering most of it.
     EXPECT_GT(counts.size(), 20u);
@@ -96,7 +98,9 @@ TEST(MenuPictures, EachFighterBackdropShowsThatFightersPortrait) {
     for (int i = 0; i < 16; ++i) EXPECT_EQ(t[size_t(bank + i)], colours[size_t(i)]) << i;
     // No other fighter's colours anywhere; none outside the box.
     for (int o = 0; o < 9; ++o) {
-      if (o != c) EXPECT_EQ(share(p.pixels, 320, 0, 0, 320, 240, kMenuPortraitBank + 16 * o, 16), 0.0) << o;
+      if (o != c) {
+        EXPECT_EQ(share(p.pixels, 320, 0, 0, 320, 240, kMenuPortraitBank + 16 * o, 16), 0.0) << o;
+      }
     }
     EXPECT_EQ(share(p.pixels, 320, 0, 0, kBackdropPortraitX - 2, 240, bank, 16), 0.0);
     std::vector<uint8_t> box;
@@ -134,14 +138,18 @@ TEST(MenuPictures, PortraitsDifferInShapeAndStayInTheirBox) {
       for (int y = 0; y < canvas.height; ++y) {
         for (int x = 0; x < canvas.width; ++x) {
           const bool inside = x >= 10 && y >= 10 && x < 10 + b.w && y < 10 + b.h;
-          if (!inside) ASSERT_EQ(canvas.at(x, y), 7) << c << " at " << x << "," << y;
-          if (inside) drawn += canvas.at(x, y) != 7;
+          if (!inside) {
+            ASSERT_EQ(canvas.at(x, y), 7) << c << " at " << x << "," << y;
+          } else {
+            drawn += canvas.at(x, y) != 7;
+          }
         }
       }
-      if (b.w > 8) EXPECT_GT(drawn, b.w * b.h / 3) << c;
+      if (b.w <= 8) continue;  // a sliver: only nothing outside it
+      EXPECT_GT(drawn, b.w * b.h / 3) << c;
       Canvas other(b.w + 20, b.h + 20, 7);
       drawPortrait(other, 10, 10, b.w, b.h, c, inks, -1);
-      if (b.w > 8) EXPECT_FALSE(other.pixels == canvas.pixels) << c;
+      EXPECT_FALSE(other.pixels == canvas.pixels) << c;
     }
   }
 }
@@ -169,7 +177,9 @@ TEST(MenuPictures, TeamPortraitsAndFacesAreInTheTeamPalettesBanks) {
         // Opaque, defined, clear of the options' entries the menus recolour.
         EXPECT_NE(v, 0);
         EXPECT_LT(v, 228);
-        if (v != 10) EXPECT_NE(t[v], 0u) << int(v);
+        if (v != 10) {
+          EXPECT_NE(t[v], 0u) << int(v);
+        }
       }
       EXPECT_TRUE(seen.insert(p).second);
       const auto model = portraitBankColours(kTeamFaceCharacter[f], 0);
@@ -198,7 +208,9 @@ TEST(MenuPictures, CertificationCharacterPicturesShowTheFightersFace) {
     const std::vector<uint8_t> p(dan.begin() + at[id], dan.begin() + at[id] + 128 * 48);
     EXPECT_GT(share(p, 128, 0, 0, 40, 48, kMenuPortraitBank + 16 * shown, 16), 0.3);
     for (uint8_t v : p) {
-      if (v != 0 && v != 10) EXPECT_NE(title[v], 0u) << int(v);
+      if (v != 0 && v != 10) {
+        EXPECT_NE(title[v], 0u) << int(v);
+      }
     }
   }
 }

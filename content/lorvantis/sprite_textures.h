@@ -41,6 +41,13 @@ TextureSetFiles writeTextureSet(const std::vector<SpriteTexture>& textures);
 // that is not a multiple of it shears the picture there.
 constexpr int kTextureWidthStep = 8;
 
+// The texture widened to the next multiple of kTextureWidthStep with transparent
+// columns, as many on its left as on its right (an odd one on the right), its texels
+// kept. The game draws these sprites about their centre, so the widened texture shows
+// the picture where the narrower one did (within half a texel for an odd number of
+// added columns).
+SpriteTexture padToWidthStep(SpriteTexture texture);
+
 // The entry of the index file, 12 bytes.
 constexpr int kTextureIndexEntryBytes = 12;
 

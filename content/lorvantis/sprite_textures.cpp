@@ -143,7 +143,7 @@ SpriteTexture padToWidthStep(SpriteTexture texture) {
   const int w = texture.width, h = texture.height;
   const int wide = (w + kTextureWidthStep - 1) / kTextureWidthStep * kTextureWidthStep;
   if (wide == w || w <= 0 || h <= 0 || texture.texels.size() != static_cast<size_t>(w * h)) return texture;
-  const int left = (wide - w) / 2;
+  const int left = (wide - w + 1) / 2;
   std::vector<uint8_t> texels(static_cast<size_t>(wide * h), 0);
   for (int y = 0; y < h; ++y) {
     std::copy_n(texture.texels.begin() + y * w, w, texels.begin() + y * wide + left);

@@ -3,7 +3,6 @@
 // gives the narrower pictures such a width keeps them where the game shows them.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <set>
@@ -65,7 +64,9 @@ TEST(TextureSets, EveryTextureOfTheGeneratedDataSetIsInStepsOfEightTexels) {
 }
 
 // Widening keeps every texel, adds only transparent columns, reaches the next multiple
-// of the step and no further, and moves the picture's centre by at most half a texel.
+// of the step and no further, and moves the picture's centre by at most half a texel:
+// to the right for an odd added column, which keeps a sprite left of the screen's
+// centre on the pixels it had (its left edge was truncated toward the centre).
 TEST(TextureSets, WideningKeepsThePictureAboutTheCentre) {
   for (int width : {1, 6, 7, 8, 9, 14, 27, 39, 50, 52, 127, 150, 206}) {
     SCOPED_TRACE(width);
@@ -82,7 +83,8 @@ TEST(TextureSets, WideningKeepsThePictureAboutTheCentre) {
     // The picture's first column: the first texel that is not transparent.
     int left = 0;
     while (left < wide.width && wide.texels[static_cast<size_t>(left)] == 0) ++left;
-    EXPECT_LE(std::abs(pictureOffset(left, width, wide.width)), 0.5);
+    const double moved = pictureOffset(left, width, wide.width);
+    EXPECT_EQ(moved, (wide.width - width) % 2 ? 0.5 : 0.0);
     for (int y = 0; y < height; ++y) {
       for (int x = 0; x < wide.width; ++x) {
         const bool inside = x >= left && x < left + width;

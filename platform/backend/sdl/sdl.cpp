@@ -104,10 +104,24 @@ class Sdl final : public Backend {
   }
 
   void wait(uint32_t timeoutMs) override {
-    SDL_Event e;
-    if (SDL_WaitEventTimeout(&e, static_cast<int>(std::max<uint32_t>(timeoutMs, 1)))) {
-      handle(e);
-      pump();
+    // SDL_WaitEventTimeout is not used: while it blocks on a window, an event that
+    // arrives makes SDL wake itself with a message sent to that window over a second
+    // display connection. When the window is destroyed at once (a dialog that ends on
+    // the click), the server can take the destruction before that message: the error
+    // it answers with reaches SDL only when it closes the connection at shutdown, and
+    // Xlib's default handler then ends the process. This loop is the polling wait
+    // that SDL itself falls back on, without the wake-up message.
+    uint32_t limit = std::max<uint32_t>(timeoutMs, 1);
+    uint32_t start = SDL_GetTicks();
+    for (;;) {
+      SDL_Event e;
+      if (SDL_PollEvent(&e)) {
+        handle(e);
+        pump();
+        return;
+      }
+      if (SDL_GetTicks() - start >= limit) return;
+      SDL_Delay(1);
     }
   }
 
@@ -292,12 +306,14 @@ class Sdl final : public Backend {
 
   void shutdown() override {
     if (!started_) return;
+    // Marked first: a fatal display error inside SDL_Quit ends the process from
+    // there, and the backend's destructor must not run SDL_Quit a second time.
+    started_ = false;
     sdl::closeAudio();
     sdl::stopJoysticks();
     for (auto& [hwnd, hw] : windows_) destroyHost(hw);
     windows_.clear();
     SDL_Quit();
-    started_ = false;
   }
 
   // The audio output and the joysticks: SDL's, as the headless-with-devices

@@ -383,6 +383,8 @@ void Rank_RingTask() {
 
   // The ring: 32 letter models of RING.BIN (a table of 32 model offsets at the
   // start of the file), each at its own place; the front one blinks at rest.
+  // Only the letters turned to the viewer are drawn: the sprite path would show
+  // the ones seen from behind (the far side of the ring) mirrored.
   Mtx_Push1();
   Mtx_Identity1();
   Cpu.r[4] = 0;
@@ -407,7 +409,7 @@ void Rank_RingTask() {
     Cpu.r[4] = 0x7BF0;
     Mtx_RotateY1();
     Cpu.r[4] = Addr(RamPtr(kRingData + offset));
-    Geo_DrawModelToFloorList();
+    Geo_DrawFrontFacesToFloorList();
     Mtx_Pop1();
   }
   Mtx_Pop1();

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "content/arena/backdrop_art.h"
 #include "content/arena/select_art.h"
 #include "content/formats/formats.h"
 #include "platform/win/byteorder.h"
@@ -169,63 +170,6 @@ uint32_t rgb(int r, int g, int b) {
   return c(r) << 16 | c(g) << 8 | c(b);
 }
 
-// The colours of the menu texts over a full-screen picture. While a picture is
-// shown its colour table is the screen's palette, and the menu screens name
-// palette entries 10-32 for their texts (11 the normal text, 13 the
-// highlight): 10-21 are the fight's interface colours (so the captions look as
-// they do over a fight), 22-32 further text colours. The picture's own pixels
-// keep to the entries above them, which the options also show halved behind
-// their texts.
-constexpr uint32_t kInterfaceColours[12] = {0x000000, 0xF8F8F8, 0xF8C058, 0xF8F800, 0xE00000, 0xF87800,
-                                            0xB0B000, 0x888800, 0x00D858, 0x108818, 0x98B0D8, 0x587080};
-constexpr uint32_t kMenuTextColours[11] = {0xC8C8C8, 0x60D8F8, 0xA0C8F8, 0xF8A0A0, 0x80F088, 0xF8F0A0,
-                                           0xF8A8D0, 0xF8D070, 0x78B8F8, 0xD0D0F8, 0xC898F8};
-// The frame's entry lies below 226-245, which the team battle's colour table
-// keeps for its pictures and options.
-constexpr uint8_t kPictureFirst = 33, kPictureBands = 192;  // 33-224
-constexpr uint8_t kFrameColour = 225;
-
-// A full-screen picture of `w` x `h`: a diagonal pattern of dark bands in the
-// picture's own hue, framed.
-Bytes screenPicture(int seed, int w = 320, int h = 240, bool team = false) {
-  IndexPicture p{w, h, std::vector<uint8_t>(static_cast<size_t>(w) * h)};
-  for (int y = 0; y < h; ++y) {
-    for (int x = 0; x < w; ++x) {
-      bool frame = x < 8 || y < 8 || x >= w - 8 || y >= h - 8;
-      int band = ((x + y * 2 + seed * 37) / 12) % kPictureBands;
-      p.at(x, y) = static_cast<uint8_t>(frame ? kFrameColour : kPictureFirst + band);
-    }
-  }
-  ColourTable t{};
-  for (int i = 0; i < 12; ++i) t[static_cast<size_t>(10 + i)] = kInterfaceColours[i];
-  for (int i = 0; i < 11; ++i) t[static_cast<size_t>(22 + i)] = kMenuTextColours[i];
-  // Two dark tones of the picture's own, the bands running from one to the
-  // other and back: dark enough for white and yellow text to stand out.
-  const int r0 = (seed * 53) % 96, g0 = (seed * 29) % 64, b0 = 64 + (seed * 41) % 64;
-  const int r1 = 24 + (seed * 71) % 64, g1 = (seed * 37) % 48, b1 = 32 + (seed * 23) % 48;
-  for (int i = 0; i < kPictureBands; ++i) {
-    const int k = i < kPictureBands / 2 ? i : kPictureBands - 1 - i;  // 0 .. 96 .. 0
-    const int n = kPictureBands / 2;
-    t[static_cast<size_t>(kPictureFirst + i)] = rgb(r0 + (r1 - r0) * k / n, g0 + (g1 - g0) * k / n, b0 + (b1 - b0) * k / n);
-  }
-  t[kFrameColour] = rgb(240, 240, 240);
-  if (team) {
-    t[226] = rgb(248, 176, 0);
-    t[227] = rgb(248, 248, 248);
-    static const uint8_t kDim5[5][3] = {{0, 0, 0}, {168, 96, 0}, {144, 64, 0}, {208, 208, 208}, {160, 144, 0}};
-    for (int i = 228; i <= 245; ++i) {
-      const uint8_t* c = kDim5[(i - 228) % 5];
-      t[static_cast<size_t>(i)] = rgb(c[0], c[1], c[2]);
-    }
-  }
-  return writeBmp8(p, t);
-}
-
-// The team-battle colour table: a screen picture's, with the frame and text of
-// the team pictures at 226 and 227 and the option entries 228-245 dim until the
-// menus light the chosen one.
-Bytes teamColours() { return screenPicture(7, 16, 16, true); }
-
 }  // namespace
 
 Bytes makePanorama(int stage, bool high) {
@@ -267,17 +211,17 @@ std::vector<MediaFile> makePictures() {
   }
   static const char* const kBackdrops[9] = {"renko_bk.bmp", "vun_bk.bmp",  "osk_bk.bmp",   "tavo_bk.bmp", "holg_bk.bmp",
                                             "siro_bk.bmp",  "linn_bk.bmp", "dorin_bk.bmp", "zekr_bk.bmp"};
-  for (int i = 0; i < 9; ++i) out.push_back({kBackdrops[i], screenPicture(10 + i)});
-  out.push_back({"title_eg.bmp", screenPicture(1)});
-  out.push_back({"daniscr.bmp", screenPicture(2)});
+  for (int i = 0; i < 9; ++i) out.push_back({kBackdrops[i], makeFighterBackdrop(i)});
+  out.push_back({"title_eg.bmp", makeTitlePicture()});
+  out.push_back({"daniscr.bmp", makeDanScreen()});
   out.push_back({"zelk.bmp", makeOpeningLogo(1)});
   out.push_back({"kr7.bmp", makeOpeningLogo(2)});
   out.push_back({"bankin.bmp", makeSelectBackdrop()});
-  out.push_back({"bankin_t.bmp", screenPicture(6)});
+  out.push_back({"bankin_t.bmp", makeTeamBackdrop()});
   out.push_back({"backsky.bmp", makePanorama(3, false)});
   out.push_back({"backsky2.bmp", makePanorama(3, true)});
   // The team-battle colours: only the colour table is read.
-  out.push_back({"t_b_col.bmp", teamColours()});
+  out.push_back({"t_b_col.bmp", makeTeamColours()});
   return out;
 }
 

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <map>
 
+#include "content/arena/backdrop_art.h"
+#include "content/arena/portrait_art.h"
 #include "content/arena/screen_art.h"
 #include "content/arena/writers.h"
 
@@ -14,9 +16,6 @@ namespace {
 
 constexpr int kCols = 40, kRows = 28;
 constexpr uint8_t kInk = 2;  // colour entry 2: the menu's normal text
-// The team pictures other than the options: frame and text entries of the team
-// palette (t_b_col.bmp), outside the options' entries 228-245.
-constexpr uint8_t kTeamFrameColour = 226, kTeamInkColour = 227;
 
 struct Text {
   int line, column;
@@ -339,15 +338,82 @@ void drawRaw(Bytes& file, const RawPicture& r, uint8_t frameColour, uint8_t ink)
   std::copy(c.pixels.begin(), c.pixels.end(), file.begin() + r.offset);
 }
 
+void putPicture(Bytes& file, uint32_t offset, const Canvas& c) {
+  if (file.size() < offset + c.pixels.size()) file.resize(offset + c.pixels.size(), 0);
+  std::copy(c.pixels.begin(), c.pixels.end(), file.begin() + offset);
+}
+
+// A team portrait (104 x 216): the face's fighter on a panel lighter towards
+// the top, framed, the name on a bar below; team 1's look to the right (towards
+// the middle of the screen), team 2's to the left.
+Canvas teamPortrait(int face, int team) {
+  Canvas c(104, 216, 0);
+  for (int y = 0; y < 216; ++y) c.box(0, y, 104, 1, static_cast<uint8_t>(kTeamBack0 + 28 - y * 20 / 216));
+  drawPortrait(c, 4, 6, 96, 184, kTeamFaceCharacter[face],
+               portraitInks(static_cast<uint8_t>(kTeamPortraitBank + 16 * face), 10, 11), team == 0 ? 1 : -1);
+  c.box(2, 190, 100, 24, kTeamGrey0 + 2);
+  static const char* const kNames[8] = {"RENKO", "VUN", "OSK", "TAVO", "HOLGAR", "SIRO", "LINNE", "DORIN"};
+  c.textCentred(195, kNames[face], 2, 2, kTeamInkColour, 10);
+  c.frame(0, 0, 104, 216, kTeamGold0 + 12, 2);
+  c.box(2, 189, 100, 1, kTeamGold0 + 8);
+  return c;
+}
+
+// A word of a 16-pixel caption: the font at twice its size, 11 pixels a
+// character, outlined.
+void captionWord(Canvas& c, int x, const std::string& s, uint8_t ink) {
+  for (size_t i = 0; i < s.size(); ++i) c.text(x + 11 * static_cast<int>(i), 1, std::string(1, s[i]), 2, 2, ink, 10);
+}
+
+// The member caption (280 x 16): SELECT YOUR, a gap where the ordinal of the
+// next member is drawn (126-166 of the caption), CHARACTER.
+Canvas memberCaption() {
+  Canvas c(280, 16, 0);
+  captionWord(c, 1, "SELECT YOUR", kTeamInkColour);
+  captionWord(c, 172, "CHARACTER", kTeamInkColour);
+  return c;
+}
+
+// A face cursor (72 x 104): a frame round the face in the cursor frame's place
+// on the backdrop, the team's label below it. Team 0 red, 1 blue; the shared
+// frame's two pictures show both labels, one team's frame over the other's.
+Canvas faceCursor(int kind) {
+  constexpr uint8_t kRed = 14, kBlue = 20;  // interface colours
+  Canvas c(72, 104, 0);
+  const uint8_t first = kind >= 2 ? kBlue : kRed, second = kind == 0 ? kBlue : kind == 3 ? kRed : first;
+  c.frame(0, 0, 68, 82, 10, 6);
+  c.frame(1, 1, 66, 80, first, 4);
+  if (second != first) {
+    for (int x = 8; x < 60; x += 16) {
+      c.box(x, 1, 8, 4, second);
+      c.box(x, 77, 8, 4, second);
+    }
+  }
+  const std::string label = kind == 0 ? "1P2P" : kind == 1 ? "1P" : kind == 2 ? "2P" : "2P1P";
+  Canvas text(72, 18, 0);
+  text.textCentred(2, label, 2, 2, kind == 1 ? kRed : kind == 2 ? kBlue : kTeamInkColour, 10);
+  for (int y = 0; y < 18; ++y) {
+    for (int x = 0; x < 72; ++x) {
+      if (text.at(x, y)) c.set(x, 85 + y, text.at(x, y));
+    }
+  }
+  return c;
+}
+
+// An ordinal (32 or 40 x 16) in the gap of the member caption.
+Canvas ordinal(const std::string& s, int width) {
+  Canvas c(width, 16, 0);
+  captionWord(c, (width - (11 * static_cast<int>(s.size()) - 1)) / 2, s, kTeamFrameColour);
+  return c;
+}
+
 }  // namespace
 
 Bytes makeTeamDataFile() {
   static const char* const kFaces[8] = {"RENKO", "VUN", "OSK", "TAVO", "HOLGAR", "SIRO", "LINNE", "DORIN"};
   std::vector<RawPicture> list = {
-      {0, 72, 104, "1P 2P"},  {7488, 72, 104, "1P"},   {22464, 72, 104, "2P"},  {29952, 72, 104, "2P 1P"},
       {811848, 168, 32, "PLAYER 1"}, {817224, 168, 32, "PLAYER 2"}, {835912, 200, 31, "CPU"}, {805136, 200, 31, "CPU"},
-      {934480, 280, 16, "SELECT YOUR"}, {811336, 32, 16, "1ST"}, {176128, 40, 16, "2ND"}, {176768, 40, 16, "3RD"},
-      {943440, 40, 16, "4TH"}, {177408, 40, 16, "5TH"}, {832840, 192, 16, "CHANGE THE ORDER"},
+      {832840, 192, 16, "CHANGE THE ORDER"},
       {729040, 144, 32, "TEAM"}, {733648, 128, 32, "COMPLETE"}, {178048, 144, 184, ""}, {204544, 144, 184, ""},
       {574528, 144, 105, ""}, {864576, 144, 105, ""}, {908368, 128, 32, "?"}, {565312, 144, 32, ""},
       {569920, 144, 32, ""}, {724432, 144, 32, "DEFEATED"}, {827208, 176, 32, "WIN"}, {822600, 144, 32, "LOSE"},
@@ -356,13 +422,20 @@ Bytes makeTeamDataFile() {
                                     {782672, 946320, 991248, 1013712, 737744, 968784, 842112, 760208}};
   const uint32_t plates[8] = {912464, 900176, 904272, 896080, 891984, 883792, 887888, 879696};
   const uint32_t digits[10] = {938960, 916560, 918800, 921040, 923280, 925520, 927760, 930000, 941200, 932240};
-  for (int t = 0; t < 2; ++t) {
-    for (int f = 0; f < 8; ++f) list.push_back({portraits[t][f], 104, 216, kFaces[f]});
-  }
   for (int f = 0; f < 8; ++f) list.push_back({plates[f], 128, 32, kFaces[f]});
   for (int d = 0; d < 10; ++d) list.push_back({digits[d], 40, 56, std::to_string(d)});
   Bytes file(kTeamDataFileBytes, 0);
   for (const RawPicture& r : list) drawRaw(file, r, kTeamFrameColour, kTeamInkColour);
+  for (int t = 0; t < 2; ++t) {
+    for (int f = 0; f < 8; ++f) putPicture(file, portraits[t][f], teamPortrait(f, t));
+  }
+  putPicture(file, 934480, memberCaption());
+  const uint32_t cursors[4] = {0, 7488, 22464, 29952};
+  for (int k = 0; k < 4; ++k) putPicture(file, cursors[k], faceCursor(k));
+  putPicture(file, 811336, ordinal("1ST", 32));
+  const uint32_t ordinals[4] = {176128, 176768, 943440, 177408};
+  static const char* const kOrdinals[4] = {"2ND", "3RD", "4TH", "5TH"};
+  for (int k = 0; k < 4; ++k) putPicture(file, ordinals[k], ordinal(kOrdinals[k], 40));
   // The option pictures are drawn in their own entries of the team palette
   // (228-245), which the menus recolour for the chosen option: frame in the
   // list's second colour, text in its white.
@@ -396,20 +469,43 @@ Bytes makeDaniDataFile() {
       "USE YOUR THROWS",              "USE YOUR COMBOS",      "GUARD MORE OFTEN",       "MOVE AROUND YOUR FOE",
       "A GREAT FIGHT",                "THE STAGE IS YOURS",   "A SECOND PLAYER JOINED", "MIX YOUR ATTACKS",
       "A TRUE MASTER"};
-  std::vector<RawPicture> list;
+  Bytes file(kDaniDataFileBytes, 0);
+  // Gold lettering centred in a picture of w x h, each font pixel sx x sy.
+  auto golden = [&](uint32_t offset, int w, int h, const std::string& text, int sx, int sy) {
+    Canvas c(w, h, 0);
+    const int pitch = 6 * sx;
+    const int width = static_cast<int>(text.size()) * pitch - sx;
+    drawLettering(c, (w - width) / 2, (h - 7 * sy) / 2, text, sx, sy, pitch, kMenuGold0, 8, 10);
+    putPicture(file, offset, c);
+  };
   // Ranks 0-5 and 6-11 share their number pictures in opposite order.
   for (int r = 0; r < 14; ++r) {
-    const int shown = r < 6 ? 6 - r : (r < 12 ? r - 5 : r - 5);
-    list.push_back({ranks[r], 176, 96, std::to_string(shown)});
+    const int shown = r < 6 ? 6 - r : r - 5;
+    golden(ranks[r], 176, 96, std::to_string(shown), 9, 11);
   }
-  list.push_back({0, 144, 96, "KYU"});
-  list.push_back({0x3600, 144, 96, "DAN"});
-  list.push_back({145920, 320, 96, "GRAND MASTER"});
-  for (int c = 0; c < 13; ++c) list.push_back({comments[c], 560, 32, kComments[c]});
-  for (int c = 0; c < 9; ++c) list.push_back({characters[c], 128, 48, kNames[c]});
-  for (int d = 0; d < 10; ++d) list.push_back({d == 9 ? 0x75400u : 0x70000u + 0x200u * static_cast<uint32_t>(d), 16, 32, std::to_string(d)});
-  Bytes file(kDaniDataFileBytes, 0);
-  for (const RawPicture& r : list) drawRaw(file, r, 12, 11);
+  golden(0, 144, 96, "KYU", 6, 9);
+  golden(0x3600, 144, 96, "DAN", 6, 9);
+  golden(145920, 320, 96, "GRAND MASTER", 4, 7);
+  for (int c = 0; c < 13; ++c) {
+    Canvas line(560, 32, 0);
+    line.textCentred(9, kComments[c], 2, 2, 11, 10);
+    putPicture(file, comments[c], line);
+  }
+  for (int d = 0; d < 10; ++d) {
+    golden(d == 9 ? 0x75400u : 0x70000u + 0x200u * static_cast<uint32_t>(d), 16, 32, std::to_string(d), 3, 4);
+  }
+  // The character pictures: the fighter's face on a panel beside the name, in
+  // the menu palette the certification screen shows (the title's). VUN and
+  // ZEKRA share one place; it shows VUN, whom the ranking is played with far
+  // more often.
+  for (int id : {0, 1, 2, 3, 4, 5, 6, 8, 7}) {
+    Canvas c(128, 48, 0);
+    c.box(0, 0, 40, 48, kMenuBack0 + 20);
+    drawPortrait(c, 1, 2, 38, 46, id, portraitInks(static_cast<uint8_t>(kMenuPortraitBank + 16 * id), 10, 11), 1);
+    c.frame(0, 0, 40, 48, 12, 2);
+    c.text(44, 17, kNames[id], 2, 2, 11, 10);
+    putPicture(file, characters[id], c);
+  }
   file.resize(kDaniDataFileBytes);
   return file;
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "content/arena/portrait_art.h"
 #include "content/arena/screen_art.h"
 
 namespace content::arena {
@@ -13,9 +14,8 @@ namespace {
 // --- Colours ---------------------------------------------------------------------------------
 constexpr uint8_t kInterface0 = 10;  // 10-21: the fight palette's interface colours
 constexpr uint8_t kGrey0 = 22;       // 22-37: black to white
-constexpr uint8_t kSkin0 = 38;       // 38-45
-constexpr uint8_t kHair0 = 46;       // 46-53
-constexpr uint8_t kFighter0 = 54;    // 54-197: 8 shades for each fighter and colour
+constexpr uint8_t kBank0 = 38;       // 38-165: the portraits' colours of slots 0-7 (portrait_art.h)
+constexpr uint8_t kVariant0 = 166;   // 166-195: the second colour's clothes (4) and trim (2) of five slots
 constexpr uint8_t kBack0 = 198;      // 198-229: the backdrop's night blue
 constexpr int kBackShades = 32;
 constexpr uint8_t kGold0 = 230;      // 230-237
@@ -25,26 +25,28 @@ constexpr uint32_t kInterfaceColours[12] = {0x000000, 0xF8F8F8, 0xF8C058, 0xF8F8
                                             0xB0B000, 0x888800, 0x00D858, 0x108818, 0x98B0D8, 0x587080};
 
 uint8_t grey(int level) { return static_cast<uint8_t>(kGrey0 + std::clamp(level, 0, 15)); }
-uint8_t fighterShade(int character, int colour, int shade) {
-  return static_cast<uint8_t>(kFighter0 + (character * 2 + colour) * 8 + std::clamp(shade, 0, 7));
+// The slots whose fighters' portraits are also shown in their second colour.
+constexpr int kVariantSlots[5] = {5, 1, 6, 2, 7};
+int variantIndex(int slot) {
+  for (int i = 0; i < 5; ++i) {
+    if (kVariantSlots[i] == slot) return i;
+  }
+  return -1;
+}
+// The portrait inks of a slot's fighter in colour 0 or 1 (the second colour
+// only for the slots of kVariantSlots).
+PortraitInks slotInks(int slot, int colour) {
+  PortraitInks k = portraitInks(static_cast<uint8_t>(kBank0 + 16 * slot), 22, 241);
+  const int v = colour ? variantIndex(slot) : -1;
+  if (v >= 0) {
+    const uint8_t first = static_cast<uint8_t>(kVariant0 + 6 * v);
+    for (int i = 0; i < 4; ++i) k.cloth[i] = static_cast<uint8_t>(first + i);
+    for (int i = 0; i < 4; ++i) k.trim[i] = static_cast<uint8_t>(first + 4 + i / 2);
+  }
+  return k;
 }
 uint8_t gold(int shade) { return static_cast<uint8_t>(kGold0 + std::clamp(shade, 0, 7)); }
 
-struct Rgb {
-  int r, g, b;
-};
-// Each fighter's two outfit colours (first and second colour).
-constexpr Rgb kFighterColours[9][2] = {
-    {{200, 40, 40}, {230, 230, 230}},   // RENKO
-    {{180, 200, 240}, {60, 60, 70}},    // SIRO
-    {{140, 90, 50}, {60, 150, 60}},     // HOLGAR
-    {{240, 140, 30}, {130, 60, 170}},   // TAVO
-    {{50, 160, 70}, {50, 90, 200}},     // DORIN
-    {{240, 130, 180}, {240, 220, 60}},  // LINNE
-    {{40, 50, 140}, {190, 40, 60}},     // OSK
-    {{230, 200, 40}, {60, 200, 210}},   // VUN
-    {{120, 40, 150}, {140, 140, 150}},  // ZEKRA
-};
 constexpr const char* kNames[9] = {"RENKO", "SIRO", "HOLGAR", "TAVO", "DORIN", "LINNE", "OSK", "VUN", "ZEKRA"};
 // The character on each select slot.
 constexpr int kSlotCharacter[8] = {0, 7, 6, 3, 2, 1, 5, 4};
@@ -58,16 +60,15 @@ ColourTable selectColours() {
   ColourTable t{};
   for (int i = 0; i < 12; ++i) t[kInterface0 + i] = kInterfaceColours[i];
   for (int i = 0; i < 16; ++i) t[kGrey0 + i] = rgb(i * 17, i * 17, i * 17);
-  for (int i = 0; i < 8; ++i) t[kSkin0 + i] = rgb(150 + i * 13, 100 + i * 12, 70 + i * 11);
-  for (int i = 0; i < 8; ++i) t[kHair0 + i] = rgb(30 + i * 14, 20 + i * 10, 15 + i * 6);
-  for (int c = 0; c < 9; ++c) {
-    for (int v = 0; v < 2; ++v) {
-      const Rgb& k = kFighterColours[c][v];
-      for (int s = 0; s < 8; ++s) {
-        const double f = 0.35 + 0.13 * s;
-        t[fighterShade(c, v, s)] = rgb(static_cast<int>(k.r * f), static_cast<int>(k.g * f), static_cast<int>(k.b * f));
-      }
-    }
+  for (int slot = 0; slot < 8; ++slot) {
+    const auto colours = portraitBankColours(kSlotCharacter[slot], 0);
+    for (int i = 0; i < kPortraitBankEntries; ++i) t[static_cast<size_t>(kBank0 + 16 * slot + i)] = colours[static_cast<size_t>(i)];
+    const int v = variantIndex(slot);
+    if (v < 0) continue;
+    const auto second = portraitBankColours(kSlotCharacter[slot], 1);
+    for (int i = 0; i < 4; ++i) t[static_cast<size_t>(kVariant0 + 6 * v + i)] = second[static_cast<size_t>(8 + i)];
+    t[static_cast<size_t>(kVariant0 + 6 * v + 4)] = second[13];
+    t[static_cast<size_t>(kVariant0 + 6 * v + 5)] = second[15];
   }
   for (int i = 0; i < kBackShades; ++i) t[kBack0 + i] = rgb(10 + i * 3 / 2, 14 + i * 3 / 4, 40 + i * 9 / 2);
   for (int i = 0; i < 8; ++i) t[kGold0 + i] = rgb(150 + i * 14, 110 + i * 14, 20 + i * 8);
@@ -88,18 +89,6 @@ void ellipse(Canvas& c, int cx, int cy, int rx, int ry, uint8_t v) {
   }
 }
 
-// A shaded ellipse: lighter towards the upper left.
-void shadedEllipse(Canvas& c, int cx, int cy, int rx, int ry, uint8_t dark, int shades) {
-  for (int y = -ry; y <= ry; ++y) {
-    for (int x = -rx; x <= rx; ++x) {
-      const double d = static_cast<double>(x * x) / (rx * rx) + static_cast<double>(y * y) / (ry * ry);
-      if (d > 1.0) continue;
-      const double light = 1.0 - (0.5 * (x + rx) / (2.0 * rx) + 0.5 * (y + ry) / (2.0 * ry));
-      c.set(cx + x, cy + y, static_cast<uint8_t>(dark + std::clamp(static_cast<int>(light * shades + 1), 0, shades - 1)));
-    }
-  }
-}
-
 void trapezoid(Canvas& c, int top, int bottom, int topHalf, int bottomHalf, int cx, uint8_t v) {
   for (int y = top; y <= bottom; ++y) {
     const int half = topHalf + (bottomHalf - topHalf) * (y - top) / std::max(1, bottom - top);
@@ -113,38 +102,24 @@ void textOutlined(Canvas& c, int y, const std::string& s, int scale, uint8_t ink
 
 // --- The select screen's pictures ------------------------------------------------------------------
 
-// A head-and-shoulders portrait (208 x 222).
-Canvas portrait(int character, int colour) {
+// A head-and-shoulders portrait (208 x 222) of a slot's fighter, the name on
+// a bar below.
+Canvas portrait(int slot, int colour) {
   Canvas c(208, 222);
-  const int cx = 104;
-  trapezoid(c, 150, 205, 40, 96, cx, fighterShade(character, colour, 4));
-  trapezoid(c, 160, 205, 20, 60, cx, fighterShade(character, colour, 6));
-  c.box(cx - 12, 120, 24, 34, static_cast<uint8_t>(kSkin0 + 3));
-  shadedEllipse(c, cx, 84, 40, 50, kSkin0, 8);
-  // Hair: a cap on the upper half, its style by character.
-  for (int y = 30; y < 70; ++y) {
-    for (int x = cx - 44; x <= cx + 44; ++x) {
-      const double dx = (x - cx) / 44.0, dy = (y - 84) / 56.0;
-      if (dx * dx + dy * dy > 1.0) continue;
-      const bool fringe = y < 52 + ((x / (4 + character)) % 2) * 6;
-      if (fringe) c.set(x, y, static_cast<uint8_t>(kHair0 + (character * 3) % 6));
-    }
-  }
-  ellipse(c, cx - 16, 86, 5, 4, grey(1));
-  ellipse(c, cx + 16, 86, 5, 4, grey(1));
-  c.box(cx - 10, 112, 20, 3, static_cast<uint8_t>(kSkin0));
+  drawPortrait(c, 6, 6, 196, 200, kSlotCharacter[slot], slotInks(slot, colour), 1);
   c.frame(0, 0, 208, 222, gold(5), 3);
   c.box(0, 206, 208, 16, grey(2));
-  textOutlined(c, 208, kNames[character], 2, kWhite, grey(0));
+  textOutlined(c, 208, kNames[kSlotCharacter[slot]], 2, kWhite, grey(0));
   return c;
 }
 
 // The whole figure in a stance (208 x 192), the name below.
-Canvas bigPicture(int character) {
+Canvas bigPicture(int slot) {
   Canvas c(208, 192);
-  const uint8_t dark = fighterShade(character, 0, 3), light = fighterShade(character, 0, 6);
+  const int character = kSlotCharacter[slot];
+  const PortraitInks inks = slotInks(slot, 0);
+  const uint8_t dark = inks.trim[1], light = inks.cloth[2];
   const int cx = 104;
-  ellipse(c, cx, 26, 14, 16, static_cast<uint8_t>(kSkin0 + 4));
   trapezoid(c, 44, 100, 26, 18, cx, light);
   trapezoid(c, 100, 112, 18, 20, cx, dark);
   // Legs apart, arms raised to guard.
@@ -156,8 +131,10 @@ Canvas bigPicture(int character) {
     c.box(cx - 26 - i / 2, 50 + i, 8, 1, light);
     c.box(cx + 18 + i / 2, 50 + i, 8, 1, light);
   }
-  ellipse(c, cx - 42, 46, 7, 7, static_cast<uint8_t>(kSkin0 + 5));
-  ellipse(c, cx + 42, 46, 7, 7, static_cast<uint8_t>(kSkin0 + 5));
+  ellipse(c, cx - 42, 46, 7, 7, inks.skin[2]);
+  ellipse(c, cx + 42, 46, 7, 7, inks.skin[2]);
+  // The head and shoulders over the body.
+  drawPortrait(c, cx - 26, 0, 52, 58, character, inks, 1);
   textOutlined(c, 168, kNames[character], 3, gold(7), grey(0));
   return c;
 }
@@ -204,7 +181,7 @@ Canvas cursorFrame(int kind) {
 Canvas namePlate(int slot) {
   Canvas c(128, 32, grey(2));
   const int character = kSlotCharacter[slot];
-  c.frame(0, 0, 128, 32, fighterShade(character, 0, 6), 2);
+  c.frame(0, 0, 128, 32, slotInks(slot, 0).cloth[3], 2);
   textOutlined(c, 9, kNames[character], 2, kWhite, grey(0));
   return c;
 }
@@ -243,13 +220,13 @@ Canvas image(int n) {
   }
   if (n == 1) return flat(0);  // the title: the backdrop's heading shows through
   if (n == 2) return sidePicture();
-  if (n >= 3 && n <= 10) return bigPicture(kSlotCharacter[n - 3]);
+  if (n >= 3 && n <= 10) return bigPicture(n - 3);
   if (n >= 11 && n <= 23) {
     // Portraits 12-24 by kind: (slot, colour) of each.
     static constexpr int kPortraits[13][2] = {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}, {5, 1},
                                               {6, 0}, {7, 0}, {1, 1}, {6, 1}, {2, 1}, {7, 1}};
     const int slot = kPortraits[n - 11][0];
-    return portrait(kSlotCharacter[slot], kPortraits[n - 11][1]);
+    return portrait(slot, kPortraits[n - 11][1]);
   }
   if (n >= 24 && n <= 29) return flat(0);
   if (n == 30) return panel();
@@ -263,7 +240,7 @@ Canvas image(int n) {
   if (n >= 32 && n <= 36) return cursorFrame(n - 32);
   if (n >= 37 && n <= 44) return namePlate(n - 37);
   if (n >= 45 && n <= 54) return digit(n - 45);
-  if (n >= 70 && n <= 77) return flat(fighterShade(kSlotCharacter[n - 70], 0, 5));  // the slot tiles
+  if (n >= 70 && n <= 77) return flat(slotInks(n - 70, 0).cloth[2]);  // the slot tiles
   if (n >= 55 && n <= 69) return flat(0);  // the still parts: nothing over the portraits
   const std::vector<SpriteSize> sizes = selectSpriteSizes();
   return burst(sizes[static_cast<size_t>(n)].width, sizes[static_cast<size_t>(n)].height, n - 78);
@@ -318,14 +295,14 @@ Bytes makeSelectBackdrop() {
   // The eight slot faces inside the cursor frames (x 18 + 76s, y 352-433 of
   // 640 x 480): each slot's portrait at a third of its size. The slot sprites
   // themselves are one-pixel definitions.
+  Canvas faces(320, 240, 0);
   for (int s = 0; s < kSlotFaces; ++s) {
-    const Canvas face = portrait(kSlotCharacter[s], 0);
-    const int left = kSlotFaceX0 + kSlotFaceStep * s;
-    for (int y = 0; y < kSlotFaceHeight; ++y) {
-      for (int x = 0; x < kSlotFaceWidth; ++x) {
-        const uint8_t v = face.at(x * face.width / kSlotFaceWidth, y * face.height / kSlotFaceHeight);
-        if (v) p.at(left + x, kSlotFaceY + y) = v;
-      }
+    drawPortrait(faces, kSlotFaceX0 + kSlotFaceStep * s, kSlotFaceY + 1, kSlotFaceWidth, kSlotFaceHeight - 1,
+                 kSlotCharacter[s], slotInks(s, 0));
+  }
+  for (int y = 0; y < 240; ++y) {
+    for (int x = 0; x < 320; ++x) {
+      if (faces.at(x, y)) p.at(x, y) = faces.at(x, y);
     }
   }
   // The heading under the title's clear quad (208-464, 17-49 of 640 x 480).

@@ -6,8 +6,9 @@
 // kr7.bmp).
 //
 // Select colours (palette indices of bankin.bmp): 10-21 the fight palette's
-// interface colours, then a grey ramp, skin, hair, eight shades of each
-// fighter's two colours, the backdrop's blues and gold; 0 is clear.
+// interface colours, then a grey ramp, the portraits' colours of the eight
+// slots' fighters (portrait_art.h) and the second colour's clothes of five of
+// them, the backdrop's blues and gold; 0 is clear.
 #pragma once
 
 #include <cstdint>

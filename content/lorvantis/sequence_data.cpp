@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "content/lorvantis/fixdata.h"
 #include "content/lorvantis/shapes.h"
@@ -578,12 +579,14 @@ std::vector<SpriteTexture> openingTextures() {
   for (int l = 0; l < 26; ++l) t.push_back(textTexture(static_cast<uint16_t>(1078 + l), std::string(1, char('A' + l)), 2, 2, kTexWhite));
   t.push_back(textTexture(1104, ".", 2, 2, kTexWhite));
   for (SpriteTexture& g : groundTextures(kOpeningGroundTextures)) t.push_back(std::move(g));
+  for (SpriteTexture& s : t) s = padToWidthStep(std::move(s));
   return t;
 }
 
 std::vector<SpriteTexture> endingTextures() {
   std::vector<SpriteTexture> t = {textTexture(861, "LORVANTIS CITY PATROL", 1, 2, kTexYellow, 150, 26, kTexBlue)};
   for (SpriteTexture& g : groundTextures(kEndingGroundTextures)) t.push_back(std::move(g));
+  for (SpriteTexture& s : t) s = padToWidthStep(std::move(s));
   return t;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "content/lorvantis/background.h"
 #include "content/lorvantis/fixdata.h"
@@ -62,12 +63,9 @@ struct Canvas {
   }
 };
 
-// widthStep rounds the width up to a multiple of it (the NV1 build takes sprite textures
-// in steps of 8 texels); the text stays at the same distance from width / 2, so a sprite
-// drawn about its centre shows it where the narrower texture did.
-SpriteTexture textTexture(uint16_t number, const std::string& s, int sx, int sy, uint8_t colour, int widthStep = 1) {
-  const int natural = Canvas::width(s, sx) + 4;
-  Canvas c(number, (natural + widthStep - 1) / widthStep * widthStep, 7 * sy + 4);
+// Text on a texture just large enough for it and its edge.
+SpriteTexture textTexture(uint16_t number, const std::string& s, int sx, int sy, uint8_t colour) {
+  Canvas c(number, Canvas::width(s, sx) + 4, 7 * sy + 4);
   c.centred(s, c.t.width / 2, sx, sy, colour);
   return c.t;
 }
@@ -126,6 +124,12 @@ SpriteTexture star(uint16_t number, int size) {
   return edged.t;
 }
 
+// Every texture of a set in steps of kTextureWidthStep texels.
+std::vector<SpriteTexture> padded(std::vector<SpriteTexture> set) {
+  for (SpriteTexture& t : set) t = padToWidthStep(std::move(t));
+  return set;
+}
+
 void put32(std::string& s, uint32_t v) {
   for (int i = 0; i < 4; ++i) s.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
 }
@@ -135,9 +139,22 @@ void put16(std::string& s, uint32_t v) {
 
 }  // namespace
 
+SpriteTexture padToWidthStep(SpriteTexture texture) {
+  const int w = texture.width, h = texture.height;
+  const int wide = (w + kTextureWidthStep - 1) / kTextureWidthStep * kTextureWidthStep;
+  if (wide == w || w <= 0 || h <= 0 || texture.texels.size() != static_cast<size_t>(w * h)) return texture;
+  const int left = (wide - w + 1) / 2;
+  std::vector<uint8_t> texels(static_cast<size_t>(wide * h), 0);
+  for (int y = 0; y < h; ++y) {
+    std::copy_n(texture.texels.begin() + y * w, w, texels.begin() + y * wide + left);
+  }
+  texture.width = wide;
+  texture.texels = std::move(texels);
+  return texture;
+}
+
 std::vector<SpriteTexture> selectTextures() {
-  return {textTexture(628, "SELECT", 3, 3, kYellow, kTextureWidthStep),
-          textTexture(629, "SHOOT A PANEL", 2, 2, kWhite, kTextureWidthStep)};
+  return padded({textTexture(628, "SELECT", 3, 3, kYellow), textTexture(629, "SHOOT A PANEL", 2, 2, kWhite)});
 }
 
 std::vector<SpriteTexture> trainingTextures() {
@@ -172,13 +189,13 @@ std::vector<SpriteTexture> trainingTextures() {
   // The rank marks: the frame above their row, and the star of each mark.
   out.push_back(panelTexture(730, 120, 22, "RANK", 2, 2, kYellow));
   out.push_back(star(731, 32));
-  return out;
+  return padded(std::move(out));
 }
 
 std::vector<SpriteTexture> nameEntryTextures() {
-  return {panelTexture(640, 176, 26, "RANKING", 3, 3, kYellow), panelTexture(641, 52, 18, "RANK", 1, 2, kWhite),
-          panelTexture(642, 76, 18, "NAME", 1, 2, kWhite),      panelTexture(643, 124, 18, "SCORE", 1, 2, kWhite),
-          textTexture(644, "TIME", 2, 2, kYellow),              textTexture(645, "SHOOT THE LETTERS", 2, 2, kWhite)};
+  return padded({panelTexture(640, 176, 26, "RANKING", 3, 3, kYellow), panelTexture(641, 52, 18, "RANK", 1, 2, kWhite),
+                 panelTexture(642, 76, 18, "NAME", 1, 2, kWhite),      panelTexture(643, 124, 18, "SCORE", 1, 2, kWhite),
+                 textTexture(644, "TIME", 2, 2, kYellow),              textTexture(645, "SHOOT THE LETTERS", 2, 2, kWhite)});
 }
 
 namespace {
@@ -254,7 +271,7 @@ std::vector<SpriteTexture> itemTextures() {
   out.push_back(gunBadge(422, 12, true, true, kItems[3].colour));    // machine gun
   out.push_back(gunBadge(424, 14, true, false, kItems[4].colour));   // shotgun
   out.push_back(gunBadge(421, 9, false, false, kItems[5].colour));   // magnum
-  return out;
+  return padded(std::move(out));
 }
 
 TextureSetFiles writeTextureSet(const std::vector<SpriteTexture>& textures) {

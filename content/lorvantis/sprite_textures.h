@@ -41,6 +41,14 @@ TextureSetFiles writeTextureSet(const std::vector<SpriteTexture>& textures);
 // that is not a multiple of it shears the picture there.
 constexpr int kTextureWidthStep = 8;
 
+// The texture widened to the next multiple of kTextureWidthStep with transparent
+// columns, as many on its left as on its right, its texels kept. The game draws these
+// sprites about their centre, so the widened texture shows the picture where the
+// narrower one did. An odd added column goes on the left: the sprite's left edge is
+// truncated toward the screen's centre, so an odd-width sprite left of the centre
+// started half a texel to the right, and the picture stays on those pixels.
+SpriteTexture padToWidthStep(SpriteTexture texture);
+
 // The entry of the index file, 12 bytes.
 constexpr int kTextureIndexEntryBytes = 12;
 

@@ -174,6 +174,7 @@ LRESULT staticProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT comboProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  comboMessage(hwnd, msg, wParam);
   auto it = records().find(hwnd);
   if (it != records().end()) {
     Record& r = it->second;
@@ -357,6 +358,8 @@ HWND createDialog(HINSTANCE instance, LPCSTR name, HWND parent, DLGPROC proc, LP
 // the modal dialog), Enter presses the Ok button (id 1) where one is reachable.
 bool dialogKey(const MSG& m, HWND modal) {
   if (m.message != WM_KEYDOWN) return false;
+  // An open list (or the drop-down list with the focus) takes its keys first.
+  if (listKey(modal, static_cast<int>(m.wParam))) return true;
   if (m.wParam == VK_ESCAPE) {
     SendMessageA(modal, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
     return true;
@@ -567,6 +570,7 @@ bool userPress(int id) { return pressControl(findReachable(id)); }
 void resetDialogs() {
   records().clear();
   g_actions.clear();
+  resetLists();
 }
 
 Record* mutableRecordOf(HWND hwnd) {
@@ -702,6 +706,11 @@ LRESULT DefDlgProcA(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN: plat::dialog::mouseDown(dialog, msg == WM_RBUTTONDOWN); return 0;
+    case WM_MOUSEMOVE: plat::dialog::mouseMoved(dialog); return 0;
+    case WM_ACTIVATE:
+      // A list left open when its dialog is deactivated closes with no change.
+      if (LOWORD(wParam) == WA_INACTIVE) plat::dialog::closeListsOf(dialog);
+      return DefWindowProcA(dialog, msg, wParam, lParam);
     default: return DefWindowProcA(dialog, msg, wParam, lParam);
   }
 }

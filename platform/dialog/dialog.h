@@ -194,6 +194,8 @@ HWND findReachable(int id);
 // is not reachable, not of that kind or disabled, or the index is out of range.
 bool userSelect(int id, int index);
 bool userPress(int id);
+// The drop-down list whose list the mouse opened (one at a time), or nullptr.
+HWND openListControl();
 
 // Draws a top-level dialog with everything visible inside it into 32-bit 0x00RRGGBB
 // pixels of its client size (what the sdl backend shows); false when it is not a dialog.

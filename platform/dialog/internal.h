@@ -52,5 +52,18 @@ bool pressControl(win::HWND control);
 // window), and turns a mouse press on it into the user's action on a control.
 void present(win::HWND dialog);
 void mouseDown(win::HWND dialog, bool rightButton);
+// The mouse moved over a dialog: an open list highlights the entry under it.
+void mouseMoved(win::HWND dialog);
+
+// Drop-down lists. A click on one opens its list over the other controls of its
+// dialog (one list is open at a time); the keys of the modal loop reach the open
+// list, or the drop-down list that has the focus, first: true when `vk` was taken.
+bool listKey(win::HWND modal, int vk);
+// A drop-down list's own message: the open list closes when its control goes (is
+// hidden, disabled, emptied or destroyed) or loses the focus; the focus repaints it.
+void comboMessage(win::HWND combo, win::UINT msg, win::WPARAM wParam);
+// The dialog was deactivated: a list open in it closes with no change.
+void closeListsOf(win::HWND dialog);
+void resetLists();
 
 }  // namespace plat::dialog

@@ -1,15 +1,22 @@
 // Drawing a dialog for the screen (the sdl backend shows it in the dialog's own
-// window) and the mouse on it. Dialogs are drawn in the grey of the window system:
-// raised push buttons, round-free radio boxes with a dot, framed group boxes, white
-// drop-down fields with an arrow box, tab headers over a framed page; texts in the
-// platform's font; a disabled control's text is grey. A press of the left button on
-// a control acts as a user's click: a button is pressed, a drop-down list takes its
-// next entry (the right button: the one before), a tab header is chosen.
+// window) and the mouse and keys on it. Dialogs are drawn in the grey of the window
+// system: raised push buttons, round-free radio boxes with a dot, framed group boxes,
+// white drop-down fields with an arrow box, tab headers over a framed page; texts in
+// the platform's font; a disabled control's text is grey. A press of the left button
+// on a control acts as a user's click: a button is pressed, a tab header is chosen, a
+// drop-down list opens its list over the other controls. On the open list a click
+// chooses an entry (CBN_SELCHANGE when it is another one) and closes it, a click on
+// its scroll bar scrolls it, a click anywhere else closes it with no change (and does
+// nothing else); the mouse highlights the entry under it, the up and down keys move
+// the highlight, Enter chooses it and Escape closes the list with no change. A closed
+// drop-down list that has the focus (the last one clicked) steps its choice with the
+// up and down keys.
 #include <algorithm>
 #include <string>
 #include <vector>
 
 #include "platform/dialog/dialog.h"
+#include "platform/dialog/droplist.h"
 #include "platform/dialog/internal.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/surface_dc.h"
@@ -28,7 +35,21 @@ constexpr uint32_t kLight = 0xFFFFFF;
 constexpr uint32_t kShadow = 0x808080;
 constexpr uint32_t kDark = 0x000000;
 constexpr uint32_t kField = 0xFFFFFF;
+constexpr uint32_t kHighlight = 0x000080;  // a chosen entry of an open list, a focused field
 constexpr int kTabHeader = 18;
+
+// The drop-down list whose list is open: its first entry shown and the highlighted one.
+struct OpenList {
+  HWND combo = nullptr;
+  int top = 0;
+  int hot = -1;
+};
+OpenList g_open;
+
+HWND topOf(HWND hwnd) {
+  while (hwnd && GetParent(hwnd)) hwnd = GetParent(hwnd);
+  return hwnd;
+}
 
 struct Canvas {
   std::vector<uint32_t>* pixels;
@@ -53,9 +74,23 @@ struct Canvas {
     fill(RECT{r.right - 1, r.top, r.right, r.bottom}, bottomRight);
   }
   void text(const std::string& s, RECT r, UINT format, bool enabled) {
+    textIn(s, r, format, enabled ? RGB(0, 0, 0) : RGB(128, 128, 128));
+  }
+  void textIn(const std::string& s, RECT r, UINT format, COLORREF colour) {
     if (s.empty()) return;
-    gdi::SetTextColor(dc, enabled ? RGB(0, 0, 0) : RGB(128, 128, 128));
+    gdi::SetTextColor(dc, colour);
     gdi::DrawTextA(dc, s.c_str(), static_cast<int>(s.size()), &r, format | gdi::DT_SINGLELINE | gdi::DT_VCENTER);
+  }
+  // A raised box of the scroll bar with a small triangle pointing up or down.
+  void arrowBox(RECT r, bool up) {
+    fill(r, kFace);
+    frame(r, kLight, kDark);
+    int ax = (r.left + r.right) / 2, ay = (r.top + r.bottom) / 2 + (up ? -2 : -1);
+    int h = std::min<int>(4, (r.bottom - r.top) / 3);
+    for (int i = 0; i < h; ++i) {
+      int half = up ? i : h - 1 - i;
+      fill(RECT{ax - half, ay + i, ax + half + 1, ay + i + 1}, kDark);
+    }
   }
 };
 
@@ -120,7 +155,7 @@ void drawControl(Canvas& cv, HWND top, HWND c, const Record& rec) {
       break;
     }
     case Record::Combo: {
-      RECT field{r.left, r.top, r.right, r.top + 18};
+      RECT field{r.left, r.top, r.right, r.top + kComboFieldHeight};
       cv.fill(field, enabled ? kField : kFace);
       cv.frame(field, kShadow, kLight);
       RECT arrow{field.right - 16, field.top + 2, field.right - 2, field.bottom - 2};
@@ -129,7 +164,14 @@ void drawControl(Canvas& cv, HWND top, HWND c, const Record& rec) {
       int ax = (arrow.left + arrow.right) / 2, ay = (arrow.top + arrow.bottom) / 2 - 2;
       for (int i = 0; i < 4; ++i) cv.fill(RECT{ax - 3 + i, ay + i, ax + 4 - i, ay + i + 1}, enabled ? kDark : kShadow);
       std::string chosen = rec.selection >= 0 ? rec.items[rec.selection] : "";
-      cv.text(chosen, RECT{field.left + 4, field.top, arrow.left - 2, field.bottom}, gdi::DT_LEFT, enabled);
+      RECT textRect{field.left + 4, field.top, arrow.left - 2, field.bottom};
+      if (enabled && GetFocus() == c) {
+        // The focused drop-down list shows its choice highlighted, as the keys step it.
+        cv.fill(RECT{field.left + 2, field.top + 2, arrow.left - 1, field.bottom - 2}, kHighlight);
+        cv.textIn(chosen, textRect, gdi::DT_LEFT, RGB(255, 255, 255));
+      } else {
+        cv.text(chosen, textRect, gdi::DT_LEFT, enabled);
+      }
       break;
     }
     case Record::Tab: {
@@ -174,6 +216,14 @@ void drawChildren(Canvas& cv, HWND top, HWND parent) {
 
 bool inside(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
 
+// Where a control takes the mouse: a drop-down list's window also holds the room of
+// its list below the field, which belongs to the controls there while it is closed.
+RECT hitRect(HWND top, HWND c, const Record& rec) {
+  RECT r = clientRectIn(top, c);
+  if (rec.kind == Record::Combo) r.bottom = std::min<LONG>(r.bottom, r.top + kComboFieldHeight);
+  return r;
+}
+
 // The control under a point of the top dialog's client area, innermost dialogs first.
 HWND controlAt(HWND top, HWND parent, POINT p) {
   Window* w = detail::own(parent);
@@ -182,7 +232,7 @@ HWND controlAt(HWND top, HWND parent, POINT p) {
     HWND c = *it;
     if (!IsWindowVisible(c)) continue;
     const Record* rec = recordOf(c);
-    if (!rec || !inside(clientRectIn(top, c), p)) continue;
+    if (!rec || !inside(hitRect(top, c, *rec), p)) continue;
     if (rec->kind == Record::Dialog) {
       if (HWND inner = controlAt(top, c, p)) return inner;
       continue;
@@ -199,6 +249,87 @@ HWND controlAt(HWND top, HWND parent, POINT p) {
   return nullptr;
 }
 
+
+// The open list as it lies now (its control's place, entries and choice may have
+// changed since it opened); false, and nothing is open any more, when its control
+// cannot show it: gone, hidden or disabled.
+bool currentList(DropList* out) {
+  HWND c = g_open.combo;
+  if (!c) return false;
+  const Record* rec = recordOf(c);
+  if (!rec || rec->kind != Record::Combo || !IsWindowVisible(c) || !IsWindowEnabled(c)) {
+    g_open = OpenList{};
+    return false;
+  }
+  HWND top = topOf(c);
+  RECT client;
+  GetClientRect(top, &client);
+  DropList l = layoutDropList(clientRectIn(top, c), client.right, client.bottom, static_cast<int>(rec->items.size()),
+                              rec->selection);
+  l.scrollTo(g_open.top);
+  l.hot = g_open.hot >= 0 && g_open.hot < l.count ? g_open.hot : -1;
+  *out = l;
+  return true;
+}
+
+void keep(const DropList& l) {
+  g_open.top = l.top;
+  g_open.hot = l.hot;
+  if (g_open.combo) InvalidateRect(topOf(g_open.combo), nullptr, FALSE);
+}
+
+void logList(HWND c, const char* what) { plat::logf("dialog", "list id=%d %s", GetDlgCtrlID(c), what); }
+
+void openList(HWND c) {
+  const Record* rec = recordOf(c);
+  if (!rec) return;
+  HWND top = topOf(c);
+  RECT client;
+  GetClientRect(top, &client);
+  DropList l = layoutDropList(clientRectIn(top, c), client.right, client.bottom, static_cast<int>(rec->items.size()),
+                              rec->selection);
+  g_open = OpenList{c, l.top, l.hot};
+  InvalidateRect(top, nullptr, FALSE);
+  logList(c, "open");
+}
+
+// Closes the open list; with `choose`, entry `index` becomes the choice (with the
+// notification when it is another entry than the chosen one).
+void closeList(bool choose, int index) {
+  HWND c = g_open.combo;
+  if (!c) return;
+  g_open = OpenList{};
+  InvalidateRect(topOf(c), nullptr, FALSE);
+  logList(c, "closed");
+  const Record* rec = recordOf(c);
+  if (choose && rec && index >= 0 && index != rec->selection) selectControl(c, index);
+}
+
+void drawOpenList(Canvas& cv, HWND dialog) {
+  DropList l;
+  if (!currentList(&l) || topOf(g_open.combo) != dialog) return;
+  const Record* rec = recordOf(g_open.combo);
+  cv.fill(l.frame, kField);
+  cv.frame(l.frame, kDark, kDark);
+  for (int i = l.top; i < l.top + l.rows && i < l.count; ++i) {
+    RECT row = l.rowRect(i);
+    bool hot = i == l.hot;
+    if (hot) cv.fill(row, kHighlight);
+    cv.textIn(rec->items[i], RECT{row.left + 3, row.top, row.right - 2, row.bottom}, gdi::DT_LEFT,
+              hot ? RGB(255, 255, 255) : RGB(0, 0, 0));
+  }
+  if (l.scrolls()) {
+    RECT up = l.upArrow(), down = l.downArrow();
+    cv.fill(RECT{up.left, up.top, up.right, down.bottom}, 0xE0E0E0);  // the track
+    cv.arrowBox(up, true);
+    cv.arrowBox(down, false);
+    RECT t = l.thumb();
+    if (t.bottom > t.top) {
+      cv.fill(t, kFace);
+      cv.frame(t, kLight, kDark);
+    }
+  }
+}
 }  // namespace
 
 bool render(HWND dialog, std::vector<uint32_t>* pixels, int* width, int* height) {
@@ -219,6 +350,7 @@ bool render(HWND dialog, std::vector<uint32_t>* pixels, int* width, int* height)
   HGDIOBJ previous = cv.font ? gdi::SelectObject(cv.dc, cv.font) : nullptr;
   gdi::SetBkMode(cv.dc, gdi::TRANSPARENT);
   drawChildren(cv, dialog, dialog);
+  drawOpenList(cv, dialog);  // over every control
   if (cv.font) {
     gdi::SelectObject(cv.dc, previous);
     gdi::detail::releaseTargetDC(cv.dc);
@@ -251,18 +383,41 @@ void mouseDown(HWND dialog, bool rightButton) {
   POINT p;
   GetCursorPos(&p);
   ScreenToClient(dialog, &p);
+  DropList l;
+  if (currentList(&l)) {
+    HWND combo = g_open.combo;
+    if (topOf(combo) == dialog) {
+      // The open list has the mouse: the click acts on it, or closes it and does nothing else.
+      int entry = -1;
+      ListHit hit = rightButton ? ListHit::Outside : hitDropList(l, p, &entry);
+      switch (hit) {
+        case ListHit::Entry: closeList(true, entry); break;
+        case ListHit::ScrollUp: l.scrollTo(l.top - 1); keep(l); break;
+        case ListHit::ScrollDown: l.scrollTo(l.top + 1); keep(l); break;
+        case ListHit::PageUp: l.scrollTo(l.top - l.rows); keep(l); break;
+        case ListHit::PageDown: l.scrollTo(l.top + l.rows); keep(l); break;
+        case ListHit::Inside: break;
+        case ListHit::Field:
+        case ListHit::Outside: closeList(false, -1); break;
+      }
+      if (HWND parent = GetParent(combo); parent && IsWindow(parent)) {
+        plat::logEvent("dialog", "state " + describe(parent));
+      }
+      return;
+    }
+    closeList(false, -1);  // a list of another dialog
+  }
   HWND c = controlAt(dialog, dialog, p);
   const Record* rec = recordOf(c);
   if (!rec || !IsWindowEnabled(c)) return;
   switch (rec->kind) {
     case Record::Button: pressControl(c); break;
-    case Record::Combo: {
-      int n = static_cast<int>(rec->items.size());
-      if (n == 0) break;
-      int next = rec->selection < 0 ? 0 : (rec->selection + (rightButton ? n - 1 : 1)) % n;
-      selectControl(c, next);
+    case Record::Combo:
+      if (!rightButton) {
+        SetFocus(c);
+        openList(c);
+      }
       break;
-    }
     case Record::Tab: {
       RECT r = clientRectIn(dialog, c);
       int n = static_cast<int>(rec->items.size());
@@ -276,5 +431,80 @@ void mouseDown(HWND dialog, bool rightButton) {
   }
   if (HWND parent = GetParent(c); parent && IsWindow(parent)) plat::logEvent("dialog", "state " + describe(parent));
 }
+
+void mouseMoved(HWND dialog) {
+  DropList l;
+  if (!currentList(&l) || topOf(g_open.combo) != dialog) return;
+  POINT p;
+  GetCursorPos(&p);
+  ScreenToClient(dialog, &p);
+  int entry = -1;
+  if (hitDropList(l, p, &entry) == ListHit::Entry && entry != l.hot) {
+    l.hot = entry;
+    keep(l);
+  }
+}
+
+bool listKey(HWND modal, int vk) {
+  DropList l;
+  if (currentList(&l) && topOf(g_open.combo) == modal) {
+    switch (vk) {
+      case VK_ESCAPE: closeList(false, -1); return true;
+      case VK_RETURN: closeList(true, l.hot); return true;
+      case VK_UP:
+      case VK_DOWN:
+        l.highlight(l.hot < 0 ? 0 : l.hot + (vk == VK_UP ? -1 : 1));
+        keep(l);
+        return true;
+      default: return false;
+    }
+  }
+  if (vk != VK_UP && vk != VK_DOWN) return false;
+  // A closed drop-down list with the focus steps its choice, with the notification.
+  HWND c = GetFocus();
+  const Record* rec = recordOf(c);
+  if (!rec || rec->kind != Record::Combo || topOf(c) != modal || !IsWindowVisible(c) || !IsWindowEnabled(c)) {
+    return false;
+  }
+  int n = static_cast<int>(rec->items.size());
+  if (n == 0) return true;
+  int next = rec->selection < 0 ? 0 : std::clamp(rec->selection + (vk == VK_UP ? -1 : 1), 0, n - 1);
+  if (next != rec->selection) selectControl(c, next);
+  return true;
+}
+
+void comboMessage(HWND combo, UINT msg, WPARAM wParam) {
+  switch (msg) {
+    case WM_SETFOCUS: InvalidateRect(topOf(combo), nullptr, FALSE); break;
+    case WM_KILLFOCUS:
+      InvalidateRect(topOf(combo), nullptr, FALSE);
+      if (g_open.combo == combo) closeList(false, -1);
+      break;
+    case WM_SHOWWINDOW:
+    case WM_ENABLE:
+      if (!wParam && g_open.combo == combo) closeList(false, -1);
+      break;
+    case CB_RESETCONTENT:
+    case WM_NCDESTROY:
+      if (g_open.combo == combo) closeList(false, -1);
+      break;
+    case CB_SETCURSEL:
+      // The program's own choice is what the open list highlights.
+      if (g_open.combo == combo) g_open.hot = static_cast<int>(static_cast<intptr_t>(wParam));
+      break;
+    default: break;
+  }
+}
+
+void closeListsOf(HWND dialog) {
+  if (g_open.combo && topOf(g_open.combo) == dialog) closeList(false, -1);
+}
+
+HWND openListControl() {
+  DropList l;
+  return currentList(&l) ? g_open.combo : nullptr;
+}
+
+void resetLists() { g_open = OpenList{}; }
 
 }  // namespace plat::dialog

@@ -208,7 +208,9 @@ DepthBucketsRecord DepthBuckets;
 void Geo_DrawModel1() { drawModel(DrawListA); }
 void Geo_DrawModel2() { drawModel(DrawListB); }
 
-void Geo_DrawModelToFloorList() {
+namespace {
+
+void drawModelToFloorList(bool frontOnly) {
   const uint8_t* model = Ptr(Cpu.r[4]);
   const int32_t vertexCount = RdS32(model);
   if (!vertexCountFits(vertexCount)) return;
@@ -231,18 +233,37 @@ void Geo_DrawModelToFloorList() {
     const uint32_t d = Rd32(at + 12);
     const uint32_t e = Rd32(at + 16);
     const FaceIndices idx(Rd32(at + 20));
+    ScreenCorner corner[4];
+    for (int k = 0; k < 4; ++k) corner[k] = Rd32(buffer + idx.i[k] * vertex::kSize + vertex::kScreen);
+    if (frontOnly && !Geo_FaceTurnedToViewer(corner)) continue;
     Wr16(rec + draw_record::kAttributeLow, static_cast<uint16_t>((d >> 16) & 0xFF));
     Wr16(rec + draw_record::kAttributeHigh, static_cast<uint16_t>(d >> 24));
     Wr16(rec + draw_record::kMode, static_cast<uint16_t>(e >> 24));
     Wr16(rec + draw_record::kCharacter, static_cast<uint16_t>(e & 0xFFFF));
     Wr16(rec + draw_record::kTextureSelect, Ram16(wram::kTextureSelectA));
-    for (int k = 0; k < 4; ++k) {
-      Wr32(rec + draw_record::kCorners + 4 * k, Rd32(buffer + idx.i[k] * vertex::kSize + vertex::kScreen));
-    }
+    for (int k = 0; k < 4; ++k) Wr32(rec + draw_record::kCorners + 4 * k, corner[k]);
     Wr16(rec + draw_record::kColour, static_cast<uint16_t>((d & 0xFF) * 8 + colourBase));
     if (Geo_AppendFloorList()) SetRam32(wram::kNextFreeA, Addr(rec) + draw_record::kSize);
   }
 }
+
+}  // namespace
+
+bool Geo_FaceTurnedToViewer(const ScreenCorner corner[4]) {
+  // Twice the signed area of the quad; with y growing downwards it is positive
+  // when the corners run clockwise on the screen.
+  int64_t area = 0;
+  for (int k = 0; k < 4; ++k) {
+    const ScreenCorner a = corner[k], b = corner[(k + 1) & 3];
+    const int64_t ax = static_cast<int16_t>(a & 0xFFFF), ay = static_cast<int16_t>(a >> 16);
+    const int64_t bx = static_cast<int16_t>(b & 0xFFFF), by = static_cast<int16_t>(b >> 16);
+    area += ax * by - bx * ay;
+  }
+  return area > 0;
+}
+
+void Geo_DrawModelToFloorList() { drawModelToFloorList(false); }
+void Geo_DrawFrontFacesToFloorList() { drawModelToFloorList(true); }
 
 int Geo_AppendFloorList() {
   const uint32_t row = Ram32(wram::kRowCountA);

@@ -202,6 +202,14 @@ void Geo_DrawModel2();
 // draw mode): drawn through stack 1 into list A rows and the FloorList, with no
 // culling, rejection or buckets.
 void Geo_DrawModelToFloorList();
+// The same, keeping only the faces turned to the viewer: the ones whose corners,
+// as projected, run clockwise on the screen (the order in which the sprite and
+// textured paths show a face's picture upright and unmirrored). A face seen
+// from behind or edge-on gets no record.
+void Geo_DrawFrontFacesToFloorList();
+// True when the four packed corners (x in the low half, y in the high half, both
+// signed) run clockwise on the screen and enclose some area.
+bool Geo_FaceTurnedToViewer(const ScreenCorner corner[4]);
 // Appends the record at list A's next-free address as a new list-A row and puts
 // the row's index at the end of the FloorList; the caller advances the next-free
 // address. 0 (nothing appended) when list A's rows or records or the FloorList

@@ -16,11 +16,14 @@
 #include <sys/stat.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "content/arena/dataset.h"
+#include "platform/ddraw/testing.h"
 #include "tests/support/process.h"
 
 namespace {
@@ -32,6 +35,12 @@ using namespace testsupport;
 constexpr int kFightsEnd = 11000;
 constexpr int kTypingStart = 11900;
 constexpr int kFrames = 14000;
+
+// Every fourth flip from before the name entry to the opening that follows it
+// is captured.
+constexpr int kCaptureFirst = 11600;
+constexpr int kCaptureLast = 12900;
+constexpr int kCaptureStep = 4;
 
 std::string tap(int frame, const char* key) { return "f" + std::to_string(frame) + " key " + key + "\n"; }
 
@@ -52,6 +61,54 @@ std::string gameScript() {
     f += 20;
   }
   return s;
+}
+
+std::string captureList() {
+  std::string s;
+  for (int n = kCaptureFirst; n <= kCaptureLast; n += kCaptureStep) s += (s.empty() ? "" : ",") + std::to_string(n);
+  return s;
+}
+
+struct Picture {
+  int width = 0, height = 0;
+  std::vector<uint32_t> rgb;  // 0x00RRGGBB
+  uint32_t at(int x, int y) const { return rgb[static_cast<size_t>(y) * width + x]; }
+  // The most frequent colour other than black in [x0, x1) x [y0, y1), or 0.
+  uint32_t commonColour(int x0, int y0, int x1, int y1) const {
+    std::map<uint32_t, int> n;
+    for (int y = y0; y < y1; ++y) {
+      for (int x = x0; x < x1; ++x) {
+        if (at(x, y) != 0) ++n[at(x, y)];
+      }
+    }
+    uint32_t best = 0;
+    for (const auto& [c, k] : n) {
+      if (best == 0 || k > n[best]) best = c;
+    }
+    return best;
+  }
+  int count(uint32_t colour, int x0, int y0, int x1, int y1) const {
+    int k = 0;
+    for (int y = y0; y < y1; ++y) {
+      for (int x = x0; x < x1; ++x) k += at(x, y) == colour;
+    }
+    return k;
+  }
+};
+
+// The flip numbers at which the log saw a line holding `what`, in order.
+std::vector<int> flipsOf(const std::string& log, const std::string& what) {
+  std::vector<int> out;
+  int flip = 0;
+  for (const std::string& l : logLines(log)) {
+    const size_t n = l.find(" flip n=");
+    if (n != std::string::npos) {
+      flip = std::stoi(l.substr(n + 8));
+    } else if (l.find(what) != std::string::npos) {
+      out.push_back(flip);
+    }
+  }
+  return out;
 }
 
 struct RankEntry {
@@ -87,7 +144,9 @@ TEST(GameRun, AOnePlayerGameIsWonThroughEveryStageToTheRankingAndTheEnding) {
            {"PLAT_FRAMES", std::to_string(kFrames)},
            {"PLAT_INPUT", game.file("input")},
            {"PLAT_LOG", game.file("log")}};
-  o.unsetEnv = {"PLAT_FAIL", "PLAT_CAPTURE"};
+  TempDir captures("arenawincap");
+  o.env["PLAT_CAPTURE"] = captures.path() + ":" + captureList();
+  o.unsetEnv = {"PLAT_FAIL"};
   RunResult r = run(program, {program}, o);
   ASSERT_FALSE(r.timedOut);
   ASSERT_EQ(r.exitCode, 0) << r.err;
@@ -120,6 +179,60 @@ TEST(GameRun, AOnePlayerGameIsWonThroughEveryStageToTheRankingAndTheEnding) {
   EXPECT_LT(first.time, rankEntry(save, 1).time);
   EXPECT_EQ(rankEntry(save, 1).name.substr(0, 3), "KVP");  // the old best, moved down
   EXPECT_EQ(static_cast<uint8_t>(save[0x229]), 1);         // the course was cleared
+
+  // The screens as shown, from the captures: the entry's frames lie between the
+  // opening of RING.BIN and the save its finish writes.
+  const std::vector<int> rings = flipsOf(game.file("log"), "fileopen name=\"RING.BIN\"");
+  ASSERT_EQ(rings.size(), 1u);
+  int savedAt = -1;
+  for (int f : flipsOf(game.file("log"), "fileopen name=\"KV_PRAVO_01\" mode=wb")) {
+    if (f >= rings[0] && savedAt < 0) savedAt = f;
+  }
+  ASSERT_GE(rings[0], kCaptureFirst);
+  ASSERT_GE(savedAt, rings[0]);
+  ASSERT_LE(savedAt + 60, kCaptureLast);
+  auto capture = [&](int flip) {
+    char name[32];
+    std::snprintf(name, sizeof name, "flip-%06d.png", flip);
+    Picture p;
+    EXPECT_TRUE(plat::ddraw::testing::readPng(captures.file(name), &p.width, &p.height, &p.rgb)) << name;
+    if (p.width != 640 || p.height != 480) p = Picture{640, 480, std::vector<uint32_t>(640 * 480, 0)};
+    return p;
+  };
+  auto firstCapturedFrom = [](int flip) { return (flip - kCaptureFirst + kCaptureStep - 1) / kCaptureStep * kCaptureStep + kCaptureFirst; };
+
+  // While a name is typed (the entry's clock shows at the top right), the
+  // ring's near letters stand in a row across the screen's middle (left of the
+  // fighter, who stands in front of the ring), and none of its far letters,
+  // which would show mirrored in a band above that row, is drawn.
+  int typing = 0;
+  for (int n = firstCapturedFrom(rings[0]); n < savedAt; n += kCaptureStep) {
+    const Picture p = capture(n);
+    if (p.commonColour(560, 24, 624, 56) == 0) continue;  // no clock: not typing
+    ++typing;
+    const uint32_t letters = p.commonColour(140, 276, 240, 300);
+    ASSERT_NE(letters, 0u) << "flip " << n << ": no near letters";
+    EXPECT_GT(p.count(letters, 140, 276, 240, 300), 100) << "flip " << n;
+    EXPECT_EQ(p.count(letters, 0, 236, 640, 267), 0) << "flip " << n << ": far letters shown";
+  }
+  EXPECT_GT(typing, 20);
+
+  // No certification runs after an arcade game: the scene change passes on to
+  // the opening, whose first picture comes up near-white (most of the screen
+  // in one light grey) within a few frames of the save.
+  auto nearWhite = [](const Picture& p) {
+    std::map<uint32_t, int> n;
+    for (uint32_t c : p.rgb) ++n[c];
+    for (const auto& [c, k] : n) {
+      if (k > 640 * 480 / 2) return ((c >> 16) & 0xFF) >= 160 && ((c >> 8) & 0xFF) >= 160 && (c & 0xFF) >= 160;
+    }
+    return false;
+  };
+  int light = -1;
+  for (int n = firstCapturedFrom(savedAt + 1); n <= savedAt + 24 && light < 0; n += kCaptureStep) {
+    if (nearWhite(capture(n))) light = n;
+  }
+  EXPECT_GE(light, 0) << "no opening picture within 24 flips of the entry's save (flip " << savedAt << ")";
 }
 
 }  // namespace

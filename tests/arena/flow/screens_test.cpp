@@ -7,7 +7,7 @@
 #include <unistd.h>
 
 #include <cstring>
-#include <set>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -365,9 +365,10 @@ TEST_F(RankTest, TheRingStepsQueuesAndLocks) {
 
 TEST_F(RankTest, TheEntryScreenDrawsTheRingAsTheLettersCharacters) {
   // The entry's set-up makes the screen a 2D screen, so the draw task turns the
-  // ring's faces into sprites of their characters: one face per letter model,
-  // each the character of the letter its slot holds, the front one ("A" at
-  // angle 0) upright and not mirrored.
+  // ring's faces into sprites of their characters: one face per letter model on
+  // the near side of the ring, each the character of the letter its slot holds,
+  // upright and not mirrored; the letters on the far side, which would be seen
+  // from behind, are not drawn.
   Disp_SetSizeParameters(40003);  // 640 x 480
   Chr_LoadTextureTable();
   g_ModeTimer = 0;
@@ -381,27 +382,33 @@ TEST_F(RankTest, TheEntryScreenDrawsTheRingAsTheLettersCharacters) {
   Cpu.r[14] = Addr(ring);
   Rank_RingTask();
   const uint32_t count = Ram16(wram::kFloorList) / 2;
-  ASSERT_EQ(count, 32u);
-  std::set<uint32_t> characters;
-  const uint8_t* front = nullptr;
+  std::map<uint32_t, const uint8_t*> faces;  // by character
   for (uint32_t i = 1; i <= count; ++i) {
     const uint32_t row = Ram16(wram::kFloorList + 2 * i);
     const uint8_t* r = Ptr(Ram32(wram::kRowsA + row * draw_row::kSize + draw_row::kRecord));
-    const uint32_t c = Rd16(r + draw_record::kCharacter);
-    characters.insert(c);
-    if (c == content::arena::kRingLetterCharacter + 2) front = r;
+    faces[Rd16(r + draw_record::kCharacter)] = r;
   }
-  EXPECT_EQ(characters.size(), 32u);
-  EXPECT_EQ(*characters.begin(), 16u);
-  EXPECT_EQ(*characters.rbegin(), 47u);
-  ASSERT_NE(front, nullptr);
-  auto corner = [&](int k) {
-    const uint32_t w = Rd32(front + draw_record::kCorners + 4 * k);
+  EXPECT_EQ(faces.size(), count);  // one face per letter
+  auto corner = [&](const uint8_t* r, int k) {
+    const uint32_t w = Rd32(r + draw_record::kCorners + 4 * k);
     return std::pair<int, int>(static_cast<int16_t>(w & 0xFFFF), static_cast<int16_t>(w >> 16));
   };
-  EXPECT_LT(corner(0).first, corner(1).first);   // left to right
-  EXPECT_LT(corner(0).second, corner(3).second);  // top to bottom
-  EXPECT_GE(corner(1).first - corner(0).first, 24);  // big enough to read on 640 x 480
+  for (const auto& [c, r] : faces) {
+    EXPECT_GE(c, 16u);
+    EXPECT_LT(c, 48u);
+    EXPECT_LT(corner(r, 0).first, corner(r, 1).first) << c;    // left to right: not mirrored
+    EXPECT_LT(corner(r, 0).second, corner(r, 3).second) << c;  // top to bottom
+  }
+  const uint32_t base = content::arena::kRingLetterCharacter;
+  // The front letter "A" (slot 0) and its neighbours "B" (slot 31) and "_" (slot 1).
+  for (uint32_t letter : {2u, 3u, 29u}) EXPECT_EQ(faces.count(base + letter), 1u) << letter;
+  // The far side: "Q" (slot 16, straight behind), "P" and "R" beside it, and
+  // the letters near a quarter turn, seen edge-on or from behind.
+  for (uint32_t letter : {17u, 18u, 19u, 10u, 26u}) EXPECT_EQ(faces.count(base + letter), 0u) << letter;
+  EXPECT_LE(count, 16u);
+  const uint8_t* front = faces.count(base + 2) ? faces[base + 2] : nullptr;
+  ASSERT_NE(front, nullptr);
+  EXPECT_GE(corner(front, 1).first - corner(front, 0).first, 24);  // big enough to read on 640 x 480
   // The letters are characters of the texture table.
   for (uint32_t c = 16; c < 48; ++c) EXPECT_NE(Ram32(kCharTable + 4 * c) & 0xFFFF, 0u) << c;
   // Leaving the entry ends the 2D screen.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "content/lorvantis/nv1_screens.h"
+#include "content/lorvantis/sequence_data.h"
 #include "content/lorvantis/sprite_textures.h"
 #include "lorvantis/front/colour.h"
 #include "lorvantis/front/game.h"
@@ -55,6 +56,8 @@ class NvDraw : public ::testing::Test {
     Nvbg_ClearPictures();
   }
   void TearDown() override { g_NvChannel = nullptr; }
+
+  int expectArrivesAsItsTexels(const content::lorvantis::SpriteTexture& tex);
 
   // The writes since the last call, as "S<n> 0x<method> = 0x<value>" (binds and reads left out).
   std::vector<std::string> writes() {
@@ -317,33 +320,73 @@ TEST_F(NvDraw, ImageTransfersPadScaleAndKeepThePalette) {
                                         0x8024, 0x8026, 0x8030, 0x8032, 0x8034, 0x8036}));
 }
 
-// The stage select's title and hint reach the chip through the 8-bit scaled transfer,
-// which reads lines of width8 x 8 texels: every output pixel must be the texel of the
-// content at its scaled place, or the picture shears into noise.
+// A sprite texture sent to the chip through the 8-bit scaled transfer, which reads
+// lines of width8 x 8 texels: every output pixel must be the texel of the content at
+// its scaled place, or the picture shears into noise. Returns the texels lit.
+int NvDraw::expectArrivesAsItsTexels(const content::lorvantis::SpriteTexture& tex) {
+  SCOPED_TRACE(tex.number);
+  EXPECT_EQ(tex.width % content::lorvantis::kTextureWidthStep, 0) << "width " << tex.width;
+  EXPECT_LE(tex.width, 256);
+  EXPECT_LE(tex.height, 256);
+  if (tex.width % 8 || tex.width > 256 || tex.height > 256) return 0;
+  // The record as the sprite command builds it from the texture table's row.
+  NvSpriteTexture t{tex.texels.data(), static_cast<uint16_t>(tex.width / 8), static_cast<uint16_t>(tex.height), 4,
+                    0x40, 0};
+  const int32_t W = Nvc_Pow2Size(t.width8 * 8), H = Nvc_Pow2Size(t.height);
+  Nvs_ScaledImage8(&t, W, H, kNvSubQuadsA, g_Palette);
+  const std::vector<uint16_t> px = pixelsOf(texelWords());
+  EXPECT_EQ(px.size(), static_cast<size_t>(W * H));
+  if (px.size() != static_cast<size_t>(W * H)) return 0;
+  int wrong = 0, lit = 0;
+  for (int y = 0; y < H; ++y) {
+    for (int x = 0; x < W; ++x) {
+      const uint8_t texel = tex.texels[static_cast<size_t>(y * tex.height / H * tex.width + x * tex.width / W)];
+      lit += texel != 0;
+      wrong += px[static_cast<size_t>(y * W + x)] != (0x8000 | texel);
+    }
+  }
+  EXPECT_EQ(wrong, 0);
+  return lit;
+}
+
+// The stage select's title and hint.
 TEST_F(NvDraw, SelectScreenTexturesArriveAsTheirTexels) {
   identityPalette();
   for (const content::lorvantis::SpriteTexture& tex : content::lorvantis::selectTextures()) {
     SCOPED_TRACE(tex.number);
-    ASSERT_EQ(tex.width % content::lorvantis::kTextureWidthStep, 0) << "width " << tex.width;
-    ASSERT_LE(tex.width, 256);
-    ASSERT_LE(tex.height, 256);
-    // The record as the sprite command builds it from the texture table's row.
-    NvSpriteTexture t{tex.texels.data(), static_cast<uint16_t>(tex.width / 8), static_cast<uint16_t>(tex.height), 4,
-                      0x40, 0};
-    const int32_t W = Nvc_Pow2Size(t.width8 * 8), H = Nvc_Pow2Size(t.height);
-    Nvs_ScaledImage8(&t, W, H, kNvSubQuadsA, g_Palette);
-    const std::vector<uint16_t> px = pixelsOf(texelWords());
-    ASSERT_EQ(px.size(), static_cast<size_t>(W * H));
-    int wrong = 0, lit = 0;
-    for (int y = 0; y < H; ++y) {
-      for (int x = 0; x < W; ++x) {
-        const uint8_t texel = tex.texels[static_cast<size_t>(y * tex.height / H * tex.width + x * tex.width / W)];
-        lit += texel != 0;
-        wrong += px[static_cast<size_t>(y * W + x)] != (0x8000 | texel);
+    const int32_t W = Nvc_Pow2Size(tex.width / 8 * 8), H = Nvc_Pow2Size(tex.height);
+    EXPECT_GT(expectArrivesAsItsTexels(tex), W * H / 8);  // the text is there to see
+  }
+}
+
+// The sprites of the other screens and of the stages whose natural width is not a
+// multiple of 8: the name entry's frames, timer label and hint, the training's titles
+// and labels, the items' labels and the heart that flies to the gauge, the opening
+// board's letters and the ending's panel.
+TEST_F(NvDraw, WidenedSpriteTexturesArriveAsTheirTexels) {
+  namespace cl = content::lorvantis;
+  identityPalette();
+  const struct {
+    const char* set;
+    std::vector<cl::SpriteTexture> textures;
+    std::vector<uint16_t> numbers;
+  } cases[] = {
+      {"name entry", cl::nameEntryTextures(), {641, 642, 643, 644, 645}},
+      {"training", cl::trainingTextures(), {710, 711, 713, 715, 717}},
+      {"stage", cl::itemTextures(), {601, 603, 605, 606, 604, 614, 420}},
+      {"opening", cl::openingTextures(), {1064, 1067, 1078, 1104}},
+      {"ending", cl::endingTextures(), {861}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.set);
+    for (uint16_t n : c.numbers) {
+      const cl::SpriteTexture* tex = nullptr;
+      for (const cl::SpriteTexture& t : c.textures) {
+        if (t.number == n) tex = &t;
       }
+      ASSERT_NE(tex, nullptr) << "texture " << n;
+      EXPECT_GT(expectArrivesAsItsTexels(*tex), 0) << "texture " << n;
     }
-    EXPECT_EQ(wrong, 0);
-    EXPECT_GT(lit, W * H / 8);  // the text is there to see
   }
 }
 

@@ -469,6 +469,50 @@ TEST_F(GeometryTest, FixedModelsGoToTheFloorList) {
   for (int k = 0; k < kDepthSubLists; ++k) ASSERT_EQ(subList(0, k).byteCount, 0) << k;  // no buckets
 }
 
+TEST_F(GeometryTest, TheFrontFacesFormKeepsOnlyFacesTurnedToTheViewer) {
+  // Screen corners in the order of the face's vertices (y grows downwards).
+  struct Case {
+    const char* what;
+    int corners[4][2];
+    bool kept;
+  };
+  const Case cases[] = {
+      {"upright, clockwise", {{100, 100}, {200, 100}, {200, 200}, {100, 200}}, true},
+      {"turned by half a turn, still clockwise", {{200, 200}, {100, 200}, {100, 100}, {200, 100}}, true},
+      {"seen from behind: mirrored left to right", {{200, 100}, {100, 100}, {100, 200}, {200, 200}}, false},
+      {"seen from behind: mirrored top to bottom", {{100, 200}, {200, 200}, {200, 100}, {100, 100}}, false},
+      {"edge-on", {{150, 100}, {150, 100}, {150, 200}, {150, 200}}, false},
+      {"across the top left corner of the screen", {{-50, -20}, {60, -20}, {60, 40}, {-50, 40}}, true},
+      {"far outside, clockwise", {{-3000, 900}, {-2000, 900}, {-2000, 1500}, {-3000, 1500}}, true},
+  };
+  for (const Case& c : cases) {
+    resetScene();
+    FloatModel m = ScreenQuad(c.corners, 300000.0f, 0, 0x00000123u);
+    Cpu.r[4] = placeFixed(m);
+    Geo_DrawFrontFacesToFloorList();
+    EXPECT_EQ(floorCount(), c.kept ? 2 : 0) << c.what;
+    EXPECT_EQ(rowCount(0), c.kept ? 1u : 0u) << c.what;
+    EXPECT_EQ(nextFreeIndex(0), c.kept ? 1u : 0u) << c.what;
+    // The plain form keeps every face.
+    resetScene();
+    Cpu.r[4] = placeFixed(m);
+    Geo_DrawModelToFloorList();
+    EXPECT_EQ(floorCount(), 2) << c.what;
+  }
+  // A face dropped takes no record: the next face kept fills the first one.
+  resetScene();
+  const int front[4][2] = {{100, 100}, {200, 100}, {200, 200}, {100, 200}};
+  FloatModel m = ScreenQuad(front, 300000.0f, 0, 0x00000123u);
+  m.faces.insert(m.faces.begin(), Face({0, 0, 65536.0f}, 0, 0x00000456u, 1, 0, 3, 2));
+  Cpu.r[4] = placeFixed(m);
+  Geo_DrawFrontFacesToFloorList();
+  ASSERT_EQ(floorCount(), 2);
+  EXPECT_EQ(rowRecord(0, 0), Addr(record(0, 0)));
+  EXPECT_EQ(Rd16(record(0, 0) + draw_record::kCharacter), 0x0123);
+  EXPECT_EQ(Rd32(record(0, 0) + draw_record::kCorners), MakeCorner(100, 100));
+  EXPECT_EQ(nextFreeIndex(0), 1u);
+}
+
 TEST_F(GeometryTest, AppendFloorList) {
   SetRam32(wram::kRowCountA, 5);
   SetRam16(wram::kFloorList, 6);

@@ -81,6 +81,32 @@ TEST(MenuPictures, FullScreenPicturesAreDesignedInTheirOwnColours) {
   EXPECT_EQ(title[11], 0xF8F8F8u);
 }
 
+TEST(MenuPictures, TheSelectSkyDrawsInTheSelectPalettesSkyColours) {
+  // The sky shows through the portrait windows in the select screen's palette:
+  // its colours are defined there and none is a portrait's.
+  ColourTable select{};
+  readPicture(makeSelectBackdrop(), &select);
+  const struct {
+    const char* name;
+    int width, height;
+  } skies[] = {{"backsky.bmp", 1280, 208}, {"backsky2.bmp", 2560, 416}};
+  for (const auto& sky : skies) {
+    SCOPED_TRACE(sky.name);
+    ColourTable t{};
+    const IndexPicture p = readPicture(pictureFile(sky.name), &t);
+    ASSERT_EQ(p.width, sky.width);
+    ASSERT_EQ(p.height, sky.height);
+    std::set<int> used(p.pixels.begin(), p.pixels.end());
+    EXPECT_GT(used.size(), 20u);
+    for (int v : used) {
+      EXPECT_TRUE(v == 22 || (v > 22 && v < 38) || v > 195) << v;
+      if (v != 22) {
+        EXPECT_NE(select[size_t(v)], 0u) << v;
+      }
+    }
+  }
+}
+
 TEST(MenuPictures, EachFighterBackdropShowsThatFightersPortrait) {
   std::set<std::vector<uint8_t>> boxes;
   for (int row = 0; row < 9; ++row) {

@@ -212,6 +212,13 @@ TEST(MenuPictures, TeamPortraitsAndFacesAreInTheTeamPalettesBanks) {
       for (int i = 0; i < 16; ++i) EXPECT_EQ(t[size_t(bank + i)], model[size_t(i)]);
     }
   }
+  // The name plates carry the face beside the name.
+  const uint32_t plates[8] = {912464, 900176, 904272, 896080, 891984, 883792, 887888, 879696};
+  for (int f = 0; f < 8; ++f) {
+    const std::vector<uint8_t> p(team.begin() + plates[f], team.begin() + plates[f] + 128 * 32);
+    EXPECT_GT(share(p, 128, 0, 0, 30, 32, kTeamPortraitBank + 16 * f, 16), 0.3) << f;
+    EXPECT_EQ(share(p, 128, 30, 0, 98, 32, kTeamPortraitBank + 16 * f, 16), 0.0) << f;
+  }
   // The backdrop's face row: each face's colours inside its cursor frame.
   for (int f = 0; f < kSlotFaces; ++f) {
     EXPECT_GT(share(backdrop.pixels, 320, kSlotFaceX0 + kSlotFaceStep * f, kSlotFaceY, kSlotFaceWidth, kSlotFaceHeight,

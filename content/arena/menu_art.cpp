@@ -67,13 +67,14 @@ struct PictureSet {
   std::vector<Bytes> blocks;
 };
 
-PictureSet pictures(int w, int h, const std::vector<std::string>& texts, uint8_t ink) {
+// Each text's letters are `sy` font pixels tall (1 or 2).
+PictureSet pictures(int w, int h, const std::vector<std::string>& texts, uint8_t ink, int sy = 1) {
   // The first cell row of the canvas stays blank, so that unit 0 is blank.
   Canvas c(w * 8, (1 + h * static_cast<int>(texts.size())) * 8, 0);
   for (size_t k = 0; k < texts.size(); ++k) {
-    const int y = (1 + h * static_cast<int>(k)) * 8 + (h * 8 - 7) / 2;
+    const int y = (1 + h * static_cast<int>(k)) * 8 + (h * 8 - 7 * sy) / 2;
     for (size_t i = 0; i < texts[k].size() && static_cast<int>(i) < w; ++i) {
-      c.text(static_cast<int>(i) * 8 + 1, y, std::string(1, texts[k][i]), 1, 1, ink);
+      c.text(static_cast<int>(i) * 8 + 1, y, std::string(1, texts[k][i]), 1, sy, ink);
     }
   }
   const SharedCharacters s = shareCharacters(c);
@@ -222,7 +223,8 @@ Bytes makeVsCgImage(std::string* error) {
   p.put(0x0D74, encodeLzss(detailScreen.block), "detail frame");
   // Each row's name picture: its characters follow the detail screen's.
   static const char* const kRowNames[9] = {"RENKO", "VUN", "OSK", "TAVO", "HOLGAR", "SIRO", "LINNE", "DORIN", "ZEKRA"};
-  const PictureSet names = pictures(8, 2, std::vector<std::string>(kRowNames, kRowNames + 9), kInk);
+  // Tall letters: the name stands out as the screen's title.
+  const PictureSet names = pictures(8, 2, std::vector<std::string>(kRowNames, kRowNames + 9), kInk, 2);
   const uint16_t nameShift = static_cast<uint16_t>(detailScreen.characters.size() / 32);
   Bytes detailChars = detailScreen.characters;
   detailChars.insert(detailChars.end(), names.characters.begin(), names.characters.end());

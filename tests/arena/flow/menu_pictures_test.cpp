@@ -81,6 +81,13 @@ TEST(MenuPictures, FullScreenPicturesAreDesignedInTheirOwnColours) {
   EXPECT_EQ(title[11], 0xF8F8F8u);
 }
 
+TEST(MenuPictures, TheMenuGraphicsFitTheirFixedPlaces) {
+  std::string error;
+  const Bytes image = makeVsCgImage(&error);
+  EXPECT_EQ(error, "");
+  EXPECT_EQ(image.size(), size_t(kVsCgBytes));
+}
+
 TEST(MenuPictures, TheSelectSkyDrawsInTheSelectPalettesSkyColours) {
   // The sky shows through the portrait windows in the select screen's palette:
   // its colours are defined there and none is a portrait's.

@@ -79,6 +79,11 @@ class Backend {
   // The help viewer was asked for a help file's topic: the sdl backend shows the text
   // in a message; the headless backend shows nothing.
   virtual void showHelp(HWND owner, const std::string& textUtf8, const std::string& captionUtf8) {}
+  // The menu mode of the top-level window `hwnd`'s bar (WM_SYSCOMMAND): SC_MOUSEMENU,
+  // a press on the bar at (LOWORD, HIWORD of `lParam`) in the host window's pixels;
+  // SC_KEYMENU, the keyboard (`lParam` the letter typed with Alt, or 0). A backend
+  // that shows the bar runs the mode until it ends; the headless backend shows none.
+  virtual void trackMenu(HWND hwnd, win::WPARAM command, win::LPARAM lParam) {}
   virtual void cursorVisibility(bool visible) {}
   // The program moved the cursor to (x, y) in screen coordinates.
   virtual void cursorMoved(int x, int y) {}
@@ -191,6 +196,9 @@ void focusEvent(bool active);
 void closeRequest();
 // Releases every held key and button (posting the ups).
 void releaseAll();
+// True (once) when Alt was pressed and let go with no other key or button pressed
+// in between: the release that opens the menu bar. Taking it also cancels it.
+bool takeAltTap();
 // Cursor position in screen coordinates, as GetCursorPos reports it.
 void setCursorPos(int x, int y);
 // The scripted answer for the next message box, if any (headless); 0 = none.

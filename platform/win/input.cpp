@@ -26,6 +26,8 @@ POINT g_cursor{320, 240};
 RECT g_clip{};
 bool g_clipped = false;
 std::deque<int> g_boxAnswers;
+// Alt went down and nothing else has been pressed since (its release opens the menu bar).
+bool g_altTap = false;
 
 // Scan codes of the standard keyboard, by virtual key (0 where there is none).
 int scanCode(int vk) {
@@ -206,6 +208,7 @@ void keyEvent(int vkIn, bool down, bool extended, int repeat) {
   setKey(vk, down);
   setModifiers(vk, down);
   int msgKey = normalizedKey(vk);
+  if (down) g_altTap = msgKey == VK_MENU && (wasDown ? g_altTap : true);
   HWND target = detail::inputTarget();
   if (!target) return;
   bool alt = g_down[VK_MENU];
@@ -244,6 +247,7 @@ void mouseButton(int button, bool down) {
   static const UINT downs[3] = {WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_MBUTTONDOWN};
   static const UINT ups[3] = {WM_LBUTTONUP, WM_RBUTTONUP, WM_MBUTTONUP};
   if (button < 0 || button > 2) return;
+  if (down) g_altTap = false;
   setKey(vks[button], down);
   HWND target = detail::inputTarget();
   while (target && GetParent(target)) target = GetParent(target);
@@ -284,6 +288,12 @@ void releaseAll() {
   }
 }
 
+bool takeAltTap() {
+  bool tap = g_altTap;
+  g_altTap = false;
+  return tap;
+}
+
 void setCursorPos(int x, int y) { g_cursor = confined(POINT{x, y}); }
 
 void queueBoxAnswer(int answer) { g_boxAnswers.push_back(answer); }
@@ -320,6 +330,7 @@ void resetInput() {
   g_cursor = POINT{320, 240};
   g_clipped = false;
   g_boxAnswers.clear();
+  g_altTap = false;
   g_currentCursor = reinterpret_cast<HCURSOR>(&g_arrow);
 }
 }  // namespace detail

@@ -109,6 +109,17 @@ HMENU classMenu(const std::string& menuKey, HINSTANCE instance);
 void destroyWindowMenu(HMENU menu);
 // Tests: every menu freed (the windows that held them are gone).
 void resetMenus();
+// The messages of a menu mode on the top-level window `window`, in the order the
+// system sends them: menuLoopBegin sends WM_ENTERMENULOOP and WM_INITMENU (its
+// bar), menuPopupInit WM_INITMENUPOPUP before a drop-down at `position` of its
+// parent opens, menuLoopEnd WM_EXITMENULOOP and then posts WM_COMMAND with
+// `command` (none for 0). Those that return false found the window gone.
+bool menuLoopBegin(HWND window);
+bool menuPopupInit(HWND window, HMENU popup, int position);
+void menuLoopEnd(HWND window, UINT command);
+// The default window procedure's part for the menu bar (WM_SYSKEYUP, WM_SYSCHAR,
+// WM_SYSCOMMAND with SC_KEYMENU or SC_MOUSEMENU); false for every other message.
+bool menuDefault(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
 // Reads a whole host file.
 bool readHostFile(const std::string& hostPath, std::string* out);

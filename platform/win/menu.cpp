@@ -1,9 +1,13 @@
-// Menus, menu bars and menu resources, and the menu command of the input script:
+// Menus, menu bars and menu resources, the messages of the menu mode, and the menu
+// command of the input script:
 //   menu <id>     chooses the command `id` from the menu bar of the active window (or
 //                 the program's main window): WM_ENTERMENULOOP, WM_INITMENU and
 //                 WM_EXITMENULOOP are sent, then WM_COMMAND is posted, as when the
 //                 user picks the item with the mouse. A grayed or disabled item, or an
 //                 id the bar does not hold, chooses nothing.
+// The default window procedure opens the bar from the keyboard (F10, Alt alone,
+// Alt with a letter) and for a press on the bar: the backend that shows the bar
+// runs the menu mode (platform/backend/sdl); the headless backend shows none.
 #include <algorithm>
 #include <cctype>
 #include <cstring>
@@ -134,13 +138,7 @@ bool scriptMenu(const std::string& args) {
   bool ok = item && !(item->flags & (MF_GRAYED | MF_DISABLED));
   plat::logf("menu", "id=%lu ok=%d", id, ok ? 1 : 0);
   if (!ok) return true;
-  SendMessageA(target, WM_ENTERMENULOOP, FALSE, 0);
-  if (!detail::own(target)) return true;
-  SendMessageA(target, WM_INITMENU, reinterpret_cast<WPARAM>(bar), 0);
-  if (!detail::own(target)) return true;
-  SendMessageA(target, WM_EXITMENULOOP, FALSE, 0);
-  if (!detail::own(target)) return true;
-  PostMessageA(target, WM_COMMAND, MAKEWPARAM(static_cast<unsigned>(id), 0), 0);
+  if (detail::menuLoopBegin(target)) detail::menuLoopEnd(target, static_cast<UINT>(id));
   return true;
 }
 
@@ -171,6 +169,49 @@ std::string menuResourceKey(LPCSTR name) { return name ? key(name) : std::string
 void destroyWindowMenu(HMENU menu) { destroyTree(menu); }
 
 void resetMenus() { g_menus.freeAll(); }
+
+bool menuLoopBegin(HWND window) {
+  SendMessageA(window, WM_ENTERMENULOOP, FALSE, 0);
+  if (!own(window)) return false;
+  SendMessageA(window, WM_INITMENU, reinterpret_cast<WPARAM>(GetMenu(window)), 0);
+  return own(window) != nullptr;
+}
+
+bool menuPopupInit(HWND window, HMENU popup, int position) {
+  SendMessageA(window, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(popup),
+               MAKELPARAM(static_cast<unsigned>(position), 0));
+  return own(window) != nullptr;
+}
+
+void menuLoopEnd(HWND window, UINT command) {
+  SendMessageA(window, WM_EXITMENULOOP, FALSE, 0);
+  if (!own(window) || !command) return;
+  PostMessageA(window, WM_COMMAND, MAKEWPARAM(command, 0), 0);
+}
+
+bool menuDefault(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  HWND top = hwnd;
+  while (top && GetParent(top)) top = GetParent(top);
+  switch (msg) {
+    case WM_SYSKEYUP:
+      // F10, or Alt pressed and let go with no other key between, opens the bar.
+      if (wParam == VK_F10 || (wParam == VK_MENU && plat::input::takeAltTap())) {
+        if (GetMenu(top)) SendMessageA(top, WM_SYSCOMMAND, SC_KEYMENU, 0);
+      }
+      return true;
+    case WM_SYSCHAR:
+      // Alt with a letter opens the title that letter underlines.
+      if ((lParam & (1 << 29)) && wParam != ' ' && GetMenu(top)) {
+        SendMessageA(top, WM_SYSCOMMAND, SC_KEYMENU, static_cast<LPARAM>(wParam & 0xFF));
+      }
+      return true;
+    case WM_SYSCOMMAND:
+      if ((wParam & 0xFFF0) != SC_KEYMENU && (wParam & 0xFFF0) != SC_MOUSEMENU) return false;
+      if (GetMenu(top)) plat::backend::current().trackMenu(top, wParam & 0xFFF0, lParam);
+      return true;
+    default: return false;
+  }
+}
 
 }  // namespace detail
 

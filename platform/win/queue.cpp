@@ -442,7 +442,12 @@ LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         SendMessageA(top, WM_SYSCOMMAND, SC_CLOSE, 0);
       }
       return 0;
+    case WM_SYSKEYUP:
+    case WM_SYSCHAR:
+      detail::menuDefault(hwnd, msg, wParam, lParam);
+      return 0;
     case WM_SYSCOMMAND:
+      if (detail::menuDefault(hwnd, msg, wParam, lParam)) return 0;
       if ((wParam & 0xFFF0) == SC_CLOSE) SendMessageA(hwnd, WM_CLOSE, 0, 0);
       return 0;
     default: return 0;

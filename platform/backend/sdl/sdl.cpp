@@ -1,14 +1,23 @@
 // The SDL2 backend: one host window for each visible top-level window, host
 // keyboard, mouse and focus events turned into the programs' messages, modal
-// message boxes, and the display's pictures shown scaled in the window (Alt+Enter
-// toggles full screen).
+// message boxes, the display's pictures shown scaled in the window (Alt+Enter
+// toggles full screen), and a window's menu bar above its pictures with the menu
+// mode it opens (menubar.h).
+//
+// The bar lies above the client area rather than over it: the host window is made
+// the bar's height taller, so a program's pictures are shown at their own size,
+// pixel for pixel, and none of their rows is hidden behind the bar. Its drop-downs
+// cover the picture only while the menu mode lasts, when the program is stopped.
 #include "platform/backend/sdl/devices.h"
+#include "platform/backend/sdl/menubar.h"
 
 #include <SDL2/SDL.h>
 
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <string>
+#include <vector>
 
 #include "platform/win/internal.h"
 #include "platform/win/user.h"
@@ -130,7 +139,8 @@ class Sdl final : public Backend {
       h = 480;
     }
     std::string title = detail::ansiToUtf8(hwnd->title);
-    SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+    const int bar = barHeightFor(hwnd);
+    SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h + bar,
                                           SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
     if (!window) {
       plat::logf("sdl", "window failed: %s", SDL_GetError());
@@ -138,13 +148,15 @@ class Sdl final : public Backend {
     }
     SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0);
     if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-    HostWindow hw{window, renderer, w, h};
+    HostWindow hw;
+    hw.hwnd = hwnd;
+    hw.window = window;
+    hw.renderer = renderer;
+    hw.logicalW = w;
+    hw.logicalH = h;
+    hw.bar = bar;
     windows_[hwnd] = hw;
-    if (renderer) {
-      SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-      SDL_RenderClear(renderer);
-      SDL_RenderPresent(renderer);
-    }
+    render(windows_[hwnd]);
     plat::logf("window", "shown title=%s id=%u", plat::quoted(title).c_str(), SDL_GetWindowID(window));
   }
 
@@ -156,17 +168,62 @@ class Sdl final : public Backend {
   void windowDestroyed(HWND hwnd) override {
     auto it = windows_.find(hwnd);
     if (it == windows_.end()) return;
-    if (it->second.overlay) SDL_DestroyTexture(it->second.overlay);
-    if (it->second.texture) SDL_DestroyTexture(it->second.texture);
-    if (it->second.renderer) SDL_DestroyRenderer(it->second.renderer);
-    SDL_DestroyWindow(it->second.window);
+    destroyHost(it->second);
     windows_.erase(it);
   }
 
   void windowChanged(HWND hwnd) override {
     auto it = windows_.find(hwnd);
     if (it == windows_.end()) return;
-    SDL_SetWindowTitle(it->second.window, detail::ansiToUtf8(hwnd->title).c_str());
+    HostWindow& hw = it->second;
+    SDL_SetWindowTitle(hw.window, detail::ansiToUtf8(hwnd->title).c_str());
+    // A bar that comes or goes changes the window's height by its own, so the
+    // picture area keeps its size (a full-screen or maximized window keeps its size
+    // and the picture is fitted again).
+    const int bar = barHeightFor(hwnd);
+    if (bar == hw.bar) {
+      if (bar) render(hw);  // the titles may have changed
+      return;
+    }
+    Uint32 flags = SDL_GetWindowFlags(hw.window);
+    if (!(flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_MAXIMIZED))) {
+      int ww = 0, wh = 0;
+      SDL_GetWindowSize(hw.window, &ww, &wh);
+      SDL_SetWindowSize(hw.window, ww, std::max(1, wh - hw.bar + bar));
+    }
+    hw.bar = bar;
+    render(hw);
+  }
+
+  void trackMenu(HWND hwnd, WPARAM command, LPARAM lParam) override {
+    auto it = windows_.find(hwnd);
+    if (it == windows_.end() || !it->second.bar || tracker_) return;
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(it->second.window, &ww, &wh);
+    const Uint32 windowId = SDL_GetWindowID(it->second.window);
+    menubar::Tracker tracker(hwnd, ww, wh);
+    tracker_ = &tracker;
+    trackerWindow_ = hwnd;
+    if (command == SC_MOUSEMENU) {
+      tracker.startMouse(POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
+    } else {
+      tracker.startKey(static_cast<char>(lParam & 0xFF));
+    }
+    // The menu mode: the program waits while host events go to the menus. Keys and
+    // buttons that were down before it still have their releases delivered.
+    while (tracker.active()) {
+      if (auto w = windows_.find(hwnd); w != windows_.end()) render(w->second);
+      SDL_Event e;
+      if (!SDL_WaitEventTimeout(&e, 50)) {
+        pollClockedSources();
+        continue;
+      }
+      menuEvent(tracker, windowId, e);
+    }
+    tracker_ = nullptr;
+    trackerWindow_ = nullptr;
+    if (auto w = windows_.find(hwnd); w != windows_.end()) render(w->second);
+    plat::logf("menu", "bar id=%u", tracker.chosen());
   }
 
   int messageBox(HWND owner, const std::string& text, const std::string& caption, unsigned type,
@@ -254,12 +311,7 @@ class Sdl final : public Backend {
     started_ = false;
     sdl::closeAudio();
     sdl::stopJoysticks();
-    for (auto& [hwnd, hw] : windows_) {
-      if (hw.overlay) SDL_DestroyTexture(hw.overlay);
-      if (hw.texture) SDL_DestroyTexture(hw.texture);
-      if (hw.renderer) SDL_DestroyRenderer(hw.renderer);
-      SDL_DestroyWindow(hw.window);
-    }
+    for (auto& [hwnd, hw] : windows_) destroyHost(hw);
     windows_.clear();
     SDL_Quit();
   }
@@ -346,6 +398,7 @@ class Sdl final : public Backend {
 
  private:
   struct HostWindow {
+    HWND hwnd = nullptr;
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
     int logicalW = 640;
@@ -357,31 +410,162 @@ class Sdl final : public Backend {
     int overlayW = 0;
     int overlayH = 0;
     RECT overlayRect{};
+    int bar = 0;                        // the menu bar's height above the picture (window pixels)
+    SDL_Texture* barTexture = nullptr;  // the bar as last drawn
+    int barTextureW = 0;
+    std::string barKey;                 // what it showed
   };
 
-  // Draws the last picture scaled into the window with its aspect kept.
+  static int barHeightFor(HWND hwnd) {
+    return GetMenu(hwnd) && !(GetWindowLongA(hwnd, GWL_STYLE) & WS_CHILD) ? menubar::kBarHeight : 0;
+  }
+
+  void destroyHost(HostWindow& hw) {
+    if (hw.barTexture) SDL_DestroyTexture(hw.barTexture);
+    if (hw.overlay) SDL_DestroyTexture(hw.overlay);
+    if (hw.texture) SDL_DestroyTexture(hw.texture);
+    if (hw.renderer) SDL_DestroyRenderer(hw.renderer);
+    SDL_DestroyWindow(hw.window);
+  }
+
+  // The bar across the top `barOut` rows of the output, and the drop-downs of the
+  // menu mode over the picture. They are drawn in window pixels and stretched by
+  // the output's own scale (1 unless the display has more pixels than the window).
+  void drawMenus(HostWindow& hw, int ow, int oh) {
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(hw.window, &ww, &wh);
+    if (ww <= 0 || wh <= 0) return;
+    const double sx = double(ow) / ww, sy = double(oh) / wh;
+    const bool tracking = tracker_ && trackerWindow_ == hw.hwnd;
+    std::vector<menubar::Entry> titles = tracking ? tracker_->titles() : menubar::layoutBar(GetMenu(hw.hwnd), ww);
+    const int hot = tracking ? tracker_->hot() : -1;
+    std::string key = std::to_string(ww) + "/" + std::to_string(hot);
+    for (const menubar::Entry& t : titles) {
+      key += "|" + std::to_string(t.flags) + ":" + std::to_string(t.rect.left) + ":" + t.label.text;
+    }
+    if (!hw.barTexture || hw.barTextureW != ww || key != hw.barKey) {
+      if (hw.barTexture && hw.barTextureW != ww) {
+        SDL_DestroyTexture(hw.barTexture);
+        hw.barTexture = nullptr;
+      }
+      if (!hw.barTexture) {
+        hw.barTexture =
+            SDL_CreateTexture(hw.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STATIC, ww, menubar::kBarHeight);
+        hw.barTextureW = ww;
+      }
+      std::vector<uint32_t> pixels(size_t(ww) * menubar::kBarHeight);
+      menubar::paintBar(menubar::Canvas{pixels.data(), ww, menubar::kBarHeight, ww}, titles, hot);
+      if (hw.barTexture) SDL_UpdateTexture(hw.barTexture, nullptr, pixels.data(), ww * 4);
+      hw.barKey = key;
+    }
+    if (hw.barTexture) {
+      SDL_Rect dst{0, 0, ow, std::max(1, int(hw.bar * sy + 0.5))};
+      SDL_RenderCopy(hw.renderer, hw.barTexture, nullptr, &dst);
+    }
+    if (!tracking) return;
+    for (const menubar::Popup& p : tracker_->popups()) {
+      const int pw = p.frame.right - p.frame.left, ph = p.frame.bottom - p.frame.top;
+      if (pw <= 0 || ph <= 0) continue;
+      std::vector<uint32_t> pixels(size_t(pw) * ph);
+      menubar::paintPopup(menubar::Canvas{pixels.data(), pw, ph, pw}, p);
+      SDL_Texture* t = SDL_CreateTexture(hw.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STATIC, pw, ph);
+      if (!t) continue;
+      SDL_UpdateTexture(t, nullptr, pixels.data(), pw * 4);
+      SDL_Rect dst{int(p.frame.left * sx), int(p.frame.top * sy), std::max(1, int(pw * sx)), std::max(1, int(ph * sy))};
+      SDL_RenderCopy(hw.renderer, t, nullptr, &dst);
+      popupTextures_.push_back(t);
+    }
+  }
+
+  // One host event while the menu mode lasts.
+  void menuEvent(menubar::Tracker& tracker, Uint32 windowId, const SDL_Event& e) {
+    switch (e.type) {
+      case SDL_QUIT:
+        tracker.cancel();
+        plat::input::closeRequest();
+        break;
+      case SDL_KEYDOWN: {
+        bool extended = false;
+        int vk = vkFromScancode(e.key.keysym.scancode, &extended);
+        if (vk) tracker.key(vk);
+        break;
+      }
+      case SDL_KEYUP: {
+        bool extended = false;
+        int vk = vkFromScancode(e.key.keysym.scancode, &extended);
+        if (vk && (GetAsyncKeyState(vk) & 0x8000)) plat::input::keyEvent(vk, false, extended);
+        break;
+      }
+      case SDL_MOUSEMOTION:
+        if (e.motion.windowID == windowId) tracker.mouseMove(POINT{e.motion.x, e.motion.y});
+        break;
+      case SDL_MOUSEBUTTONDOWN: {
+        swallowedButtons_ |= buttonBit(e.button.button);
+        if (e.button.windowID == windowId) {
+          tracker.mouseDown(POINT{e.button.x, e.button.y});
+        } else {
+          tracker.cancel();
+        }
+        break;
+      }
+      case SDL_MOUSEBUTTONUP: {
+        const unsigned bit = buttonBit(e.button.button);
+        if (swallowedButtons_ & bit) {
+          swallowedButtons_ &= ~bit;
+          if (e.button.windowID == windowId) tracker.mouseUp(POINT{e.button.x, e.button.y});
+        } else {
+          handle(e);  // a button held since before the menu mode: the program gets its release
+        }
+        break;
+      }
+      case SDL_WINDOWEVENT:
+        switch (e.window.event) {
+          case SDL_WINDOWEVENT_FOCUS_LOST:
+          case SDL_WINDOWEVENT_CLOSE:
+          case SDL_WINDOWEVENT_SIZE_CHANGED:
+            tracker.cancel();
+            handle(e);
+            break;
+          default: handle(e); break;
+        }
+        break;
+      default: break;
+    }
+  }
+
+  static unsigned buttonBit(Uint8 button) {
+    return button == SDL_BUTTON_LEFT ? 1u : button == SDL_BUTTON_RIGHT ? 2u : 4u;
+  }
+
+  // Draws the last picture scaled into the window below its bar with its aspect
+  // kept, then the bar and the menu mode's drop-downs.
   void render(HostWindow& hw) {
     if (!hw.renderer) return;
     SDL_SetRenderDrawColor(hw.renderer, 0, 0, 0, 255);
     SDL_RenderClear(hw.renderer);
-    if (hw.texture) {
+    int ow = 0, oh = 0;
+    SDL_GetRendererOutputSize(hw.renderer, &ow, &oh);
+    int barOut = 0;
+    if (hw.bar) {
       int ww = 0, wh = 0;
-      SDL_GetRendererOutputSize(hw.renderer, &ww, &wh);
+      SDL_GetWindowSize(hw.window, &ww, &wh);
+      barOut = wh > 0 ? std::min(oh, int(hw.bar * double(oh) / wh + 0.5)) : hw.bar;
+    }
+    const int ww = ow, wh = std::max(1, oh - barOut);  // the picture's area
+    if (hw.texture) {
       double scale = std::min(double(ww) / hw.textureW, double(wh) / hw.textureH);
       SDL_Rect dst;
       dst.w = std::max(1, int(hw.textureW * scale));
       dst.h = std::max(1, int(hw.textureH * scale));
       dst.x = (ww - dst.w) / 2;
-      dst.y = (wh - dst.h) / 2;
+      dst.y = barOut + (wh - dst.h) / 2;
       SDL_RenderCopy(hw.renderer, hw.texture, nullptr, &dst);
     }
     if (hw.overlay) {
       // The rectangle is in client pixels of the picture's logical size.
-      int ww = 0, wh = 0;
-      SDL_GetRendererOutputSize(hw.renderer, &ww, &wh);
       double scale = std::min(double(ww) / hw.logicalW, double(wh) / hw.logicalH);
       int vx = (ww - int(hw.logicalW * scale)) / 2;
-      int vy = (wh - int(hw.logicalH * scale)) / 2;
+      int vy = barOut + (wh - int(hw.logicalH * scale)) / 2;
       const RECT& r = hw.overlayRect;
       SDL_Rect dst;
       dst.x = vx + int(r.left * scale);
@@ -390,7 +574,10 @@ class Sdl final : public Backend {
       dst.h = std::max(1, int((r.bottom - r.top) * scale));
       SDL_RenderCopy(hw.renderer, hw.overlay, nullptr, &dst);
     }
+    if (hw.bar) drawMenus(hw, ow, oh);
     SDL_RenderPresent(hw.renderer);
+    for (SDL_Texture* t : popupTextures_) SDL_DestroyTexture(t);
+    popupTextures_.clear();
   }
 
   void toggleFullScreen(SDL_Window* window) {
@@ -411,11 +598,12 @@ class Sdl final : public Backend {
   void viewport(const HostWindow& hw, int* x, int* y, int* w, int* h) {
     int ww, wh;
     SDL_GetWindowSize(hw.window, &ww, &wh);
+    wh = std::max(1, wh - hw.bar);
     double scale = std::min(double(ww) / hw.logicalW, double(wh) / hw.logicalH);
     *w = std::max(1, int(hw.logicalW * scale));
     *h = std::max(1, int(hw.logicalH * scale));
     *x = (ww - *w) / 2;
-    *y = (wh - *h) / 2;
+    *y = hw.bar + (wh - *h) / 2;
   }
 
   void toClient(const HostWindow& hw, int wx, int wy, int* cx, int* cy) {
@@ -441,6 +629,7 @@ class Sdl final : public Backend {
         SDL_Scancode sc = e.key.keysym.scancode;
         if (sc == SDL_SCANCODE_RETURN || sc == SDL_SCANCODE_KP_ENTER) {
           if (e.type == SDL_KEYDOWN && (e.key.keysym.mod & KMOD_ALT)) {
+            plat::input::takeAltTap();  // Alt was not let go alone: it opens no menu
             if (!e.key.repeat) {
               SDL_Window* window = SDL_GetWindowFromID(e.key.windowID);
               if (window) toggleFullScreen(window);
@@ -473,6 +662,7 @@ class Sdl final : public Backend {
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP: {
         int button = e.button.button == SDL_BUTTON_LEFT ? 0 : e.button.button == SDL_BUTTON_RIGHT ? 1 : 2;
+        if (barPress(e)) break;
         auto it = windows_.find(hwndFor(e.button.windowID));
         if (it != windows_.end()) {
           int cx, cy;
@@ -492,12 +682,14 @@ class Sdl final : public Backend {
           case SDL_WINDOWEVENT_CLOSE: plat::input::closeRequest(); break;
           case SDL_WINDOWEVENT_EXPOSED:
             if (hwnd) InvalidateRect(hwnd, nullptr, FALSE);
-            if (auto it = windows_.find(hwnd); it != windows_.end() && (it->second.texture || it->second.overlay)) {
+            if (auto it = windows_.find(hwnd); it != windows_.end() &&
+                                                (it->second.texture || it->second.overlay || it->second.bar)) {
               render(it->second);
             }
             break;
           case SDL_WINDOWEVENT_SIZE_CHANGED:
-            if (auto it = windows_.find(hwnd); it != windows_.end() && (it->second.texture || it->second.overlay)) {
+            if (auto it = windows_.find(hwnd); it != windows_.end() &&
+                                                (it->second.texture || it->second.overlay || it->second.bar)) {
               render(it->second);
             }
             break;
@@ -509,7 +701,36 @@ class Sdl final : public Backend {
     }
   }
 
+  // A press on a window's bar belongs to the bar, as does the release that goes
+  // with it: the program gets neither. A press on a title asks the window for its
+  // menu mode (the default window procedure starts it, trackMenu).
+  bool barPress(const SDL_Event& e) {
+    const unsigned bit = buttonBit(e.button.button);
+    if (e.type == SDL_MOUSEBUTTONUP) {
+      if (!(swallowedButtons_ & bit)) return false;
+      swallowedButtons_ &= ~bit;
+      return true;
+    }
+    HWND hwnd = hwndFor(e.button.windowID);
+    auto it = windows_.find(hwnd);
+    if (it == windows_.end() || !it->second.bar || e.button.y >= it->second.bar) return false;
+    swallowedButtons_ |= bit;
+    plat::input::takeAltTap();
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(it->second.window, &ww, &wh);
+    POINT p{e.button.x, e.button.y};
+    if (e.button.button == SDL_BUTTON_LEFT && menubar::hit(menubar::layoutBar(GetMenu(hwnd), ww), p) >= 0) {
+      detail::postInput(MSG{hwnd, WM_SYSCOMMAND, SC_MOUSEMENU,
+                            MAKELPARAM(static_cast<unsigned>(p.x), static_cast<unsigned>(p.y)), 0, {0, 0}});
+    }
+    return true;
+  }
+
   std::map<HWND, HostWindow> windows_;
+  menubar::Tracker* tracker_ = nullptr;  // the menu mode in progress
+  HWND trackerWindow_ = nullptr;
+  std::vector<SDL_Texture*> popupTextures_;  // drawn this frame
+  unsigned swallowedButtons_ = 0;            // presses the program did not get (bits 1 left, 2 right, 4 middle)
   bool started_ = false;
   bool ignoreWarp_ = false;
   bool swallowReturnUp_ = false;

@@ -148,4 +148,84 @@ TEST_F(MenuTest, TheScriptChoosesEnabledCommandsOfTheBar) {
   EXPECT_TRUE(g_commands.empty());
 }
 
+// A headless backend that records the menu modes it is asked for.
+class MenuModeRecorder final : public plat::backend::Backend {
+ public:
+  plat::BackendKind kind() const override { return plat::BackendKind::Headless; }
+  void pump() override {}
+  void wait(uint32_t ms) override { plat::clock::advanceUs(uint64_t(ms) * 1000); }
+  int messageBox(HWND, const std::string&, const std::string&, unsigned, int answer) override { return answer; }
+  void trackMenu(HWND hwnd, WPARAM command, LPARAM lParam) override {
+    modes->push_back({hwnd, command, lParam});
+  }
+  struct Mode {
+    HWND hwnd;
+    WPARAM command;
+    LPARAM lParam;
+    bool operator==(const Mode& o) const { return hwnd == o.hwnd && command == o.command && lParam == o.lParam; }
+  };
+  std::vector<Mode>* modes = nullptr;
+};
+
+TEST_F(MenuTest, TheKeyboardOpensTheBarThroughTheDefaultWindowProcedure) {
+  using Mode = MenuModeRecorder::Mode;
+  std::vector<Mode> modes;
+  auto* recorder = new MenuModeRecorder;
+  recorder->modes = &modes;
+  plat::backend::install(recorder);
+  HWND w = window("WithMenu");
+  struct Step {
+    int vk;
+    bool down;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Step> keys;
+    std::vector<LPARAM> modes;  // SC_KEYMENU with these letters
+  } const cases[] = {
+      {"Alt alone", {{VK_MENU, true}, {VK_MENU, false}}, {0}},
+      {"the left Alt alone, repeating", {{VK_LMENU, true}, {VK_LMENU, true}, {VK_LMENU, false}}, {0}},
+      {"F10", {{VK_F10, true}, {VK_F10, false}}, {0}},
+      {"Alt with a letter", {{VK_MENU, true}, {'F', true}, {'F', false}, {VK_MENU, false}}, {'f'}},
+      {"Alt with a key that types nothing", {{VK_MENU, true}, {VK_F2, true}, {VK_F2, false}, {VK_MENU, false}}, {}},
+      {"Alt with Space (the system menu, which this system has not)",
+       {{VK_MENU, true}, {VK_SPACE, true}, {VK_SPACE, false}, {VK_MENU, false}}, {}},
+      {"Ctrl and Alt", {{VK_CONTROL, true}, {VK_MENU, true}, {VK_MENU, false}, {VK_CONTROL, false}}, {}},
+      {"a plain letter", {{'F', true}, {'F', false}}, {}},
+  };
+  for (const Case& c : cases) {
+    modes.clear();
+    for (const Step& k : c.keys) {
+      plat::input::keyEvent(k.vk, k.down);
+      MSG m;
+      while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&m);
+        DispatchMessageA(&m);
+      }
+    }
+    std::vector<Mode> expected;
+    for (LPARAM letter : c.modes) expected.push_back({w, SC_KEYMENU, letter});
+    EXPECT_EQ(modes, expected) << c.what;
+  }
+  // A button pressed while Alt is down: Alt's release opens nothing.
+  modes.clear();
+  plat::input::keyEvent(VK_MENU, true);
+  plat::input::mouseButton(0, true);
+  plat::input::mouseButton(0, false);
+  plat::input::keyEvent(VK_MENU, false);
+  runScript("");
+  EXPECT_TRUE(modes.empty());
+  // Nor does a window without a bar.
+  SetMenu(w, nullptr);
+  plat::input::keyEvent(VK_F10, true);
+  plat::input::keyEvent(VK_F10, false);
+  runScript("");
+  EXPECT_TRUE(modes.empty());
+  // A press on the bar, posted by the backend that shows it, reaches it the same way.
+  SetMenu(w, LoadMenuA(nullptr, MAKEINTRESOURCEA(777)));
+  PostMessageA(w, WM_SYSCOMMAND, SC_MOUSEMENU, MAKELPARAM(12, 5));
+  runScript("");
+  EXPECT_EQ(modes, (std::vector<Mode>{{w, SC_MOUSEMENU, MAKELPARAM(12, 5)}}));
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 #include <initializer_list>
 
 #include "content/lorvantis/fixdata.h"
+#include "content/lorvantis/nv1_text.h"
 
 namespace content::lorvantis {
 
@@ -365,26 +366,26 @@ std::string defaultPictureSet(const std::string& name) {
 const NvStartupData& defaultNvStartupData() {
   static const NvStartupData data = [] {
     NvStartupData d{};
-    // Entries 0-15: black to white in 15 steps (15 is the flash white); 16-255 eight
-    // ramps of 30 shades (grey, red, green, blue, yellow, cyan, magenta, warm white).
+    // Entries 0-15: black to white in 15 steps (15 is the flash white).
     for (int i = 0; i < 16; ++i) {
       const int level = i * 31 / 15;
       d.colours0[i] = static_cast<uint16_t>(level | (level << 5) | (level << 10));
     }
-    const int hues[8][3] = {{1, 1, 1}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 1, 0}, {0, 1, 1}, {1, 0, 1}, {4, 4, 3}};
-    for (int i = 0; i < 240; ++i) {
-      const int ramp = i / 30, level = 2 + (i % 30);
-      auto part = [&](int h) { return h == 0 ? level / 4 : (h >= 3 ? level * h / 4 : level); };
-      d.colours16[i] = static_cast<uint16_t>(part(hues[ramp][0]) | (part(hues[ramp][1]) << 5) | (part(hues[ramp][2]) << 10));
-    }
+    // Entries 16-255: text palettes 1-15, the colours the text layer shows.
+    uint16_t text[256];
+    nvTextPaletteColours(text);
+    std::memcpy(d.colours16, text + 16, sizeof d.colours16);
     // Characters 1-15 are solid fills of colours 1-15 (two texels a byte).
     for (int c = 1; c < 16; ++c) std::memset(d.cells0 + 32 * c, c * 0x11, 32);
-    // The plane-2 frames from 2304: a bar of 16 characters with a light top edge.
+    // The characters under plane 2's whole-cell shade from 2304: a bar of 16
+    // characters with a light top edge.
     for (int c = 0; c < 16; ++c) {
       uint8_t* cell = d.cells2304 + 32 * c;
       std::memset(cell, 0x22, 32);
       std::memset(cell, 0xEE, 4);
     }
+    // The text characters around the shaded ones.
+    nvLayOutTextCharacters(defaultFixData(), d.cells2304, d.textCharacters);
     std::memset(d.cell4088, 0xFF, sizeof d.cell4088);
     return d;
   }();

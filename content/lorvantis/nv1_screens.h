@@ -92,14 +92,20 @@ std::vector<ScreenPictureImage> attractPictures();
 // colours), and the 4-bit cells (32 bytes each) of the character ranges named by
 // their first character. Character 0 is blank and character 4088 is the solid white
 // of the light-gun flash page (colour 15 of palette 0).
+//
+// Entries 16-255 are text palettes 1-15 (plane 2, which shows the text layer, has
+// colour bank 0), and the characters from 2304 are the 8 x 8 forms of the text
+// characters of this build's FIXDATA.BIN (nv1_text.h); `textCharacters` names, for
+// each text character, the character that draws it (0: none).
 struct NvStartupData {
   uint16_t colours0[16];
   uint16_t colours16[240];
   uint8_t cells0[8192];      // characters 0-255
   uint8_t cells2176[3714];   // characters 2176 on
-  uint8_t cells2304[49152];  // characters 2304-3839 (the plane-2 frames)
+  uint8_t cells2304[49152];  // characters 2304-3839 (the frames under shade and the text)
   uint8_t cells3968[1292];   // characters 3968 on
   uint8_t cell4088[32];      // character 4088
+  uint16_t textCharacters[2465];
 };
 const NvStartupData& defaultNvStartupData();
 extern const NvStartupData* g_NvStartupData;

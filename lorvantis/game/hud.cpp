@@ -1,5 +1,6 @@
 #include "lorvantis/game/hud.h"
 
+#include <array>
 #include <cstring>
 
 #include "lorvantis/front/colour.h"
@@ -550,10 +551,26 @@ void Osd_LifeGauge(PlayerRecord* p) {
       Osd_PutNumber(L, place(2), 0);
     }
   }
+  // Colour-RAM entries 17-19 / 33-35. In the NV1 build these are entries 1-3 of text
+  // palettes 1 and 2, which its text layer draws from colour RAM; the other build's
+  // text colour map holds screen palette indices, not colours, and is left alone.
+  uint16_t* const beat = &g_PaletteRam.colours[index == 0 ? 17 : 33];
   if (nvBuild()) {
-    Xfer_QueueCopy(kLifeBeatColours[frame], &g_TextColourMap[16 * (index + 1) + 1], 6);
+    // The beat colours are in the chip's form (red in bits 10-14); colour RAM holds
+    // console colours (red in bits 0-4), which the cell planes take into the chip's.
+    static const auto kConsoleBeat = [] {
+      std::array<std::array<uint16_t, 3>, 10> t{};
+      for (int f = 0; f < 10; ++f) {
+        for (int i = 0; i < 3; ++i) {
+          const uint16_t c = kLifeBeatColours[f][i];
+          t[f][i] = static_cast<uint16_t>((c & 0x83E0) | ((c >> 10) & 31) | ((c & 31) << 10));
+        }
+      }
+      return t;
+    }();
+    Xfer_QueueCopy(kConsoleBeat[frame].data(), beat, 6);
   } else {
-    Xfer_QueueCopy(kLifeBeatColours[frame], &g_PaletteRam.colours[index == 0 ? 17 : 33], 6);
+    Xfer_QueueCopy(kLifeBeatColours[frame], beat, 6);
   }
 }
 

@@ -11,6 +11,7 @@
 #include "lorvantis/nv1/frame.h"
 #include "lorvantis/nv1/setups.h"
 #include "lorvantis/nv1/sprite.h"
+#include "lorvantis/nv1/textcells.h"
 
 namespace lorv {
 
@@ -250,7 +251,13 @@ void drawRegisterPlane(int plane, int32_t width, int32_t height, uint16_t streng
 }  // namespace
 
 void Nvbg_DrawPlane1(int32_t width, int32_t height, uint16_t strength) { drawRegisterPlane(1, width, height, strength); }
-void Nvbg_DrawPlane2(int32_t width, int32_t height, uint16_t strength) { drawRegisterPlane(2, width, height, strength); }
+// Plane 2 shows the text-cell layer: its first page and the text palettes are made
+// from the game's text cells and palettes as they are now.
+void Nvbg_DrawPlane2(int32_t width, int32_t height, uint16_t strength) {
+  Nvbg_TextCellsToPlane2();
+  Nvbg_TextPalettesToColourRam();
+  drawRegisterPlane(2, width, height, strength);
+}
 
 void Nvbg_DrawPlane3(int32_t width, int32_t height, uint16_t strength) {
   const PlaneRegisters& r = g_DisplayRegisters.plane[3];

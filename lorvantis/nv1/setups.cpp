@@ -18,6 +18,7 @@
 #include "lorvantis/nv1/pictures.h"
 #include "lorvantis/nv1/planes.h"
 #include "lorvantis/nv1/rotation.h"
+#include "lorvantis/nv1/textcells.h"
 
 namespace lorv {
 
@@ -383,6 +384,11 @@ void Nvs_InitDisplay() {
   for (uint32_t i = 0; i < 4096 / 2; ++i) page[i] = 0x0FF8;
   Bgp_LoadColors(d.colours0, 0, 16);
   Nvbg_CopyBytes(d.cells0, g_NvPatternArea, sizeof d.cells0);
+  // Plane 2's blank map once more now that every start-up cell is in: the cells
+  // copied after the first scan (the flash character among them) would otherwise
+  // count as blank and never be drawn.
+  Nvbg_MarkBlankCells();
+  Nvbg_ResetTextPalettes();
 }
 
 void Nvs_SetupPlane(int32_t plane) {

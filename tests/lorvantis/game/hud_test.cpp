@@ -408,7 +408,19 @@ TEST_F(Hud, LifeGaugeBeatsFasterAsLifeRunsLow) {
   Xfer_Reset();
   g_GameBuild = kBuildPatrolNv;
   Osd_LifeGauge(&g_Player2);
-  EXPECT_EQ(entry(0).destination, &g_TextColourMap[2 * 16 + 1]) << "the NV1 build beats text palette 2";
+  EXPECT_EQ(entry(0).destination, &g_PaletteRam.colours[33])
+      << "the NV1 build beats entries 1-3 of text palette 2, which it keeps in colour RAM";
+  // In colour RAM's console form: red (bits 10-14 of the beat colours) in bits 0-4.
+  g_Player2.life = g_Player2.lifeShown = 5;
+  g_Player2.gaugeBeat = 0;
+  Xfer_Reset();
+  Osd_LifeGauge(&g_Player2);
+  const auto* nv = static_cast<const uint16_t*>(entry(0).source);
+  for (int i = 0; i < 3; ++i) {
+    const uint16_t c = kLifeBeatColours[0][i];
+    EXPECT_EQ(nv[i] & 0x7FFF, ((c >> 10) & 31) | (c & 0x3E0) | ((c & 31) << 10)) << i;
+  }
+  EXPECT_EQ(nv[0] & 31, 31) << "the first beat colour is full red";
 }
 
 // --- Sights and weapons ----------------------------------------------------------------------------------------------

@@ -168,15 +168,31 @@ SetPicture pictureOf(const std::string& set, uint32_t n) {
   return p;
 }
 
+// The output rectangle of patrolnv's text cells (row, columns first..last): the text
+// cells that carry the same words are drawn over a few pictures; there a pixel in a
+// glyph's colours (the body of text palettes 13 and 14, the dark edge) is the text's.
+struct TextCells {
+  int row = -1, first = 0, last = -1, rows = 1;
+  bool covers(int x, int y, uint32_t c) const {
+    if (row < 0) return false;
+    const int x0 = (first * 953251) >> 16, x1 = ((last + 1) * 953251) >> 16;
+    const int y0 = (row * 873814) >> 16, y1 = ((row + rows) * 873814) >> 16;
+    c &= 0xFFFFFF;
+    return x >= x0 && x < x1 && y >= y0 && y < y1 && (c == 0xFFEF18 || c == 0xE7E7E7 || c == 0);
+  }
+};
+
 // The first line from which the picture's opaque pixels are on the frame with its left
-// edge at x (-1: nowhere in that column).
-int lineOf(const SetPicture& p, const std::vector<uint32_t>& frame, int x) {
+// edge at x (-1: nowhere in that column), but where the text cells cover it.
+int lineOf(const SetPicture& p, const std::vector<uint32_t>& frame, int x, const TextCells& text = {}) {
   if (p.rgb.size() != size_t(p.width * p.height) || p.rgb.empty()) return -1;
   for (int y = 0; y + p.height <= 400; ++y) {
     bool all = true;
     for (int i = 0; i < p.width * p.height && all; ++i) {
       const uint32_t want = p.rgb[size_t(i)];
-      all = want == 0 || (frame[size_t((y + i / p.width) * 640 + x + i % p.width)] & 0xFFFFFF) == (want & 0xFFFFFF);
+      const int fx = x + i % p.width, fy = y + i / p.width;
+      const uint32_t got = frame[size_t(fy * 640 + fx)];
+      all = want == 0 || (got & 0xFFFFFF) == (want & 0xFFFFFF) || text.covers(fx, fy, got);
     }
     if (all) return y;
   }
@@ -221,7 +237,9 @@ TEST_F(PatrolNvRun, TheSelectShowsItsLabelsAndTheTitleCardItsPicturesRisingIntoP
   for (int panel = 0; panel < 3; ++panel) {
     const SetPicture label = pictureOf(select, uint32_t(1 + panel));
     ASSERT_EQ(label.width, 128) << panel;
-    EXPECT_EQ(lineOf(label, choosing, 40 + 224 * panel), 97) << "the label of panel " << panel;
+    // The label's text cells (row 8, seven from column 5 + 14 x panel) are drawn over it.
+    const TextCells cells{8, 5 + 14 * panel, 11 + 14 * panel, 2};
+    EXPECT_EQ(lineOf(label, choosing, 40 + 224 * panel, cells), 97) << "the label of panel " << panel;
   }
   EXPECT_EQ(lineOf(name, frame("flip-000480.png"), 192), -1) << "not before the card";
   const int rising = lineOf(name, frame("flip-000500.png"), 192);
@@ -250,10 +268,103 @@ TEST_F(PatrolNvRun, TheAttractDemoShowsItsTitleLineFromTheAttractSet) {
   ASSERT_TRUE(plat::ddraw::testing::readPng(captures_.file("flip-000500.png"), &w, &h, &rgb));
   ASSERT_EQ(w, 640);
   ASSERT_EQ(h, 400);
-  EXPECT_EQ(lineOf(title, rgb, 408), 330);
+  EXPECT_EQ(lineOf(title, rgb, 408, TextCells{25, 27, 35, 2}), 330) << "under the title block's text cells";
   const std::string kept = binPath("../captures");
   mkdir(kept.c_str(), 0755);
   writeFile(kept + "/patrolnv-attract.png", readFile(captures_.file("flip-000500.png")));
+}
+
+// The pixels of a text cell (row, column) on a capture: `patrol` shows columns 2-41 as
+// 16 x 16 pixels of 640 x 480, `patrolnv` every column as 8 x 8 pixels of its 352 x 240
+// game screen stretched over 640 x 400.
+struct TextFrame {
+  bool nv;
+  std::vector<uint32_t> rgb;
+  int width = 0, height = 0;
+  template <class Test>
+  int count(int row, int column, Test test) const {
+    int x0, x1, y0, y1;
+    if (nv) {
+      x0 = (column * 953251) >> 16, x1 = ((column + 1) * 953251) >> 16;
+      y0 = (row * 873814) >> 16, y1 = ((row + 1) * 873814) >> 16;
+    } else {
+      x0 = (column - 2) * 16, x1 = x0 + 16, y0 = row * 16, y1 = y0 + 16;
+    }
+    int n = 0;
+    for (int y = y0; y < y1 && y < height; ++y) {
+      for (int x = std::max(x0, 0); x < x1 && x < width; ++x) n += test(rgb[size_t(y * width + x)]);
+    }
+    return n;
+  }
+};
+bool yellowText(uint32_t c) { return ((c >> 16) & 255) >= 200 && ((c >> 8) & 255) >= 180 && (c & 255) <= 64; }
+bool whiteText(uint32_t c) { return ((c >> 16) & 255) >= 240 && ((c >> 8) & 255) >= 240 && (c & 255) >= 240; }
+
+// Both builds' real programs from one script, captured on the same steps: the start
+// screen's PRESS START BUTTON (row 22 from column 13, glyphs of text palette 13) and, in
+// the first stage's play, player 1's score "0" (a digit of the second digit font,
+// white): `patrol` has it at row 0, column 10, `patrolnv` at row 2, column 8. The
+// patrolnv frames are kept.
+TEST_F(PatrolNvRun, TheTextCellsShowThePromptAndTheScoreWherePatrolShowsThem) {
+  writeFile(game_.file("script.txt"),
+            "f320 mousedown left\nf322 mouseup left\nf350 mousedown left\nf352 mouseup left\n"
+            "f380 mousedown left\nf382 mouseup left\nf600 mousemove 470 390\nf602 mousemove 470 370\n"
+            "f604 mousemove 340 240\nf606 mousemove 320 200\n");
+  options_.env["PLAT_INPUT"] = game_.file("script.txt");
+  options_.env["PLAT_FRAMES"] = "1300";  // some steps draw no frame: flip 1200 is in the play
+  options_.timeoutSeconds = 600;
+  TempDir patrolCaptures{"pcap"};
+  const std::string patrolLog = logs_.file("patrol");
+  RunOptions patrol = options_;
+  patrol.env["PLAT_LOG"] = patrolLog;
+  patrol.env["PLAT_CAPTURE"] = patrolCaptures.path() + ":330,1200";
+  RunResult a = run(binPath("patrol_game"), {binPath("patrol_game")}, patrol);
+  ASSERT_EQ(a.exitCode, 0) << a.err;
+  options_.env["PLAT_CAPTURE"] = captures_.path() + ":330,1200";
+  RunResult b = launch("patrolnv_game");
+  ASSERT_EQ(b.exitCode, 0) << b.err;
+  for (const std::string* log : {static_cast<const std::string*>(&log_), &patrolLog}) {
+    bool start = false, play = false;
+    for (const std::string& l : logLines(*log, "state")) {
+      start = start || l.find("step=330 sys=6 mode=0 ") != std::string::npos;
+      play = play || l.find("step=1200 sys=10 mode=4 ") != std::string::npos;
+    }
+    EXPECT_TRUE(start) << *log << ": the start screen at step 330";
+    EXPECT_TRUE(play) << *log << ": the first stage's play at step 1200";
+  }
+  auto frame = [](bool nv, const std::string& file) {
+    TextFrame f{nv, {}};
+    EXPECT_TRUE(plat::ddraw::testing::readPng(file, &f.width, &f.height, &f.rgb)) << file;
+    if (f.rgb.size() != size_t(f.width) * f.height) f.width = f.height = 0;
+    return f;
+  };
+  const std::string prompt = "PRESS START BUTTON";
+  for (bool nv : {false, true}) {
+    const std::string& folder = nv ? captures_.path() : patrolCaptures.path();
+    const TextFrame start = frame(nv, folder + "/flip-000330.png");
+    const char* build = nv ? "patrolnv" : "patrol";
+    for (size_t i = 0; i < prompt.size(); ++i) {
+      const int column = 13 + int(i);
+      const int lit = start.count(22, column, yellowText) + start.count(23, column, yellowText);
+      if (prompt[i] == ' ') {
+        EXPECT_EQ(lit, 0) << build << ": the space at column " << column;
+      } else {
+        EXPECT_GT(lit, nv ? 6 : 20) << build << ": '" << prompt[i] << "' at column " << column;
+      }
+    }
+    EXPECT_EQ(start.count(21, 20, yellowText) + start.count(24, 20, yellowText), 0) << build << ": only its rows";
+    const TextFrame play = frame(nv, folder + "/flip-001200.png");
+    const int row = nv ? 2 : 0, column = nv ? 8 : 10;
+    EXPECT_GT(play.count(row, column, whiteText) + play.count(row + 1, column, whiteText), nv ? 6 : 20)
+        << build << ": the score's digit";
+    EXPECT_EQ(play.count(row, column - 1, whiteText) + play.count(row + 1, column - 1, whiteText), 0)
+        << build << ": one digit";
+  }
+  const std::string kept = binPath("../captures");
+  mkdir(kept.c_str(), 0755);
+  writeFile(kept + "/patrolnv-text-start.png", readFile(captures_.file("flip-000330.png")));
+  writeFile(kept + "/patrolnv-text-play.png", readFile(captures_.file("flip-001200.png")));
+  writeFile(kept + "/patrol-text-play.png", readFile(patrolCaptures.file("flip-001200.png")));
 }
 
 // The device settings from the menu of the real program: padsetup.dll is loaded at the

@@ -218,12 +218,12 @@ TEST_F(NvScreens, TheStartUpPutsTheBuiltInCellsAndTheFlashPageInPlace) {
   EXPECT_EQ(g_DisplayRegisters.plane[2].patternBase, g_NvPatternArea);
   EXPECT_EQ(g_DisplayRegisters.plane[2].mapPages[1], page);
   EXPECT_EQ(g_BlankCellMaps[2][2304], 16) << "a drawn frame cell under its shade";
-  EXPECT_EQ(g_BlankCellMaps[2][2320], kCellBlank);
+  EXPECT_EQ(g_BlankCellMaps[2][2746], 17) << "a shaded character without a cell: the shade only";
+  EXPECT_EQ(g_BlankCellMaps[2][3839], kCellBlank) << "past the text characters";
 
-  // The blank scan runs before the later cells arrive, so they count as blank until
-  // plane 2's map is scanned again; then the flash page draws solid white.
-  EXPECT_EQ(g_BlankCellMaps[2][4088], kCellBlank);
-  Nvbg_MarkBlankCells();
+  // Plane 2's blank map is scanned again once every start-up cell is in, so the cells
+  // copied after the first scan are drawn: the flash page draws solid white.
+  EXPECT_EQ(g_BlankCellMaps[2][4088], 0);
   Vreg_SetPlane2Scroll(512.0f, 0);
   texels();
   Nvbg_DrawPlane2(640, 400, 0x7FFF);

@@ -1,0 +1,108 @@
+#include "content/lorvantis/nv1_text.h"
+
+#include <cstring>
+
+namespace content::lorvantis {
+
+namespace {
+
+// The text palettes at start-up as the text layer reads them: the 8-bit screen
+// palette index of each pixel value (0 draws nothing, 255 the shadow).
+const uint8_t kTextPaletteIndices[256] = {
+    // 0
+    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+    // 1
+    0, 160, 172, 165, 171, 174, 167, 163, 164, 161, 162, 164, 163, 175, 176, 160,
+    // 2
+    0, 160, 172, 165, 171, 174, 167, 163, 164, 161, 162, 164, 163, 175, 176, 160,
+    // 3
+    0, 185, 164, 167, 204, 205, 178, 161, 161, 170, 161, 161, 178, 206, 181, 170,
+    // 4
+    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+    // 5
+    0, 162, 162, 163, 163, 164, 165, 165, 166, 167, 168, 169, 170, 171, 172, 255,
+    // 6
+    0, 197, 166, 202, 199, 203, 161, 161, 161, 161, 161, 161, 161, 161, 161, 161,
+    // 7
+    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+    // 8
+    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+    // 9
+    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+    // 10
+    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+    // 11
+    0, 167, 172, 183, 165, 176, 174, 161, 161, 161, 161, 161, 171, 174, 166, 196,
+    // 12
+    0, 178, 183, 184, 172, 163, 165, 177, 165, 167, 176, 202, 196, 177, 165, 162,
+    // 13
+    0, 179, 180, 181, 182, 166, 163, 161, 161, 161, 161, 161, 161, 161, 175, 169,
+    // 14
+    0, 166, 160, 164, 183, 166, 163, 161, 161, 161, 161, 161, 161, 161, 175, 169,
+    // 15
+    0, 175, 169, 197, 195, 187, 160, 198, 170, 168, 199, 200, 201, 198, 189, 160,
+};
+
+// The fixed colours of screen palette indices 160-207 that the text palettes name.
+const uint8_t kTextScreenColours[48][3] = {
+    {248, 0, 0},     {0, 0, 0},       {24, 24, 24},    {88, 48, 40},    {160, 56, 8},    {184, 184, 184},
+    {224, 224, 224}, {248, 248, 248}, {224, 200, 104}, {248, 120, 0},   {248, 248, 0},   {112, 112, 112},
+    {88, 88, 88},    {248, 0, 0},     {208, 208, 208}, {16, 16, 16},    {152, 152, 128}, {208, 208, 128},
+    {248, 248, 176}, {248, 232, 24},  {248, 208, 24},  {192, 152, 24},  {96, 96, 48},    {88, 96, 104},
+    {128, 128, 88},  {8, 8, 8},       {240, 240, 240}, {248, 32, 88},   {128, 128, 72},  {248, 56, 0},
+    {88, 88, 48},    {176, 160, 104}, {128, 96, 64},   {0, 48, 0},      {0, 192, 0},     {16, 152, 0},
+    {152, 160, 184}, {32, 64, 248},   {56, 128, 248},  {80, 184, 248},  {176, 112, 24},  {0, 0, 248},
+    {176, 184, 200}, {56, 104, 224},  {248, 168, 0},   {248, 192, 0},   {248, 208, 0},   {176, 176, 200},
+};
+
+}  // namespace
+
+bool nvShadedCharacter(int n) {
+  return (n >= 2304 && n <= 2319) || (n >= 2746 && n <= 2865) || (n >= 2887 && n <= 2904);
+}
+
+uint16_t nvTextIndexColour(uint8_t index) {
+  if (index < 160 || index >= 208) return 0;
+  const uint8_t* rgb = kTextScreenColours[index - 160];
+  return static_cast<uint16_t>((rgb[0] >> 3) | ((rgb[1] >> 3) << 5) | ((rgb[2] >> 3) << 10));
+}
+
+void nvCellOfTextCharacter(const uint8_t* pattern, uint8_t* cell) {
+  for (int y = 0; y < 8; ++y) {
+    const uint8_t* row = pattern + (2 * y + 1) * 8;  // text row 2y + 1, 8 bytes
+    for (int x = 0; x < 8; x += 2) {
+      // Texels 2x + 1 and 2x + 3 of the row: the low nibbles of bytes x and x + 1.
+      cell[4 * y + x / 2] = static_cast<uint8_t>(((row[x] & 0x0F) << 4) | (row[x + 1] & 0x0F));
+    }
+  }
+}
+
+int nvLayOutTextCharacters(const std::string& fixData, uint8_t* cells, uint16_t* table) {
+  std::memset(table, 0, kNvTextCharacters * sizeof *table);
+  int next = kNvTextFirst, placed = 0;
+  for (int c = 1; c < kNvTextCharacters; ++c) {
+    if ((static_cast<size_t>(c) + 1) * 128 > fixData.size()) break;
+    const auto* pattern = reinterpret_cast<const uint8_t*>(fixData.data()) + 128 * c;
+    bool empty = true;
+    for (int i = 0; i < 128 && empty; ++i) empty = pattern[i] == 0;
+    if (empty) continue;
+    while (next < kNvTextEnd && nvShadedCharacter(next)) ++next;
+    if (next >= kNvTextEnd) break;
+    uint8_t cell[32];
+    nvCellOfTextCharacter(pattern, cell);
+    // A character made only of single texels the reduction drops draws nothing.
+    bool blank = true;
+    for (uint8_t b : cell) blank = blank && b == 0;
+    if (blank) continue;
+    std::memcpy(cells + 32 * (next - kNvTextFirst), cell, 32);
+    table[c] = static_cast<uint16_t>(next++);
+    ++placed;
+  }
+  return placed;
+}
+
+void nvTextPaletteColours(uint16_t* colours) {
+  for (int i = 0; i < 256; ++i) colours[i] = nvTextIndexColour(kTextPaletteIndices[i]);
+}
+
+}  // namespace content::lorvantis

@@ -329,38 +329,18 @@ std::vector<ScreenPictureImage> trainingPictures() {
   return out;
 }
 
-std::vector<ScreenPictureImage> selectPictures() {
-  std::vector<ScreenPictureImage> out;
-  out.push_back(ChipCanvas(4, 4).p);  // none
-  // White words on a dark bar, as the panels' cell labels of the other build read.
-  for (int s = 1; s <= 3; ++s) out.push_back(radioLine("STAGE " + std::to_string(s)));
-  return out;
-}
-
-std::vector<ScreenPictureImage> attractPictures() {
-  std::vector<ScreenPictureImage> out;
-  out.push_back(ChipCanvas(4, 4).p);  // none
-  // Dot-font words with a dark edge, legible over the demo's moving scenery.
-  auto line = [](const std::string& s, uint16_t colour) {
-    ChipCanvas c(widthFor(s, 2), 32);
-    c.centred(s, 2, 3, colour);
-    return c.p;
-  };
-  out.push_back(line("PRESS START BUTTON", kWhite));
-  out.push_back(line("LORVANTIS", kGold));
-  out.push_back(line("HOLD FIRE", kWhite));
-  out.push_back(line("HOLD FIRE", kGold));
-  return out;
-}
-
 std::string defaultPictureSet(const std::string& name) {
   if (name == "PCTCMN.BIN") return writePictureSet(stagePictures(), 0x80000);
-  if (name == "PCTSEL.BIN") return writePictureSet(selectPictures(), 0x80000);
-  if (name == "PCTADV2.BIN") return writePictureSet(attractPictures(), 0x100000);
   if (name == "PCTTRAN.BIN") return writePictureSet(trainingPictures(), 0x80000);
   std::vector<ScreenPictureImage> pictures;
-  for (int i = 0; i < 8; ++i) pictures.push_back(captionBanner(i % 2 ? 128 : 256, i % 3 ? 16 : 32, i));
-  return writePictureSet(pictures, 0x80000);
+  uint32_t size = 0x80000;
+  int count = 8;
+  if (name == "PCTADV2.BIN") {
+    size = 0x100000;
+    count = 12;
+  }
+  for (int i = 0; i < count; ++i) pictures.push_back(captionBanner(i % 2 ? 128 : 256, i % 3 ? 16 : 32, i));
+  return writePictureSet(pictures, size);
 }
 
 const NvStartupData& defaultNvStartupData() {

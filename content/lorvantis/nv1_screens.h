@@ -77,15 +77,6 @@ std::vector<ScreenPictureImage> stagePictures();
 // - 17-26 the digits 0-9 (32 x 32).
 constexpr int kBriefingDigitGapFrom = 104, kBriefingDigitGapTo = 168;
 std::vector<ScreenPictureImage> trainingPictures();
-// The pictures of the select set PCTSEL.BIN: 0 is no picture; 1-3 the panels' labels
-// "STAGE 1" to "STAGE 3" (128 x 32), drawn over the panels while they can be chosen.
-constexpr int kSelectLabelPictures = 1;
-std::vector<ScreenPictureImage> selectPictures();
-// The pictures of the attract set PCTADV2.BIN, the demo's lines: 0 is no picture; 1
-// "PRESS START BUTTON" (256 x 32); 2 the title line "LORVANTIS" (128 x 32); 3 and 4
-// "HOLD FIRE" in its two blink colours, white and gold (128 x 32).
-constexpr int kAttractPressStart = 1, kAttractTitleLine = 2, kAttractHoldFire = 3;
-std::vector<ScreenPictureImage> attractPictures();
 
 // The cells and colours the NV1 build puts in place at its display start-up (compiled
 // into the program): the colours of colour RAM entries 0-15 and 16-255 (console

@@ -1,7 +1,6 @@
 #include "lorvantis/game/select.h"
 
 #include "content/lorvantis/game_tables.h"
-#include "content/lorvantis/nv1_screens.h"
 #include "lorvantis/front/cellmap.h"
 #include "lorvantis/front/colour.h"
 #include "lorvantis/front/display.h"
@@ -45,21 +44,6 @@ constexpr PolygonAttribute kSelectHintSprite{2, 629, 136, 0};
 bool training() { return g_SystemMode == kSysTraining; }
 bool leftOut(int panel) { return g_ClearOrder[panel] != 0; }
 uint16_t labelCell(int panel) { return Osd_Cell(8, 5 + 14 * panel); }
-
-// The NV1 build shows no text cells: it draws a panel's label as its picture of the
-// select set, centred over the label's cells (row 8, seven columns from 5 + 14 x panel).
-void labelPicture(int panel) {
-  if (g_GameBuild != kBuildPatrolNv || !g_HudPictureQueue) return;
-  const int32_t column = 5 + 14 * panel;
-  const int32_t x = (Osd_WindowX(column) + Osd_WindowX(column + 7)) / 2;
-  const int32_t y = (Osd_WindowY(8) + Osd_WindowY(9)) / 2;
-  g_HudPictureQueue(content::lorvantis::kSelectLabelPictures + panel, x, y);
-}
-
-void putLabel(int panel) {
-  Osd_PutString(kPanelLabels[panel], labelCell(panel), 14);
-  labelPicture(panel);
-}
 
 const ModelHeader* panelModel(int panel) {
   if (!training()) return Ldr_Model(kSelectModelFirst + static_cast<uint32_t>(panel));
@@ -157,14 +141,14 @@ void Ssel_DrawLabels() {
     if (g_ModeTimer & 8) Ssel_DrawScreenSprite(&kSelectHintSprite, 0, 64);
     if (training()) return;
     for (int i = 0; i < 3; ++i) {
-      if (!leftOut(i)) putLabel(i);
+      if (!leftOut(i)) Osd_PutString(kPanelLabels[i], labelCell(i), 14);
     }
     return;
   }
   if (training()) return;
   for (int i = 0; i < 3; ++i) {
     if (i == g_SelectChoice && (g_StepCount & 1)) {
-      putLabel(i);
+      Osd_PutString(kPanelLabels[i], labelCell(i), 14);
     } else {
       Osd_ClearString(kPanelLabels[i], labelCell(i));
     }

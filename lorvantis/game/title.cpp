@@ -1,7 +1,6 @@
 #include "lorvantis/game/title.h"
 
 #include "content/lorvantis/game_tables.h"
-#include "content/lorvantis/nv1_screens.h"
 #include "lorvantis/front/cellmap.h"
 #include "lorvantis/front/colour.h"
 #include "lorvantis/front/display.h"
@@ -58,26 +57,6 @@ struct ElementPosition {
 };
 constexpr ElementPosition kElementPositions[11] = {{64, -56}, {64, -56}, {16, 16},  {-72, 16}, {64, -64}, {64, -64},
                                                    {56, -16}, {-36, 58}, {32, 8},   {64, -64}, {64, -64}};
-
-// The NV1 build shows no text cells: the demo's lines are pictures of the attract set,
-// each centred over its cells, shown while the cells hold it: PRESS START BUTTON (row
-// 22, columns 13-30) but on its blink's blank steps, the title line's block (row 25,
-// column 27, 9 x 2) all through the demo, and the blinking block (row 14, column 3) in
-// its two colours.
-void demoLinePictures() {
-  namespace cl = content::lorvantis;
-  if (g_GameBuild != kBuildPatrolNv || !g_HudPictureQueue) return;
-  if (g_StepCount % 20 >= 2) {
-    g_HudPictureQueue(cl::kAttractPressStart, (Osd_WindowX(13) + Osd_WindowX(31)) / 2,
-                      (Osd_WindowY(22) + Osd_WindowY(23)) / 2);
-  }
-  g_HudPictureQueue(cl::kAttractTitleLine, (Osd_WindowX(27) + Osd_WindowX(36)) / 2, Osd_WindowY(26));
-}
-void holdFirePicture(bool white) {
-  if (g_GameBuild != kBuildPatrolNv || !g_HudPictureQueue) return;
-  g_HudPictureQueue(content::lorvantis::kAttractHoldFire + (white ? 0 : 1), (Osd_WindowX(3) + Osd_WindowX(12)) / 2,
-                    Osd_WindowY(15));
-}
 
 GmHandler const kAttractSteps[6] = {Att_Setup, Att_DemoFrame, Cut_OpeningSetup, Cut_OpeningStep, Gm_WaitLoadList,
                                     Att_Leave};
@@ -364,7 +343,6 @@ void Att_DemoFrame() {
   DemoState& d = g_Demo;
   Osd_PressStartBlink();
   Osd_NetplayMark();
-  demoLinePictures();
   const uint16_t f = d.frame;
   if (f == 130 || f == 147) {
     Plr_TickDamageTimers();
@@ -415,10 +393,7 @@ void Att_DemoFrame() {
     Att_DrawTitleLogo();
     Osd_LifeGauge(&g_Player1);
     if (f == 158) g_Player1.life = 4;
-    if (f >= 752 && f <= 781) {
-      Tcell_PutBlock(&kBlinkBlock, 899, static_cast<uint16_t>((f & 3) <= 1 ? 0 : 14));
-      holdFirePicture((f & 3) <= 1);
-    }
+    if (f >= 752 && f <= 781) Tcell_PutBlock(&kBlinkBlock, 899, static_cast<uint16_t>((f & 3) <= 1 ? 0 : 14));
     if (f == 782) {
       Tcell_EraseBlock(&kBlinkBlock, 899);
       d.elementBits |= 0x08;

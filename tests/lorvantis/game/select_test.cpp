@@ -3,7 +3,8 @@
 // training go next, and the hidden mirror sequence.
 #include <gtest/gtest.h>
 
-#include <tuple>
+#include <algorithm>
+#include <iterator>
 #include <vector>
 
 #include "content/lorvantis/game_tables.h"
@@ -142,64 +143,85 @@ TEST_F(StageSelect, StartHeldByBothPlayersShortensTheFlyAway) {
   EXPECT_EQ(g_StageSelect.turn, 20 * 3 * 1024) << "three steps a frame";
 }
 
-// The NV1 build shows the panels' labels as pictures 1-3 of the select set, each
-// centred over its label's cells (row 8, columns 5, 19, 33, seven wide), wherever the
-// label is put: every panel not left out while choosing, the chosen one on odd steps
-// of the fly-away. Training has no labels, and `patrol` queues no picture.
-class SelectPictures : public StageSelect {
+// Both builds show the panels' labels only as text cells (row 8, "STAGE n" from column
+// 5 + 14 x panel, palette 14), so that none is drawn twice: every panel not left out
+// while choosing, the chosen one on odd steps of the fly-away, none in training; no
+// picture is queued over them.
+class SelectLabels : public StageSelect {
  protected:
-  static std::vector<std::tuple<int, int, int>>& queued() {
-    static std::vector<std::tuple<int, int, int>> q;
-    return q;
+  static int& queued() {
+    static int n = 0;
+    return n;
   }
   void SetUp() override {
     StageSelect::SetUp();
-    g_GameBuild = kBuildPatrolNv;
-    g_HudPictureQueue = [](int32_t picture, int32_t x, int32_t y) { queued().emplace_back(picture, x, y); };
-    queued().clear();
+    g_HudPictureQueue = [](int32_t, int32_t, int32_t) { ++queued(); };
+    queued() = 0;
   }
   void TearDown() override {
     g_HudPictureQueue = nullptr;
     g_GameBuild = 0;
     StageSelect::TearDown();
   }
-  using Queue = std::vector<std::tuple<int, int, int>>;
-  Queue frameQueue() {
-    queued().clear();
+  // One frame; the panels whose whole label is then on the map (a label is either
+  // whole or cleared: each of its six letters' cells holds a character of palette 14).
+  std::vector<int> labelled() {
     frame();
-    return queued();
+    EXPECT_EQ(queued(), 0) << "no picture over the labels";
+    std::vector<int> out;
+    for (int panel = 0; panel < 3; ++panel) {
+      int letters = 0;
+      for (int i : {0, 1, 2, 3, 4, 6}) {
+        const uint32_t v = g_CellMap[8 * 64 + 5 + 14 * panel + i];
+        letters += (v & 0xFFFF) != 0 && ((v >> 16) & 0xFF) == 14 && !(v & kCellHidden);
+      }
+      EXPECT_TRUE(letters == 0 || letters == 6) << "panel " << panel << ": " << letters << " letters";
+      if (letters == 6) out.push_back(panel);
+    }
+    return out;
   }
+  static constexpr int32_t kBuilds[2] = {kBuildPatrolNv, kBuildPatrol};
 };
 
-TEST_F(SelectPictures, EveryLabelNotLeftOutIsItsPictureOverItsCells) {
-  EXPECT_EQ(frameQueue(), (Queue{{1, 104, 113}, {2, 328, 113}, {3, 552, 113}}));
-  g_ClearOrder[1] = 1;
-  EXPECT_EQ(frameQueue(), (Queue{{1, 104, 113}, {3, 552, 113}})) << "a cleared stage has no label";
-  g_ClearOrder[1] = 0;
-  g_ClearOrder[0] = 2;
-  g_ClearOrder[2] = 1;
-  EXPECT_EQ(frameQueue(), (Queue{{2, 328, 113}}));
-}
-
-TEST_F(SelectPictures, TheChosenLabelBlinksThroughTheFlyAway) {
-  press(kTrigger, 100, 0);
-  ASSERT_EQ(g_SelectChoice, 2);
-  int shown = 0;
-  for (int i = 0; i < 8; ++i) {
-    const bool odd = g_StepCount & 1;
-    const Queue q = frameQueue();
-    EXPECT_EQ(q, (odd ? Queue{{3, 552, 113}} : Queue{})) << i;
-    shown += !q.empty();
+TEST_F(SelectLabels, EveryLabelNotLeftOutIsOnItsCells) {
+  for (int32_t build : kBuilds) {
+    g_GameBuild = build;
+    std::fill(std::begin(g_ClearOrder), std::end(g_ClearOrder), 0);
+    EXPECT_EQ(labelled(), (std::vector<int>{0, 1, 2})) << build;
+    g_ClearOrder[1] = 1;
+    Ssel_Setup();
+    EXPECT_EQ(labelled(), (std::vector<int>{0, 2})) << build << ": a cleared stage has no label";
+    g_ClearOrder[1] = 0;
+    g_ClearOrder[0] = 2;
+    g_ClearOrder[2] = 1;
+    Ssel_Setup();
+    EXPECT_EQ(labelled(), (std::vector<int>{1})) << build;
   }
-  EXPECT_EQ(shown, 4);
 }
 
-TEST_F(SelectPictures, TrainingAndTheOtherBuildQueueNone) {
-  enter(kSysTraining);
-  EXPECT_TRUE(frameQueue().empty()) << "training";
-  enter(kSysGame);
-  g_GameBuild = 0;
-  EXPECT_TRUE(frameQueue().empty()) << "patrol";
+TEST_F(SelectLabels, TheChosenLabelBlinksThroughTheFlyAway) {
+  for (int32_t build : kBuilds) {
+    g_GameBuild = build;
+    enter(kSysGame);
+    press(kTrigger, 100, 0);
+    ASSERT_EQ(g_SelectChoice, 2);
+    int shown = 0;
+    for (int i = 0; i < 8; ++i) {
+      const bool odd = g_StepCount & 1;
+      const std::vector<int> on = labelled();
+      EXPECT_EQ(on, (odd ? std::vector<int>{2} : std::vector<int>{})) << build << " " << i;
+      shown += !on.empty();
+    }
+    EXPECT_EQ(shown, 4) << build;
+  }
+}
+
+TEST_F(SelectLabels, TrainingHasNone) {
+  for (int32_t build : kBuilds) {
+    g_GameBuild = build;
+    enter(kSysTraining);
+    EXPECT_TRUE(labelled().empty()) << build;
+  }
 }
 
 class MirrorSequence : public StageSelect {

@@ -2,7 +2,6 @@
 // sequence: its set-up, the movie's turn, the abort and the demo's timeline.
 #include <gtest/gtest.h>
 
-#include <tuple>
 #include <vector>
 
 #include "lorvantis/front/game.h"
@@ -241,48 +240,48 @@ TEST_F(Attract, NetplayLeavesTheDemoAndItsTimeEndsItForTheOpening) {
   EXPECT_EQ(g_SystemMode, kSysLogoSetup);
 }
 
-// The NV1 build shows the demo's text lines as pictures of the attract set centred over
-// their cells: PRESS START BUTTON (1) at (320, 299) but on its blink's two blank steps
-// of every 20, the title line (2) at (472, 346) every frame, and from demo frame 752 to
-// 781 the blinking line at (88, 200), white (3) when F & 3 is 0 or 1, else gold (4).
-// `patrol` queues nothing.
-TEST_F(Attract, TheNvDemoShowsItsLinesAsPicturesOverTheirCells) {
-  static std::vector<std::tuple<int, int, int>> queued;
-  using Queue = std::vector<std::tuple<int, int, int>>;
+// Both builds show the demo's lines only as their text cells, so that none is drawn
+// twice: the title line's block (row 25 from column 27, 9 x 2) all through the demo,
+// the blinking block (row 14 from column 3) from demo frame 752 to 781 in its own palette
+// 13 when F & 3 is 0 or 1, else 14, and erased at 782; no picture is queued over them.
+TEST_F(Attract, TheDemoShowsItsLinesAsTextCellsInBothBuilds) {
+  static int queued = 0;
   for (int32_t build : {kBuildPatrolNv, kBuildPatrol}) {
     gametest::resetGame();
     g_GameBuild = build;
-    g_HudPictureQueue = [](int32_t picture, int32_t x, int32_t y) { queued.emplace_back(picture, x, y); };
+    g_HudPictureQueue = [](int32_t, int32_t, int32_t) { ++queued; };
+    queued = 0;
     setUpAttract();
     Sys_Dispatch();
     while (g_GameMode == kAttWaitLoadList) Sys_Dispatch();
-    int pressStart = 0, frames = 0;
-    std::vector<int> holdFire(5, 0);
+    // The cells of a block's two rows at (row, column) that hold a character in `palette`.
+    auto blockCells = [](int row, int column, int palette) {
+      int n = 0;
+      for (int r = row; r < row + 2; ++r) {
+        for (int c = column; c < column + 9; ++c) {
+          const uint32_t v = g_CellMap[r * 64 + c];
+          n += (v & 0xFFFF) != 0 && int((v >> 16) & 0xFF) == palette && !(v & kCellHidden);
+        }
+      }
+      return n;
+    };
+    int frames = 0, blinkFrames = 0;
     while (g_Demo.frame < 790 && frames < 2000) {
       const uint16_t f = g_Demo.frame;
-      const bool blank = g_StepCount % 20 < 2;
-      queued.clear();
       Sys_Dispatch();
       ++g_StepCount;
       ++frames;
-      if (build != kBuildPatrolNv) {
-        EXPECT_TRUE(queued.empty());
-        continue;
+      EXPECT_GT(blockCells(25, 27, 13), 9) << build << " demo frame " << f << ": the title line";
+      if (g_Demo.frame != f + 1) continue;  // a standing frame of the title's rise
+      if (f >= 752 && f <= 781) {
+        ++blinkFrames;
+        EXPECT_GT(blockCells(14, 3, (f & 3) <= 1 ? 13 : 14), 9) << build << " demo frame " << f << ": the blink";
+      } else if (f == 782) {
+        EXPECT_EQ(blockCells(14, 3, 13) + blockCells(14, 3, 14), 0) << build << ": erased";
       }
-      Queue want;
-      if (!blank) want.emplace_back(1, 320, 299);
-      want.emplace_back(2, 472, 346);
-      if (f >= 752 && f <= 781 && g_Demo.frame == f + 1) want.emplace_back((f & 3) <= 1 ? 3 : 4, 88, 200);
-      EXPECT_EQ(queued, want) << "demo frame " << f;
-      pressStart += !blank;
-      for (const auto& q : queued) ++holdFire[std::get<0>(q)];
     }
-    if (build == kBuildPatrolNv) {
-      EXPECT_GT(pressStart, frames * 8 / 10);
-      EXPECT_LT(pressStart, frames);
-      EXPECT_EQ(holdFire[3], 16);
-      EXPECT_EQ(holdFire[4], 14);
-    }
+    EXPECT_EQ(blinkFrames, 30) << build;
+    EXPECT_EQ(queued, 0) << build << ": no picture over the lines";
   }
   g_HudPictureQueue = nullptr;
 }

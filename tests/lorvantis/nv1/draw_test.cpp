@@ -841,12 +841,13 @@ TEST(NvScreenFiles, MapBlocksNameOnlyTheirPicturesCellsAndColoursSitAtTheirOffse
   ASSERT_EQ(set.size(), 0x100000u);
   EXPECT_EQ(set.substr(0, 4), "PCT1");
   const uint32_t n = static_cast<uint8_t>(set[4]);
-  EXPECT_EQ(n, 5u);
-  const uint16_t w = read16(set, 8 + 8), h = read16(set, 10 + 8);  // PRESS START BUTTON
-  const uint32_t at = read16(set, 12 + 8) | (uint32_t(read16(set, 14 + 8)) << 16);
+  EXPECT_EQ(n, 12u);
+  const uint16_t w = read16(set, 8), h = read16(set, 10);
+  const uint32_t at = read16(set, 12) | (uint32_t(read16(set, 14)) << 16);
   EXPECT_EQ(w, 256);
   EXPECT_EQ(h, 32);
-  EXPECT_EQ(at, 8u + 8u * n + 2u * 16u) << "after the 4 x 4 none";
+  EXPECT_EQ(at, 8u + 8u * n);
+  EXPECT_EQ(read16(set, at), 0xFFFF);  // the frame
 }
 
 }  // namespace

@@ -161,22 +161,21 @@ TEST_F(NvPictureFrame, TheGameSlotPutsAPictureCentredOnTheFrame) {
   EXPECT_EQ(nvt::pixel(surface, 191, 216) & 0x7FFF, kGround & 0x7FFF) << "nothing beside it";
 }
 
-// Every picture of the stage, training, select and attract sets can be drawn (sides
-// powers of two from 4 to 256) and, but the "none" of three of them, shows something; the
-// Japanese labels leave the digits' 64 texels free, the English labels their right edge.
+// Every picture of the stage and training sets can be drawn (sides powers of two from
+// 4 to 256) and, but the stage set's "none", shows something; the Japanese labels leave
+// the digits' 64 texels free, the English labels their right edge.
 TEST(NvPictureSets, TheDataSetsPicturesAreDrawableAndLeaveTheDigitsRoom) {
   for (const auto& [name, pictures, count] :
-       {std::tuple{"PCTCMN.BIN", cl::stagePictures(), 28u}, std::tuple{"PCTTRAN.BIN", cl::trainingPictures(), 27u},
-        std::tuple{"PCTSEL.BIN", cl::selectPictures(), 4u}, std::tuple{"PCTADV2.BIN", cl::attractPictures(), 5u}}) {
+       {std::tuple{"PCTCMN.BIN", cl::stagePictures(), 28u}, std::tuple{"PCTTRAN.BIN", cl::trainingPictures(), 27u}}) {
     ASSERT_EQ(pictures.size(), count) << name;
     const std::string file = cl::defaultPictureSet(name);
-    EXPECT_EQ(file.size(), std::string(name) == "PCTADV2.BIN" ? 0x100000u : 0x80000u) << name;
+    EXPECT_EQ(file.size(), 0x80000u) << name;
     for (size_t i = 0; i < pictures.size(); ++i) {
       const cl::ScreenPictureImage& p = pictures[i];
       EXPECT_NE(Nvd_ControlWord(p.width, p.height), 0u) << name << " " << i;
       size_t lit = 0;
       for (uint16_t v : p.pixels) lit += v != 0;
-      if (std::string(name) != "PCTTRAN.BIN" && i == 0) {
+      if (std::string(name) == "PCTCMN.BIN" && i == 0) {
         EXPECT_EQ(lit, 0u);
       } else {
         EXPECT_GT(lit, p.pixels.size() / 8) << name << " " << i;

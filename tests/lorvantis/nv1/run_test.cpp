@@ -168,31 +168,44 @@ SetPicture pictureOf(const std::string& set, uint32_t n) {
   return p;
 }
 
-// The output rectangle of patrolnv's text cells (row, columns first..last): the text
-// cells that carry the same words are drawn over a few pictures; there a pixel in a
-// glyph's colours (the body of text palettes 13 and 14, the dark edge) is the text's.
-struct TextCells {
-  int row = -1, first = 0, last = -1, rows = 1;
-  bool covers(int x, int y, uint32_t c) const {
-    if (row < 0) return false;
-    const int x0 = (first * 953251) >> 16, x1 = ((last + 1) * 953251) >> 16;
-    const int y0 = (row * 873814) >> 16, y1 = ((row + rows) * 873814) >> 16;
-    c &= 0xFFFFFF;
-    return x >= x0 && x < x1 && y >= y0 && y < y1 && (c == 0xFFEF18 || c == 0xE7E7E7 || c == 0);
+// The pixels of a text cell (row, column) on a capture: `patrol` shows columns 2-41 as
+// 16 x 16 pixels of 640 x 480, `patrolnv` every column as 8 x 8 pixels of its 352 x 240
+// game screen stretched over 640 x 400.
+struct TextFrame {
+  bool nv;
+  std::vector<uint32_t> rgb;
+  int width = 0, height = 0;
+  template <class Test>
+  int count(int row, int column, Test test) const {
+    int x0, x1, y0, y1;
+    if (nv) {
+      x0 = (column * 953251) >> 16, x1 = ((column + 1) * 953251) >> 16;
+      y0 = (row * 873814) >> 16, y1 = ((row + 1) * 873814) >> 16;
+    } else {
+      x0 = (column - 2) * 16, x1 = x0 + 16, y0 = row * 16, y1 = y0 + 16;
+    }
+    int n = 0;
+    for (int y = y0; y < y1 && y < height; ++y) {
+      for (int x = std::max(x0, 0); x < x1 && x < width; ++x) n += test(rgb[size_t(y * width + x)]);
+    }
+    return n;
   }
 };
+bool yellowText(uint32_t c) { return ((c >> 16) & 255) >= 200 && ((c >> 8) & 255) >= 180 && (c & 255) <= 64; }
+bool whiteText(uint32_t c) { return ((c >> 16) & 255) >= 240 && ((c >> 8) & 255) >= 240 && (c & 255) >= 240; }
+// Text palette 14's light grey (and white).
+bool greyText(uint32_t c) { return ((c >> 16) & 255) >= 208 && ((c >> 8) & 255) >= 208 && (c & 255) >= 208; }
 
 // The first line from which the picture's opaque pixels are on the frame with its left
-// edge at x (-1: nowhere in that column), but where the text cells cover it.
-int lineOf(const SetPicture& p, const std::vector<uint32_t>& frame, int x, const TextCells& text = {}) {
+// edge at x (-1: nowhere in that column).
+int lineOf(const SetPicture& p, const std::vector<uint32_t>& frame, int x) {
   if (p.rgb.size() != size_t(p.width * p.height) || p.rgb.empty()) return -1;
   for (int y = 0; y + p.height <= 400; ++y) {
     bool all = true;
     for (int i = 0; i < p.width * p.height && all; ++i) {
       const uint32_t want = p.rgb[size_t(i)];
-      const int fx = x + i % p.width, fy = y + i / p.width;
-      const uint32_t got = frame[size_t(fy * 640 + fx)];
-      all = want == 0 || (got & 0xFFFFFF) == (want & 0xFFFFFF) || text.covers(fx, fy, got);
+      const uint32_t got = frame[size_t((y + i / p.width) * 640 + x + i % p.width)];
+      all = want == 0 || (got & 0xFFFFFF) == (want & 0xFFFFFF);
     }
     if (all) return y;
   }
@@ -200,9 +213,9 @@ int lineOf(const SetPicture& p, const std::vector<uint32_t>& frame, int x, const
 }
 
 // The real program through the start of a game: the start menu's ARCADE, the select
-// with its three panels' labels (pictures 1-3 of the select set PCTSEL.BIN, 128 wide,
-// centred over the label cells: left edges 40, 264, 488, top line 97), a shot at the
-// first stage's panel; the stage's title card then shows its number and
+// with its three panels' labels in the text cells (row 8, "STAGE n" from column
+// 5 + 14 x panel, text palette 14) and nothing else around them, a shot at the first
+// stage's panel; the stage's title card then shows its number and
 // its name, pictures of the stage set PCTCMN.BIN (read by the card's set-up), which rise
 // with the card's window into the middle of the frame: 256 wide, centred, the name's
 // top on line 200 and the number's on line 162.
@@ -232,14 +245,25 @@ TEST_F(PatrolNvRun, TheSelectShowsItsLabelsAndTheTitleCardItsPicturesRisingIntoP
     if (w != 640 || h != 400) rgb.assign(640 * 400, 0);
     return rgb;
   };
-  const std::string select = readFile(game_.file("PCTSEL.BIN"));
-  const std::vector<uint32_t> choosing = frame("flip-000400.png");
+  TextFrame choosing{true, {}};
+  ASSERT_TRUE(plat::ddraw::testing::readPng(captures_.file("flip-000400.png"), &choosing.width, &choosing.height,
+                                            &choosing.rgb));
+  ASSERT_EQ(choosing.rgb.size(), size_t(640 * 400));
   for (int panel = 0; panel < 3; ++panel) {
-    const SetPicture label = pictureOf(select, uint32_t(1 + panel));
-    ASSERT_EQ(label.width, 128) << panel;
-    // The label's text cells (row 8, seven from column 5 + 14 x panel) are drawn over it.
-    const TextCells cells{8, 5 + 14 * panel, 11 + 14 * panel, 2};
-    EXPECT_EQ(lineOf(label, choosing, 40 + 224 * panel, cells), 97) << "the label of panel " << panel;
+    const std::string label = "STAGE " + std::to_string(panel + 1);
+    for (size_t i = 0; i < label.size(); ++i) {
+      const int column = 5 + 14 * panel + int(i);
+      const int lit = choosing.count(8, column, greyText) + choosing.count(9, column, greyText);
+      if (label[i] == ' ') {
+        EXPECT_EQ(lit, 0) << "the space at column " << column;
+      } else {
+        EXPECT_GT(lit, 6) << "'" << label[i] << "' at column " << column;
+      }
+      EXPECT_EQ(choosing.count(7, column, greyText) + choosing.count(10, column, greyText), 0)
+          << "only the label's rows at column " << column;
+    }
+    EXPECT_EQ(choosing.count(8, 4 + 14 * panel, greyText) + choosing.count(8, 12 + 14 * panel, greyText), 0)
+        << "only the label's columns, panel " << panel;
   }
   EXPECT_EQ(lineOf(name, frame("flip-000480.png"), 192), -1) << "not before the card";
   const int rising = lineOf(name, frame("flip-000500.png"), 192);
@@ -253,52 +277,35 @@ TEST_F(PatrolNvRun, TheSelectShowsItsLabelsAndTheTitleCardItsPicturesRisingIntoP
   writeFile(kept + "/patrolnv-select.png", readFile(captures_.file("flip-000400.png")));
 }
 
-// The real program's attract demo: its title line is picture 2 of the attract set
-// PCTADV2.BIN (128 wide), centred over its cells: left edge 408, top line 330.
-TEST_F(PatrolNvRun, TheAttractDemoShowsItsTitleLineFromTheAttractSet) {
+// The real program's attract demo: its title line is the title block's text cells
+// (row 25 from column 27, "LORVANTIS" over two rows, text palette 13), letter by letter,
+// and nothing of it is drawn above, below or beside them.
+TEST_F(PatrolNvRun, TheAttractDemoShowsItsTitleLineInTheTextCells) {
   options_.env["PLAT_FRAMES"] = "580";
   options_.env["PLAT_CAPTURE"] = captures_.path() + ":500";
   options_.timeoutSeconds = 300;
   RunResult r = launch("patrolnv_game");
   ASSERT_EQ(r.exitCode, 0) << r.err;
-  const SetPicture title = pictureOf(readFile(game_.file("PCTADV2.BIN")), 2);
-  ASSERT_EQ(title.width, 128);
-  int w = 0, h = 0;
-  std::vector<uint32_t> rgb;
-  ASSERT_TRUE(plat::ddraw::testing::readPng(captures_.file("flip-000500.png"), &w, &h, &rgb));
-  ASSERT_EQ(w, 640);
-  ASSERT_EQ(h, 400);
-  EXPECT_EQ(lineOf(title, rgb, 408, TextCells{25, 27, 35, 2}), 330) << "under the title block's text cells";
+  EXPECT_TRUE(logged("state", " sys=8 ")) << "the attract";
+  TextFrame demo{true, {}};
+  ASSERT_TRUE(plat::ddraw::testing::readPng(captures_.file("flip-000500.png"), &demo.width, &demo.height, &demo.rgb));
+  ASSERT_EQ(demo.width, 640);
+  ASSERT_EQ(demo.height, 400);
+  const std::string title = "LORVANTIS";
+  for (size_t i = 0; i < title.size(); ++i) {
+    const int column = 27 + int(i);
+    EXPECT_GT(demo.count(25, column, yellowText) + demo.count(26, column, yellowText), 6)
+        << "'" << title[i] << "' at column " << column;
+    EXPECT_EQ(demo.count(24, column, yellowText) + demo.count(27, column, yellowText), 0)
+        << "only the line's rows at column " << column;
+  }
+  for (int row : {25, 26}) {
+    EXPECT_EQ(demo.count(row, 26, yellowText) + demo.count(row, 36, yellowText), 0) << "only its columns, row " << row;
+  }
   const std::string kept = binPath("../captures");
   mkdir(kept.c_str(), 0755);
   writeFile(kept + "/patrolnv-attract.png", readFile(captures_.file("flip-000500.png")));
 }
-
-// The pixels of a text cell (row, column) on a capture: `patrol` shows columns 2-41 as
-// 16 x 16 pixels of 640 x 480, `patrolnv` every column as 8 x 8 pixels of its 352 x 240
-// game screen stretched over 640 x 400.
-struct TextFrame {
-  bool nv;
-  std::vector<uint32_t> rgb;
-  int width = 0, height = 0;
-  template <class Test>
-  int count(int row, int column, Test test) const {
-    int x0, x1, y0, y1;
-    if (nv) {
-      x0 = (column * 953251) >> 16, x1 = ((column + 1) * 953251) >> 16;
-      y0 = (row * 873814) >> 16, y1 = ((row + 1) * 873814) >> 16;
-    } else {
-      x0 = (column - 2) * 16, x1 = x0 + 16, y0 = row * 16, y1 = y0 + 16;
-    }
-    int n = 0;
-    for (int y = y0; y < y1 && y < height; ++y) {
-      for (int x = std::max(x0, 0); x < x1 && x < width; ++x) n += test(rgb[size_t(y * width + x)]);
-    }
-    return n;
-  }
-};
-bool yellowText(uint32_t c) { return ((c >> 16) & 255) >= 200 && ((c >> 8) & 255) >= 180 && (c & 255) <= 64; }
-bool whiteText(uint32_t c) { return ((c >> 16) & 255) >= 240 && ((c >> 8) & 255) >= 240 && (c & 255) >= 240; }
 
 // Both builds' real programs from one script, captured on the same steps: the start
 // screen's PRESS START BUTTON (row 22 from column 13, glyphs of text palette 13) and, in

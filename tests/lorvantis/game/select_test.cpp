@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "content/lorvantis/game_tables.h"
+#include "lorvantis/front/cellmap.h"
 #include "lorvantis/front/game.h"
 #include "lorvantis/front/gun.h"
 #include "lorvantis/front/loop.h"
@@ -155,6 +156,9 @@ class SelectLabels : public StageSelect {
   }
   void SetUp() override {
     StageSelect::SetUp();
+    // Every block cell its own character (the glyphs' cells among them), as the fixed
+    // text data gives them.
+    for (int i = 0; i < kBlockCells; ++i) g_BlockCells[i] = static_cast<uint32_t>(i + 1) << 16;
     g_HudPictureQueue = [](int32_t, int32_t, int32_t) { ++queued(); };
     queued() = 0;
   }

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "lorvantis/front/cellmap.h"
 #include "lorvantis/front/game.h"
 #include "lorvantis/front/loop.h"
 #include "lorvantis/front/peripheral.h"
@@ -249,6 +250,8 @@ TEST_F(Attract, TheDemoShowsItsLinesAsTextCellsInBothBuilds) {
   for (int32_t build : {kBuildPatrolNv, kBuildPatrol}) {
     gametest::resetGame();
     g_GameBuild = build;
+    // Every block cell its own character, as the fixed text data gives them.
+    for (int i = 0; i < kBlockCells; ++i) g_BlockCells[i] = static_cast<uint32_t>(i + 1) << 16;
     g_HudPictureQueue = [](int32_t, int32_t, int32_t) { ++queued; };
     queued = 0;
     setUpAttract();

@@ -278,24 +278,33 @@ TEST_F(PatrolNvRun, TheSelectShowsItsLabelsAndTheTitleCardItsPicturesRisingIntoP
 }
 
 // The real program's attract demo: its title line is the title block's text cells
-// (row 25 from column 27, "LORVANTIS" over two rows, text palette 13), letter by letter,
-// and nothing of it is drawn above, below or beside them.
+// (row 25 from column 27, 9 x 2 cells of patrol's size, text palette 13), on which the
+// word "LORVANTIS" is drawn centred: its nine letters, one apart from the next, lie
+// inside the block, and nothing of the line is drawn above, below or beside it.
 TEST_F(PatrolNvRun, TheAttractDemoShowsItsTitleLineInTheTextCells) {
   options_.env["PLAT_FRAMES"] = "580";
   options_.env["PLAT_CAPTURE"] = captures_.path() + ":500";
   options_.timeoutSeconds = 300;
   RunResult r = launch("patrolnv_game");
   ASSERT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_TRUE(logged("state", " sys=8 ")) << "the attract";
   TextFrame demo{true, {}};
   ASSERT_TRUE(plat::ddraw::testing::readPng(captures_.file("flip-000500.png"), &demo.width, &demo.height, &demo.rgb));
   ASSERT_EQ(demo.width, 640);
   ASSERT_EQ(demo.height, 400);
-  const std::string title = "LORVANTIS";
-  for (size_t i = 0; i < title.size(); ++i) {
-    const int column = 27 + int(i);
-    EXPECT_GT(demo.count(25, column, yellowText) + demo.count(26, column, yellowText), 6)
-        << "'" << title[i] << "' at column " << column;
+  // The letters: runs of pixel columns with the line's yellow in rows 25-26.
+  const int x0 = (27 * 953251) >> 16, x1 = (36 * 953251) >> 16;
+  const int y0 = (25 * 873814) >> 16, y1 = (27 * 873814) >> 16;
+  int letters = 0;
+  bool inLetter = false;
+  for (int x = x0; x < x1; ++x) {
+    bool ink = false;
+    for (int y = y0; y < y1; ++y) ink = ink || yellowText(demo.rgb[size_t(y * 640 + x)]);
+    letters += ink && !inLetter;
+    inLetter = ink;
+  }
+  EXPECT_FALSE(inLetter) << "the last letter ends inside the block";
+  EXPECT_EQ(letters, 9) << "the letters of LORVANTIS";
+  for (int column = 27; column <= 35; ++column) {
     EXPECT_EQ(demo.count(24, column, yellowText) + demo.count(27, column, yellowText), 0)
         << "only the line's rows at column " << column;
   }

@@ -218,8 +218,8 @@ std::vector<MediaFile> makePictures() {
   out.push_back({"kr7.bmp", makeOpeningLogo(2)});
   out.push_back({"bankin.bmp", makeSelectBackdrop()});
   out.push_back({"bankin_t.bmp", makeTeamBackdrop()});
-  out.push_back({"backsky.bmp", makePanorama(3, false)});
-  out.push_back({"backsky2.bmp", makePanorama(3, true)});
+  out.push_back({"backsky.bmp", makeSelectSky(false)});
+  out.push_back({"backsky2.bmp", makeSelectSky(true)});
   // The team-battle colours: only the colour table is read.
   out.push_back({"t_b_col.bmp", makeTeamColours()});
   return out;

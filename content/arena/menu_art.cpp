@@ -67,13 +67,14 @@ struct PictureSet {
   std::vector<Bytes> blocks;
 };
 
-PictureSet pictures(int w, int h, const std::vector<std::string>& texts, uint8_t ink) {
+// Each text's letters are `sy` font pixels tall (1 or 2).
+PictureSet pictures(int w, int h, const std::vector<std::string>& texts, uint8_t ink, int sy = 1) {
   // The first cell row of the canvas stays blank, so that unit 0 is blank.
   Canvas c(w * 8, (1 + h * static_cast<int>(texts.size())) * 8, 0);
   for (size_t k = 0; k < texts.size(); ++k) {
-    const int y = (1 + h * static_cast<int>(k)) * 8 + (h * 8 - 7) / 2;
+    const int y = (1 + h * static_cast<int>(k)) * 8 + (h * 8 - 7 * sy) / 2;
     for (size_t i = 0; i < texts[k].size() && static_cast<int>(i) < w; ++i) {
-      c.text(static_cast<int>(i) * 8 + 1, y, std::string(1, texts[k][i]), 1, 1, ink);
+      c.text(static_cast<int>(i) * 8 + 1, y, std::string(1, texts[k][i]), 1, sy, ink);
     }
   }
   const SharedCharacters s = shareCharacters(c);
@@ -222,7 +223,8 @@ Bytes makeVsCgImage(std::string* error) {
   p.put(0x0D74, encodeLzss(detailScreen.block), "detail frame");
   // Each row's name picture: its characters follow the detail screen's.
   static const char* const kRowNames[9] = {"RENKO", "VUN", "OSK", "TAVO", "HOLGAR", "SIRO", "LINNE", "DORIN", "ZEKRA"};
-  const PictureSet names = pictures(8, 2, std::vector<std::string>(kRowNames, kRowNames + 9), kInk);
+  // Tall letters: the name stands out as the screen's title.
+  const PictureSet names = pictures(8, 2, std::vector<std::string>(kRowNames, kRowNames + 9), kInk, 2);
   const uint16_t nameShift = static_cast<uint16_t>(detailScreen.characters.size() / 32);
   Bytes detailChars = detailScreen.characters;
   detailChars.insert(detailChars.end(), names.characters.begin(), names.characters.end());
@@ -365,6 +367,20 @@ void captionWord(Canvas& c, int x, const std::string& s, uint8_t ink) {
   for (size_t i = 0; i < s.size(); ++i) c.text(x + 11 * static_cast<int>(i), 1, std::string(1, s[i]), 2, 2, ink, 10);
 }
 
+// A member's name plate (128 x 32): the face beside the name, framed.
+Canvas namePlate(int face, const std::string& name) {
+  Canvas c(128, 32, kTeamGrey0 + 2);
+  c.box(2, 2, 26, 28, kTeamBack0 + 20);
+  drawPortrait(c, 2, 3, 26, 27, kTeamFaceCharacter[face],
+               portraitInks(static_cast<uint8_t>(kTeamPortraitBank + 16 * face), 10, 11), 1);
+  c.box(28, 2, 1, 28, kTeamFrameColour);
+  int sx = 2;
+  while (sx > 1 && textWidth(name, sx) > 94) --sx;
+  c.text(30 + (96 - textWidth(name, sx)) / 2, 9, name, sx, 2, kTeamInkColour, 10);
+  c.frame(0, 0, 128, 32, kTeamFrameColour, 2);
+  return c;
+}
+
 // The member caption (280 x 16): SELECT YOUR, a gap where the ordinal of the
 // next member is drawn (126-166 of the caption), CHARACTER.
 Canvas memberCaption() {
@@ -422,7 +438,6 @@ Bytes makeTeamDataFile() {
                                     {782672, 946320, 991248, 1013712, 737744, 968784, 842112, 760208}};
   const uint32_t plates[8] = {912464, 900176, 904272, 896080, 891984, 883792, 887888, 879696};
   const uint32_t digits[10] = {938960, 916560, 918800, 921040, 923280, 925520, 927760, 930000, 941200, 932240};
-  for (int f = 0; f < 8; ++f) list.push_back({plates[f], 128, 32, kFaces[f]});
   for (int d = 0; d < 10; ++d) list.push_back({digits[d], 40, 56, std::to_string(d)});
   Bytes file(kTeamDataFileBytes, 0);
   for (const RawPicture& r : list) drawRaw(file, r, kTeamFrameColour, kTeamInkColour);
@@ -430,6 +445,7 @@ Bytes makeTeamDataFile() {
     for (int f = 0; f < 8; ++f) putPicture(file, portraits[t][f], teamPortrait(f, t));
   }
   putPicture(file, 934480, memberCaption());
+  for (int f = 0; f < 8; ++f) putPicture(file, plates[f], namePlate(f, kFaces[f]));
   const uint32_t cursors[4] = {0, 7488, 22464, 29952};
   for (int k = 0; k < 4; ++k) putPicture(file, cursors[k], faceCursor(k));
   putPicture(file, 811336, ordinal("1ST", 32));

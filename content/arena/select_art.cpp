@@ -316,6 +316,45 @@ Bytes makeSelectBackdrop() {
   return writeBmp8(p, selectColours());
 }
 
+Bytes makeSelectSky(bool high) {
+  const int w = high ? 2560 : 1280, h = high ? 416 : 208;
+  const double k = high ? 2.0 : 1.0;  // the low picture is the high one at half size
+  Canvas c(w, h, 0);
+  const double horizon = h * 0.62;
+  for (int x = 0; x < w; ++x) {
+    const double a = 2.0 * M_PI * x / w;
+    // Two ranges of mountains: far ones light, near ones dark.
+    const double far = horizon - k * (26 + 14 * std::sin(a * 5) + 8 * std::sin(a * 13 + 1.0));
+    const double near = horizon - k * (10 + 9 * std::sin(a * 3 + 2.0) + 5 * std::sin(a * 17));
+    for (int y = 0; y < h; ++y) {
+      uint8_t v;
+      if (y >= horizon) {
+        v = grey(2 + static_cast<int>((y - horizon) * 3 / (h - horizon)));
+      } else if (y >= near) {
+        v = grey(2);
+      } else if (y >= far) {
+        v = static_cast<uint8_t>(kBack0 + 8);
+      } else {
+        // The night sky lightening towards the horizon, a gold glow over it.
+        const double t = y / horizon;
+        v = static_cast<uint8_t>(kBack0 + std::clamp(static_cast<int>(t * t * 24), 0, kBackShades - 1));
+        if (t > 0.86) v = gold(static_cast<int>((t - 0.86) * 30));
+      }
+      c.set(x, y, v);
+    }
+  }
+  // Stars in the upper sky.
+  uint32_t seed = 12345;
+  for (int i = 0; i < w / 12; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    const int x = static_cast<int>((seed >> 8) % static_cast<uint32_t>(w));
+    seed = seed * 1103515245u + 12345u;
+    const int y = static_cast<int>((seed >> 8) % static_cast<uint32_t>(horizon * 0.55));
+    c.set(x, y, i % 3 ? grey(12) : kWhite);
+  }
+  return writeBmp8(IndexPicture{c.width, c.height, c.pixels}, selectColours());
+}
+
 Bytes makeOpeningLogo(int picture) {
   // The logo palette fades entries 10-143 with the first level and 144-245 with
   // the second: the letters in the first range, the line below them in the second.

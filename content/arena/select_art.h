@@ -32,6 +32,9 @@ IndexPicture selectSprite(int image);
 Bytes makeSelectBackdrop();
 constexpr int kSlotFaces = 8, kSlotFaceX0 = 10, kSlotFaceStep = 38, kSlotFaceY = 177;
 constexpr int kSlotFaceWidth = 32, kSlotFaceHeight = 39;
+// The select screen's sky behind the portraits (backsky.bmp: 1280 x 208,
+// backsky2.bmp: 2560 x 416, `high`), in the select screen's palette.
+Bytes makeSelectSky(bool high);
 // zelk.bmp (1) and kr7.bmp (2).
 Bytes makeOpeningLogo(int picture);
 

@@ -80,11 +80,10 @@ constexpr std::array<int, 8> kSlotCharacters = {0, 7, 6, 3, 2, 1, 5, 4};
 TEST_F(MenuPicturesRun, TheSelectScreenShowsTheChosenFightersPortraitAndEverySlotsFace) {
   // Title: Start; mode select: A (ARCADE). The cursor starts on RENKO.
   const std::vector<uint32_t> frame = frameAfter("f60 key Z\nf70 key V\n", 110, 100);
-  // Player 1's portrait panel (upper left) in RENKO's colours, not LINNE's
-  // (the stage panorama that shows round the portrait draws in the entries of
-  // other slots).
+  // Player 1's portrait panel (upper left) in RENKO's colours, and no other's
+  // (the sky behind the portrait included).
   EXPECT_GT(portraitShare(frame, 0, 64, 92, 196, 200), 0.3);
-  EXPECT_LT(portraitShare(frame, 5, 64, 92, 196, 200), 0.02);
+  for (int other : {1, 2, 3, 4, 5, 6, 7}) EXPECT_LT(portraitShare(frame, other, 64, 92, 196, 200), 0.02) << other;
   // Each slot's face in its cursor frame's place, in that fighter's colours.
   for (int s = 0; s < 8; ++s) {
     EXPECT_GT(portraitShare(frame, kSlotCharacters[s], 20 + 76 * s, 354, 64, 78), 0.2) << "slot " << s;

@@ -81,6 +81,39 @@ TEST(MenuPictures, FullScreenPicturesAreDesignedInTheirOwnColours) {
   EXPECT_EQ(title[11], 0xF8F8F8u);
 }
 
+TEST(MenuPictures, TheMenuGraphicsFitTheirFixedPlaces) {
+  std::string error;
+  const Bytes image = makeVsCgImage(&error);
+  EXPECT_EQ(error, "");
+  EXPECT_EQ(image.size(), size_t(kVsCgBytes));
+}
+
+TEST(MenuPictures, TheSelectSkyDrawsInTheSelectPalettesSkyColours) {
+  // The sky shows through the portrait windows in the select screen's palette:
+  // its colours are defined there and none is a portrait's.
+  ColourTable select{};
+  readPicture(makeSelectBackdrop(), &select);
+  const struct {
+    const char* name;
+    int width, height;
+  } skies[] = {{"backsky.bmp", 1280, 208}, {"backsky2.bmp", 2560, 416}};
+  for (const auto& sky : skies) {
+    SCOPED_TRACE(sky.name);
+    ColourTable t{};
+    const IndexPicture p = readPicture(pictureFile(sky.name), &t);
+    ASSERT_EQ(p.width, sky.width);
+    ASSERT_EQ(p.height, sky.height);
+    std::set<int> used(p.pixels.begin(), p.pixels.end());
+    EXPECT_GT(used.size(), 20u);
+    for (int v : used) {
+      EXPECT_TRUE(v == 22 || (v > 22 && v < 38) || v > 195) << v;
+      if (v != 22) {
+        EXPECT_NE(select[size_t(v)], 0u) << v;
+      }
+    }
+  }
+}
+
 TEST(MenuPictures, EachFighterBackdropShowsThatFightersPortrait) {
   std::set<std::vector<uint8_t>> boxes;
   for (int row = 0; row < 9; ++row) {
@@ -185,6 +218,13 @@ TEST(MenuPictures, TeamPortraitsAndFacesAreInTheTeamPalettesBanks) {
       const auto model = portraitBankColours(kTeamFaceCharacter[f], 0);
       for (int i = 0; i < 16; ++i) EXPECT_EQ(t[size_t(bank + i)], model[size_t(i)]);
     }
+  }
+  // The name plates carry the face beside the name.
+  const uint32_t plates[8] = {912464, 900176, 904272, 896080, 891984, 883792, 887888, 879696};
+  for (int f = 0; f < 8; ++f) {
+    const std::vector<uint8_t> p(team.begin() + plates[f], team.begin() + plates[f] + 128 * 32);
+    EXPECT_GT(share(p, 128, 0, 0, 30, 32, kTeamPortraitBank + 16 * f, 16), 0.3) << f;
+    EXPECT_EQ(share(p, 128, 30, 0, 98, 32, kTeamPortraitBank + 16 * f, 16), 0.0) << f;
   }
   // The backdrop's face row: each face's colours inside its cursor frame.
   for (int f = 0; f < kSlotFaces; ++f) {

@@ -1,6 +1,7 @@
 #include "content/lorvantis/motions.h"
 
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -364,6 +365,193 @@ void bossMotions(std::vector<Motion>& m, const Pose& st, const Pose& cr, const P
   m[91] = hold(60, st);
 }
 
+// --- The cut-scenes' people ---------------------------------------------------------------------
+// The people of the attract's opening and of the endings play these (the attract's
+// set file, MOTADV.BIN): they walk across the street and up to the camera, turn to
+// look behind them, talk with their hands, nod, point, salute, wave, shrug, check a
+// watch, talk on the radio, fold their arms and draw and fire. A sequence plays a
+// person's motions one after the other and carries his position over from one to the
+// next, so a walk ends where the next motion starts; his heading stays fixed (facing
+// the camera), so a walk in another direction turns the body within the motion and
+// turns it back before it ends.
+
+// The body turned about the vertical by `d` (positive: toward its right), the feet
+// with it (they keep only their position from the legs).
+Pose turned(Pose p, int32_t d) {
+  p.a[kHipsX] += d;
+  p.a[kFootAY] += d;
+  p.a[kFootBY] += d;
+  return p;
+}
+
+// The direction of a body turned by `d`, as a root offset per unit walked (x to the
+// body's right, z to its back): 0 walks forward (toward the camera).
+void walkDirection(int32_t d, float* x, float* z) {
+  const double a = d * 6.283185307179586 / 65536.0;
+  *x = static_cast<float>(std::sin(a));
+  *z = -static_cast<float>(std::cos(a));
+}
+
+// A walk from root (x0, z0) over `frames` frames from frame `from`, `steps` steps (two
+// a stride), turned by `d`, `distance` along that direction: a key every half step,
+// legs and arms swinging, the body bobbing, the head as `head` keeps it.
+void addWalk(Motion& m, int from, int frames, int steps, float x0, float z0, int32_t d, float distance, int32_t swing,
+             int32_t headX = kQ) {
+  float dx, dz;
+  walkDirection(d, &dx, &dz);
+  const int keys = steps * 2;
+  for (int k = 0; k <= keys; ++k) {
+    const int f = from + frames * k / keys;
+    const float t = static_cast<float>(k) / static_cast<float>(keys);
+    Pose p;
+    // Contact (k even): legs apart, the leading knee straight; passing (k odd): legs
+    // together, the swinging knee bent and the body at its highest.
+    const bool passing = k % 2 == 1;
+    const int32_t s = passing ? 0 : ((k / 2) % 2 == 0 ? swing : -swing);
+    const int32_t lift = ((k / 2) % 2 == 0) ? 1 : -1;  // which leg swings through
+    p = stride(rest(), s, passing && lift < 0 ? -0x2C00 : -0x0500, passing && lift > 0 ? -0x2C00 : -0x0500);
+    p.a[kTorsoZ] = -0x0300;
+    p.a[kTorsoX] = -s / 6;  // the shoulders turn against the hips
+    p.a[kHeadX] = headX;
+    p = turned(p, d);
+    p.root[0] = x0 + dx * distance * t;
+    p.root[1] = passing ? kStandY : kStandY - 0.04f;
+    p.root[2] = z0 + dz * distance * t;
+    m.keys.push_back({f, p});
+  }
+}
+
+// A pose at a root offset.
+Pose at(Pose p, float x, float z) {
+  p.root[0] = x;
+  p.root[2] = z;
+  return p;
+}
+
+// Walks `distance` in the direction turned by `d` from the body's front: turns toward
+// it on the spot, walks `steps` steps, and turns back to face the camera.
+Motion walkTurned(int frames, int32_t d, float distance, int steps, int32_t swing = 0x1400, int32_t headX = kQ) {
+  Motion m;
+  m.frames = frames;
+  const int turn = frames / 8;
+  float dx, dz;
+  walkDirection(d, &dx, &dz);
+  m.keys.push_back({1, rest()});
+  Motion walk;
+  addWalk(walk, 1 + turn, frames - 2 * turn - 1, steps, 0, 0, d, distance, swing, headX);
+  // Halfway through the turn a small step.
+  m.keys.push_back({1 + turn / 2, with(turned(stride(rest(), 0x0600, -0x1800, -0x0400), d / 2), {})});
+  for (const Key& k : walk.keys) m.keys.push_back(k);
+  const Pose end = at(rest(), dx * distance, dz * distance);
+  m.keys.push_back({frames - turn / 2, at(turned(stride(rest(), -0x0600, -0x0400, -0x1800), d / 2), dx * distance, dz * distance)});
+  m.keys.push_back({frames, end});
+  return m;
+}
+
+void cutSceneMotions(std::vector<Motion>& m, const Pose& st, const Pose& aim) {
+  // Arm A is the body's right arm, B its left. Upper arm z: 0x8000 hangs, 0xC000 points
+  // forward, 0 up; forearm: 0 straight, positive bends the elbow.
+  const Pose nodDown = with(st, {{kHeadZ, -0x0900}});
+  auto talk = [&](int32_t sway) {
+    return with(st, {{kArmAZ, 0xA400}, {kArmAY, -0x0C00}, {kForeA, 0x4000 + sway}, {kHandAY, sway / 2},
+                     {kHeadY, sway / 3}, {kTorsoX, -sway / 4}});
+  };
+  const Pose salute = with(st, {{kArmAZ, 0xC400}, {kArmAY, -0x1400}, {kForeA, 0x6C00}, {kHandAX, 0x0800},
+                                {kHeadZ, 0x0300}});
+  const Pose point = with(st, {{kArmAZ, 0xC800}, {kArmAY, -0x0A00}, {kForeA, 0x0200}, {kTorsoX, 0x0600},
+                               {kHeadX, kQ + 0x0700}});
+  const Pose shrug = with(st, {{kArmAZ, 0x8C00}, {kArmAY, -0x1400}, {kForeA, 0x4400}, {kArmBZ, 0x8C00},
+                               {kArmBY, 0x1400}, {kForeB, 0x4400}, {kHeadY, 0x0600}},
+                          kStandY + 0.02f);
+  const Pose watch = with(st, {{kArmBZ, 0xA000}, {kArmBY, -0x1800}, {kForeB, 0x5C00}, {kHeadZ, -0x0C00},
+                               {kHeadX, kQ - 0x0600}});
+  const Pose hips = with(st, {{kArmAZ, 0x6800}, {kArmAY, -0x2000}, {kForeA, 0x3400}, {kArmBZ, 0x6800},
+                              {kArmBY, 0x2000}, {kForeB, 0x3400}});
+  const Pose folded = with(st, {{kArmAZ, 0xA800}, {kArmAY, 0x3000}, {kForeA, 0x6000}, {kArmBZ, 0xA800},
+                                {kArmBY, -0x3000}, {kForeB, 0x6000}});
+  const Pose radio = with(st, {{kArmBZ, 0xA400}, {kArmBY, 0x2800}, {kForeB, 0x7400}, {kHeadY, -0x0800}});
+  const Pose waveUp = with(st, {{kArmAZ, 0x1000}, {kArmAY, -0x1C00}, {kForeA, 0x1400}});
+  const Pose beckon = with(st, {{kArmAZ, 0xB800}, {kArmAY, -0x0800}, {kForeA, 0x1000}});
+  const Pose crouchLook = with(st, {{kThighAZ, 0x3000}, {kShinA, -0x5C00}, {kThighBZ, 0x1800}, {kShinB, -0x4800},
+                                    {kTorsoZ, -0x1C00}, {kHeadZ, -0x1000}, {kForeA, 0x1C00}, {kForeB, 0x1C00}},
+                               0.72f);
+
+  // Walks: across the street to the body's right (1) and left (2), slowly looking at
+  // the camera (111, 112), up toward the camera (72), a step back (103).
+  m[1] = walkTurned(90, 0x4000, 2.4f, 6);
+  m[2] = walkTurned(90, -0x4000, 2.4f, 6);
+  m[111] = walkTurned(96, 0x4000, 2.0f, 6, 0x1000, kQ - 0x2400);
+  m[112] = walkTurned(96, -0x4000, 2.0f, 6, 0x1000, kQ + 0x2400);
+  {
+    Motion w;
+    w.frames = 90;
+    addWalk(w, 1, 72, 6, 0, 0, 0, 2.2f, 0x1400);
+    w.keys.push_back({90, at(with(st, {{kHeadZ, 0x0200}}), 0, -2.2f)});
+    m[72] = w;
+  }
+  m[103] = Motion{30, {{1, st}, {12, at(stride(st, -0x0E00, -0x0400, -0x1400), 0, 0.2f)}, {30, at(st, 0, 0.4f)}}, {}};
+  // Turning round: a half turn to look behind, a look, and back (102); a look over the
+  // shoulder with the shoulders and head (32).
+  m[102] = Motion{70,
+                  {{1, st},
+                   {10, turned(stride(st, 0x0800, -0x1800, -0x0400), 0x2000)},
+                   {20, turned(st, 0x6000)},
+                   {32, turned(with(st, {{kHeadX, kQ + 0x1000}}), 0x7000)},
+                   {44, turned(with(st, {{kHeadX, kQ - 0x1000}}), 0x7000)},
+                   {54, turned(stride(st, -0x0800, -0x0400, -0x1800), 0x3000)},
+                   {70, st}},
+                  {}};
+  m[32] = Motion{60, {{1, st}, {16, with(st, {{kTorsoX, 0x2000}, {kHeadX, kQ + 0x2800}, {kHipsX, kQ + 0x0800}})},
+                      {40, with(st, {{kTorsoX, 0x2000}, {kHeadX, kQ + 0x2C00}, {kHipsX, kQ + 0x0800}, {kHeadZ, 0x0400}})},
+                      {60, st}},
+                 {}};
+  // Talking with a hand (3), nodding (94), pointing (4), shrugging (6).
+  m[3] = Motion{60, {{1, st}, {10, talk(0)}, {20, talk(0x1400)}, {28, with(talk(-0x0800), {{kHeadZ, -0x0500}})},
+                     {38, talk(0x1000)}, {48, with(talk(0), {{kHeadZ, -0x0400}})}, {60, st}},
+                {}};
+  m[94] = Motion{30, {{1, st}, {8, nodDown}, {15, st}, {22, nodDown}, {30, st}}, {}};
+  m[4] = Motion{50, {{1, st}, {12, point}, {36, with(point, {{kArmAZ, 0xCC00}, {kHeadZ, 0x0300}})}, {50, st}}, {}};
+  m[6] = Motion{40, {{1, st}, {12, shrug}, {26, shrug}, {40, st}}, {}};
+  // Saluting (5, and 116 held longer for the ending's close-up).
+  m[5] = Motion{50, {{1, st}, {12, salute}, {36, salute}, {50, st}}, {}};
+  m[116] = Motion{60, {{1, st}, {14, salute}, {46, with(salute, {{kHeadZ, 0x0500}})}, {60, st}}, {}};
+  // The watch (10), hands on the hips shifting the weight (11), the radio (34), arms
+  // folded (104).
+  m[10] = Motion{60, {{1, st}, {14, watch}, {44, with(watch, {{kHeadZ, -0x0E00}})}, {60, st}}, {}};
+  m[11] = Motion{60, {{1, st}, {12, hips}, {30, at(with(hips, {{kHipsY, 0x0300}, {kThighBZ, 0x0600}, {kShinB, -0x0C00}}), 0.05f, 0)},
+                      {48, hips}, {60, st}},
+                 {}};
+  m[34] = Motion{80, {{1, st}, {14, radio}, {30, with(radio, {{kHeadZ, -0x0600}})}, {46, radio},
+                      {62, with(radio, {{kHeadZ, -0x0500}, {kArmAZ, 0x9800}, {kForeA, 0x3000}})}, {80, st}},
+                 {}};
+  m[104] = Motion{60, {{1, st}, {14, folded}, {36, with(folded, {{kHeadY, 0x0700}})}, {50, folded}, {60, folded}}, {}};
+  // Waving goodbye over the head (105), beckoning (31), stretching (113), hands up (114).
+  m[105] = Motion{40, {{1, st}, {8, waveUp}, {16, with(waveUp, {{kArmAY, -0x3000}})}, {24, waveUp},
+                       {32, with(waveUp, {{kArmAY, -0x3000}})}, {40, st}},
+                  {}};
+  m[31] = Motion{40, {{1, st}, {8, beckon}, {16, with(beckon, {{kForeA, 0x6000}})}, {24, beckon},
+                      {32, with(beckon, {{kForeA, 0x6000}})}, {40, st}},
+                 {}};
+  m[113] = Motion{60, {{1, st}, {20, with(armsUp(st), {{kTorsoZ, 0x0800}, {kHeadZ, 0x0800}}, kStandY + 0.03f)}, {36, armsUp(st)}, {60, st}}, {}};
+  m[114] = Motion{40, {{1, st}, {10, armsUp(st)}, {40, with(armsUp(st), {{kHeadZ, -0x0400}})}}, {}};
+  // Crouching to look at the ground (106).
+  m[106] = Motion{60, {{1, st}, {16, crouchLook}, {40, with(crouchLook, {{kHeadX, kQ + 0x0C00}})}, {60, st}}, {}};
+  // Drawing the handgun (33) and firing it twice (73).
+  m[33] = Motion{24, {{1, st}, {8, with(st, {{kArmAZ, 0x8800}, {kForeA, 0x3000}, {kArmAY, 0x0600}})}, {16, with(aim, {{kArmAZ, 0xB400}})}, {24, aim}}, {}};
+  {
+    Motion f = fire(aim, 0x0600, 40, 18);
+    Pose up = aim;
+    up.a[kArmAZ] += 0x0600;
+    up.a[kTorsoZ] += 0x0180;
+    f.keys = {{1, aim}, {3, aim}, {4, up}, {9, aim}, {20, aim}, {21, up}, {26, aim}, {40, aim}};
+    f.events = {{3, kMotionEventFlash, 0}, {3, kMotionEventSound, 18}, {20, kMotionEventFlash, 0}, {20, kMotionEventSound, 18}};
+    m[73] = f;
+  }
+  // A long look round (the ending's camera cuts on its 80th frame).
+  m[115] = Motion{120, {{1, st}, {30, with(st, {{kTorsoX, 0x1000}, {kHeadX, kQ + 0x1400}})}, {60, st},
+                        {90, with(st, {{kTorsoX, -0x1000}, {kHeadX, kQ - 0x1400}})}, {120, st}}, {}};
+}
+
 std::vector<Motion> buildMotions() {
   std::vector<Motion> m(kMotionNumbers);
   const Pose st = stand(), cr = crouch();
@@ -453,25 +641,9 @@ std::vector<Motion> buildMotions() {
 
   bossMotions(m, st, cr, aim, back);
 
-  // A long look round of the cut-scenes' people (the ending's camera cuts on its 80th
-  // frame).
-  m[115] = Motion{120, {{1, st}, {30, with(st, {{kTorsoX, 0x1000}, {kHeadX, kQ + 0x1400}})}, {60, st},
-                        {90, with(st, {{kTorsoX, -0x1000}, {kHeadX, kQ - 0x1400}})}, {120, st}}, {}};
-
-  // The other data-set motions: plain shapes of this build's own (the cut-scenes of
-  // the data sets read them).
-  auto setMotion = [&](int n) {
-    switch (n % 6) {
-      case 0: return hold(40, st);
-      case 1: return cycle(30, 0.9f, 0x1400, 0x0200, 0.03f);
-      case 2: return Motion{30, {{1, st}, {15, aim}, {30, aim}}, {}};
-      case 3: return fire(aim, 0x0600, 30, 18);
-      case 4: return reaction(with(st, {{kTorsoZ, 0x1000}}), back, 40);
-      default: return Motion{40, {{1, st}, {20, armsUp(st)}, {40, st}}, {}};
-    }
-  };
-  for (int n = 1; n < kMotionNumbers; ++n) {
-    if (m[static_cast<size_t>(n)].frames == 0) m[static_cast<size_t>(n)] = setMotion(n);
+  cutSceneMotions(m, st, aim);
+  for (size_t n = 1; n < m.size(); ++n) {
+    if (m[n].frames == 0) m[n] = hold(40, st);  // every number plays something
   }
   return m;
 }

@@ -789,9 +789,13 @@ void thirdStage(Storage& s, const std::vector<CameraKey>& path) {
   b.at(34, 77, 1447, -4.0f, 0, 1, kPlaceAlwaysRun, 0);
   b.at(35, 57, 1452, 4.5f, 0, 1, 0, 255, -0x4000);
   b.end(1412);
+  // The yard with the conveyor: the belt (slot 5) rolls while the camera rides toward it
+  // (the animated texture of slot 0), carrying a can (slot 6).
   b.begin();
   b.at(94, 40, 1554, 0, 0, 1, kPlaceAlwaysRun);
   cansAndBottles(1554, 1800);
+  b.at(kConveyorKind, 62, kConveyorKey, kConveyorSide);
+  b.at(40, 59, kConveyorKey, kConveyorSide, kConveyorTop);
   b.end(1554);
   b.begin();
   cansAndBottles(1800, 1921);

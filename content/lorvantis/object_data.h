@@ -118,6 +118,16 @@ constexpr RiderSeat kLiftSeat = {268, 1, 94, 470, 18.0f, -3.5f, 0, {0, 5.05f, 0}
 constexpr RiderSeat kGunnerBoatSeat = {1040, 0, 74, 1270, 3.0f, 2.5f, 0, {0, 0.41f, -1.5f}, 0};
 constexpr RiderSeat kJeepSeat = {1420, 0, 72, 1540, 20.0f, 6.5f, 0, {0, 0.95f, 0.9f}, -0x4000};
 
+// --- The third stage's conveyor ----------------------------------------------------------------
+// The set at course 1554 stands a conveyor (kind 49) beside the path at this keyframe
+// and side, far enough ahead and close enough to the path that the camera sees it
+// (the view test takes an object's origin within a narrow cone of the heading) while
+// it rides toward it and the set's animated texture rolls the belt (course 1670 to
+// 1779); a can stands on its belt.
+constexpr uint8_t kConveyorKind = 49;
+constexpr int kConveyorKey = 1795;
+constexpr float kConveyorSide = -1.7f;
+
 // --- The rubble and the climax ---------------------------------------------------------------
 // A rubble burst of a bursting wall or roof: offset from the object, scale, type 0-3.
 struct RubbleBurst {

@@ -468,6 +468,36 @@ StageKinds build() {
                                k.add(sparkle(6))});
     b.spheres = {sphere(0, 0, 0.2f, 0, 0.25f)};
   }
+  // The conveyor (49) the cans and bottles of the yard ride on: a steel frame on legs
+  // with a roller at each end and the belt on top, its length along z. The belt is
+  // three textured lengths, each the whole texture with its rows along z, so that
+  // rolling the texture's rows moves the belt.
+  {
+    Model c;
+    const uint16_t steel = rgb(10, 12, 14), rail = rgb(16, 18, 20);
+    const float halfLength = kConveyorHalfLength, halfWidth = 0.45f, top = kConveyorTop;
+    for (float z : {-halfLength + 0.2f, 0.0f, halfLength - 0.2f}) {
+      for (float x : {-halfWidth + 0.05f, halfWidth - 0.05f}) {
+        shapes::box(c, {x - 0.05f, 0, z - 0.05f}, {x + 0.05f, top - 0.12f, z + 0.05f}, steel);
+      }
+    }
+    for (float x : {-halfWidth - 0.04f, halfWidth}) {
+      shapes::box(c, {x, top - 0.16f, -halfLength}, {x + 0.04f, top + 0.04f, halfLength}, rail);
+    }
+    for (float z : {-halfLength + 0.08f, halfLength - 0.08f}) {
+      shapes::prismX(c, {0, top - 0.08f, z}, 0.08f, -halfWidth, halfWidth, 8, rgb(6, 6, 6));
+    }
+    const size_t belt = c.polygons.size();
+    const int lengths = 3;
+    for (int i = 0; i < lengths; ++i) {
+      const float z0 = -halfLength + 2.0f * halfLength * static_cast<float>(i) / lengths;
+      const float z1 = -halfLength + 2.0f * halfLength * static_cast<float>(i + 1) / lengths;
+      shapes::quad(c, {-halfWidth, top, z0}, {halfWidth, top, z0}, {halfWidth, top, z1}, {-halfWidth, top, z1}, {0, 1, 0},
+                   rgb(4, 4, 4), shapes::kFlat | shapes::kBothSides);
+    }
+    wearTexture(c, belt, lengths, kConveyorBeltTexture);
+    k.kind(kConveyorKind, {k.add(c)});
+  }
   // The target that wobbles (42), the hanging sign (43), the fan (44, frames 102-109),
   // the turning panel (45).
   {

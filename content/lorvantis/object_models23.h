@@ -29,6 +29,10 @@ struct StageKinds {
   std::vector<Model> pool;
   std::vector<KindParts> kinds;
 };
+// The third stage's conveyor (kind 49): its belt's height over its base and half its
+// length along its z (its heading's direction).
+constexpr float kConveyorTop = 0.98f, kConveyorHalfLength = 2.4f;
+
 // The descriptors of the second and third stages' kinds, the damaged pieces 96-101 and
 // the fan's frames 102-109.
 const StageKinds& stage23Kinds();

@@ -44,6 +44,10 @@ constexpr uint8_t kOfficer = 2, kOfficer2 = 5, kGang = 10, kThug = 12, kHeavy = 
 // while the opening plays; loaded again for the ending).
 constexpr int16_t kStand = 7, kLookRound = 77, kWalk = 74, kSlowWalk = 75, kStroll = 78, kWave = 90, kRaise = 17,
                   kFireHandgun = 67, kFireTwoHanded = 68, kLookAbout = 20, kPatrol = 89, kLongLook = 115;
+constexpr int16_t kCrossRight = 1, kCrossLeft = 2, kTalk = 3, kPoint = 4, kSalute = 5, kShrug = 6, kWatch = 10,
+                  kHandsOnHips = 11, kBeckon = 31, kLookBehind = 32, kDraw = 33, kRadio = 34, kWalkUp = 72,
+                  kFireTwice = 73, kNod = 94, kTurnRound = 102, kStepBack = 103, kArmsFolded = 104, kWaveBye = 105,
+                  kCrouchLook = 106, kAmbleRight = 111, kAmbleLeft = 112, kStretch = 113, kCloseSalute = 116;
 
 // A motion list: the script header (weapon hands in byte 2), then motion numbers
 // ended by -1. Stored as 16-bit words, so byte 2 is the low byte of word 1.
@@ -98,54 +102,57 @@ SpawnEntry endOfList() {
 
 std::vector<int16_t> motions(std::initializer_list<int16_t> m) { return std::vector<int16_t>(m); }
 
-// The people of each opening scene. Scene 3: three men cross the street; 6: the two
-// officers by the board; 7: six people in the street; 8: the officer's close-up; 9:
-// the officers draw and fire.
+// The people of each opening scene. Scene 0: a passer-by crosses; 3: three men cross
+// the street; 6: the two officers by the board talk it over; 7: six people in the
+// street (the scene freezes all but the passer-by, who crosses, looks behind him and
+// goes back); 8: the officer's close-up; 9: the officers draw and fire.
 std::vector<std::vector<Person>> openingPeople() {
   std::vector<std::vector<Person>> s(kOpeningScenes);
-  s[0] = {{9.0f, -2.5f, kBystander, 0, motions({kStroll, kLookRound, -1})}};
-  s[3] = {{7.0f, -1.5f, kThug, 1, motions({kWalk, kWalk, kLookAbout, -1})},
-          {7.6f, 0.0f, kGang, 1, motions({kWalk, kWalk, kStand, -1})},
-          {8.4f, 1.4f, kHeavy, 1, motions({kSlowWalk, kSlowWalk, kLookRound, -1})}};
-  s[6] = {{7.5f, -0.8f, kOfficer, 1, motions({kStand, kLookRound, kStand, -1})},
-          {7.8f, 0.9f, kOfficer2, 1, motions({kStand, kWave, kStand, -1})}};
+  s[0] = {{9.0f, -2.5f, kBystander, 0, motions({kCrossRight, kLookRound, -1})}};
+  s[3] = {{7.0f, -1.5f, kThug, 1, motions({kCrossRight, kLookAbout, -1})},
+          {7.6f, 0.0f, kGang, 1, motions({kAmbleRight, kStand, -1})},
+          {8.4f, 1.4f, kHeavy, 1, motions({kWalk, kSlowWalk, kLookRound, -1})}};
+  s[6] = {{7.5f, -0.8f, kOfficer, 1, motions({kTalk, kNod, kPoint, kLookBehind, kTalk, kStand, -1})},
+          {7.8f, 0.9f, kOfficer2, 1, motions({kHandsOnHips, kNod, kTalk, kShrug, kArmsFolded, -1})}};
   s[7] = {{6.0f, -1.2f, kOfficer, 1, motions({kPatrol, kLookRound, -1})},
           {6.4f, 0.9f, kOfficer2, 1, motions({kPatrol, kStand, -1})},
-          {9.0f, -3.0f, kBystander, 0, motions({kWalk, kWalk, kLookAbout, -1})},
+          {9.0f, -3.0f, kBystander, 0, motions({kCrossRight, kLookBehind, kCrossLeft, kLookAbout, -1})},
           {11.0f, 2.8f, kBystander, 0, motions({-1})},
           {12.0f, -0.5f, kThug, 1, motions({kLookAbout, kStand, -1})},
           {13.0f, 1.8f, kGang, 1, motions({kRaise, kStand, -1})}};
-  s[8] = {{2.2f, 0.0f, kOfficer, 1, motions({kStand, kLookRound, -1})}};
-  s[9] = {{5.0f, -0.8f, kOfficer, 1, motions({kStand, kRaise, 73, -1})},
+  s[8] = {{2.2f, 0.0f, kOfficer, 1, motions({kNod, kLookAbout, kTalk, -1})}};
+  s[9] = {{5.0f, -0.8f, kOfficer, 1, motions({kStand, kRaise, kFireTwice, -1})},
           {5.3f, 0.9f, kOfficer2, 3, motions({kStand, kFireTwoHanded, -1})}};
   return s;
 }
 
 // The people of each ending scene (the same in every stage's table but the last
-// scene's, where the officers look round before they fire at the sky).
+// scene's, where the officers look round before they fire at the sky): the street
+// after the case, officers and passers-by talking, waving, walking off; the officer
+// who salutes as the camera closes on him; the patrol car leaving.
 std::vector<std::vector<Person>> endingPeople(int stage) {
   std::vector<std::vector<Person>> s(kEndingScenes);
-  s[0] = {{9.0f, -1.0f, kOfficer, 1, motions({kStand, kWave, kStand, -1})},
-          {9.5f, 1.0f, kOfficer2, 1, motions({kStand, kLookRound, -1})},
-          {14.0f, -3.0f, kBystander, 0, motions({kStroll, kStand, -1})},
-          {15.0f, 3.0f, kBystander, 0, motions({kWave, kStand, -1})},
-          {18.0f, -1.5f, kGang, 1, motions({kStand, -1})},
-          {20.0f, 2.0f, kThug, 1, motions({kLookAbout, kStand, -1})},
-          {22.0f, -2.5f, kOfficer, 1, motions({kPatrol, kStand, -1})},
-          {23.0f, 1.0f, kOfficer2, 1, motions({kStand, -1})}};
-  s[1] = {{5.0f, -0.8f, kOfficer, 1, motions({kStand, kLookRound, -1})},
-          {5.4f, 0.8f, kOfficer2, 1, motions({kStand, kWave, -1})},
-          {8.0f, -2.5f, kBystander, 0, motions({kStand, -1})},
-          {8.5f, 2.2f, kBystander, 0, motions({kStand, kLookRound, 116, kStand, -1})},
-          {9.0f, 0.0f, kHeavy, 0, motions({kStand, -1})}};
-  s[2] = {{4.0f, -0.5f, kOfficer, 1, motions({kLongLook, kStand, -1})},
-          {4.4f, 0.7f, kOfficer2, 1, motions({kStand, kWave, -1})}};
-  s[3] = {{3.2f, -0.4f, kOfficer, 1, motions({kStand, kLookRound, -1})},
-          {3.5f, 0.6f, kOfficer2, 1, motions({kWave, kStand, -1})}};
-  s[4] = {{6.0f, -1.0f, kOfficer, 1, motions({kWalk, kWalk, kStand, -1})},
-          {6.5f, 1.2f, kOfficer2, 1, motions({kStand, kWave, -1})},
-          {9.0f, -2.0f, kBystander, 0, motions({kStand, -1})},
-          {9.5f, 2.0f, kBystander, 0, motions({kWave, kStand, -1})}};
+  s[0] = {{9.0f, -1.0f, kOfficer, 1, motions({kStand, kWaveBye, kTalk, kNod, kStand, -1})},
+          {9.5f, 1.0f, kOfficer2, 1, motions({kHandsOnHips, kBeckon, kArmsFolded, kTalk, -1})},
+          {14.0f, -3.0f, kBystander, 0, motions({kAmbleRight, kLookBehind, kAmbleLeft, kStand, -1})},
+          {15.0f, 3.0f, kBystander, 0, motions({kWaveBye, kShrug, kWatch, kStand, -1})},
+          {18.0f, -1.5f, kGang, 1, motions({kArmsFolded, kLookAbout, kArmsFolded, -1})},
+          {20.0f, 2.0f, kThug, 1, motions({kLookAbout, kStretch, kHandsOnHips, -1})},
+          {22.0f, -2.5f, kOfficer, 1, motions({kCrossLeft, kRadio, kStand, -1})},
+          {23.0f, 1.0f, kOfficer2, 1, motions({kRadio, kNod, kStand, -1})}};
+  s[1] = {{5.0f, -0.8f, kOfficer, 1, motions({kTalk, kLookRound, kNod, -1})},
+          {5.4f, 0.8f, kOfficer2, 1, motions({kHandsOnHips, kBeckon, kTalk, -1})},
+          {8.0f, -2.5f, kBystander, 0, motions({kArmsFolded, kWatch, -1})},
+          {8.5f, 2.2f, kBystander, 0, motions({kStand, kLookRound, kCloseSalute, kStand, -1})},
+          {9.0f, 0.0f, kHeavy, 0, motions({kStand, kWatch, kStepBack, kShrug, -1})}};
+  s[2] = {{4.0f, -0.5f, kOfficer, 1, motions({kLongLook, kNod, -1})},
+          {4.4f, 0.7f, kOfficer2, 1, motions({kSalute, kNod, -1})}};
+  s[3] = {{3.2f, -0.4f, kOfficer, 1, motions({kTalk, kPoint, kNod, -1})},
+          {3.5f, 0.6f, kOfficer2, 1, motions({kNod, kWaveBye, kStand, -1})}};
+  s[4] = {{6.0f, -1.0f, kOfficer, 1, motions({kCrossLeft, kWaveBye, kStand, -1})},
+          {6.5f, 1.2f, kOfficer2, 1, motions({kStand, kWaveBye, kTurnRound, -1})},
+          {9.0f, -2.0f, kBystander, 0, motions({kHandsOnHips, kWaveBye, -1})},
+          {9.5f, 2.0f, kBystander, 0, motions({kWave, kCrouchLook, kStand, -1})}};
   s[6] = {{11.0f, -1.0f, kOfficer, 1, motions({kStand, stage == 2 ? kLookRound : kStand, kFireTwoHanded, -1})},
           {11.4f, 1.0f, kOfficer2, 1, motions({kStand, kFireHandgun, -1})}};
   return s;

@@ -122,6 +122,32 @@ SpriteTexture warningSign(uint16_t number) {
   return t;
 }
 
+// A conveyor belt, its length along the rows: dark rubber with a ribbed grain, a
+// raised cleat every kConveyorCleatRows rows (lit on its leading edge, shaded behind),
+// yellow edge dashes, and an orange splice band once a turn of the texture, so that
+// the roll shows even where the cleats look alike.
+SpriteTexture conveyorBelt(uint16_t number) {
+  const int w = kScrollTextureWidth, h = kScrollTextureHeight;
+  SpriteTexture t = blank(number, w, h, shade(0, 3));
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      if (x % 8 == 3) put(t, x, y, shade(0, 2));  // the ribs along the belt
+      const int c = y % kConveyorCleatRows;
+      if (c == 0) put(t, x, y, shade(0, 11));
+      if (c == 1 || c == 2) put(t, x, y, shade(0, 8));
+      if (c == 3) put(t, x, y, shade(0, 1));
+    }
+    const bool dash = (y / 4) % 2 == 0;
+    for (int x : {0, 1, 2, w - 3, w - 2, w - 1}) put(t, x, y, dash ? shade(4, 12) : shade(0, 1));
+  }
+  for (int y = 8; y < 10; ++y) {
+    for (int x = 6; x < w - 6; ++x) {
+      if ((x / 4) % 2 == 0) put(t, x, y, shade(3, 11));
+    }
+  }
+  return t;
+}
+
 // The light panel: three columns of six lamps on a dark steel face; in frame k the
 // lamps of every third row from row k are lit, so that the light runs down the panel.
 // The texture itself starts as frame 0.
@@ -173,7 +199,7 @@ void wearTexture(Model& m, size_t first, size_t count, uint16_t texture) {
 
 std::vector<SpriteTexture> objectTextures() {
   std::vector<SpriteTexture> out = {glass(kGlassTexture, 7), tramBoard(kTramBoardTexture), glass(kShopGlassTexture, 6),
-                                    warningSign(kWarningSignTexture)};
+                                    warningSign(kWarningSignTexture), conveyorBelt(kConveyorBeltTexture)};
   for (uint16_t n : kTreadTextures) out.push_back(tread(n));
   for (int f = 0; f <= kAnimationFrames; ++f) {
     out.push_back(lightPanel(static_cast<uint16_t>(kLightPanelTexture + f), f == 0 ? 0 : f - 1));

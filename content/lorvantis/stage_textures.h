@@ -21,8 +21,14 @@ namespace content::lorvantis {
 // (windows and canopies; the game scrolls it with the camera's turn or the vehicle's
 // speed), 671 the tram's destination board (scrolled as it goes), 682, 683, 685 and 686
 // the jeep's tyre treads (scrolled with its speed), 745 the third stage's shop glass,
-// 873 the second stage's warning sign (its lines rolled upward in place).
+// 873 the second stage's warning sign (its lines rolled upward in place), 818 the
+// third stage's conveyor belt (rolled along its length in place while the camera rides
+// past it).
 constexpr uint16_t kGlassTexture = 618, kTramBoardTexture = 671, kShopGlassTexture = 745, kWarningSignTexture = 873;
+constexpr uint16_t kConveyorBeltTexture = 818;
+// The belt's cleats lie this many rows apart: the roll of 2 rows a frame wraps at 48
+// rows, so the cleats come round without a jump.
+constexpr int kConveyorCleatRows = 16;
 constexpr uint16_t kTreadTextures[4] = {682, 683, 685, 686};
 // Textures animated by copying one of three frames over them (the frames follow the
 // texture's number): the climax's light panel (its lamps chase) and its beacon (its

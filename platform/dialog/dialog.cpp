@@ -706,6 +706,7 @@ LRESULT DefDlgProcA(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN: plat::dialog::mouseDown(dialog, msg == WM_RBUTTONDOWN); return 0;
+    case WM_LBUTTONUP: plat::dialog::mouseUp(dialog); return 0;
     case WM_MOUSEMOVE: plat::dialog::mouseMoved(dialog); return 0;
     case WM_ACTIVATE:
       // A list left open when its dialog is deactivated closes with no change.

@@ -52,7 +52,10 @@ bool pressControl(win::HWND control);
 // window), and turns a mouse press on it into the user's action on a control.
 void present(win::HWND dialog);
 void mouseDown(win::HWND dialog, bool rightButton);
-// The mouse moved over a dialog: an open list highlights the entry under it.
+// The left button was let go, or the mouse moved, over a dialog: an open list
+// chooses the entry that the press that opened it was dragged to, or highlights the
+// entry under the mouse.
+void mouseUp(win::HWND dialog);
 void mouseMoved(win::HWND dialog);
 
 // Drop-down lists. A click on one opens its list over the other controls of its

@@ -5,7 +5,8 @@
 // the platform's font; a disabled control's text is grey. A press of the left button
 // on a control acts as a user's click: a button is pressed, a tab header is chosen, a
 // drop-down list opens its list over the other controls. On the open list a click
-// chooses an entry (CBN_SELCHANGE when it is another one) and closes it, a click on
+// (or the opening press dragged onto an entry and let go there) chooses an entry
+// (CBN_SELCHANGE when it is another one) and closes the list, a click on
 // its scroll bar scrolls it, a click anywhere else closes it with no change (and does
 // nothing else); the mouse highlights the entry under it, the up and down keys move
 // the highlight, Enter chooses it and Escape closes the list with no change. A closed
@@ -43,6 +44,7 @@ struct OpenList {
   HWND combo = nullptr;
   int top = 0;
   int hot = -1;
+  bool held = false;  // the press that opened it is still held: its release on an entry chooses it
 };
 OpenList g_open;
 
@@ -288,7 +290,7 @@ void openList(HWND c) {
   GetClientRect(top, &client);
   DropList l = layoutDropList(clientRectIn(top, c), client.right, client.bottom, static_cast<int>(rec->items.size()),
                               rec->selection);
-  g_open = OpenList{c, l.top, l.hot};
+  g_open = OpenList{c, l.top, l.hot, true};
   InvalidateRect(top, nullptr, FALSE);
   logList(c, "open");
 }
@@ -430,6 +432,26 @@ void mouseDown(HWND dialog, bool rightButton) {
     default: break;
   }
   if (HWND parent = GetParent(c); parent && IsWindow(parent)) plat::logEvent("dialog", "state " + describe(parent));
+}
+
+void mouseUp(HWND dialog) {
+  DropList l;
+  if (!currentList(&l) || topOf(g_open.combo) != dialog) return;
+  bool held = g_open.held;
+  g_open.held = false;
+  if (!held) return;
+  // The press opened the list and the mouse was dragged onto an entry: its release chooses it.
+  POINT p;
+  GetCursorPos(&p);
+  ScreenToClient(dialog, &p);
+  int entry = -1;
+  if (hitDropList(l, p, &entry) == ListHit::Entry) {
+    HWND combo = g_open.combo;
+    closeList(true, entry);
+    if (HWND parent = GetParent(combo); parent && IsWindow(parent)) {
+      plat::logEvent("dialog", "state " + describe(parent));
+    }
+  }
 }
 
 void mouseMoved(HWND dialog) {

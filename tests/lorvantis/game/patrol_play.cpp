@@ -15,7 +15,10 @@
 // never shoots (nor does it without PATROL_GUNNER). PATROL_TRACK=1 also logs the screen
 // position of every enemy that can be hit, each step ("at slot= x= y="), and every 30
 // steps where each boss is and what it does ("boss at slot= ..."), and every 5 steps
-// where each actor on a stage object and that object are ("ride slot= object= ...").
+// where each actor on a stage object and that object are ("ride slot= object= ..."),
+// and on the third stage, while the camera rides from course 1660 to 1800, a hash of
+// the conveyor's belt texture as the game holds it and whether the conveyor is in
+// view ("belt course= texture= shown=").
 // PATROL_UNTIL_AREA=n closes the window 30 steps after the first stage reaches area n.
 // PATROL_NAME=<letters> (A-Z and '.'): on the ranking name entry, player 1's gun shoots
 // those letters of the grid one after the other, then END ("name letter=" in the log).
@@ -61,11 +64,14 @@
 #include <set>
 #include <string>
 
+#include "content/lorvantis/object_data.h"
+#include "content/lorvantis/stage_textures.h"
 #include "lorvantis/ddraw/host.h"
 #include "lorvantis/front/cellmap.h"
 #include "lorvantis/front/gun.h"
 #include "lorvantis/front/loop.h"
 #include "lorvantis/front/p3d.h"
+#include "lorvantis/front/textures.h"
 #include "lorvantis/front/peripheral.h"
 #include "lorvantis/game/actor.h"
 #include "lorvantis/game/bosses.h"
@@ -87,6 +93,9 @@
 #include "platform/win/runtime.h"
 
 namespace {
+
+using content::lorvantis::kConveyorBeltTexture;
+using content::lorvantis::kConveyorKind;
 
 std::set<std::string> g_reached;
 lorv::FrameCallback g_gameCallback = nullptr;
@@ -243,6 +252,20 @@ void observe() {
       if (g_StageObjects[i].active) plat::logf("play", "object slot=%d kind=%u", i, g_StageObjects[i].kind);
       g.shotsAtObject[i] = 0;
     }
+  }
+  // The third stage's conveyor: while the camera rides past it, a hash of its belt
+  // texture's texels as the game holds them and whether the conveyor is in view.
+  if (g.track && r.stage == 2 && g_RailCamera.coursePosition >= 1660 && g_RailCamera.coursePosition <= 1800) {
+    const TextureEntry& t = g_TextureTable[kConveyorBeltTexture];
+    uint32_t hash = 2166136261u;
+    const auto* texels = static_cast<const uint8_t*>(t.pixels);
+    for (int i = 0; texels && i < t.width * t.height; ++i) hash = (hash ^ texels[i]) * 16777619u;
+    int shown = 0;
+    for (int i = 0; i < g_ObjectCount && i < kStageObjects; ++i) {
+      const StageObject& o = g_StageObjects[i];
+      if (o.active == 1 && o.kind == kConveyorKind && (o.flags & kSobInView) && !(o.flags & kSobHidden)) shown = 1;
+    }
+    plat::logf("play", "belt course=%u texture=%08x shown=%d", g_RailCamera.coursePosition, hash, shown);
   }
   for (int i = 0; i < g_ObjectCount && i < kStageObjects; ++i) {
     const StageObject& o = g_StageObjects[i];

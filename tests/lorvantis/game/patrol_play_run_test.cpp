@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ddraw/testing.h"
 #include "tests/lorvantis/game/play_log.h"
 #include "tests/support/process.h"
 
@@ -371,6 +372,92 @@ TEST_F(Patrol, TheEndingPlaysItsScenesIntoNameEntry) {
     for (const std::string& l : files) read = read || (l.find(name) != std::string::npos && l.find("ok=1") != std::string::npos);
     EXPECT_TRUE(read) << name;
   }
+}
+
+// The third stage's conveyor: while the camera rides from course 1670 to 1779 the game
+// rolls the belt's texture in place every frame and stops after; the conveyor is in
+// view for much of that ride, and the screen shows its belt there (its yellow edge
+// dashes below the street's lit windows), its pixels changing from frame to frame.
+TEST_F(Patrol, TheThirdStagesConveyorRollsItsBeltInViewOnTheRide) {
+  const std::map<std::string, std::string> env = {{"PATROL_STAGE", "2"}, {"PATROL_GUNNER", "shoot"},
+                                                  {"PATROL_KEEP_LIFE", "1"}, {"PATROL_SKIP_SCENES", "1"},
+                                                  {"PATROL_TRACK", "1"}};
+  RunResult r = play(kStartClicks, 4100, env);
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.err.find("not built yet"), std::string::npos) << r.err;
+  std::vector<Line> belt;
+  for (const Line& l : lines()) {
+    if (l.has("play belt course=")) belt.push_back(l);
+  }
+  ASSERT_FALSE(belt.empty()) << "the ride past the conveyor was not reached";
+  auto hashOf = [](const Line& l) { return l.after("texture=").substr(0, 8); };
+  int rolled = 0, shownRolling = 0;
+  long shownAt = -1;
+  std::string stopped;
+  for (size_t i = 1; i < belt.size(); ++i) {
+    const long course = belt[i].field("course"), before = belt[i - 1].field("course");
+    if (course == before) continue;  // the camera stood: no step of the course
+    SCOPED_TRACE(belt[i].text);
+    if (course > 1670 && course <= 1779) {
+      EXPECT_NE(hashOf(belt[i]), hashOf(belt[i - 1])) << "the belt rolls each frame of the ride";
+      ++rolled;
+      if (belt[i].field("shown") == 1) {
+        ++shownRolling;
+        if (shownAt < 0 && course >= 1710) shownAt = belt[i].ms;
+      }
+    } else if (course > 1781) {
+      if (stopped.empty()) stopped = hashOf(belt[i - 1]);
+      EXPECT_EQ(hashOf(belt[i]), stopped) << "the belt stands after course 1779";
+    }
+  }
+  EXPECT_GE(rolled, 100);
+  EXPECT_GE(shownRolling, 40) << "frames of the roll with the conveyor in view";
+  ASSERT_GE(shownAt, 0);
+
+  // The flips of two steps of the ride with the conveyor in view, four frames apart
+  // (the belt rolls 8 rows between them, half its cleats' spacing), captured in a second,
+  // identical run.
+  int flip = -1;
+  for (const std::string& l : logLines(log_, "flip")) {
+    if (std::atol(l.c_str()) >= shownAt) {
+      flip = static_cast<int>(std::atol(l.c_str() + l.find(" n=") + 3));
+      break;
+    }
+  }
+  ASSERT_GT(flip, 0);
+  TempDir captures{"belt"};
+  std::map<std::string, std::string> captured = env;
+  captured["PLAT_CAPTURE"] = captures.path() + ":" + std::to_string(flip) + "," + std::to_string(flip + 4);
+  r = play(kStartClicks, 4100, captured);
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  struct Picture {
+    int width = 0, height = 0;
+    std::vector<uint32_t> rgb;
+  } shots[2];
+  for (int k = 0; k < 2; ++k) {
+    char name[32];
+    std::snprintf(name, sizeof name, "flip-%06d.png", flip + 4 * k);
+    ASSERT_TRUE(plat::ddraw::testing::readPng(captures.file(name), &shots[k].width, &shots[k].height, &shots[k].rgb))
+        << name;
+    ASSERT_EQ(shots[k].width, 640);
+    ASSERT_EQ(shots[k].height, 480);
+  }
+  // The conveyor stands right of the path, below the horizon and above the HUD's lines.
+  int dashes[2] = {0, 0}, changed = 0;
+  for (int y = 280; y < 420; ++y) {
+    for (int x = 400; x < 640; ++x) {
+      const size_t i = static_cast<size_t>(y * 640 + x);
+      for (int k = 0; k < 2; ++k) {
+        const uint32_t c = shots[k].rgb[i];
+        const int red = (c >> 16) & 0xFF, green = (c >> 8) & 0xFF, blue = c & 0xFF;
+        dashes[k] += red > 150 && green > 120 && blue < 90;
+      }
+      changed += shots[0].rgb[i] != shots[1].rgb[i];
+    }
+  }
+  EXPECT_GT(dashes[0], 20) << "the belt's yellow edge dashes are on the screen";
+  EXPECT_GT(dashes[1], 20);
+  EXPECT_GT(changed, 200) << "the belt's pixels change between the two frames";
 }
 
 }  // namespace

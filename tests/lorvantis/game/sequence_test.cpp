@@ -7,6 +7,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
 #include <map>
 #include <set>
 #include <string>
@@ -441,6 +444,133 @@ TEST_F(Ending, CarsAndBeaconsOutOfViewAreNotDrawn) {
     applyView();
     Cut_DrawBeacon(0, 0, 0, k.z, 0);
     EXPECT_EQ(g_CommandList.writeSlot > 2, k.drawn) << k.z;
+  }
+}
+
+// --- The people's motions ----------------------------------------------------------------------
+
+// One motion as the game reads it from the motion files: its root offsets and its 40
+// joint angles per frame.
+struct ReadMotion {
+  std::vector<std::array<float, 3>> root;
+  std::vector<std::array<int16_t, cl::kPoseAngles>> pose;
+};
+ReadMotion readMotion(const std::string& file, const cl::MotionTrack& track, int frames) {
+  ReadMotion m;
+  for (int f = 0; f < frames; ++f) {
+    std::array<float, 3> r{};
+    std::memcpy(r.data(), file.data() + track.rootOffset + f * cl::kRootFrameBytes, 12);
+    m.root.push_back(r);
+    std::array<int16_t, cl::kPoseAngles> a{};
+    std::memcpy(a.data(), file.data() + track.poseOffset + f * cl::kPoseFrameBytes, cl::kPoseFrameBytes);
+    m.pose.push_back(a);
+  }
+  return m;
+}
+
+// The motion numbers of a scene list's people, in the order they play.
+std::vector<std::vector<int16_t>> motionLists(const cl::SpawnEntry* list) {
+  std::vector<std::vector<int16_t>> out;
+  for (const cl::SpawnEntry* e = list; e->kind != 0xFF; ++e) {
+    const auto* words = reinterpret_cast<const int16_t*>(e->script);
+    std::vector<int16_t> l;
+    for (int i = 2; words[i] != -1; ++i) l.push_back(words[i]);
+    out.push_back(l);
+  }
+  return out;
+}
+
+// The cut-scenes' people move like people: every motion they play lies in the file the
+// game has loaded then (the common one or the attract's), each joint stays within what
+// a body bends to (knees and elbows one way, the head and the trunk upright, the hips
+// at standing height), a motion moves from frame to frame without a jump, and each
+// sequence has its people walk across the ground, turn and gesture.
+TEST(CutScenePeople, TheirMotionsStayWithinTheJointsRangesMoveSmoothlyAndWalkTurnAndGesture) {
+  const std::string files[2] = {cl::writeMotionFile(0), cl::writeMotionFile(4)};
+  const cl::MotionTables* tables = cl::motionTables();
+  // Joint ranges (pose index, centre, how far either way, or a one-sided range).
+  struct Range {
+    int index;
+    int32_t low, high;  // signed offsets from the rest value below
+    int32_t rest;
+    const char* what;
+  };
+  const Range ranges[] = {
+      {0, -0x0800, 0x0800, 0x4000, "hips upright"},     {1, -0x0800, 0x0800, 0, "hips not tipped"},
+      {3, -0x2800, 0x2800, 0, "trunk bend"},            {4, -0x1000, 0x1000, 0, "trunk to the side"},
+      {5, -0x2400, 0x2400, 0, "trunk twist"},           {6, -0x1800, 0x1800, 0, "nod"},
+      {7, -0x1800, 0x1800, 0, "head tilt"},             {8, -0x3000, 0x3000, 0x4000, "head turn"},
+      {12, -0x0400, 0x7800, 0, "elbow A"},              {19, -0x0400, 0x7800, 0, "elbow B"},
+      {29, -0x7800, 0x0400, 0, "knee A"},               {36, -0x7800, 0x0400, 0, "knee B"},
+  };
+  struct Sequence {
+    std::string name;
+    const cl::SpawnEntry* const* scenes;
+    int count;
+  };
+  std::vector<Sequence> sequences = {{"opening", cl::g_SequenceData->openingActors, cl::kOpeningScenes}};
+  for (int s = 0; s < cl::kEndingStages; ++s) {
+    sequences.push_back({"ending " + std::to_string(s + 1), cl::g_SequenceData->endingActors[s], cl::kEndingScenes});
+  }
+  for (const Sequence& q : sequences) {
+    SCOPED_TRACE(q.name);
+    float longestWalk = 0;
+    int32_t widestTurn = 0, widestGesture = 0;
+    for (int scene = 0; scene < q.count; ++scene) {
+      for (const std::vector<int16_t>& list : motionLists(q.scenes[scene])) {
+        for (int16_t n : list) {
+          SCOPED_TRACE(testing::Message() << "scene " << scene << " motion " << n);
+          ASSERT_GT(n, 0);
+          ASSERT_LT(n, cl::kMotionNumbers);
+          const int file = cl::motionFileOf(n);
+          ASSERT_TRUE(file == 0 || file == 4) << "a stage's motion, not loaded while the sequences play";
+          const cl::MotionTrack& track = tables->track[n];
+          const int frames = tables->info[n].frameCount;
+          ASSERT_GT(frames, 1);
+          const std::string& data = files[file == 0 ? 0 : 1];
+          ASSERT_LE(track.poseOffset + static_cast<size_t>(frames) * cl::kPoseFrameBytes, data.size());
+          const ReadMotion m = readMotion(data, track, frames);
+          bool moves = false;
+          int32_t hipsLow = 0, hipsHigh = 0, armLow = 0, armHigh = 0;
+          for (int f = 0; f < frames; ++f) {
+            const auto& a = m.pose[static_cast<size_t>(f)];
+            for (const Range& r : ranges) {
+              const int32_t d = static_cast<int16_t>(a[static_cast<size_t>(r.index)] - r.rest);
+              EXPECT_GE(d, r.low) << r.what << " at frame " << f + 1;
+              EXPECT_LE(d, r.high) << r.what << " at frame " << f + 1;
+            }
+            EXPECT_GE(m.root[static_cast<size_t>(f)][1], 0.5f) << "the hips at standing or crouching height";
+            EXPECT_LE(m.root[static_cast<size_t>(f)][1], 1.3f);
+            const int32_t turn = static_cast<int16_t>(a[2] - 0x4000);
+            hipsLow = std::min(hipsLow, turn), hipsHigh = std::max(hipsHigh, turn);
+            for (int arm : {9, 16}) {
+              const int32_t raise = static_cast<int16_t>(a[static_cast<size_t>(arm)] - 0x8000);
+              armLow = std::min(armLow, raise), armHigh = std::max(armHigh, raise);
+            }
+            if (f == 0) continue;
+            const auto& b = m.pose[static_cast<size_t>(f - 1)];
+            for (int i = 0; i < cl::kPoseAngles; ++i) {
+              const int32_t step = static_cast<int16_t>(a[static_cast<size_t>(i)] - b[static_cast<size_t>(i)]);
+              moves = moves || step != 0;
+              EXPECT_LE(std::abs(step), 0x1800) << "angle " << i << " jumps at frame " << f + 1;
+            }
+            for (int k = 0; k < 3; ++k) {
+              const float step = m.root[static_cast<size_t>(f)][k] - m.root[static_cast<size_t>(f - 1)][k];
+              moves = moves || step != 0;
+              EXPECT_LE(std::fabs(step), 0.15f) << "the root jumps at frame " << f + 1;
+            }
+          }
+          EXPECT_TRUE(moves) << "a motion that never changes";
+          const auto& last = m.root.back();
+          longestWalk = std::max(longestWalk, std::hypot(last[0] - m.root.front()[0], last[2] - m.root.front()[2]));
+          widestTurn = std::max(widestTurn, hipsHigh - hipsLow);
+          widestGesture = std::max(widestGesture, armHigh - armLow);
+        }
+      }
+    }
+    EXPECT_GE(longestWalk, 2.0f) << "someone walks a good way";
+    EXPECT_GE(widestTurn, 0x3000) << "someone turns round";
+    EXPECT_GE(widestGesture, 0x4000) << "someone raises an arm";
   }
 }
 

@@ -14,6 +14,7 @@
 #include "content/lorvantis/object_data.h"
 #include "content/lorvantis/spawn_data.h"
 #include "content/lorvantis/stage_data.h"
+#include "content/lorvantis/stage_textures.h"
 #include "lorvantis/game/loader.h"
 #include "lorvantis/front/game.h"
 #include "lorvantis/game/effects.h"
@@ -689,6 +690,79 @@ TEST(StageObjectContent, EveryRiderIsLinkedToAVehicleOfTheSetOfHisScene) {
   EXPECT_EQ(riders[0], 1) << "the lift";
   EXPECT_EQ(riders[1], 1) << "the gunner's boat";
   EXPECT_EQ(riders[2], 1) << "the jeep";
+}
+
+}  // namespace
+
+namespace {
+
+// The third stage's rolled texture: the set whose invisible object rolls texture 818
+// (behaviour 40, from course 1670 to 1779) stands a model that wears it, the stage's
+// texture set holds it in the form the roll needs, and the camera riding that stretch
+// of the course sees the model (the view test takes the object's origin within a
+// narrow cone of the heading, so a model placed too near the path or too far to the
+// side is never drawn while its texture rolls).
+TEST_F(StageObjects, TheThirdStagesRolledTextureIsWornByAConveyorTheCameraSeesWhileItRolls) {
+  const cl::ObjectSets& sets = cl::defaultObjectTables().stages[2];
+  const std::vector<cl::Model> models = cl::objectSetModels(2);
+  auto wears818 = [&](uint8_t kind) {
+    const cl::StageObjectDescriptor& d = cl::defaultObjectTables().descriptors[kind];
+    for (const uint16_t* m = d.models; m && *m != cl::kObjectModelEnd; ++m) {
+      if (*m < cl::kSetModelBase || *m - cl::kSetModelBase >= models.size()) continue;
+      for (const cl::Polygon& p : models[*m - cl::kSetModelBase].polygons) {
+        if ((p.control & 0xF) == cl::kTexturedControl && p.texture == cl::kConveyorBeltTexture) return true;
+      }
+    }
+    return false;
+  };
+  int rollers = 0;
+  std::vector<cl::StageObjectPlacement> wearers;
+  for (int s = 0; s < sets.listCount && sets.positions[s] >= 0; ++s) {
+    bool rolls = false;
+    for (const cl::StageObjectPlacement* p = sets.lists[s]; p->kind != cl::kPlacementEnd; ++p) {
+      if (p->behaviour == 40) rolls = true;
+      if (wears818(p->kind)) {
+        EXPECT_EQ(sets.positions[s], 1554) << "worn in the set that rolls it";
+        wearers.push_back(*p);
+      }
+    }
+    if (rolls) {
+      ++rollers;
+      EXPECT_EQ(sets.positions[s], 1554);
+    }
+  }
+  EXPECT_EQ(rollers, 1);
+  ASSERT_EQ(wearers.size(), 1u) << "one conveyor wears the rolled texture";
+  EXPECT_EQ(wearers[0].kind, cl::kConveyorKind);
+
+  // The stage's set holds it once, 64 x 48: the roll of 2 rows a frame wraps at 48, and
+  // the cleats' spacing divides 48, so the belt comes round without a jump.
+  int held = 0;
+  for (const cl::SpriteTexture& t : cl::stageTextures(2)) {
+    if (t.number != cl::kConveyorBeltTexture) continue;
+    ++held;
+    EXPECT_EQ(t.width, cl::kScrollTextureWidth);
+    EXPECT_EQ(t.height, 48);
+    EXPECT_EQ(t.height % cl::kConveyorCleatRows, 0);
+  }
+  EXPECT_EQ(held, 1);
+
+  // Ridden along the third stage's path from 1670 to 1779, the camera has the conveyor
+  // in view for a good part of the roll.
+  const std::vector<cl::CameraKey> path = cl::stagePath(2);
+  StageObject belt{};
+  Sob_Create(&belt, &wearers[0]);
+  int seen = 0;
+  for (uint16_t c = 1670; c <= 1779; ++c) {
+    const cl::CameraKey& k = path[c];
+    g_RailCamera.x = k.x, g_RailCamera.y = k.y, g_RailCamera.z = k.z;
+    g_RailCamera.yaw = k.yaw, g_RailCamera.pitch = k.pitch;
+    applyView();
+    belt.flags = 0;
+    Sob_ViewTest(&belt);
+    seen += (belt.flags & kSobInView) ? 1 : 0;
+  }
+  EXPECT_GE(seen, 40) << "frames of the roll with the conveyor in view";
 }
 
 }  // namespace

@@ -87,13 +87,23 @@ TEST(MenuBarSdl, TheMouseAndTheKeyboardChooseItemsOfTheBar) {
   EXPECT_EQ(countOf(readFile(log), "demo command id="), 1u) << readFile(log);
 
   // F10 chooses the bar; Right, Down, Right and Return go to Option, Size, Normal.
+  // The keys after the first wait until the menu mode has started (keys that come
+  // before it are the program's).
+  auto keys = [&](const std::string& names) {
+    return system((x + "timeout 10 xdotool key --delay 100 " + names).c_str());
+  };
+  auto entered = [&] { return countOf(readFile(log), "demo entermenuloop"); };
   ASSERT_EQ(xdotool("windowfocus --sync %1"), 0);
-  ASSERT_EQ(system((x + "timeout 10 xdotool key --delay 100 F10 Right Down Right Return").c_str()), 0);
+  ASSERT_EQ(keys("F10"), 0);
+  ASSERT_TRUE(waitFor(10, [&] { return entered() == 3; })) << readFile(log);
+  ASSERT_EQ(keys("Right Down Right Return"), 0);
   ASSERT_TRUE(waitFor(10, [&] { return readFile(log).find("demo command id=201") != std::string::npos; }))
       << readFile(log);
 
   // Alt+G opens Game, and x chooses Exit, which ends the program.
-  ASSERT_EQ(system((x + "timeout 10 xdotool key --delay 100 alt+g x").c_str()), 0);
+  ASSERT_EQ(keys("alt+g"), 0);
+  ASSERT_TRUE(waitFor(10, [&] { return entered() == 4; })) << readFile(log);
+  ASSERT_EQ(keys("x"), 0);
   EXPECT_EQ(demo.wait(10), 5) << readFile(log);
   EXPECT_TRUE(xserver.running());
 }

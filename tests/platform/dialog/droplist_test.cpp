@@ -229,6 +229,27 @@ TEST_F(DropLists, AClickOpensTheListOverTheControlsBelowAndAClickOnAnEntryChoose
   EXPECT_EQ(g_events, (std::vector<std::string>{"command 100 code 1 sel 1", "command 101 code 0", "command 1 code 0"}));
 }
 
+TEST_F(DropLists, ThePressThatOpensTheListChoosesTheEntryItIsLetGoOn) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> script;
+    std::vector<std::string> lists;
+    std::vector<std::string> events;
+  } cases[] = {
+      {"dragged to the third entry", {at(20, 25), "mousedown left", at(20, 70), "mouseup left"}, kOpened,
+       {"command 100 code 1 sel 2", "command 1 code 0"}},
+      // Let go on the field, the list stays open for a click (until Ok ends the dialog);
+      // a later release over an entry chooses nothing.
+      {"let go on the field", {at(20, 25), "mousedown left", "mouseup left", at(20, 70), "mouseup left"}, kOpened,
+       {"command 1 code 0"}},
+  };
+  for (const Case& c : cases) {
+    fresh();
+    EXPECT_EQ(run(c.script), c.lists) << c.name;
+    EXPECT_EQ(g_events, c.events) << c.name;
+  }
+}
+
 TEST_F(DropLists, EscapeAClickElsewhereOrTheControlGoingCloseTheListWithNoChange) {
   struct Case {
     const char* name;

@@ -132,7 +132,9 @@ TEST(NvTextCells, EveryTextCharacterOfTheBlocksHasItsOwnUnshadedForm) {
   EXPECT_GT(used, 1000);
   std::set<uint16_t> all;
   for (uint16_t n : d.textCharacters) {
-    if (n) EXPECT_TRUE(all.insert(n).second) << "character " << n << " twice";
+    if (n) {
+      EXPECT_TRUE(all.insert(n).second) << "character " << n << " twice";
+    }
   }
   Bgp_InitDisplay();
   for (uint16_t n : seen) EXPECT_EQ(g_BlankCellMaps[2][n], 0) << "character " << n << " drawn, unshaded";

@@ -381,6 +381,23 @@ Canvas namePlate(int face, const std::string& name) {
   return c;
 }
 
+// The defeated mark (144 x 32), over a beaten member's name plate (which lies
+// 8 pixels in): the plate dimmed, framed and crossed out in red.
+Canvas defeatedMark() {
+  constexpr uint8_t kRed = 14;  // interface red
+  Canvas c(144, 32, 0);
+  for (int y = 2; y < 30; ++y) {
+    for (int x = 10 + (y & 1); x < 134; x += 2) c.set(x, y, 10);
+  }
+  c.frame(6, 0, 132, 32, kRed, 2);
+  for (int x = 0; x < 124; ++x) {
+    const int y = 2 + x * 27 / 123;
+    c.box(10 + x, y, 2, 2, kRed);
+    c.box(10 + x, 29 - (y - 2), 2, 2, kRed);
+  }
+  return c;
+}
+
 // The member caption (280 x 16): SELECT YOUR, a gap where the ordinal of the
 // next member is drawn (126-166 of the caption), CHARACTER.
 Canvas memberCaption() {
@@ -432,13 +449,11 @@ Bytes makeTeamDataFile() {
       {832840, 192, 16, "CHANGE THE ORDER"},
       {729040, 144, 32, "TEAM"}, {733648, 128, 32, "COMPLETE"}, {178048, 144, 184, ""}, {204544, 144, 184, ""},
       {574528, 144, 105, ""}, {864576, 144, 105, ""}, {908368, 128, 32, "?"}, {565312, 144, 32, ""},
-      {569920, 144, 32, ""}, {724432, 144, 32, "DEFEATED"}, {827208, 176, 32, "WIN"}, {822600, 144, 32, "LOSE"},
-      {944080, 40, 56, "-"}};
+      {569920, 144, 32, ""}};
   const uint32_t portraits[2][8] = {{235648, 657040, 634576, 701968, 589648, 612112, 679504, 128320},
                                     {782672, 946320, 991248, 1013712, 737744, 968784, 842112, 760208}};
   const uint32_t plates[8] = {912464, 900176, 904272, 896080, 891984, 883792, 887888, 879696};
   const uint32_t digits[10] = {938960, 916560, 918800, 921040, 923280, 925520, 927760, 930000, 941200, 932240};
-  for (int d = 0; d < 10; ++d) list.push_back({digits[d], 40, 56, std::to_string(d)});
   Bytes file(kTeamDataFileBytes, 0);
   for (const RawPicture& r : list) drawRaw(file, r, kTeamFrameColour, kTeamInkColour);
   for (int t = 0; t < 2; ++t) {
@@ -446,6 +461,18 @@ Bytes makeTeamDataFile() {
   }
   putPicture(file, 934480, memberCaption());
   for (int f = 0; f < 8; ++f) putPicture(file, plates[f], namePlate(f, kFaces[f]));
+  // The board's score, the results and the defeated mark.
+  auto lettered = [&](uint32_t offset, int w, int h, const std::string& text, int sx, int sy, uint8_t ramp0) {
+    Canvas c(w, h, 0);
+    const int width = static_cast<int>(text.size()) * 6 * sx - sx;
+    drawLettering(c, (w - width) / 2, (h - 7 * sy) / 2, text, sx, sy, 6 * sx, ramp0, 8, 10);
+    putPicture(file, offset, c);
+  };
+  for (int d = 0; d < 10; ++d) lettered(digits[d], 40, 56, std::to_string(d), 6, 7, kTeamGold0 + 8);
+  lettered(944080, 40, 56, "-", 6, 7, kTeamGold0 + 8);
+  lettered(827208, 176, 32, "WIN", 4, 3, kTeamGold0 + 8);
+  lettered(822600, 144, 32, "LOSE", 4, 3, kTeamGrey0 + 6);
+  putPicture(file, 724432, defeatedMark());
   const uint32_t cursors[4] = {0, 7488, 22464, 29952};
   for (int k = 0; k < 4; ++k) putPicture(file, cursors[k], faceCursor(k));
   putPicture(file, 811336, ordinal("1ST", 32));

@@ -456,7 +456,7 @@ void cutSceneMotions(std::vector<Motion>& m, const Pose& st, const Pose& aim) {
     return with(st, {{kArmAZ, 0xA400}, {kArmAY, -0x0C00}, {kForeA, 0x4000 + sway}, {kHandAY, sway / 2},
                      {kHeadY, sway / 3}, {kTorsoX, -sway / 4}});
   };
-  const Pose salute = with(st, {{kArmAZ, 0xC400}, {kArmAY, -0x1400}, {kForeA, 0x6C00}, {kHandAX, 0x0800},
+  const Pose salute = with(st, {{kArmAZ, 0xC000}, {kArmAY, 0x1000}, {kForeA, 0x6800}, {kHandAX, 0x0800},
                                 {kHeadZ, 0x0300}});
   const Pose point = with(st, {{kArmAZ, 0xC800}, {kArmAY, -0x0A00}, {kForeA, 0x0200}, {kTorsoX, 0x0600},
                                {kHeadX, kQ + 0x0700}});
@@ -465,11 +465,11 @@ void cutSceneMotions(std::vector<Motion>& m, const Pose& st, const Pose& aim) {
                           kStandY + 0.02f);
   const Pose watch = with(st, {{kArmBZ, 0xA000}, {kArmBY, -0x1800}, {kForeB, 0x5C00}, {kHeadZ, -0x0C00},
                                {kHeadX, kQ - 0x0600}});
-  const Pose hips = with(st, {{kArmAZ, 0x6800}, {kArmAY, -0x2000}, {kForeA, 0x3400}, {kArmBZ, 0x6800},
-                              {kArmBY, 0x2000}, {kForeB, 0x3400}});
+  const Pose hips = with(st, {{kArmAZ, 0x7C00}, {kArmAY, -0x1400}, {kForeA, 0x3800}, {kArmBZ, 0x7C00},
+                              {kArmBY, 0x1400}, {kForeB, 0x3800}});
   const Pose folded = with(st, {{kArmAZ, 0xA800}, {kArmAY, 0x3000}, {kForeA, 0x6000}, {kArmBZ, 0xA800},
                                 {kArmBY, -0x3000}, {kForeB, 0x6000}});
-  const Pose radio = with(st, {{kArmBZ, 0xA400}, {kArmBY, 0x2800}, {kForeB, 0x7400}, {kHeadY, -0x0800}});
+  const Pose radio = with(st, {{kArmBZ, 0xC000}, {kArmBY, -0x1000}, {kForeB, 0x6800}, {kHeadY, -0x0800}});
   const Pose waveUp = with(st, {{kArmAZ, 0x1000}, {kArmAY, -0x1C00}, {kForeA, 0x1400}});
   const Pose beckon = with(st, {{kArmAZ, 0xB800}, {kArmAY, -0x0800}, {kForeA, 0x1000}});
   const Pose crouchLook = with(st, {{kThighAZ, 0x3000}, {kShinA, -0x5C00}, {kThighBZ, 0x1800}, {kShinB, -0x4800},

@@ -192,9 +192,12 @@ std::vector<SpriteTexture> trainingTextures() {
   return padded(std::move(out));
 }
 
+// The RANK, NAME and SCORE frames' words are two texels a dot both ways like the other
+// texts: the NV1 build sends a sprite drawn at its own size at half its texels or fewer,
+// which drops strokes one texel wide.
 std::vector<SpriteTexture> nameEntryTextures() {
-  return padded({panelTexture(640, 176, 26, "RANKING", 3, 3, kYellow), panelTexture(641, 52, 18, "RANK", 1, 2, kWhite),
-                 panelTexture(642, 76, 18, "NAME", 1, 2, kWhite),      panelTexture(643, 124, 18, "SCORE", 1, 2, kWhite),
+  return padded({panelTexture(640, 176, 26, "RANKING", 3, 3, kYellow), panelTexture(641, 52, 18, "RANK", 2, 2, kWhite),
+                 panelTexture(642, 76, 18, "NAME", 2, 2, kWhite),      panelTexture(643, 124, 18, "SCORE", 2, 2, kWhite),
                  textTexture(644, "TIME", 2, 2, kYellow),              textTexture(645, "SHOOT THE LETTERS", 2, 2, kWhite)});
 }
 

@@ -104,24 +104,10 @@ class Sdl final : public Backend {
   }
 
   void wait(uint32_t timeoutMs) override {
-    // SDL_WaitEventTimeout is not used: while it blocks on a window, an event that
-    // arrives makes SDL wake itself with a message sent to that window over a second
-    // display connection. When the window is destroyed at once (a dialog that ends on
-    // the click), the server can take the destruction before that message: the error
-    // it answers with reaches SDL only when it closes the connection at shutdown, and
-    // Xlib's default handler then ends the process. This loop is the polling wait
-    // that SDL itself falls back on, without the wake-up message.
-    uint32_t limit = std::max<uint32_t>(timeoutMs, 1);
-    uint32_t start = SDL_GetTicks();
-    for (;;) {
-      SDL_Event e;
-      if (SDL_PollEvent(&e)) {
-        handle(e);
-        pump();
-        return;
-      }
-      if (SDL_GetTicks() - start >= limit) return;
-      SDL_Delay(1);
+    SDL_Event e;
+    if (waitEvent(&e, timeoutMs)) {
+      handle(e);
+      pump();
     }
   }
 
@@ -214,7 +200,7 @@ class Sdl final : public Backend {
     while (tracker.active()) {
       if (auto w = windows_.find(hwnd); w != windows_.end()) render(w->second);
       SDL_Event e;
-      if (!SDL_WaitEventTimeout(&e, 50)) {
+      if (!waitEvent(&e, 50)) {
         pollClockedSources();
         continue;
       }
@@ -397,6 +383,25 @@ class Sdl final : public Backend {
   }
 
  private:
+  // The next host event within `timeoutMs` (at least 1); false when none came.
+  // SDL_WaitEventTimeout is not used: while it blocks on a window, an event that
+  // arrives makes SDL wake itself with a message sent to that window over a second
+  // display connection. When the window is destroyed at once (a dialog that ends on
+  // the click, a menu command that closes the program), the server can take the
+  // destruction before that message: the error it answers with reaches SDL only when
+  // it closes the connection at shutdown, and Xlib's default handler then ends the
+  // process. This is the polling wait that SDL itself falls back on, without the
+  // wake-up message.
+  static bool waitEvent(SDL_Event* e, uint32_t timeoutMs) {
+    uint32_t limit = std::max<uint32_t>(timeoutMs, 1);
+    uint32_t start = SDL_GetTicks();
+    for (;;) {
+      if (SDL_PollEvent(e)) return true;
+      if (SDL_GetTicks() - start >= limit) return false;
+      SDL_Delay(1);
+    }
+  }
+
   struct HostWindow {
     HWND hwnd = nullptr;
     SDL_Window* window = nullptr;

@@ -17,6 +17,7 @@
 #include "lorvantis/front/p3d.h"
 #include "lorvantis/front/rotation.h"
 #include "lorvantis/front/stagebg.h"
+#include "lorvantis/front/textures.h"
 #include "lorvantis/front/vreg.h"
 #include "lorvantis/nv1/device.h"
 #include "lorvantis/nv1/draw.h"
@@ -386,6 +387,104 @@ TEST_F(NvDraw, WidenedSpriteTexturesArriveAsTheirTexels) {
       }
       ASSERT_NE(tex, nullptr) << "texture " << n;
       EXPECT_GT(expectArrivesAsItsTexels(*tex), 0) << "texture " << n;
+    }
+  }
+}
+
+// The words on the screens' sprite texts, drawn as the game draws them (a distorted
+// sprite at the texture's own size, no render hint, high sprite detail) through the
+// walk, whose level of detail sends sprites at that size to the chip at half their
+// texels or fewer. Every stroke of the text colour must still arrive: each row and
+// column that reaches the chip crosses as many strokes as the texture's own row or
+// column does. Strokes one texel wide drop out or merge with their neighbours.
+TEST_F(NvDraw, SpriteTextsAtTheirOwnSizeKeepEveryStroke) {
+  namespace cl = content::lorvantis;
+  identityPalette();
+  constexpr uint8_t kWhite = 15, kYellow = 4 * 16 + 15;  // base-palette entries of the texts
+  const struct {
+    const char* set;
+    std::vector<cl::SpriteTexture> textures;
+    uint16_t number;
+    uint8_t colour;
+  } cases[] = {
+      {"select", cl::selectTextures(), 628, kYellow},    {"select", cl::selectTextures(), 629, kWhite},
+      {"name entry", cl::nameEntryTextures(), 640, kYellow}, {"name entry", cl::nameEntryTextures(), 641, kWhite},
+      {"name entry", cl::nameEntryTextures(), 642, kWhite},  {"name entry", cl::nameEntryTextures(), 643, kWhite},
+      {"name entry", cl::nameEntryTextures(), 644, kYellow}, {"name entry", cl::nameEntryTextures(), 645, kWhite},
+  };
+  // The number of separate runs of `colour` among n texels.
+  auto strokes = [](auto texel, int n, uint8_t colour) {
+    int count = 0;
+    bool in = false;
+    for (int i = 0; i < n; ++i) {
+      const bool lit = texel(i) == colour;
+      count += lit && !in;
+      in = lit;
+    }
+    return count;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.set) + " " + std::to_string(c.number));
+    const cl::SpriteTexture* tex = nullptr;
+    for (const cl::SpriteTexture& t : c.textures) {
+      if (t.number == c.number) tex = &t;
+    }
+    ASSERT_NE(tex, nullptr);
+    ASSERT_EQ(tex->width % 8, 0);
+    const int w = tex->width, h = tex->height;
+    // The texture's row of the game's texture table, and the list: the sprite, the end.
+    std::vector<TextureEntry> table(kTextureEntries);
+    table[c.number] = TextureEntry{static_cast<int16_t>(w), static_cast<int16_t>(h), tex->texels.data(), 1, 0};
+    struct Table {
+      const TextureEntry* kept = g_CommandList.textureTable;
+      explicit Table(const TextureEntry* t) { g_CommandList.textureTable = t; }
+      ~Table() { g_CommandList.textureTable = kept; }
+    } installed(table.data());
+    DrawCommand list[2] = {};
+    // Drawn about a few places of the game screen, as the corners' truncation differs.
+    for (int left : {100, 101, 102}) {
+      for (int top : {60, 61, 62}) {
+        SCOPED_TRACE("at " + std::to_string(left) + ", " + std::to_string(top));
+        const int16_t l = static_cast<int16_t>(left), t = static_cast<int16_t>(top);
+        const int16_t r = static_cast<int16_t>(left + w), b = static_cast<int16_t>(top + h);
+        list[0] = DrawCommand{0x0002, 0, 4 << 3, 0, c.number, static_cast<uint16_t>(((w / 8) << 8) | h), l, t, r, t,
+                              r, b, l, b, 0};
+        list[1] = DrawCommand{0x8000, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+        channel_.accesses.clear();
+        EXPECT_EQ(Nvc_RunCommandList(list, g_Palette, 0x8000, 0x7FFF, 0, nullptr), 1);
+        uint32_t control = 0;
+        std::vector<uint16_t> px;
+        for (const Access& a : channel_.accesses) {
+          if (!a.write) continue;
+          if (a.method == 0x304 && (a.value & 0xFFFF0000u) == 0x88880000u) control = a.value;
+          if (a.method >= 0x400 && a.method <= 0x41C) {
+            px.push_back(static_cast<uint16_t>(a.value & 0xFFFF));
+            px.push_back(static_cast<uint16_t>(a.value >> 16));
+          }
+        }
+        channel_.accesses.clear();
+        const int W = 1 << ((control >> 4) & 15), H = 1 << (control & 15);
+        EXPECT_NE(control, 0u);
+        EXPECT_EQ(px.size(), static_cast<size_t>(W * H));
+        if (control == 0 || px.size() != static_cast<size_t>(W * H)) continue;
+        // The source line and texel of each arrived row and column (16.16 steps).
+        const uint32_t u = uint32_t(w) * 65536u / uint32_t(W), v = uint32_t(h) * 65536u / uint32_t(H);
+        const auto arrived = [&](int x, int y) { return static_cast<uint8_t>(px[size_t(y * W + x)] & 0xFF); };
+        const auto source = [&](int x, int y) { return tex->texels[size_t(y * w + x)]; };
+        int rowsWrong = 0, columnsWrong = 0;
+        for (int y = 0; y < H; ++y) {
+          const int sy = int((y * v) >> 16);
+          rowsWrong += strokes([&](int x) { return arrived(x, y); }, W, c.colour) !=
+                       strokes([&](int x) { return source(x, sy); }, w, c.colour);
+        }
+        for (int x = 0; x < W; ++x) {
+          const int sx = int((x * u) >> 16);
+          columnsWrong += strokes([&](int y) { return arrived(x, y); }, H, c.colour) !=
+                          strokes([&](int y) { return source(sx, y); }, h, c.colour);
+        }
+        EXPECT_EQ(rowsWrong, 0) << W << " x " << H << " texels sent";
+        EXPECT_EQ(columnsWrong, 0) << W << " x " << H << " texels sent";
+      }
     }
   }
 }

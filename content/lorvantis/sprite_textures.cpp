@@ -195,8 +195,19 @@ std::vector<SpriteTexture> trainingTextures() {
 // The RANK, NAME and SCORE frames' words are two texels a dot both ways like the other
 // texts: the NV1 build sends a sprite drawn at its own size at half its texels or fewer,
 // which drops strokes one texel wide.
+// The rank column's frame stands 145 left of the screen's centre, 15 from the left edge
+// of patrol's 320-wide screen, which cuts the left half of the frame but those 15
+// columns: its word is short enough to show whole in two-texel dots, and sits right of
+// the columns cut (patrolnv's wider screen shows the whole frame).
+static SpriteTexture rankFrame() {
+  Canvas c(641, 48, 18);
+  c.panel(kPanel, kBorder);
+  c.text("NO.", 10, 2, 2, 2, kWhite);
+  return c.t;
+}
+
 std::vector<SpriteTexture> nameEntryTextures() {
-  return padded({panelTexture(640, 176, 26, "RANKING", 3, 3, kYellow), panelTexture(641, 52, 18, "RANK", 2, 2, kWhite),
+  return padded({panelTexture(640, 176, 26, "RANKING", 3, 3, kYellow), rankFrame(),
                  panelTexture(642, 76, 18, "NAME", 2, 2, kWhite),      panelTexture(643, 124, 18, "SCORE", 2, 2, kWhite),
                  textTexture(644, "TIME", 2, 2, kYellow),              textTexture(645, "SHOOT THE LETTERS", 2, 2, kWhite)});
 }

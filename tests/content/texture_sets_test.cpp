@@ -94,3 +94,35 @@ TEST(TextureSets, WideningKeepsThePictureAboutTheCentre) {
     }
   }
 }
+
+// The board's frames stand at fixed places about the screen's centre (the rank column's
+// 145 left of it, the name's 65 left, the score's 85 right): every texel of their words
+// lies on patrol's 320-wide screen, whose left edge is 160 left of the centre, so no
+// letter is cut there.
+TEST(TextureSets, TheNameEntryBoardsWordsShowWholeOnTheNarrowerScreen) {
+  struct Frame {
+    uint16_t number;
+    int centre;
+  };
+  constexpr Frame kFrames[] = {{641, -145}, {642, -65}, {643, 85}};
+  constexpr uint8_t kWhite = 15;
+  const std::vector<cl::SpriteTexture> textures = cl::nameEntryTextures();
+  for (const Frame& f : kFrames) {
+    const cl::SpriteTexture* t = nullptr;
+    for (const cl::SpriteTexture& s : textures) {
+      if (s.number == f.number) t = &s;
+    }
+    ASSERT_NE(t, nullptr) << f.number;
+    int ink = 0;
+    for (int y = 0; y < t->height; ++y) {
+      for (int x = 0; x < t->width; ++x) {
+        if (t->texels[static_cast<size_t>(y * t->width + x)] != kWhite) continue;
+        ++ink;
+        const int screenX = f.centre - t->width / 2 + x;
+        EXPECT_GE(screenX, -160) << "texture " << f.number << " column " << x;
+        EXPECT_LT(screenX, 160) << "texture " << f.number << " column " << x;
+      }
+    }
+    EXPECT_GT(ink, 40) << "texture " << f.number << " has its word";
+  }
+}

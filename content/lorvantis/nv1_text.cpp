@@ -1,47 +1,12 @@
 #include "content/lorvantis/nv1_text.h"
 
+#include "content/lorvantis/screens.h"
+
 #include <cstring>
 
 namespace content::lorvantis {
 
 namespace {
-
-// The text palettes at start-up as the text layer reads them: the 8-bit screen
-// palette index of each pixel value (0 draws nothing, 255 the shadow).
-const uint8_t kTextPaletteIndices[256] = {
-    // 0
-    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-    // 1
-    0, 160, 172, 165, 171, 174, 167, 163, 164, 161, 162, 164, 163, 175, 176, 160,
-    // 2
-    0, 160, 172, 165, 171, 174, 167, 163, 164, 161, 162, 164, 163, 175, 176, 160,
-    // 3
-    0, 185, 164, 167, 204, 205, 178, 161, 161, 170, 161, 161, 178, 206, 181, 170,
-    // 4
-    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-    // 5
-    0, 162, 162, 163, 163, 164, 165, 165, 166, 167, 168, 169, 170, 171, 172, 255,
-    // 6
-    0, 197, 166, 202, 199, 203, 161, 161, 161, 161, 161, 161, 161, 161, 161, 161,
-    // 7
-    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-    // 8
-    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-    // 9
-    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-    // 10
-    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-    // 11
-    0, 167, 172, 183, 165, 176, 174, 161, 161, 161, 161, 161, 171, 174, 166, 196,
-    // 12
-    0, 178, 183, 184, 172, 163, 165, 177, 165, 167, 176, 202, 196, 177, 165, 162,
-    // 13
-    0, 179, 180, 181, 182, 166, 163, 161, 161, 161, 161, 161, 161, 161, 175, 169,
-    // 14
-    0, 166, 160, 164, 183, 166, 163, 161, 161, 161, 161, 161, 161, 161, 175, 169,
-    // 15
-    0, 175, 169, 197, 195, 187, 160, 198, 170, 168, 199, 200, 201, 198, 189, 160,
-};
 
 // The fixed colours of screen palette indices 160-207 that the text palettes name.
 const uint8_t kTextScreenColours[48][3] = {
@@ -101,8 +66,11 @@ int nvLayOutTextCharacters(const std::string& fixData, uint8_t* cells, uint16_t*
   return placed;
 }
 
+// The text palettes at start-up are the game's own text colours, as the option screen's
+// colour table holds them: the 8-bit screen index of each pixel value (0 draws nothing,
+// 255 the shadow).
 void nvTextPaletteColours(uint16_t* colours) {
-  for (int i = 0; i < 256; ++i) colours[i] = nvTextIndexColour(kTextPaletteIndices[i]);
+  for (int i = 0; i < 256; ++i) colours[i] = nvTextIndexColour(static_cast<uint8_t>(kOptionTextColours[i]));
 }
 
 }  // namespace content::lorvantis

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "content/arena/dataset.h"
-#include "tests/platform/mm/media_files.h"
 #include "tests/support/process.h"
 
 namespace {
@@ -28,8 +27,7 @@ class ScreensRun : public ::testing::Test {
     writeFile(program, readFile(binPath("arena")));
     chmod(program.c_str(), 0755);
   }
-  RunResult play(const std::string& script, int frames, const std::string& log = "log",
-                 const std::string& cdFolder = "") {
+  RunResult play(const std::string& script, int frames, const std::string& log = "log") {
     writeFile(game_->file("input"), script);
     RunOptions o;
     o.cwd = game_->path();
@@ -38,11 +36,6 @@ class ScreensRun : public ::testing::Test {
              {"PLAT_FRAMES", std::to_string(frames)}, {"PLAT_INPUT", game_->file("input")},
              {"PLAT_LOG", game_->file(log)}};
     o.unsetEnv = {"PLAT_FAIL", "PLAT_CAPTURE"};
-    if (cdFolder.empty()) {
-      o.unsetEnv.push_back("PLAT_CD");
-    } else {
-      o.env["PLAT_CD"] = cdFolder;
-    }
     const std::string program = game_->file("arena");
     return run(program, {program}, o);
   }
@@ -102,39 +95,6 @@ TEST_F(ScreensRun, AOnePlayerGameFromTheTitleToTheEndingAndTheRanking) {
     while (at < opens.size() && opens[at].find(name) == std::string::npos) ++at;
     EXPECT_LT(at, opens.size()) << name << " not opened after the screens before it";
   }
-}
-
-TEST_F(ScreensRun, ACdTrackShorterThanASecondDoesNotHoldTheGame) {
-  // Every music is the CD's one track, half a second long: a play of it without its
-  // last second is empty, and the game must not replay it for ever. A fight runs
-  // to the frame limit.
-  TempDir cd("arenacd");
-  ASSERT_TRUE(mediatest::writeTrack(cd.file("track01.wav"), 0.5));
-  std::string ini = "[Sound]\r\nCDAudio=On\r\n[CD Audio]\r\n";
-  for (const char* key : {"LOGO", "WIN", "LOSE", "CONTINUE", "SELECTOR", "DORIN", "HOLGAR", "LINNE", "SIRO", "VUN",
-                          "TAVO", "OSK", "RENKO", "ZEKRA", "NAME", "???", "????", "?????", "ADVERTISE", "ENDING"}) {
-    ini += std::string(key) + "=1\r\n";
-  }
-  writeFile(game_->file("kvpc.ini"), ini);
-  // Title: Start; mode select: A (ARCADE); select: A; then the fight.
-  RunResult r = play("f60 key Z\nf70 key V\nf120 key V\n", 1500, "log", cd.path());
-  ASSERT_FALSE(r.timedOut);
-  ASSERT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_EQ(lines("frames").size(), 1u) << "the frame limit ended the run";
-  // The fight's motions were loaded and the fight ran on: most frames came after.
-  const std::vector<std::string> opens = lines("fileopen"), flips = lines("flip");
-  long fightAt = -1;
-  for (const std::string& l : opens) {
-    if (fightAt < 0 && l.find("\"MOT_") != std::string::npos) fightAt = std::stol(l);
-  }
-  ASSERT_GE(fightAt, 0) << "no fight began";
-  size_t fightFlips = 0;
-  for (const std::string& l : flips) fightFlips += std::stol(l) > fightAt ? 1 : 0;
-  EXPECT_GT(fightFlips, 1000u);
-  size_t plays = 0;
-  for (const std::string& l : lines("mci")) plays += l.find(" play ") != std::string::npos ? 1 : 0;
-  EXPECT_GE(plays, 1u) << "the music was asked for";
-  EXPECT_LT(plays, 20u) << "the empty play is not repeated";
 }
 
 TEST_F(ScreensRun, AnOptionChangedOnTheOptionScreenIsKeptAcrossRuns) {

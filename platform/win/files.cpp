@@ -253,7 +253,7 @@ bool replaceHostFile(const std::string& path, const std::string& bytes, unsigned
   const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
   const std::string tmp = dir + "." + base + "." + std::to_string(getpid()) + ".tmp";
   struct stat old;
-  if (stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) mode = old.st_mode & 07777;
+  if (lstat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) mode = old.st_mode & 07777;
   const int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
   int fd = open(tmp.c_str(), flags, 0600);
   if (fd < 0 && errno == EEXIST) {

@@ -12,6 +12,7 @@
 
 #include "content/lorvantis/background.h"
 #include "content/lorvantis/nv1_screens.h"
+#include "content/lorvantis/stage_data.h"
 #include "lorvantis/front/cellmap.h"
 #include "lorvantis/front/colour.h"
 #include "lorvantis/front/game.h"
@@ -110,6 +111,9 @@ TEST_F(NvScreens, TheMakerLogoIsPlaneOneInItsOwnColours) {
   const uint16_t* map = Nvs_Plane1Map();
   expectBlock(zelk, 8832, map, 0, 2, 384, "first picture");
   expectBlock(zelk, 18320, map, 2048, 2, 660, "second picture");
+  // The two pictures spell the names patrol's two logo pictures show.
+  EXPECT_EQ(zelk.substr(8832, 2640), cl::letterPicture(cl::kLogoNames[0], 8832 / 64).mapBlock);
+  EXPECT_EQ(zelk.substr(18320, 2640), cl::letterPicture(cl::kLogoNames[1], 6784 / 64).mapBlock);
   EXPECT_EQ(map[44], 0) << "the rest of the page is cleared";
   EXPECT_EQ(std::memcmp(g_NvPatternArea + 384 * 32, zelk.data(), 8832), 0);
   EXPECT_EQ(std::memcmp(g_NvPatternArea + 660 * 32, zelk.data() + 11536, 6784), 0);

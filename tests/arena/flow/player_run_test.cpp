@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "content/arena/dataset.h"
+#include "content/arena/pc_overlay_art.h"
 #include "platform/ddraw/testing.h"
 #include "tests/support/process.h"
 
@@ -30,6 +31,28 @@ struct Picture {
     return n;
   }
 };
+
+// Whether the picture shows the caption `art` (a picture record: its size
+// word, then 8-bit pixels, 0 transparent) with its top left corner at (x, y):
+// every opaque pixel of one colour index shows one colour, and the caption's
+// colours are not all one (a backdrop behind an absent caption varies, or is
+// flat).
+bool showsCaption(const Picture& p, const content::arena::PictureRecord& art, int x, int y) {
+  const int w = art[0] | art[1] << 8, h = art[2] | art[3] << 8;
+  std::map<uint8_t, uint32_t> colourOf;
+  std::map<uint32_t, int> colours;
+  for (int j = 0; j < h; ++j) {
+    for (int i = 0; i < w; ++i) {
+      const uint8_t index = art[4 + static_cast<size_t>(j) * w + i];
+      if (index == 0 || x + i >= p.width || y + j >= p.height) continue;
+      const uint32_t c = p.at(x + i, y + j);
+      auto [it, fresh] = colourOf.emplace(index, c);
+      if (!fresh && it->second != c) return false;
+      ++colours[c];
+    }
+  }
+  return colours.size() >= 2;
+}
 
 std::string tap(int frame, const char* key) { return "f" + std::to_string(frame) + " key " + key + "\n"; }
 
@@ -102,6 +125,19 @@ TEST_F(PlayerRun, TheRingFloorIsDrawnTexturedOrFlatAsTheStageTextureOptionSays) 
   ASSERT_GT(differing, 640 * 10) << "the stage texture option changes nothing on the picture";
   EXPECT_GT(first, 240) << "a difference above the horizon";
   EXPECT_LT(last, 460) << "the ring's near edge is not in the picture";
+}
+
+TEST_F(PlayerRun, AnOrdinaryRoundIsCalledByItsNumber) {
+  // Round 1's introduction shows "SET 1" at the top, not the sudden death's
+  // caption of the deciding round.
+  RunResult r = play(arcadeStart(), 210, "200");
+  ASSERT_FALSE(r.timedOut);
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const Picture p = shot(200);
+  const content::arena::OverlayArt& art = content::arena::builtinOverlayArt();
+  EXPECT_TRUE(showsCaption(p, art.set, 259, 102));
+  EXPECT_TRUE(showsCaption(p, art.digits[1], 350, 102));
+  EXPECT_FALSE(showsCaption(p, art.big[12], 152, 377)) << "the sudden death's caption in round 1";
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "arena/data/save.h"
+#include "arena/display/overlay/overlay.h"
 #include "arena/display/palette.h"
 #include "arena/display/planes/text_cells.h"
 #include "arena/display/display.h"
@@ -118,6 +119,19 @@ TEST_F(ScreensTest, TitleSequencesChordsAndExits) {
     EXPECT_EQ(SaveRankingModeFlag(), c.rankingFlag);
     if (c.mode == 4) EXPECT_EQ(g_OptionsDriverFlag, c.driver);
   }
+}
+
+TEST_F(ScreensTest, TheTitleSetUpEndsThePcModesAndTheirAutomaticCamera) {
+  // AUTO chosen in a team battle (the only place, with watch mode, whose F6
+  // page shows the camera row): a later arcade game must not keep it.
+  g_PcSubMode = 2;
+  g_TeamState = 5;
+  g_CameraAuto = 1;
+  MAIN_MODE = 2;
+  Mode_TitleSetup();
+  EXPECT_EQ(g_PcSubMode, 0u);
+  EXPECT_EQ(g_TeamState, 0u);
+  EXPECT_EQ(g_CameraAuto, 0u);
 }
 
 TEST_F(ScreensTest, TitleWithoutAPressEndsInTheEndingAndTheCaptionBlinks) {

@@ -210,7 +210,7 @@ TEST_F(DanTest, TheResultScreen) {
   for (const Joined& j : joined) {
     SCOPED_TRACE(j.name);
     SetUp();
-    pending_.clear();
+    recorder_.clear();
     pick(1);
     g_PlayTime = 61234;
     g_StageNumber = 3;  // first comment 1: the second is not replaced

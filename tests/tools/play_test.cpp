@@ -71,7 +71,9 @@ TEST_F(Play, NoArgumentStartsTheLauncherWhichStartsPatrolOnTheGeneratedData) {
     if (contains(line, "FIXDATA.BIN") && contains(line, "ok=1")) readData = true;
   }
   EXPECT_TRUE(readData) << "patrol did not read its data set";
-  if (lines("log", "pending").empty()) EXPECT_FALSE(lines("log", "display").empty());
+  if (lines("log", "pending").empty()) {
+    EXPECT_FALSE(lines("log", "display").empty());
+  }
 
   // A second run finds the set up to date; a stale stamp writes it again.
   r = play({"patrol"}, "log2");
@@ -89,6 +91,7 @@ TEST_F(Play, PatrolnvIsStartedByTheLauncherWithTheDriverInstalled) {
   ASSERT_EQ(exec.size(), 1u) << r.out << r.err;
   EXPECT_TRUE(contains(exec[0], "nv_setup.exe")) << exec[0];
   EXPECT_TRUE(fileExists(folder_.file("play/system/nvapi.so")));
+  EXPECT_TRUE(fileExists(folder_.file("play/system/nvvidmod.so")));
   bool opened = false;
   for (const std::string& line : lines("log", "nv1")) {
     if (contains(line, "channel open ok=1")) opened = true;
@@ -97,6 +100,7 @@ TEST_F(Play, PatrolnvIsStartedByTheLauncherWithTheDriverInstalled) {
   // Back to patrol: the driver leaves the system folder.
   r = play({}, "log2");
   EXPECT_FALSE(fileExists(folder_.file("play/system/nvapi.so")));
+  EXPECT_FALSE(fileExists(folder_.file("play/system/nvvidmod.so")));
   exec = lines("log2", "exec");
   ASSERT_EQ(exec.size(), 1u);
   EXPECT_TRUE(contains(exec[0], "native.exe")) << exec[0];

@@ -3,7 +3,6 @@
 #include "lorvantis/ddraw/host.h"
 #include "lorvantis/front/gun.h"
 #include "lorvantis/front/loop.h"
-#include "lorvantis/pending.h"
 #include "platform/mm/mm.h"
 #include "platform/win/user.h"
 #include "lorvantis/ddraw/netplay.h"

@@ -1,6 +1,5 @@
-// The same game in both builds: `patrol` and `patrolnv` (each the real program with the
-// placeholders of what is not built yet recording instead of ending it: patrol_game and
-// patrolnv_game) run headless on one generated data set from one input script. The
+// The same game in both builds: the real `patrol` and `patrolnv` run headless on one
+// generated data set from one input script. The
 // game writes a hash of its state after every step into the platform log (the game
 // record, the modes, the random seed, the course position and the actors); the two
 // programs' hashes are the same step by step, through more than 3,000 steps of play in
@@ -80,12 +79,12 @@ TEST(TwoBuilds, OneInputScriptReachesTheSameGameStatesInBothBuilds) {
 
   RunOptions patrol = options;
   patrol.env["PLAT_LOG"] = logs.file("patrol");
-  RunResult a = run(binPath("patrol_game"), {binPath("patrol_game")}, patrol);
+  RunResult a = run(binPath("patrol"), {binPath("patrol")}, patrol);
   ASSERT_EQ(a.exitCode, 0) << a.err;
   RunOptions patrolnv = options;
   patrolnv.env["PLAT_LOG"] = logs.file("patrolnv");
   patrolnv.env["PLAT_CAPTURE"] = captures.path() + ":1500,2500,3500";
-  RunResult b = run(binPath("patrolnv_game"), {binPath("patrolnv_game")}, patrolnv);
+  RunResult b = run(binPath("patrolnv"), {binPath("patrolnv")}, patrolnv);
   ASSERT_EQ(b.exitCode, 0) << b.err;
   ASSERT_FALSE(b.timedOut);
 

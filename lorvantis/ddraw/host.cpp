@@ -54,6 +54,7 @@ HINSTANCE g_Instance = nullptr;
 namespace {
 
 RECT g_WindowRect{};
+HACCEL g_accelerators = nullptr;
 constexpr int kTitleChars = 128;
 constexpr WPARAM kMciNotifySuccessful = 0x0001;
 
@@ -182,7 +183,12 @@ void onCommand(unsigned command) {
         Host_RequestPause(0);
       }
       break;
-    case kCmdClose: DestroyWindow(g_GameWindow); break;
+    case kCmdClose:
+      // While the exchange waits for the partner the step is not over: the session
+      // ends at once and the window closes when the step has ended.
+      if (Net_CloseDuringWait()) break;
+      DestroyWindow(g_GameWindow);
+      break;
     default: break;  // F4 does nothing
   }
 }
@@ -428,6 +434,9 @@ LRESULT Host_WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case WM_DESTROY: onDestroy(); return 0;
+    case WM_CLOSE:
+      if (Net_CloseDuringWait()) return 0;
+      return DefWindowProcA(hwnd, message, wParam, lParam);
     case WM_ACTIVATE:
       if (LOWORD(wParam) != WA_INACTIVE) {
         g_PauseRequest = 0;
@@ -484,6 +493,8 @@ LRESULT Host_WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   }
 }
 
+void Host_Dispatch(MSG* msg) { dispatch(msg, g_accelerators); }
+
 int WinMain(HINSTANCE instance, HINSTANCE previous, char*, int show) {
   if (FindWindowA(kClassName, kWindowTitle)) return 0;
   if (countGameWindows() > 0) return 0;
@@ -507,6 +518,7 @@ int WinMain(HINSTANCE instance, HINSTANCE previous, char*, int show) {
   SetForegroundWindow(g_GameWindow);
   HACCEL accelerators = LoadAcceleratorsA(instance, MAKEINTRESOURCEA(kAcceleratorResource));
   if (!accelerators) MessageBoxA(g_GameWindow, Host_Text(kTextAcceleratorError), "", MB_OK);
+  g_accelerators = accelerators;
   g_FrameDeadline = Frm_Now() + kFrameMs;
   MSG msg{};
   for (;;) {

@@ -113,6 +113,9 @@ void Host_RequestPause(int32_t stop);
 void Host_ShowCursor(int32_t hide);
 int32_t Host_TestKeysHeld();
 LRESULT Host_WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+// One message as the message loop hands it on: through the accelerators, then to
+// its window.
+void Host_Dispatch(plat::win::MSG* msg);
 
 // The message boxes of the shell's files, in the language of LORV.INI.
 void Host_FileError(const char* englishText);

@@ -23,6 +23,12 @@ int32_t g_WaitShown = 0;
 
 namespace {
 
+// While an exchange waits for the partner the window is handled here (the wait
+// hook); F9 and a close give the wait up.
+bool g_inExchangeWait = false;
+bool g_giveUpWait = false;
+bool g_closeAfterWait = false;
+
 // "通信相手がゲームを終了しました。" as Shift-JIS bytes.
 constexpr ShellText kTextPeerQuit = {
     "Your challenger has stopped playing Netplay.",
@@ -65,11 +71,36 @@ void sendSeed() {
   SendDirectPlay(packet, sizeof packet);
 }
 
+// The wait hook of the exchange: the window's messages as the message loop takes
+// them, until one gives the wait up (F9 ends the session, a close ends it and then
+// the program, WM_QUIT is kept for the loop).
+bool waitTurn() {
+  g_inExchangeWait = true;
+  g_giveUpWait = false;
+  plat::win::MSG msg{};
+  while (!g_giveUpWait && plat::win::PeekMessageA(&msg, nullptr, 0, 0, plat::win::PM_REMOVE)) {
+    if (msg.message == plat::win::WM_QUIT) {
+      plat::win::PostQuitMessage(static_cast<int>(msg.wParam));
+      g_giveUpWait = true;
+      break;
+    }
+    Host_Dispatch(&msg);
+  }
+  g_inExchangeWait = false;
+  if (g_closeAfterWait) {
+    // For the message loop, once the step has ended.
+    g_closeAfterWait = false;
+    plat::win::PostMessageA(g_GameWindow, plat::win::WM_CLOSE, 0, 0);
+  }
+  return !g_giveUpWait;
+}
+
 void startSession() {
   setNetplayDisplay();
   Host_ShowCursor(0);
   if (InitialDirectPlay(g_GameWindow, g_Instance, sizeof(PeripheralSlot), &g_NetplayRole) == 1) {
     g_NetplayActive = 1;
+    plat::dpctrl::SetExchangeWaitHook(waitTurn);
     if (g_NetplayRole == kNetRoleHost) {
       sendSeed();
     } else if (!receiveSeed()) {
@@ -96,11 +127,24 @@ void startSession() {
 }  // namespace
 
 void Net_ToggleNetplay() {
+  if (g_inExchangeWait) {
+    // The step waits for the partner: the wait is given up, which ends the session
+    // (Net_End follows on the exchange's failure).
+    g_giveUpWait = true;
+    return;
+  }
   if (g_NetplayActive) {
     Net_End();
     return;
   }
   if (startAllowed()) startSession();
+}
+
+bool Net_CloseDuringWait() {
+  if (!g_inExchangeWait) return false;
+  g_closeAfterWait = true;
+  g_giveUpWait = true;
+  return true;
 }
 
 void Net_NotifyFileLoad() { SendDirectPlayWaitMessage(kNetWaitFile); }

@@ -46,4 +46,9 @@ extern uint16_t g_NetPauseRequest; // F3 during netplay: Start in the local play
 void Net_ToggleNetplay();
 // Command 50001 during netplay: the "Please Wait ..." page, drawn once per wait.
 void Net_ShowWaitPage();
+// A close of the window (WM_CLOSE, Alt+F4) while the exchange waits for the partner:
+// the wait is given up, which ends the session, and the close is posted again for
+// the message loop once the wait is over; true. False when no exchange waits (the
+// close goes on as ever).
+bool Net_CloseDuringWait();
 }  // namespace lorv

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -38,12 +39,19 @@ constexpr int kQueuedPackets = 16;
 constexpr int kHandshakeMs = 5000;
 constexpr int kSendStallMs = 10000;
 constexpr int kRetryConnectMs = 100;
-// A partner that sends nothing for this long while an exchange waits for its record
-// has stopped answering and counts as gone; after a wait notice (it is busy: a
-// settings screen, a file read) it is given the longer time.
-constexpr int kSilentPartnerMs = 15000;
-constexpr int kBusyPartnerMs = 300000;
-int g_silentPartnerMs = kSilentPartnerMs;
+// The connections the host reads hellos from side by side; a newer one takes the
+// place of the oldest when they are all taken.
+constexpr int kPendingConnections = 8;
+// A partner's record of a step that has not come whole this long after the exchange
+// began counts as never coming: the partner has gone, however many bytes it sent.
+// After a wait notice (it is busy: a settings screen, a file read) the step may take
+// the longer time, counted from the same start, however many notices come.
+constexpr int kStepDeadlineMs = 15000;
+constexpr int kBusyStepDeadlineMs = 300000;
+int g_stepDeadlineMs = kStepDeadlineMs;
+int g_busyStepDeadlineMs = kBusyStepDeadlineMs;
+// How often an exchange that waits calls the program's wait hook.
+constexpr int kWaitHookMs = 50;
 const uint8_t kMagic[4] = {'L', 'V', 'N', 'P'};
 
 struct Packet {
@@ -67,13 +75,32 @@ struct Session {
   int firstPacket = 0;
   int packetCount = 0;
   bool stepWaiting = false;  // the partner's record of a step has come
-  int64_t lastHeardMs = 0;   // real time of the last bytes from the partner
   bool partnerBusy = false;  // a wait notice came after its last record
+  uint32_t busyCode = 0;     // the first of those notices
+  int busyMore = 0;          // and how many came after it (told when the wait ends)
   uint32_t waitingStep = 0;
   uint8_t waitingRecord[kMaxRecordBytes];
 };
 
 Session g;
+ExchangeWaitHook g_waitHook = nullptr;
+
+void endPartnerWait();
+void tellUntold();
+
+// Log lines a partner can cause as often as it likes (dropped packets and wait
+// notices, wait notices): told one by one while they are few, then counted, and the
+// count told with the next line that goes out (or when the session ends).
+struct LogLimit {
+  int burst;                 // lines told within a second
+  const char* untoldFormat;  // the count of those not told, at the end
+  int64_t windowStart = 0;
+  int inWindow = 0;
+  int untold = 0;
+};
+LogLimit g_droppedPackets{1, "packet dropped=%d"};
+LogLimit g_droppedNotices{1, "partner-wait dropped=%d"};
+LogLimit g_waitLog{10, "partner-wait untold=%d"};
 
 // --- Time (real, whatever the platform clock is) -------------------------------------
 
@@ -85,6 +112,32 @@ int64_t realMs() {
 int remainingMs(int64_t deadline) {
   int64_t left = deadline - realMs();
   return left <= 0 ? 0 : static_cast<int>(left > 1000000 ? 1000000 : left);
+}
+
+// Whether a line is told now; when it is, `untold` says how many were kept back
+// before it.
+bool tellNow(LogLimit& limit, int* untold) {
+  const int64_t now = realMs();
+  if (now - limit.windowStart >= 1000) {
+    limit.windowStart = now;
+    limit.inWindow = 0;
+  }
+  if (limit.inWindow >= limit.burst) {
+    ++limit.untold;
+    return false;
+  }
+  ++limit.inWindow;
+  *untold = limit.untold;
+  limit.untold = 0;
+  return true;
+}
+
+// What was kept back is told when the session ends.
+void tellUntold() {
+  for (LogLimit* l : {&g_droppedPackets, &g_droppedNotices, &g_waitLog}) {
+    if (l->untold > 0) plat::logf("netplay", l->untoldFormat, l->untold);
+    *l = LogLimit{l->burst, l->untoldFormat};
+  }
 }
 
 // --- Little helpers ---------------------------------------------------------------------
@@ -111,6 +164,8 @@ void closeSocket(int& fd) {
 }
 
 void clearSession() {
+  endPartnerWait();
+  tellUntold();
   closeSocket(g.fd);
   g.state = State::Off;
   g.role = 0;
@@ -120,7 +175,6 @@ void clearSession() {
   g.inputBytes = 0;
   g.firstPacket = g.packetCount = 0;
   g.stepWaiting = false;
-  g.partnerBusy = false;
 }
 
 // The session ends without a word to the partner: it left, or broke the protocol.
@@ -128,6 +182,8 @@ void endSession(State why, const char* reason) {
   if (g.state != State::Running) return;
   g.state = why;
   closeSocket(g.fd);
+  endPartnerWait();
+  tellUntold();
   plat::logf("netplay", "end state=%s reason=%s", stateName(why), reason);
 }
 
@@ -224,12 +280,41 @@ int payloadSize(uint8_t type) {
   }
 }
 
+// A line about the partner's waits, through the limit.
+void tellWait(uint32_t code, int more) {
+  int untold = 0;
+  if (!tellNow(g_waitLog, &untold)) return;
+  char extra[48] = "";
+  int n = 0;
+  if (more > 0) n = std::snprintf(extra, sizeof extra, " more=%d", more);
+  if (untold > 0) std::snprintf(extra + n, sizeof extra - static_cast<size_t>(n), " untold=%d", untold);
+  plat::logf("netplay", "partner-wait code=%u%s", code, extra);
+}
+
+// The partner's wait is over (its record came, or the session ended): the notices
+// after the first are told by number.
+void endPartnerWait() {
+  if (g.partnerBusy && g.busyMore > 0) tellWait(g.busyCode, g.busyMore);
+  g.partnerBusy = false;
+  g.busyMore = 0;
+}
+
+// A wait notice: the first of a wait is told at once, the rest when the wait ends;
+// each goes to the window (which draws its page once per wait).
 void deliverWait(uint32_t code) {
   if (code != static_cast<uint32_t>(kWaitBusy) && code != static_cast<uint32_t>(kWaitFile)) {
-    plat::logf("netplay", "partner-wait code=%u dropped=1", code);
+    int untold = 0;
+    if (tellNow(g_droppedNotices, &untold)) plat::logf("netplay", "partner-wait code=%u dropped=%d", code, untold + 1);
     return;
   }
-  plat::logf("netplay", "partner-wait code=%u", code);
+  if (g.partnerBusy) {
+    ++g.busyMore;
+  } else {
+    g.partnerBusy = true;
+    g.busyCode = code;
+    g.busyMore = 0;
+    tellWait(code, 0);
+  }
   if (g.window && win::IsWindow(g.window)) {
     win::SendMessageA(g.window, win::WM_COMMAND, win::MAKEWPARAM(kWaitCommand, 0), 0);
   }
@@ -258,7 +343,8 @@ void takeMessages() {
     switch (type) {
       case kPacket:
         if (g.packetCount == kQueuedPackets) {
-          plat::logf("netplay", "packet dropped=1 bytes=%d", length);
+          int untold = 0;
+          if (tellNow(g_droppedPackets, &untold)) plat::logf("netplay", "packet dropped=%d", untold + 1);
           break;
         }
         {
@@ -270,15 +356,12 @@ void takeMessages() {
         }
         break;
       case kStep:
-        g.partnerBusy = false;
+        endPartnerWait();
         g.stepWaiting = true;
         g.waitingStep = get32le(payload);
         std::memcpy(g.waitingRecord, payload + 4, static_cast<size_t>(g.recordSize));
         break;
-      case kWait:
-        g.partnerBusy = true;
-        deliverWait(get32le(payload));
-        break;
+      case kWait: deliverWait(get32le(payload)); break;
       case kBye: endSession(State::PartnerLeft, "bye"); return;
       default: break;
     }
@@ -308,7 +391,6 @@ bool readPartner(int waitMs) {
     ssize_t n = ::recv(g.fd, g.input + g.inputBytes, static_cast<size_t>(kInputBytes - g.inputBytes), 0);
     if (n > 0) {
       g.inputBytes += static_cast<int>(n);
-      g.lastHeardMs = realMs();
       continue;
     }
     if (n == 0) {
@@ -376,28 +458,9 @@ void buildHello(uint8_t* message, int role, int recordSize) {
   put16le(message + kHeaderBytes + 6, static_cast<uint32_t>(recordSize));
 }
 
-// Reads exactly one hello from `fd` before `deadline` and checks it: the magic, the
-// version, the record size and the role the partner must have. Bytes after it stay
-// unread (the partner sends nothing more before it hears from this side).
-bool readHello(int fd, int64_t deadline, int expectedRole, int recordSize, const char** why) {
-  uint8_t m[kHeaderBytes + kHelloBytes];
-  int have = 0;
-  while (have < static_cast<int>(sizeof m)) {
-    pollfd p{fd, POLLIN, 0};
-    int r = ::poll(&p, 1, remainingMs(deadline));
-    if (r < 0 && errno == EINTR) continue;
-    if (r <= 0) {
-      *why = "no handshake";
-      return false;
-    }
-    ssize_t n = ::recv(fd, m + have, sizeof m - static_cast<size_t>(have), 0);
-    if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
-    if (n <= 0) {
-      *why = "closed during the handshake";
-      return false;
-    }
-    have += static_cast<int>(n);
-  }
+// Checks a whole hello: the magic, the version, the record size and the role the
+// partner must have.
+bool checkHello(const uint8_t* m, int expectedRole, int recordSize, const char** why) {
   if (m[0] != kHello || m[1] != 0 || get16le(m + 2) != kHelloBytes || std::memcmp(m + 4, kMagic, 4) != 0) {
     *why = "not a netplay partner";
     return false;
@@ -415,6 +478,41 @@ bool readHello(int fd, int64_t deadline, int expectedRole, int recordSize, const
     return false;
   }
   return true;
+}
+
+// Reads what has come of a hello into `m` (holding `*have` bytes); false when the
+// connection ended or failed.
+bool readHelloBytes(int fd, uint8_t* m, int* have, const char** why) {
+  for (;;) {
+    ssize_t n = ::recv(fd, m + *have, static_cast<size_t>(kHeaderBytes + kHelloBytes - *have), 0);
+    if (n > 0) {
+      *have += static_cast<int>(n);
+      if (*have == kHeaderBytes + kHelloBytes) return true;
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return true;
+    *why = "closed during the handshake";
+    return false;
+  }
+}
+
+// Reads exactly one hello from `fd` before `deadline` and checks it. Bytes after it
+// stay unread (the partner sends nothing more before it hears from this side).
+bool readHello(int fd, int64_t deadline, int expectedRole, int recordSize, const char** why) {
+  uint8_t m[kHeaderBytes + kHelloBytes];
+  int have = 0;
+  while (have < static_cast<int>(sizeof m)) {
+    pollfd p{fd, POLLIN, 0};
+    int r = ::poll(&p, 1, remainingMs(deadline));
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) {
+      *why = "no handshake";
+      return false;
+    }
+    if (!readHelloBytes(fd, m, &have, why)) return false;
+  }
+  return checkHello(m, expectedRole, recordSize, why);
 }
 
 std::string peerName(const sockaddr* a) {
@@ -444,7 +542,24 @@ int listenOn(const Endpoint& at) {
   return fd;
 }
 
+// A connection the host has taken and whose hello it waits for.
+struct Pending {
+  int fd = -1;
+  std::string name;
+  int64_t deadline = 0;
+  uint8_t hello[kHeaderBytes + kHelloBytes];
+  int have = 0;
+};
+
+void refuse(Pending& c, const char* why) {
+  plat::logf("netplay", "refused from=%s reason=\"%s\"", c.name.c_str(), why);
+  closeSocket(c.fd);
+  c.have = 0;
+}
+
 // The host: the first connection that shakes hands within the wait is the guest.
+// Connections are read side by side, each given its own few seconds for its hello,
+// so that silent ones hold up neither the wait nor the real guest.
 int hostSession(const Endpoint& at, int recordSize, int64_t deadline, std::string* partner) {
   int listener = listenOn(at);
   if (listener < 0) {
@@ -452,34 +567,75 @@ int hostSession(const Endpoint& at, int recordSize, int64_t deadline, std::strin
     return -1;
   }
   plat::logf("netplay", "listen port=%s", at.port.c_str());
+  Pending pending[kPendingConnections];
   int fd = -1;
   while (fd < 0) {
-    pollfd p{listener, POLLIN, 0};
-    int left = remainingMs(deadline);
-    if (left == 0) break;
-    int r = ::poll(&p, 1, left);
+    const int64_t now = realMs();
+    if (now >= deadline) break;
+    for (Pending& c : pending) {
+      if (c.fd >= 0 && now >= c.deadline) refuse(c, "no handshake");
+    }
+    pollfd fds[1 + kPendingConnections];
+    int slot[1 + kPendingConnections];
+    int count = 0;
+    int64_t wake = deadline;
+    fds[count++] = pollfd{listener, POLLIN, 0};
+    for (int i = 0; i < kPendingConnections; ++i) {
+      if (pending[i].fd < 0) continue;
+      slot[count] = i;
+      fds[count++] = pollfd{pending[i].fd, POLLIN, 0};
+      wake = std::min(wake, pending[i].deadline);
+    }
+    int r = ::poll(fds, static_cast<nfds_t>(count), remainingMs(wake));
     if (r < 0 && errno != EINTR) break;
     if (r <= 0) continue;
-    sockaddr_storage from{};
-    socklen_t fromLen = sizeof from;
-    int c = ::accept4(listener, reinterpret_cast<sockaddr*>(&from), &fromLen, SOCK_CLOEXEC | SOCK_NONBLOCK);
-    if (c < 0) continue;
-    std::string name = peerName(reinterpret_cast<sockaddr*>(&from));
-    int64_t handshakeEnd = realMs() + kHandshakeMs;
-    const char* why = "";
-    if (!readHello(c, handshakeEnd < deadline ? handshakeEnd : deadline, kRoleGuest, recordSize, &why)) {
-      plat::logf("netplay", "refused from=%s reason=\"%s\"", name.c_str(), why);
-      closeSocket(c);
-      continue;
+    for (int k = 1; k < count && fd < 0; ++k) {
+      if (!fds[k].revents) continue;
+      Pending& c = pending[slot[k]];
+      const char* why = "";
+      if (!readHelloBytes(c.fd, c.hello, &c.have, &why)) {
+        refuse(c, why);
+        continue;
+      }
+      if (c.have < static_cast<int>(sizeof c.hello)) continue;
+      if (!checkHello(c.hello, kRoleGuest, recordSize, &why)) {
+        refuse(c, why);
+        continue;
+      }
+      uint8_t hello[kHeaderBytes + kHelloBytes];
+      buildHello(hello, kRoleHost, recordSize);
+      if (!writeAll(c.fd, hello, sizeof hello, kHandshakeMs)) {
+        refuse(c, "closed during the handshake");
+        continue;
+      }
+      fd = c.fd;
+      c.fd = -1;
+      *partner = c.name;
     }
-    uint8_t hello[kHeaderBytes + kHelloBytes];
-    buildHello(hello, kRoleHost, recordSize);
-    if (!writeAll(c, hello, sizeof hello, kHandshakeMs)) {
-      closeSocket(c);
-      continue;
+    if (fd >= 0 || !(fds[0].revents & POLLIN)) continue;
+    for (;;) {
+      sockaddr_storage from{};
+      socklen_t fromLen = sizeof from;
+      int accepted = ::accept4(listener, reinterpret_cast<sockaddr*>(&from), &fromLen, SOCK_CLOEXEC | SOCK_NONBLOCK);
+      if (accepted < 0) break;
+      // A free place, or the oldest connection's.
+      Pending* place = &pending[0];
+      for (Pending& c : pending) {
+        if (c.fd < 0) {
+          place = &c;
+          break;
+        }
+        if (c.deadline < place->deadline) place = &c;
+      }
+      if (place->fd >= 0) refuse(*place, "too many connections without a handshake");
+      place->fd = accepted;
+      place->name = peerName(reinterpret_cast<sockaddr*>(&from));
+      place->deadline = std::min(realMs() + kHandshakeMs, deadline);
+      place->have = 0;
     }
-    fd = c;
-    *partner = name;
+  }
+  for (Pending& c : pending) {
+    if (c.fd >= 0) refuse(c, fd >= 0 ? "another guest came first" : "no handshake");
   }
   closeSocket(listener);
   return fd;
@@ -542,9 +698,10 @@ int joinSession(const Endpoint& at, int recordSize, int64_t deadline, std::strin
   uint8_t hello[kHeaderBytes + kHelloBytes];
   buildHello(hello, kRoleGuest, recordSize);
   const char* why = "";
-  int64_t handshakeEnd = realMs() + kHandshakeMs;
-  if (!writeAll(fd, hello, sizeof hello, kHandshakeMs) ||
-      !readHello(fd, handshakeEnd > deadline ? handshakeEnd : deadline, kRoleHost, recordSize, &why)) {
+  // The host answers at once: a host silent for the handshake's few seconds is not
+  // waited for to the end of the whole wait.
+  const int64_t handshakeEnd = realMs() + kHandshakeMs;
+  if (!writeAll(fd, hello, sizeof hello, kHandshakeMs) || !readHello(fd, handshakeEnd, kRoleHost, recordSize, &why)) {
     plat::logf("netplay", "init ok=0 reason=\"%s\"", why[0] ? why : "handshake failed");
     closeSocket(fd);
     return -1;
@@ -634,15 +791,26 @@ int SWDataSendReceive(void* slot0, void* slot15) {
   // The partner's record may already have come; it counts even when the partner left
   // right after sending it.
   takeMessages();  // the partner's next record may already wait in the input
-  // The wait since the partner was last heard from (or since this exchange began,
-  // when this side itself was away longer) is bounded: a silent partner has gone.
+  // The wait for the partner's record is bounded from the start of the exchange,
+  // whatever the partner sends meanwhile: a record that does not come whole in time
+  // is taken for a partner that has gone.
   const int64_t began = realMs();
   while (!g.stepWaiting && g.state == State::Running) {
-    readPartner(250);
-    if (g.stepWaiting || g.state != State::Running) break;
-    const int64_t heard = std::max(g.lastHeardMs, began);
-    if (realMs() - heard >= (g.partnerBusy ? kBusyPartnerMs : g_silentPartnerMs)) {
-      endSession(State::PartnerLeft, "silent");
+    const int64_t deadline = began + (g.partnerBusy ? g_busyStepDeadlineMs : g_stepDeadlineMs);
+    const int left = remainingMs(deadline);
+    if (left == 0) {
+      endSession(State::PartnerLeft, g.inputBytes > 0 ? "step not whole in time" : "silent");
+      break;
+    }
+    readPartner(std::min(left, g_waitHook ? kWaitHookMs : 250));
+    if (g.stepWaiting || g.state != State::Running || !g_waitHook) continue;
+    // The program handles its window while it waits; it may give the wait up.
+    if (!g_waitHook()) {
+      if (g.state == State::Running) {
+        plat::logf("netplay", "exchange step=%u result=0 reason=\"given up by this side\"", g.step);
+        DestroyDirectPlay(g.window);
+      }
+      return kExchangeFailed;
     }
   }
   if (g.stepWaiting) {
@@ -660,6 +828,8 @@ int SWDataSendReceive(void* slot0, void* slot15) {
   plat::logf("netplay", "exchange step=%u result=%d", g.step, result);
   return result;
 }
+
+void SetExchangeWaitHook(ExchangeWaitHook hook) { g_waitHook = hook; }
 
 void SendDirectPlayWaitMessage(int code) {
   bool sent = false;
@@ -685,12 +855,17 @@ namespace testing {
 void reset() {
   clearSession();
   g.window = nullptr;
-  g_silentPartnerMs = kSilentPartnerMs;
+  g_stepDeadlineMs = kStepDeadlineMs;
+  g_busyStepDeadlineMs = kBusyStepDeadlineMs;
+  g_waitHook = nullptr;
 }
 
 State state() { return g.state; }
 
-void setSilentPartnerMs(int ms) { g_silentPartnerMs = ms > 0 ? ms : kSilentPartnerMs; }
+void setStepDeadlines(int ms, int busyMs) {
+  g_stepDeadlineMs = ms > 0 ? ms : kStepDeadlineMs;
+  g_busyStepDeadlineMs = busyMs > 0 ? busyMs : kBusyStepDeadlineMs;
+}
 
 uint32_t step() { return g.step; }
 

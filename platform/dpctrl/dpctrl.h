@@ -16,19 +16,24 @@
 //  - InitialDirectPlay blocks until the partner is found and has shaken hands, or the
 //    wait is over. Both sides must agree on the protocol version and the record size;
 //    a connection that does not shake hands properly within 5 s is dropped (the host
-//    goes on waiting for its guest).
+//    goes on waiting for its guest, and reads the hellos of up to 8 connections side
+//    by side, so silent ones do not keep its guest out; the guest gives a silent host
+//    those 5 s, not the whole wait).
 //  - SWDataSendReceive is the lockstep exchange of one step: it sends this side's
 //    record with the step number and blocks until the partner's record of the same
-//    step has come. While it waits, the partner's wait notices are delivered.
+//    step has come. While it waits, the partner's wait notices are delivered, and the
+//    program's wait hook (SetExchangeWaitHook) is called every 50 ms: the program
+//    handles its window there, and may give the wait up, which ends the session.
 //  - SendDirectPlayWaitMessage tells the partner that this side is busy (50001) or
 //    reading a file (50002). The partner's game window receives WM_COMMAND 50001 for
 //    either, sent to its window procedure as soon as the notice is read (during an
 //    exchange, so the page can be drawn while the exchange waits).
 //  - A partner that ends its session, or whose process or connection goes, has left:
-//    SWDataSendReceive answers 5 from then on. So has a partner that sends nothing for
-//    15 s while an exchange waits for its record (5 minutes after it said it is busy),
-//    so that a partner that stops answering never holds the game. A partner that breaks the protocol
-//    (unknown or malformed messages, a record of another step) fails the session:
+//    SWDataSendReceive answers 5 from then on. So has a partner whose record has not
+//    come whole 15 s after the exchange began (5 minutes when it said it is busy),
+//    whatever else it sends meanwhile, so that a partner that stops answering, or
+//    trickles, never holds the game. A partner that breaks the protocol (unknown or
+//    malformed messages, a record of another step) fails the session:
 //    SWDataSendReceive answers 0.
 //
 // Wire format (little-endian): every message is a 4-byte header {u8 type, u8 0, u16
@@ -43,7 +48,9 @@
 // checked.
 //
 // Every call goes to the platform log (kind "netplay"), except the per-step exchange,
-// which is logged only when it fails.
+// which is logged only when it fails. What a partner can send without end (wait
+// notices, packets that find the queue full) is logged one by one while it is little,
+// then at most once a second with the number not told.
 #pragma once
 
 #include <cstdint>
@@ -90,6 +97,11 @@ int ReceiveDirectPlay(HWND window, void* packet);
 int SWDataSendReceive(void* slot0, void* slot15);
 // Tells the partner this side is busy; does nothing without a session.
 void SendDirectPlayWaitMessage(int code);
+// The routine SWDataSendReceive calls every 50 ms while it waits for the partner's
+// record (none: nullptr). It answers true to wait on; false gives the wait up: this
+// side then ends the session (the partner is told) and the exchange answers 0.
+using ExchangeWaitHook = bool (*)();
+void SetExchangeWaitHook(ExchangeWaitHook hook);
 // Ends the session (the partner is told); does nothing without one.
 void DestroyDirectPlay(HWND window);
 

@@ -12,8 +12,8 @@ void reset();
 State state();
 // The number of the next step SWDataSendReceive exchanges.
 uint32_t step();
-// How long an exchange waits for a silent partner before it counts as gone (0: the
-// library's own 15 s).
-void setSilentPartnerMs(int ms);
+// How long an exchange waits for the partner's record before it counts as gone, and
+// how long after a wait notice (0: the library's own 15 s and 5 minutes).
+void setStepDeadlines(int ms, int busyMs);
 
 }  // namespace plat::dpctrl::testing

@@ -1,14 +1,18 @@
 // The real `patrol` against a hostile netplay partner: the test is the host, made of
 // a bare socket, and the game joins it (F9). Whatever the partner does - a wrong
-// handshake, malformed, oversized or truncated messages, records of the wrong step,
-// a second start packet, silence in the middle of the game, a flood - the game
-// refuses it and either goes on without the session or ends it with its partner-quit
-// box; it never hangs and never crashes.
+// handshake or none, malformed, oversized or truncated messages, records of the wrong
+// step, a second start packet, silence or a trickle in the middle of the game, wait
+// notices without end, a flood - the game refuses it and either goes on without the
+// session or ends it with its partner-quit box within the step's deadline; while it
+// waits it handles its window (a close or F9 ends the session at once); it never
+// hangs and never crashes. And as the host, connections that say nothing do not keep
+// the real guest out.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -66,7 +70,9 @@ class HostilePartner : public ::testing::Test {
  protected:
   struct Outcome {
     int exit = -1;
+    double seconds = 0;  // the whole run
     std::vector<std::string> netplay, boxes;
+    size_t stepsAfterEnd = 0;  // game steps after the session ended
     bool joined() const { return any(netplay, "init ok=1 role=guest"); }
     bool quitBox() const { return any(boxes, "Your challenger has stopped playing Netplay."); }
     static bool any(const std::vector<std::string>& lines, const std::string& what) {
@@ -87,12 +93,13 @@ class HostilePartner : public ::testing::Test {
     data_ = nullptr;
   }
 
-  Outcome play(const std::string& hello, const Partner& partner) {
+  // F9 in the attract joins the partner; the game then runs on, with what `script`
+  // adds.
+  Outcome play(const std::string& hello, const Partner& partner, const std::string& script = "") {
     TempDir registry("reg"), logs("log");
     RawPeer peer;
     EXPECT_TRUE(peer.listen());
-    // F9 in the attract joins the partner; the game then runs on.
-    writeFile(logs.file("input"), "f250 key VK_F9\n");
+    writeFile(logs.file("input"), "f250 key VK_F9\n" + script);
     RunOptions o;
     o.cwd = data_->path();
     o.env = {{"PLAT_BACKEND", "headless"},    {"PLAT_REGISTRY", registry.path()},
@@ -103,14 +110,21 @@ class HostilePartner : public ::testing::Test {
     o.timeoutSeconds = 120;
     std::atomic<bool> done{false};
     std::thread host([&] { serve(peer, hello, partner, done); });
+    const auto start = std::chrono::steady_clock::now();
     Child game(binPath("patrol"), {binPath("patrol")}, o);
     Outcome out;
     out.exit = game.wait(120);
+    out.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     done = true;
     peer.close();
     host.join();
     out.netplay = logLines(logs.file("log"), "netplay");
     out.boxes = logLines(logs.file("log"), "msgbox");
+    bool ended = false;
+    for (const std::string& l : logLines(logs.file("log"))) {
+      if (l.find(" netplay destroy") != std::string::npos || l.find(" netplay end ") != std::string::npos) ended = true;
+      if (ended && l.find(" state step=") != std::string::npos) ++out.stepsAfterEnd;
+    }
     if (out.exit != 0) ADD_FAILURE() << game.err();
     return out;
   }
@@ -126,12 +140,24 @@ TEST_F(HostilePartner, TheGameRefusesWhatThePartnerGetsWrongAndNeverHangs) {
   const std::string hello = message(kHello, helloPayload(1, kRecordBytes));
   auto seed = [](RawPeer& p) { p.sendMessage(kPacket, startPacket(0x12345678)); };
   auto bye = [](RawPeer& p) { p.sendMessage(kBye, ""); };
+  // A record's bytes one at a time, one every `everyMs`.
+  auto trickle = [](RawPeer& p, const std::string& bytes, int everyMs) {
+    for (char c : bytes) {
+      if (!p.send(std::string(1, c))) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(everyMs));
+    }
+  };
   struct Case {
     const char* what;
     std::string hello;
     Partner partner;
     Expect expect;
+    std::string script = "";   // what the game's input adds to the F9
+    double seconds = 90;       // the run takes less
+    size_t netplayLines = 0;   // the log's netplay lines are fewer (0: not counted)
+    size_t stepsAfterEnd = 0;  // the game steps on at least this far after the end
   } cases[] = {
+      {"no hello from the host", "", {}, Expect::Refused, "", 15},
       {"wrong magic", message(kHello, helloPayload(1, kRecordBytes, 1, "LVNQ")), {}, Expect::Refused},
       {"wrong build (protocol version)", message(kHello, helloPayload(1, kRecordBytes, 2)), {}, Expect::Refused},
       {"wrong record size", message(kHello, helloPayload(1, kRecordBytes + 4)), {}, Expect::Refused},
@@ -169,6 +195,28 @@ TEST_F(HostilePartner, TheGameRefusesWhatThePartnerGetsWrongAndNeverHangs) {
         nullptr, 40, bye},
        Expect::QuitBox},
       {"a partner that stops answering mid-game", hello, {seed, nullptr, 20, nullptr}, Expect::QuitBox},
+      // However many bytes come, a step that is not whole by its deadline ends it.
+      {"a step that trickles in, a byte every two seconds", hello,
+       {seed, nullptr, 20, [&](RawPeer& p) { trickle(p, goodAnswer(20), 2000); }}, Expect::QuitBox, "", 45},
+      // Wait notices over and over hold the step (up to minutes): the frame limit's
+      // close during the wait ends the session and the game at once.
+      {"wait notices without end, then the window is closed", hello,
+       {seed, nullptr, 20,
+        [](RawPeer& p) {
+          for (int i = 0; i < 120 && p.sendMessage(kWait, u32(50001)); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+          }
+        }},
+       Expect::Ended, "", 60},
+      // F9 during the wait ends the session at once; the game goes on.
+      {"wait notices without end, then F9", hello,
+       {seed, nullptr, 20,
+        [](RawPeer& p) {
+          for (int i = 0; i < 120 && p.sendMessage(kWait, u32(50001)); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+          }
+        }},
+       Expect::Ended, "f320 key VK_F9\n", 60, 0, 200},
       {"a flood of packets and wait notices", hello,
        {seed,
         [](uint32_t s) {
@@ -177,7 +225,7 @@ TEST_F(HostilePartner, TheGameRefusesWhatThePartnerGetsWrongAndNeverHangs) {
           return all + goodAnswer(s);
         },
         30, bye},
-       Expect::QuitBox},
+       Expect::QuitBox, "", 90, 400},
       {"a flood of records ahead", hello,
        {seed,
         [](uint32_t s) {
@@ -190,10 +238,13 @@ TEST_F(HostilePartner, TheGameRefusesWhatThePartnerGetsWrongAndNeverHangs) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const auto start = std::chrono::steady_clock::now();
-    Outcome o = play(c.hello, c.partner);
+    Outcome o = play(c.hello, c.partner, c.script);
     EXPECT_EQ(o.exit, 0) << "the game runs to its frame limit";
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(90));
+    EXPECT_LT(o.seconds, c.seconds);
+    if (c.netplayLines) {
+      EXPECT_LT(o.netplay.size(), c.netplayLines) << "the log is not flooded";
+    }
+    EXPECT_GE(o.stepsAfterEnd, c.stepsAfterEnd) << "the game steps on after the session";
     switch (c.expect) {
       case Expect::Refused:
         EXPECT_FALSE(o.joined());
@@ -211,6 +262,55 @@ TEST_F(HostilePartner, TheGameRefusesWhatThePartnerGetsWrongAndNeverHangs) {
         break;
     }
   }
+}
+
+// The game hosts: connections that never say hello come first, more than the host
+// reads at once; the real guest that comes after them is answered at once and plays.
+TEST_F(HostilePartner, SilentConnectionsDoNotKeepTheGuestOutOfTheHost) {
+  TempDir registry("reg"), logs("log");
+  ReservedPort reserved;
+  const int port = reserved.port();
+  writeFile(logs.file("input"), "f250 key VK_F9\n");
+  RunOptions o;
+  o.cwd = data_->path();
+  o.env = {{"PLAT_BACKEND", "headless"},   {"PLAT_REGISTRY", registry.path()},
+           {"PLAT_LOG", logs.file("log")}, {"PLAT_INPUT", logs.file("input")},
+           {"PLAT_FRAMES", "700"},         {"PLAT_NET_WAIT", "20000"},
+           {"PLAT_NET_HOST", loopback(port)}};
+  o.unsetEnv = {"PLAT_FAIL", "PLAT_CD", "PLAT_NET_JOIN"};
+  o.timeoutSeconds = 120;
+  Child game(binPath("patrol"), {binPath("patrol")}, o);
+  std::vector<std::unique_ptr<RawPeer>> silent;
+  for (int i = 0; i < 10; ++i) {
+    silent.push_back(std::make_unique<RawPeer>());
+    ASSERT_TRUE(silent.back()->connect(port, 60)) << "the game listens after F9";
+  }
+  RawPeer guest;
+  ASSERT_TRUE(guest.connect(port, 10));
+  const auto hello = std::chrono::steady_clock::now();
+  ASSERT_TRUE(guest.sendMessage(kHello, helloPayload(2, kRecordBytes)));
+  uint8_t type = 0;
+  std::string payload;
+  ASSERT_TRUE(guest.read(&type, &payload, 10));
+  EXPECT_EQ(type, kHello);
+  EXPECT_LT(std::chrono::steady_clock::now() - hello, std::chrono::seconds(2)) << "the guest was answered at once";
+  // The start packet, then a few steps answered, then the guest leaves.
+  ASSERT_TRUE(guest.read(&type, &payload, 10));
+  EXPECT_EQ(type, kPacket);
+  for (int answered = 0; answered < 20;) {
+    ASSERT_TRUE(guest.read(&type, &payload, 20));
+    if (type != kStep) continue;
+    guest.send(goodAnswer(readU32(payload, 0)));
+    ++answered;
+  }
+  guest.sendMessage(kBye, "");
+  EXPECT_EQ(game.wait(120), 0) << game.err();
+  std::vector<std::string> netplay = logLines(logs.file("log"), "netplay");
+  EXPECT_TRUE(Outcome::any(netplay, "init ok=1 role=host"));
+  EXPECT_TRUE(Outcome::any(logLines(logs.file("log"), "msgbox"), "Your challenger has stopped playing Netplay."));
+  int refused = 0;
+  for (const std::string& l : netplay) refused += l.find("refused") != std::string::npos ? 1 : 0;
+  EXPECT_EQ(refused, 10) << "every silent connection was turned away";
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/dpctrl/testing.h"
 #include "platform/win/runtime.h"
@@ -235,6 +236,60 @@ TEST_F(NetplayLibrary, TheHostTurnsStrangersAwayAndTakesItsGuest) {
   EXPECT_EQ(refused, 2);
 }
 
+// Connections that never say hello do not hold the host up: it reads them side by
+// side with the real guest's, and drops each when its own few seconds are over.
+TEST_F(NetplayLibrary, SilentConnectionsDoNotKeepTheGuestOut) {
+  ReservedPort reserved;
+  const int port = reserved.port();
+  setenv("PLAT_NET_HOST", loopback(port).c_str(), 1);
+  setenv("PLAT_NET_WAIT", "20000", 1);
+  plat::testing::LogCapture log;
+  std::vector<std::unique_ptr<RawPeer>> silent;
+  RawPeer guest;
+  std::chrono::steady_clock::duration answeredAfter{};
+  std::thread t([&] {
+    // More silent ones than the host reads at once, then the guest and its hello.
+    for (int i = 0; i < 12; ++i) {
+      silent.push_back(std::make_unique<RawPeer>());
+      ASSERT_TRUE(silent.back()->connect(port, 5));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const auto hello = std::chrono::steady_clock::now();
+    ASSERT_TRUE(guest.connect(port, 5));
+    guest.sendMessage(kHello, helloPayload(kRoleGuest, 24));
+    uint8_t type = 0;
+    std::string payload;
+    ASSERT_TRUE(guest.read(&type, &payload, 10));
+    answeredAfter = std::chrono::steady_clock::now() - hello;
+    EXPECT_EQ(type, kHello);
+  });
+  int role = 0;
+  EXPECT_EQ(InitialDirectPlay(window_, nullptr, 24, &role), 1);
+  EXPECT_EQ(role, kRoleHost);
+  t.join();
+  EXPECT_LT(answeredAfter, std::chrono::seconds(1));
+  // Every silent connection was turned away (none is left open).
+  for (auto& p : silent) EXPECT_TRUE(p->waitClosed(5));
+  int refused = 0;
+  for (const std::string& l : log.of("netplay")) refused += l.find("refused") != std::string::npos;
+  EXPECT_EQ(refused, 12);
+}
+
+TEST_F(NetplayLibrary, AGuestGivesASilentHostTheHandshakesTimeNotTheWholeWait) {
+  RawPeer host;
+  ASSERT_TRUE(host.listen());
+  setenv("PLAT_NET_JOIN", loopback(host.port()).c_str(), 1);
+  setenv("PLAT_NET_WAIT", "20000", 1);
+  std::thread t([&] { host.accept(5); });
+  int role = 0;
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(InitialDirectPlay(window_, nullptr, 24, &role), 0);
+  const auto took = std::chrono::steady_clock::now() - start;
+  t.join();
+  EXPECT_GE(took, std::chrono::seconds(4));
+  EXPECT_LT(took, std::chrono::seconds(8));
+}
+
 TEST_F(NetplayLibrary, AHostWithoutAGuestGivesUpWhenTheWaitIsOver) {
   ReservedPort reserved;
   setenv("PLAT_NET_HOST", std::to_string(reserved.port()).c_str(), 1);
@@ -385,37 +440,85 @@ TEST_F(NetplayLibrary, APartnerThatLeavesIsReportedAsFiveFromThenOn) {
   }
 }
 
-// A partner that keeps the connection but stops sending must not hold the game: the
-// exchange gives up on it once it has been silent too long, unless it said it is busy.
-TEST_F(NetplayLibrary, APartnerThatStopsAnsweringIsReportedAsLeft) {
+// A partner that keeps the connection but does not send its record whole must not
+// hold the game: the exchange gives up on it once the step's deadline has passed,
+// however many bytes or notices came meanwhile; a wait notice gives it the longer
+// deadline, counted from the same start.
+TEST_F(NetplayLibrary, ARecordThatDoesNotComeWholeInTimeEndsTheSession) {
+  auto trickle = [](RawPeer& p, const std::string& bytes, int everyMs) {
+    for (char c : bytes) {
+      if (!p.send(std::string(1, c))) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(everyMs));
+    }
+  };
   struct Case {
     const char* what;
-    std::function<void(RawPeer&)> partner;
+    std::function<void(RawPeer&)> partner;  // after its record of step 0
     int secondResult;
   } cases[] = {
-      {"silent after its first record", [](RawPeer& p) { p.sendMessage(kStep, stepPayload(0, record(9))); },
+      {"silent", [](RawPeer&) {}, kPartnerLeft},
+      {"a byte now and then",
+       [&](RawPeer& p) { trickle(p, message(kStep, stepPayload(1, record(9))), 60); }, kPartnerLeft},
+      {"wait notices over and over",
+       [](RawPeer& p) {
+         for (int i = 0; i < 40; ++i) {
+           if (!p.sendMessage(kWait, u32(kWaitBusy))) return;
+           std::this_thread::sleep_for(std::chrono::milliseconds(50));
+         }
+       },
        kPartnerLeft},
       {"busy, then its record late",
        [](RawPeer& p) {
-         p.sendMessage(kStep, stepPayload(0, record(9)));
          p.sendMessage(kWait, u32(50002));
-         std::this_thread::sleep_for(std::chrono::milliseconds(900));
+         std::this_thread::sleep_for(std::chrono::milliseconds(500));
          p.sendMessage(kStep, stepPayload(1, record(9)));
        },
        kExchanged},
   };
   for (const Case& c : cases) {
     net::reset();
-    net::setSilentPartnerMs(300);
-    ASSERT_EQ(joinRawHost(c.partner), 1) << c.what;
+    net::setStepDeadlines(300, 1000);
+    ASSERT_EQ(joinRawHost([&c](RawPeer& p) {
+                p.sendMessage(kStep, stepPayload(0, record(9)));
+                c.partner(p);
+              }),
+              1)
+        << c.what;
     std::string slot0(24, '\0'), slot15(24, '\0');
     EXPECT_EQ(SWDataSendReceive(slot0.data(), slot15.data()), kExchanged) << c.what;
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(SWDataSendReceive(slot0.data(), slot15.data()), c.secondResult) << c.what;
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << c.what;
-    finishPartner();
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_LT(took, std::chrono::milliseconds(1800)) << c.what << ": the deadline is counted from the start";
     DestroyDirectPlay(window_);
+    peer_->close();
+    finishPartner();
   }
+}
+
+// While the exchange waits, the program's hook is called over and over; when it
+// gives the wait up, the session ends at once and the partner is told.
+TEST_F(NetplayLibrary, TheWaitHookRunsWhileTheExchangeWaitsAndMayGiveItUp) {
+  static int turns;
+  turns = 0;
+  SetExchangeWaitHook([] { return ++turns < 4; });
+  bool told = false;
+  ASSERT_EQ(joinRawHost([&told](RawPeer& host) {
+              uint8_t type = 0;
+              std::string payload;
+              while (host.read(&type, &payload, 5)) {
+                if (type == kBye) told = true;
+              }
+            }),
+            1);
+  std::string slot0(24, '\0'), slot15(24, '\0');
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(SWDataSendReceive(slot0.data(), slot15.data()), kExchangeFailed);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+  EXPECT_EQ(turns, 4);
+  EXPECT_EQ(net::state(), net::State::Off);
+  finishPartner();
+  EXPECT_TRUE(told) << "the partner heard the session end";
 }
 
 TEST_F(NetplayLibrary, DestroyTellsThePartner) {
@@ -494,6 +597,45 @@ TEST_F(NetplayLibrary, AFloodOfPacketsKeepsTheFirstSixteen) {
     ++count;
   }
   EXPECT_EQ(count, 16);
+}
+
+// A partner that floods does not flood the log: what it cannot be given is told at
+// most once a second, with how much it was.
+TEST_F(NetplayLibrary, AFloodIsToldInTheLogByNumber) {
+  plat::testing::LogCapture log;
+  ASSERT_EQ(joinRawHost([](RawPeer& host) {
+              std::string all;
+              for (int i = 0; i < 2000; ++i) all += message(kPacket, "x") + message(kWait, u32(kWaitBusy));
+              all += message(kStep, stepPayload(0, record(3)));
+              host.send(all);
+            }),
+            1);
+  finishPartner();
+  std::string slot0(24, '\0'), slot15(24, '\0');
+  EXPECT_EQ(SWDataSendReceive(slot0.data(), slot15.data()), kExchanged);
+  DestroyDirectPlay(window_);
+  int lines = 0, dropped = 0, notices = 0;
+  for (const std::string& l : log.of("netplay")) {
+    const size_t d = l.find("packet dropped="), w = l.find("partner-wait");
+    if (d != std::string::npos) {
+      ++lines;
+      dropped += std::atoi(l.c_str() + d + 15);
+    }
+    if (w != std::string::npos) {
+      // The first notice of a wait, the number of the rest, and those not told.
+      ++lines;
+      const size_t m = l.find("more="), u = l.find("untold=");
+      if (m != std::string::npos) {
+        notices += std::atoi(l.c_str() + m + 5);
+      } else if (l.find("code=") != std::string::npos) {
+        ++notices;
+      }
+      if (u != std::string::npos) notices += std::atoi(l.c_str() + u + 7);
+    }
+  }
+  EXPECT_EQ(dropped, 2000 - 16) << "every packet past the queue's 16 is counted";
+  EXPECT_EQ(notices, 2000) << "every wait notice is counted";
+  EXPECT_LT(lines, 30);
 }
 
 }  // namespace

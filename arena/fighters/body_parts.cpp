@@ -54,11 +54,13 @@ void finishContacts(uint8_t* f) {
 
 void PartContactBits(uint8_t* f, int32_t x, int32_t y, int32_t z, int32_t allowance, uint32_t zone) {
   int32_t h = RamS32(fight::kRingHalfSize);
-  int32_t t = y - allowance;
-  if (t <= PosY(f) + kFloorMargin) OrF32(f, fgt::kBaseMask, zone);
+  // Positions come from the motions, which may hold anything: the sums wrap as the
+  // processor's do.
+  int32_t t = Fx_Sub(y, allowance);
+  if (t <= Fx_Add(PosY(f), kFloorMargin)) OrF32(f, fgt::kBaseMask, zone);
   if (t <= kFloorMargin) {
     // A part exactly on the edge (x = h) counts as inside the square.
-    bool outside = x > h || z > h || -x > h || -z > h;
+    bool outside = x > h || z > h || Fx_Sub(0, x) > h || Fx_Sub(0, z) > h;
     if (!outside) {
       OrF32(f, fgt::kFloorMask, zone);
     } else if (t <= kOutsideLimit) {

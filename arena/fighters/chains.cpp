@@ -131,19 +131,21 @@ Side sideOf(int player) {
   return {MatrixStack2, Geo_DrawModel2, wram::kModelModeB, wram::kTextureSelectB, fight::kChainScratchP2, 2};
 }
 
+// Node positions come from the motions and the fighter's data, which may be
+// anything: their sums and differences wrap as the processor's do.
 void pushOut(int32_t* p, const int32_t* centre, int32_t radius) {
-  int32_t d[3] = {p[0] - centre[0], p[1] - centre[1], p[2] - centre[2]};
+  int32_t d[3] = {Fx_Sub(p[0], centre[0]), Fx_Sub(p[1], centre[1]), Fx_Sub(p[2], centre[2])};
   int32_t l = ChainApproxLength(d[0], d[1], d[2]);
   if (radius <= l) return;
   if (l == 0) {
     // Exactly on the centre: no direction to push along; the node goes up.
     p[0] = centre[0];
-    p[1] = centre[1] + radius;
+    p[1] = Fx_Add(centre[1], radius);
     p[2] = centre[2];
     return;
   }
   double k = static_cast<double>(static_cast<float>(radius) / static_cast<float>(l));
-  for (int i = 0; i < 3; ++i) p[i] = centre[i] + roundF(d[i] * k);
+  for (int i = 0; i < 3; ++i) p[i] = Fx_Add(centre[i], roundF(d[i] * k));
 }
 
 void drawSegment(const Side& side, const uint8_t* p) {
@@ -173,12 +175,14 @@ void drawSegment(const Side& side, const uint8_t* p) {
 }  // namespace
 
 int32_t ChainApproxLength(int32_t a, int32_t b, int32_t c) {
-  a = std::abs(a);
-  b = std::abs(b);
-  c = std::abs(c);
-  if (a >= b && a >= c) return a + (b >> 1) + (c >> 1);
-  if (b >= c) return b + (a >> 1) + (c >> 1);
-  return c + (a >> 1) + (b >> 1);
+  // As the processor negates and adds: the most negative value stays itself.
+  auto magnitude = [](int32_t v) { return v < 0 ? Fx_Sub(0, v) : v; };
+  a = magnitude(a);
+  b = magnitude(b);
+  c = magnitude(c);
+  if (a >= b && a >= c) return Fx_Add(Fx_Add(a, b >> 1), c >> 1);
+  if (b >= c) return Fx_Add(Fx_Add(b, a >> 1), c >> 1);
+  return Fx_Add(Fx_Add(c, a >> 1), b >> 1);
 }
 
 void Chain_FillWords(uint32_t* destination, uint32_t value, int32_t count) {
@@ -205,14 +209,14 @@ void ChainInit(uint8_t* record, int player, bool keepPositions) {
     if (!keepPositions) {
       for (int i = 0; i < 3; ++i) wr(root, chain::kAttach + 4u * i, d.attach[i]);
     }
-    for (int i = 0; i < 3; ++i) wr(root, chain::kPos + 4u * i, anchor[i] + rd(root, chain::kAttach + 4u * i));
+    for (int i = 0; i < 3; ++i) wr(root, chain::kPos + 4u * i, Fx_Add(anchor[i], rd(root, chain::kAttach + 4u * i)));
     wr(root, chain::kRestLength, d.restLength);
     uint32_t list = segmentList(models, variant, d.kind);
     for (int n = 1; n <= d.further; ++n) {
       uint8_t* p = node(record, slot + n - 1);
       uint8_t* q = node(record, slot + n);
       if (!keepPositions) {
-        for (int i = 0; i < 3; ++i) wr(q, chain::kPos + 4u * i, anchor[i] + d.offsets[n - 1][i]);
+        for (int i = 0; i < 3; ++i) wr(q, chain::kPos + 4u * i, Fx_Add(anchor[i], d.offsets[n - 1][i]));
       }
       wr(q, chain::kRadius1, d.radius1);
       wr(q, chain::kRadius2, d.radius2);
@@ -232,7 +236,7 @@ void ChainStep(uint8_t* record, int player) {
   bool hidden = (sub == 13 || sub == 15) && Ram8(fight::kRoundWinner) != side.roundValue;
   if (!hidden) {
     if (FS32(f, fgt::kFloorMask) > 0xF000 || FS32(f, fgt::kOuterMask) > 0xF000) {
-      wr(record, chain::kFloorCounter, rd(record, chain::kFloorCounter) + 1);
+      wr(record, chain::kFloorCounter, Fx_Add(rd(record, chain::kFloorCounter), 1));
     } else {
       wr(record, chain::kFloorCounter, 0);
     }
@@ -265,10 +269,10 @@ void ChainStep(uint8_t* record, int player) {
           int32_t old[3], pos[3];
           for (int i = 0; i < 3; ++i) {
             old[i] = rd(q, chain::kPos + 4u * i);
-            pos[i] = old[i] + rd(q, chain::kVel + 4u * i);
+            pos[i] = Fx_Add(old[i], rd(q, chain::kVel + 4u * i));
           }
           if (rd(q, chain::kKind) == 0) {
-            int32_t c1[3] = {j2[0], j2[1] + 0x2000, j2[2]};
+            int32_t c1[3] = {j2[0], Fx_Add(j2[1], 0x2000), j2[2]};
             int32_t c2[3];
             for (int i = 0; i < 3; ++i) c2[i] = (j2[i] >> 1) + (j2[i] >> 2) + (j0[i] >> 2);
             pushOut(pos, c1, rd(q, chain::kRadius1));
@@ -280,23 +284,23 @@ void ChainStep(uint8_t* record, int player) {
           if (onFloor) pos[1] = floor;
           wr(q, chain::kOnFloor, onFloor ? 1 : 0);
           int32_t base[3] = {rd(p, chain::kPos), rd(p, chain::kPos + 4), rd(p, chain::kPos + 8)};
-          int32_t dv[3] = {pos[0] - base[0], pos[1] - base[1], pos[2] - base[2]};
+          int32_t dv[3] = {Fx_Sub(pos[0], base[0]), Fx_Sub(pos[1], base[1]), Fx_Sub(pos[2], base[2])};
           int32_t l = ChainApproxLength(dv[0], dv[1], dv[2]);
           int32_t dd[3];
           if (l == 0) {
             // On the node before it: the segment hangs straight down.
             dd[0] = 0;
-            dd[1] = -rd(p, chain::kRestLength);
+            dd[1] = Fx_Sub(0, rd(p, chain::kRestLength));
             dd[2] = 0;
           } else {
             double k = static_cast<double>(static_cast<float>(rd(p, chain::kRestLength)) / static_cast<float>(l));
             for (int i = 0; i < 3; ++i) dd[i] = roundF(dv[i] * k);
           }
           for (int i = 0; i < 3; ++i) {
-            pos[i] = base[i] + dd[i];
-            int32_t e = pos[i] - old[i];
-            if (i == 0) e += 0x50;
-            if (i == 1) e -= 0x400;
+            pos[i] = Fx_Add(base[i], dd[i]);
+            int32_t e = Fx_Sub(pos[i], old[i]);
+            if (i == 0) e = Fx_Add(e, 0x50);
+            if (i == 1) e = Fx_Sub(e, 0x400);
             int32_t v = (e >> 1) + ((e >> 1) >> 1);
             if (onFloor) v >>= 1;
             wr(q, chain::kPos + 4u * i, pos[i]);

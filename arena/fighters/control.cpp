@@ -179,12 +179,12 @@ int32_t RingEdgeDistance(const uint8_t* f, int32_t angle) {
   int32_t x = JointX(f, 0), z = JointZ(f, 0);
   int32_t alongX = kFarAway, alongZ = kFarAway;
   if (s != 0) {
-    int32_t dx = s > 0 ? h - x : h + x;
+    int32_t dx = s > 0 ? Fx_Sub(h, x) : Fx_Add(h, x);
     int32_t dz = Fx_Mul(dx, Fx_Div(c, s));
     alongX = fx::Length2(dx, dz);
   }
   if (c != 0) {
-    int32_t dz = c > 0 ? h - z : h + z;
+    int32_t dz = c > 0 ? Fx_Sub(h, z) : Fx_Add(h, z);
     int32_t dx = Fx_Mul(dz, Fx_Div(s, c));
     alongZ = fx::Length2(dx, dz);
   }
@@ -193,17 +193,19 @@ int32_t RingEdgeDistance(const uint8_t* f, int32_t angle) {
 
 int32_t FramesToHeight(const uint8_t* f, int32_t height) {
   if (!TestF32(f, fgt::kStatus, fgt::kSuAnchored)) return 0;
-  int32_t a = RamS32(fight::kGravity) - FS32(f, fgt::kExtraGravity);
+  // The extra gravity and the speed come from the motions: the sums wrap as the
+  // processor's do.
+  int32_t a = Fx_Sub(RamS32(fight::kGravity), FS32(f, fgt::kExtraGravity));
   // No downward pull (a motion whose extra gravity cancels the round's) never
   // comes down: no landing time rather than a division by zero.
   if (a <= 0) return 0;
-  int32_t b = (a >> 1) - FS32(f, fgt::kVelY);
-  int32_t d = JointY(f, 0) - height;
-  int32_t root = Fx_Square(b) + Fx_Mul(a << 1, d);
+  int32_t b = Fx_Sub(a >> 1, FS32(f, fgt::kVelY));
+  int32_t d = Fx_Sub(JointY(f, 0), height);
+  int32_t root = Fx_Add(Fx_Square(b), Fx_Mul(Fx_Add(a, a), d));
   // A root already below the height (and not rising back to it): landing now.
   if (root < 0) return 0;
-  int32_t n = Fx_Div(fx::Sqrt(root) - b, a);
-  if (n & 0x8000) n += 0x10000;
+  int32_t n = Fx_Div(Fx_Sub(fx::Sqrt(root), b), a);
+  if (n & 0x8000) n = Fx_Add(n, 0x10000);
   return n >> 16;
 }
 

@@ -269,8 +269,9 @@ void StepMove(uint8_t* f) {
       int32_t facing = FS32(f, fgt::kFacing);
       int32_t c = fx::Cos(facing), s = fx::Sin(facing);
       int32_t dx = FS32(f, fgt::kRootDispX), dz = FS32(f, fgt::kRootDispZ);
-      SetFS32(f, fgt::kPosX, FS32(f, fgt::kPosX) - (Fx_Mul(c, dx) - Fx_Mul(s, dz)));
-      SetFS32(f, fgt::kPosZ, FS32(f, fgt::kPosZ) - (Fx_Mul(s, dx) + Fx_Mul(c, dz)));
+      // The displacement comes from the motion: the sums wrap as the processor's do.
+      SetFS32(f, fgt::kPosX, Fx_Sub(FS32(f, fgt::kPosX), Fx_Sub(Fx_Mul(c, dx), Fx_Mul(s, dz))));
+      SetFS32(f, fgt::kPosZ, Fx_Sub(FS32(f, fgt::kPosZ), Fx_Add(Fx_Mul(s, dx), Fx_Mul(c, dz))));
     }
   }
 }

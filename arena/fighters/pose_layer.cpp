@@ -90,10 +90,10 @@ void TurnToTarget(uint8_t* f, const uint8_t* o) {
   bool anchored = (su & fgt::kSuAnchored) != 0;
   if (!anchored || F8(f, fgt::kAnchorMode) == 1) {
     int32_t rx = JointX(f, 0), rz = JointZ(f, 0);
-    int32_t dx = FS32(f, fgt::kPosX) - rx, dz = FS32(f, fgt::kPosZ) - rz;
+    int32_t dx = Fx_Sub(FS32(f, fgt::kPosX), rx), dz = Fx_Sub(FS32(f, fgt::kPosZ), rz);
     int32_t c = fx::Cos(t), s = fx::Sin(t);
-    SetFS32(f, fgt::kPosX, rx + Fx_Mul(c, dx) - Fx_Mul(s, dz));
-    SetFS32(f, fgt::kPosZ, rz + Fx_Mul(s, dx) + Fx_Mul(c, dz));
+    SetFS32(f, fgt::kPosX, Fx_Sub(Fx_Add(rx, Fx_Mul(c, dx)), Fx_Mul(s, dz)));
+    SetFS32(f, fgt::kPosZ, Fx_Add(Fx_Add(rz, Fx_Mul(s, dx)), Fx_Mul(c, dz)));
   }
   SetFS32(f, fgt::kFacing, fx::AngleAdd(FS32(f, fgt::kFacing), t));
 }

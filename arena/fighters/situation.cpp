@@ -183,7 +183,7 @@ void UpdateSituation(uint8_t* f) {
   uint8_t* o = OpponentOf(f);
   SetFS32(f, fgt::kSavedFacing, bodyHeading(f));
   int32_t turn = TestF32(f, fgt::kState, fgt::kStTurnNext) ? FS32(f, fgt::kMoveTurn) : 0;
-  int32_t e = sx(FS32(f, fgt::kFacing) + turn);
+  int32_t e = sx(Fx_Add(FS32(f, fgt::kFacing), turn));
   SetFS32(f, fgt::kBodyHeading, e);
   if (sx(e - sx(cameraYaw())) < 0) {
     ClearF32(f, fgt::kStatus, fgt::kSuForwardIsLeft);
@@ -193,7 +193,7 @@ void UpdateSituation(uint8_t* f) {
   SetF16(f, fgt::kFramesToLanding, static_cast<uint16_t>(FramesToHeight(f, FS32(f, fgt::kLandingHeight))));
   SetFS32(f, fgt::kFreeAhead, RingEdgeDistance(f, e));
   SetFS32(f, fgt::kFreeBehind, RingEdgeDistance(f, sx(e - 0x8000)));
-  SetFS32(f, fgt::kHeightToOpponent, JointY(o, 0) - JointY(f, 0));
+  SetFS32(f, fgt::kHeightToOpponent, Fx_Sub(JointY(o, 0), JointY(f, 0)));
   SetF8(f, fgt::kMoveClass, moveClass(f));
   {
     const Matrix34& m = *stackOf(f).current;

@@ -25,12 +25,8 @@ inline int32_t Div(int32_t a, int32_t b) {
 // Reduced to 16 bits and sign-extended.
 inline int32_t Sx16(int64_t v) { return static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint64_t>(v))); }
 // Wrapping 32-bit sum and difference.
-inline int32_t Add(int32_t a, int32_t b) {
-  return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
-}
-inline int32_t Sub(int32_t a, int32_t b) {
-  return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
-}
+inline int32_t Add(int32_t a, int32_t b) { return Fx_Add(a, b); }
+inline int32_t Sub(int32_t a, int32_t b) { return Fx_Sub(a, b); }
 
 inline int32_t call1(void (*routine)(), uint32_t r4) {
   const uint32_t s0 = Cpu.r[0], s4 = Cpu.r[4];

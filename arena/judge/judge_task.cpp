@@ -181,7 +181,9 @@ void LineOfAction(uint8_t* judge) {
     if (delta > 0x4000 || delta < -0x4000) aim(jm::Sx16(static_cast<int64_t>(line) + 0x8000));
     return;
   }
-  if (sep < 0x3333) Wr32(judge + jr::kOverlap, static_cast<uint32_t>(sep - 0x3333));
+  // The separation comes from the fighters' positions, which damaged motions can put
+  // anywhere: the difference wraps as the processor's does.
+  if (sep < 0x3333) Wr32(judge + jr::kOverlap, static_cast<uint32_t>(jm::Sub(sep, 0x3333)));
 }
 
 void Judge_LineOfAction() { LineOfAction(Ptr(Cpu.r[14])); }

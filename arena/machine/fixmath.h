@@ -34,6 +34,14 @@ int32_t Fx_RoundToInt32(double v);
 int32_t Fx_TruncToInt32(double v);
 
 // --- Fixed-point arithmetic ------------------------------------------------------------
+// Sums and differences of 32-bit values as the processor forms them, modulo 2^32:
+// for values from the data, which may be anything.
+inline int32_t Fx_Add(int32_t a, int32_t b) {
+  return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+inline int32_t Fx_Sub(int32_t a, int32_t b) {
+  return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
+}
 void Fx_MulRegs();       // r0 := round(r4 x r5 / 65536)
 void Fx_DivRegs();       // r0 := round(r4 / r5 x 65536)
 int32_t Fx_Mul(int32_t a, int32_t b);  // round(a x b / 65536)

@@ -4,7 +4,6 @@
 // loader, its second the stage, slot or set file; the rest is the file. The other
 // files of the data set are this build's own (content/arena).
 #include <csetjmp>
-#include <map>
 #include <string>
 
 #include "arena/data/fdata.h"
@@ -12,6 +11,7 @@
 #include "arena/data/loaders.h"
 #include "arena/machine/mainloop.h"
 #include "content/arena/dataset.h"
+#include "fuzz/arena_game.h"
 #include "fuzz/support.h"
 
 using namespace arena;
@@ -19,15 +19,6 @@ using namespace arena;
 namespace {
 
 constexpr int kKinds = 17;
-
-const std::map<std::string, content::arena::Bytes>& dataSet() {
-  static const std::map<std::string, content::arena::Bytes> files = [] {
-    std::map<std::string, content::arena::Bytes> m;
-    for (content::arena::DataFile& f : content::arena::makeDataSet()) m[f.name] = std::move(f.bytes);
-    return m;
-  }();
-  return files;
-}
 
 const char* titleSetFile(int k) {
   switch (k % 6) {
@@ -95,8 +86,8 @@ void load(int kind, int arg) {
 void FuzzSeeds(fuzzsupport::Seeds& seeds) {
   for (int kind = 0; kind < kKinds; ++kind) {
     for (int arg : {1, 5}) {
-      auto f = dataSet().find(fileOf(kind, arg));
-      if (f == dataSet().end()) continue;
+      auto f = fuzzarena::dataSet().find(fileOf(kind, arg));
+      if (f == fuzzarena::dataSet().end()) continue;
       std::string s{static_cast<char>(kind), static_cast<char>(arg)};
       s.append(f->second.begin(), f->second.end());
       seeds.add("kind" + std::to_string(kind) + "_" + std::to_string(arg) + ".bin", s);
@@ -105,8 +96,7 @@ void FuzzSeeds(fuzzsupport::Seeds& seeds) {
 }
 
 void FuzzOne(const uint8_t* data, size_t size) {
-  static bool written = content::arena::writeDataSet(fuzzsupport::scratch());
-  if (!written || size < 2) return;
+  if (!fuzzarena::writeDataSet() || size < 2) return;
   const int kind = data[0] % kKinds, arg = data[1];
   const std::string name = fileOf(kind, arg);
   if (name.empty()) return;
@@ -115,10 +105,5 @@ void FuzzOne(const uint8_t* data, size_t size) {
   // A file that does not fit ends the game with code 99 through the recovery point.
   if (setjmp(g_RecoveryPoint) == 0) load(kind, arg);
   Ld_ResetForTests();
-  auto f = dataSet().find(name);
-  if (f != dataSet().end()) {
-    fuzzsupport::writeFile(name.c_str(), std::string(f->second.begin(), f->second.end()));
-  } else {
-    fuzzsupport::removeFile(name.c_str());
-  }
+  fuzzarena::restoreFile(name);
 }

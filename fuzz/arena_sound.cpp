@@ -7,6 +7,7 @@
 #include "arena/shell/sound.h"
 #include "arena/shell/state.h"
 #include "content/arena/media.h"
+#include "fuzz/arena_game.h"
 #include "fuzz/support.h"
 #include "platform/win/user.h"
 
@@ -32,17 +33,7 @@ void FuzzSeeds(fuzzsupport::Seeds& seeds) {
 }
 
 void FuzzOne(const uint8_t* data, size_t size) {
-  static bool ready = [] {
-    plat::win::WNDCLASSA wc{};
-    wc.lpfnWndProc = plat::win::DefWindowProcA;
-    wc.lpszClassName = "FuzzSound";
-    plat::win::RegisterClassA(&wc);
-    g_MainWindow = plat::win::CreateWindowExA(0, "FuzzSound", "sound", plat::win::WS_POPUP, 0, 0, 10, 10, nullptr,
-                                              nullptr, nullptr, nullptr);
-    g_DirectSoundAvailable = 1;
-    return Se_Command(kSeInit) != 0;
-  }();
-  if (!ready) return;
+  if (!fuzzarena::startSound()) return;
   const std::vector<std::string> parts = fuzzsupport::splitParts(data, size, 3);
   fuzzsupport::writeFile("snd_map.bin", parts[0]);
   fuzzsupport::writeFile("snd_kv.bin", parts[1]);

@@ -13,6 +13,7 @@
 #include <string>
 #include <thread>
 
+#include "fuzz/netplay_messages.h"
 #include "fuzz/support.h"
 #include "platform/dpctrl/dpctrl.h"
 #include "platform/dpctrl/testing.h"
@@ -20,25 +21,11 @@
 
 namespace {
 
-constexpr int kRecordBytes = 24;  // the peripheral record `patrol` exchanges
-
-std::string header(uint8_t type, uint16_t bytes) {
-  return std::string{static_cast<char>(type), 0, static_cast<char>(bytes & 0xFF), static_cast<char>(bytes >> 8)};
-}
-std::string u32(uint32_t v) {
-  std::string s(4, 0);
-  for (int i = 0; i < 4; ++i) s[i] = static_cast<char>(v >> (8 * i));
-  return s;
-}
-std::string hello() {
-  std::string p = "LVNP";
-  p += '\x01';
-  p += '\x01';  // the host
-  p += static_cast<char>(kRecordBytes);
-  p += '\0';
-  return header(1, 8) + p;
-}
-std::string step(uint32_t n) { return header(3, 4 + kRecordBytes) + u32(n) + std::string(kRecordBytes, '\x02'); }
+using fuzznet::header;
+using fuzznet::kRecordBytes;
+using fuzznet::u32;
+std::string hello() { return fuzznet::hello(1); }
+std::string step(uint32_t n) { return fuzznet::step(n, '\x02'); }
 
 int g_listener = -1;
 int g_port = 0;

@@ -5,15 +5,11 @@
 #include <vector>
 
 #include "content/lorvantis/pictures.h"
-#include "content/lorvantis/shell_files.h"
+#include "fuzz/patrol_shell.h"
 #include "fuzz/support.h"
 #include "lorvantis/ddraw/host.h"
-#include "lorvantis/ddraw/screen.h"
-#include "lorvantis/front/loop.h"
 #include "lorvantis/front/services.h"
 #include "lorvantis/front/stagebg.h"
-#include "platform/win/kernel.h"
-#include "platform/win/user.h"
 
 namespace {
 std::string picture(int width, int height) {
@@ -35,23 +31,7 @@ void FuzzSeeds(fuzzsupport::Seeds& seeds) {
 
 void FuzzOne(const uint8_t* data, size_t size) {
   if (size < 1) return;
-  static bool ready = [] {
-    namespace cl = content::lorvantis;
-    fuzzsupport::writeFile("MENUS.TXT", cl::defaultMenus());
-    fuzzsupport::writeFile("S1P.BMP", cl::defaultSight(1));
-    fuzzsupport::writeFile("S2P.BMP", cl::defaultSight(2));
-    fuzzsupport::writeFile("LORV.INI", cl::defaultIni());
-    plat::win::HINSTANCE instance = plat::win::GetModuleHandleA(nullptr);
-    return lorv::Host_RegisterClass(instance) != 0 && lorv::Host_CreateWindow(instance, plat::win::SW_SHOW) == 1;
-  }();
-  if (!ready) return;
-  static int depth = 0;
-  const int want = (data[0] & 4) ? 16 : 8;
-  if (depth != want) {
-    lorv::g_ColorDepth = want;
-    if (lorv::Dd_Init() != 0) return;
-    depth = want;
-  }
+  if (!fuzzpatrol::openShell() || !fuzzpatrol::useDepth((data[0] & 4) ? 16 : 8)) return;
   lorv::g_InstallFromCd = 0;
   const int which = data[0] & 3;
   fuzzsupport::writeFile(kNames[which], data + 1, size - 1);

@@ -4,6 +4,7 @@
 #
 # Usage: tools/fuzz.sh [seconds-per-target]            (default 60)
 #        FUZZ_RUNS=N tools/fuzz.sh                      (N inputs per target instead, as CI does)
+#        FUZZ_RUNS=N tools/fuzz.sh 600                  (N inputs, or 600 s if that comes first)
 #        FUZZ_TARGETS="menus sights" tools/fuzz.sh 600  (only these targets)
 #        FUZZ_PARALLEL=3 tools/fuzz.sh 600              (that many targets at once; default 1)
 #        FUZZ_JOBS=N                                    (build jobs; default 4)
@@ -16,6 +17,7 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 seconds="${1:-60}"
+seconds_given="${1:-}"
 runs="${FUZZ_RUNS:-}"
 parallel="${FUZZ_PARALLEL:-1}"
 build="${FUZZ_BUILD:-$root/build-fuzz}"
@@ -37,7 +39,8 @@ run_one() {
   FUZZ_SEED_DIR="$corpus" TMPDIR="$work/tmp" "$bin" >/dev/null 2>&1 || { echo "fuzz: $t: seeds not written"; return 1; }
   local args=(-rss_limit_mb=2048 -timeout=20 -print_final_stats=1 -artifact_prefix="$crashes/")
   [ -f "$root/fuzz/dict/$t.dict" ] && args+=(-dict="$root/fuzz/dict/$t.dict")
-  if [ -n "$runs" ]; then args+=(-runs="$runs"); else args+=(-max_total_time="$seconds"); fi
+  if [ -n "$runs" ]; then args+=(-runs="$runs"); fi
+  if [ -z "$runs" ] || [ -n "$seconds_given" ]; then args+=(-max_total_time="$seconds"); fi
   local status=0
   # The scratch folders of the inputs are made under TMPDIR and go with it.
   local tmp; tmp="$(mktemp -d "$work/tmp/$t.XXXXXX")"

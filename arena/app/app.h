@@ -47,5 +47,10 @@ void App_Shutdown(HWND hwnd);
 
 // Test support: the shell state as at program start.
 void App_ResetForTests();
+// Registers, images, pad records, display hardware images, vertical-blank, glue,
+// main-loop, settings, display, shell, input, overlay, sound, CD and backdrop state
+// as at program start, with the built-in glyph sheet and overlay art; the emulated
+// stack pointers at their tops (tests, and fuzz targets that run the game side).
+void App_ResetAllForTests();
 
 }  // namespace arena

@@ -155,6 +155,15 @@ void recordFlip(const backend::Picture& picture) { detail::recordFlip(picture); 
 
 namespace testing {
 
+bool parseCaptureSetting(const std::string& text, std::string* folder,
+                         std::vector<std::pair<uint64_t, uint64_t>>* ranges, std::string* error) {
+  CapturePlan p;
+  const bool ok = parsePlan(text, &p, error);
+  *folder = p.folder;
+  *ranges = p.ranges;
+  return ok;
+}
+
 void reset() {
   detail::releaseEverything();
   detail::resetFlips();

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/ddraw/ddraw.h"
@@ -14,6 +15,11 @@ namespace plat::ddraw::testing {
 // Releases every display object (restoring the desktop's mode), forgets the
 // flips and the capture plan, and undoes the knobs below.
 void reset();
+
+// Reads a PLAT_CAPTURE text ("folder:1,5,10-20") as the flips do: its folder and the
+// ranges of flip numbers; false (and `error` says why) for a text it refuses.
+bool parseCaptureSetting(const std::string& text, std::string* folder,
+                         std::vector<std::pair<uint64_t, uint64_t>>* ranges, std::string* error);
 
 // Flips since the start (or the last reset), and the hash of each flip made
 // while the event log was on (a PLAT_LOG file or a listener) or captured.

@@ -14,6 +14,7 @@
 
 #include "platform/win/backend.h"
 #include "platform/win/internal.h"
+#include "platform/win/testing.h"
 
 namespace plat {
 
@@ -276,6 +277,14 @@ void clearInjectedFailures() {
   g_failRules.clear();
   g_failParsed = true;
 }
+
+namespace testing {
+bool parseFailSetting(const std::string& text, std::string* error) {
+  g_failRules.clear();
+  g_failParsed = true;
+  return parseFailures(text, error);
+}
+}  // namespace testing
 
 // --- Clock -------------------------------------------------------------------------
 

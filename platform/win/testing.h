@@ -11,6 +11,11 @@ namespace plat::testing {
 // default settings (no log file).
 void resetPlatform(unsigned clockMs = 0);
 
+// Reads a PLAT_FAIL text as the start-up does, without ending the program on a bad
+// one: false (and `error` says why) for an unknown name or a bad call number. The
+// rules it takes are in force until plat::clearInjectedFailures.
+bool parseFailSetting(const std::string& text, std::string* error);
+
 // Collects the platform log lines while it lives.
 class LogCapture {
  public:

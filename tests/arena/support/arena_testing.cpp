@@ -50,40 +50,7 @@ namespace {
 CallRecorder* g_recorder = nullptr;
 }
 
-void resetArena() {
-  App_RegisterTables();
-  Cpu_ResetForTests();
-  Pads_ResetForTests();
-  VideoMemory_ResetForTests();
-  Vbl_ResetForTests();
-  Glue_ResetForTests();
-  Main_ResetForTests();
-  Cfg_ResetForTests();
-  Disp_ResetForTests();
-  App_ResetForTests();
-  Spr_ResetForTests();
-  Gfx_ResetForTests();
-  Chr_ResetForTests();
-  Input_ResetForTests();
-  Commands_ResetForTests();
-  Ovl_ResetForTests();
-  content::arena::restoreBuiltinGlyphs();
-  Snd_ResetForTests();
-  Cd_ResetForTests();
-  Bkd_ResetForTests();
-  Cam_ResetForTests();
-  Clock_ResetForTests();
-  Hud_ResetForTests();
-  Captions_ResetForTests();
-  Team_ResetMatchForTests();
-  Cells_ResetForTests();
-  Overlays_ResetForTests();
-  Backdrops_ResetForTests();
-  content::arena::restoreOverlayArt();
-  g_RandomSeed = 0;
-  Cpu.r[15] = Addr(WorkRam + kMainStackTop);
-  Cpu_SlaveStackInit();
-}
+void resetArena() { App_ResetAllForTests(); }
 
 CallRecorder::CallRecorder() {
   g_recorder = this;

@@ -1,6 +1,8 @@
 #include "content/formats/music.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 #include <iterator>
 
@@ -53,51 +55,64 @@ struct Noise {
 };
 
 // One note (or drum hit) added into `mix` from `start` on.
+// `start` is where it sounds in the mix; its noise is the note's own, the same each time
+// the tune comes round.
 void renderNote(const Voice& v, const Note& n, int64_t start, int64_t noteSamples, int rate, std::vector<int32_t>* mix) {
   const int64_t total = static_cast<int64_t>(mix->size());
-  const int64_t gain = int64_t{v.volume} * std::clamp(n.volume, 0, 127);  // up to 255 * 127
-  auto add = [&](int64_t i, int64_t value) {
-    if (i >= 0 && i < total) (*mix)[static_cast<size_t>(i)] += static_cast<int32_t>(value * gain / (255 * 127));
-  };
-  Noise noise{static_cast<uint32_t>(start) * 2654435761u + 1};
-  if (v.wave == Wave::Kick || v.wave == Wave::Snare || v.wave == Wave::Hat) {
-    const int64_t length = rate * (v.wave == Wave::Kick ? 130 : v.wave == Wave::Snare ? 150 : 40) / 1000;
+  if (start < 0 || start >= total) return;
+  // 32-bit arithmetic in the loops: levels and the gain in 1 << 15 units of full.
+  const int32_t gain = static_cast<int32_t>((int64_t{v.volume} * std::clamp(n.volume, 0, 127) << 15) / (255 * 127));
+  const int32_t room = static_cast<int32_t>(std::min<int64_t>(total - start, INT32_MAX));
+  int32_t* at = mix->data() + start;
+  const Wave w = v.wave;
+  if (w == Wave::Kick || w == Wave::Snare || w == Wave::Hat) {
+    const int32_t length = rate * (w == Wave::Kick ? 130 : w == Wave::Snare ? 150 : 40) / 1000;
+    const double low = phaseStep(45000, rate), high = phaseStep(160000, rate);
+    const uint32_t tone = phaseStep(190000, rate);
+    Noise noise{static_cast<uint32_t>(n.step) * 2654435761u + static_cast<uint32_t>(w) + 1};
     uint32_t phase = 0;
     int32_t previous = 0;
-    for (int64_t t = 0; t < length && start + t < total; ++t) {
-      const int64_t left = length - t;  // the hit fades out linearly
-      int64_t s = 0;
-      if (v.wave == Wave::Kick) {
-        phase += phaseStep(45000 + 115000 * left * left / (length * length), rate);
+    for (int32_t t = 0; t < length && t < room; ++t) {
+      const int32_t left = length - t;  // the hit fades out linearly
+      int32_t s = 0;
+      if (w == Wave::Kick) {
+        // The thump falls from 160 Hz to 45 Hz.
+        const double f = static_cast<double>(left) / length;
+        phase += static_cast<uint32_t>(low + (high - low) * f * f);
         s = wave(Wave::Triangle, phase);
-      } else if (v.wave == Wave::Snare) {
-        phase += phaseStep(190000, rate);
+      } else if (w == Wave::Snare) {
+        phase += tone;
         s = noise.next() * 3 / 4 + wave(Wave::Triangle, phase) / 3;
       } else {
         const int32_t x = noise.next();
         s = (x - previous) / 2;
         previous = x;
       }
-      add(start + t, s * left / length);
+      at[t] += ((s * left / length) * gain) >> 15;
     }
     return;
   }
   const uint32_t step = phaseStep(milliHz(n.pitch), rate);
-  const int64_t attack = std::max<int64_t>(1, rate * 4 / 1000);
-  const int64_t release = std::max<int64_t>(1, rate * 25 / 1000);
-  const int64_t decay = int64_t{v.decayMs} * rate / 1000;
+  const int32_t attack = std::max(1, rate * 4 / 1000);
+  const int32_t release = std::max(1, rate * 25 / 1000);
+  const int32_t decay = static_cast<int32_t>(int64_t{v.decayMs} * rate / 1000);
+  const int32_t decayStep = decay > 0 ? (kFull - kFull / 3) / decay : 0;
+  const int32_t attackStep = kFull / attack;
+  const int32_t holdEnd = static_cast<int32_t>(std::min<int64_t>(noteSamples, room));
   uint32_t phase = 0;
-  int64_t level = 0;
-  for (int64_t t = 0; t < noteSamples + release && start + t < total; ++t) {
-    if (t < noteSamples) {
-      level = kFull;
-      if (decay > 0) level = kFull - (kFull - kFull / 3) * std::min(t, decay) / decay;
-      if (t < attack) level = level * t / attack;
-    }
-    int64_t l = level;
-    if (t >= noteSamples) l = level * (noteSamples + release - t) / release;
+  int32_t held = kFull;
+  for (int32_t t = 0; t < holdEnd; ++t) {
+    if (t > 0 && t <= decay) held -= decayStep;
+    const int32_t level = t < attack ? std::min(held, attackStep * t) : held;
     phase += step;
-    add(start + t, wave(v.wave, phase) * l / kFull);
+    at[t] += (((wave(w, phase) * level) >> 15) * gain) >> 15;
+  }
+  // The release falls from where the note stood to nothing.
+  const int32_t last = std::min(release, room - holdEnd);
+  for (int32_t r = 0; r < last; ++r) {
+    const int32_t level = held * (release - r) / release;
+    phase += step;
+    at[holdEnd + r] += (((wave(w, phase) * level) >> 15) * gain) >> 15;
   }
 }
 
@@ -238,11 +253,11 @@ Tune composeTune(const TuneStyle& s) {
 }
 
 std::string writeWave16(const std::vector<int16_t>& samples, int rate) {
-  std::string bytes;
-  bytes.reserve(samples.size() * 2);
-  for (int16_t v : samples) {
-    bytes.push_back(static_cast<char>(static_cast<uint16_t>(v) & 0xFF));
-    bytes.push_back(static_cast<char>(static_cast<uint16_t>(v) >> 8));
+  std::string bytes(samples.size() * 2, '\0');
+  for (size_t i = 0; i < samples.size(); ++i) {
+    const uint16_t v = static_cast<uint16_t>(samples[i]);
+    bytes[2 * i] = static_cast<char>(v & 0xFF);
+    bytes[2 * i + 1] = static_cast<char>(v >> 8);
   }
   WaveSound w;
   w.channels = 1;
@@ -251,6 +266,21 @@ std::string writeWave16(const std::vector<int16_t>& samples, int rate) {
   w.samples = reinterpret_cast<const uint8_t*>(bytes.data());
   w.sampleBytes = bytes.size();
   return writeWave(w);
+}
+
+std::string cdTrackFileName(int number) {
+  char name[16];
+  std::snprintf(name, sizeof name, "track%02d.wav", number);
+  return name;
+}
+
+CdTrack cdTrack(int number, const TuneStyle& style, int rate, int extraMs) {
+  const Tune tune = composeTune(style);
+  const int notes = static_cast<int>(std::max<size_t>(1, style.chords.size())) * 16;
+  // A piece that ends rings out for half a second or more, to a whole second.
+  const int64_t samples = style.ending ? (stepSamples(tune, rate, notes) + rate / 2 + rate - 1) / rate * rate
+                                       : stepSamples(tune, rate, tune.steps) + int64_t{extraMs} * rate / 1000;
+  return CdTrack{number, writeWave16(renderTune(tune, rate, samples), rate)};
 }
 
 }  // namespace content::formats

@@ -64,4 +64,16 @@ Tune composeTune(const TuneStyle& style);
 // A RIFF WAVE file of 16-bit mono samples.
 std::string writeWave16(const std::vector<int16_t>& samples, int rate);
 
+// A CD-audio track as the platform reads it from the CD folder.
+struct CdTrack {
+  int number = 0;    // 1-99
+  std::string file;  // a RIFF WAVE file
+};
+// "track05.wav" for 5.
+std::string cdTrackFileName(int number);
+// The tune as a track of `extraMs` more than its loop (the tune comes round again in
+// them), or, for a tune written with `ending`, of its notes and at least half a second
+// to ring out, to a whole second.
+CdTrack cdTrack(int number, const TuneStyle& style, int rate, int extraMs);
+
 }  // namespace content::formats

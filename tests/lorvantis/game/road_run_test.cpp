@@ -6,6 +6,7 @@
 // modules not built yet log their first call ("game reached=<name>") and return.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <set>
 #include <string>
 #include <vector>
@@ -209,7 +210,8 @@ TEST_F(Road, LogoAttractStartScreenAndTheMovieInItsTurn) {
 }
 
 TEST_F(Road, WithoutTheMovieFileItsTurnIsReportedOnceAndPassedOver) {
-  RunResult r = runRoad(kSecondDemo + 10);
+  ASSERT_EQ(std::remove(game_.file("open320.avi").c_str()), 0) << "the data set's movie";
+  RunResult r = runRoad(kSecondDemo + 40);  // some steps read a file and draw no frame
   ASSERT_EQ(r.exitCode, 0) << r.err;
   const std::vector<std::string> boxes = lines("msgbox");
   ASSERT_EQ(boxes.size(), 1u);

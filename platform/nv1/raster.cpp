@@ -35,15 +35,10 @@ int64_t floorDiv(int64_t n, int64_t d) {
 
 // floor(n / d) for d > 0, carried along while n grows by a fixed dn a step: the
 // quotient and remainder are stepped instead of divided again.
-struct Stepper {
-  int64_t q = 0, r = 0, dq = 0, dr = 0, d = 1;
-  Stepper() = default;
-  Stepper(int64_t n, int64_t dn, int64_t den) : d(den) {
-    q = floorDiv(n, d);
-    r = n - q * d;
-    dq = floorDiv(dn, d);
-    dr = dn - dq * d;
-  }
+template <typename Q, typename R>
+struct Quotient {
+  Q q{}, dq{};
+  R r{}, dr{}, d{1};
   void next() {
     q += dq;
     r += dr;
@@ -54,20 +49,20 @@ struct Stepper {
   }
 };
 
-// The same in 32 bits, for a divisor below 2^31 and a quotient that fits (the texel
-// and weight steps of all but enormous triangles).
-struct Stepper32 {
-  int32_t q, dq;
-  uint32_t r, dr, d;
-  void next() {
-    q += dq;
-    r += dr;
-    if (r >= d) {
-      r -= d;
-      ++q;
-    }
+struct Stepper : Quotient<int64_t, int64_t> {
+  Stepper() = default;
+  Stepper(int64_t n, int64_t dn, int64_t den) {
+    d = den;
+    q = floorDiv(n, d);
+    r = n - q * d;
+    dq = floorDiv(dn, d);
+    dr = dn - dq * d;
   }
 };
+
+// The same in 32 bits, for a divisor below 2^31 and a quotient that fits (the texel
+// and weight steps of all but enormous triangles).
+using Stepper32 = Quotient<int32_t, uint32_t>;
 
 // One row's covered run of a triangle, handed to the caller: pixels x0 <= x < x1 of
 // row y; `down` and `first` count the row and the run's first pixel from the pixel

@@ -1,6 +1,8 @@
 #include "platform/nv1/raster.h"
 
 #include <algorithm>
+#include <emmintrin.h>
+
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
@@ -219,6 +221,29 @@ class Interpolant {
 
 int field(uint16_t c, int shift) { return (c >> shift) & 31; }
 
+inline uint16_t patternAt(const Blend& blend, int x, int y) {
+  const int row = y & 7, column = x & 7;
+  const uint32_t word = blend.mask[row >> 2];
+  return blend.colour[(word >> ((row & 3) * 8 + column)) & 1];
+}
+
+// Each field of `texel` moved toward `second`'s by `weight` (0 to below full).
+inline uint16_t blendFields(uint16_t texel, uint16_t second, int32_t weight) {
+  auto mixed = [&](int shift) {
+    const int s = field(second, shift), t = field(texel, shift);
+    return (s + ((t - s) * weight) / kFullWeight) << shift;
+  };
+  return static_cast<uint16_t>(0x8000 | mixed(0) | mixed(5) | mixed(10));
+}
+
+// `count` pixels from `out` set to one colour, eight at a time.
+void fillRun(uint16_t* out, int count, uint16_t colour) {
+  const __m128i eight = _mm_set1_epi16(static_cast<short>(colour));
+  int i = 0;
+  for (; i + 8 <= count; i += 8) _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), eight);
+  for (; i < count; ++i) out[i] = colour;
+}
+
 }  // namespace
 
 void drawLine(Surface& s, Point a, Point b, uint16_t colour) {
@@ -249,26 +274,36 @@ void drawLine(Surface& s, Point a, Point b, uint16_t colour) {
 void fillTriangle(Surface& s, Point a, Point b, Point c, uint16_t colour) {
   Triangle t;
   if (!setUp(s.width, s.height, a, b, c, &t)) return;
-  eachSpan(t, [&](const Span& run) { std::fill(&s.at(run.x0, run.y), &s.at(run.x1, run.y), colour); });
+  eachSpan(t, [&](const Span& run) { fillRun(&s.at(run.x0, run.y), run.x1 - run.x0, colour); });
 }
 
-uint16_t patternColour(const Blend& blend, int x, int y) {
-  int row = y & 7, column = x & 7;
-  uint32_t word = blend.mask[row >> 2];
-  int bit = ((word >> ((row & 3) * 8 + column)) & 1);
-  return blend.colour[bit];
+void toXrgb(const uint16_t* pixels, uint32_t* out, size_t count) {
+  size_t i = 0;
+  // Eight pixels at a time: the three fields widened in 16-bit lanes, then green and
+  // blue interleaved with red into 32-bit pixels.
+  const __m128i five = _mm_set1_epi16(31);
+  auto widen = [](__m128i f) { return _mm_or_si128(_mm_slli_epi16(f, 3), _mm_srli_epi16(f, 2)); };
+  for (; i + 8 <= count; i += 8) {
+    const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + i));
+    const __m128i r = widen(_mm_and_si128(_mm_srli_epi16(c, 10), five));
+    const __m128i g = widen(_mm_and_si128(_mm_srli_epi16(c, 5), five));
+    const __m128i b = widen(_mm_and_si128(c, five));
+    const __m128i gb = _mm_or_si128(_mm_slli_epi16(g, 8), b);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi16(gb, r));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 4), _mm_unpackhi_epi16(gb, r));
+  }
+  for (; i < count; ++i) {
+    const uint32_t c = pixels[i];
+    const uint32_t r = (c >> 10) & 31, g = (c >> 5) & 31, b = c & 31;
+    out[i] = (((r << 3) | (r >> 2)) << 16) | (((g << 3) | (g >> 2)) << 8) | ((b << 3) | (b >> 2));
+  }
 }
+
+uint16_t patternColour(const Blend& blend, int x, int y) { return patternAt(blend, x, y); }
 
 uint16_t blendColour(uint16_t texel, uint16_t second, int32_t weight) {
   if (weight >= kFullWeight) return texel;
-  if (weight < 0) weight = 0;
-  uint16_t out = 0x8000;
-  for (int shift : {0, 5, 10}) {
-    int s = field(second, shift), t = field(texel, shift);
-    int f = s + ((t - s) * weight) / kFullWeight;
-    out = static_cast<uint16_t>(out | (f << shift));
-  }
-  return out;
+  return blendFields(texel, second, weight < 0 ? 0 : weight);
 }
 
 namespace {
@@ -300,12 +335,12 @@ void texturedRun(Surface& s, const Span& run, const Texture& texture, Blend::Kin
       *out = texel;
       continue;
     }
-    const uint16_t second = kind == Blend::kPattern ? patternColour(blend, x, run.y) : *out;
+    const uint16_t second = kind == Blend::kPattern ? patternAt(blend, x, run.y) : *out;
     if (kind == Blend::kPattern && !(second & 0x8000)) {
       *out = texel;
       continue;
     }
-    *out = blendColour(texel, second, weight);
+    *out = blendFields(texel, second, weight);
   }
 }
 
@@ -366,8 +401,8 @@ bool drawUprightQuad(Surface& s, const Point c[4], const Texture& texture, Blend
       const uint16_t texel = row[columns[i]];
       if (texel == 0) continue;
       const uint16_t second =
-          kind == Blend::kPattern ? patternColour(blend, static_cast<int>(x0) + i, static_cast<int>(y)) : out[i];
-      out[i] = kind == Blend::kPattern && !(second & 0x8000) ? texel : blendColour(texel, second, weight);
+          kind == Blend::kPattern ? patternAt(blend, static_cast<int>(x0) + i, static_cast<int>(y)) : out[i];
+      out[i] = kind == Blend::kPattern && !(second & 0x8000) ? texel : blendFields(texel, second, weight);
     }
   }
   return true;

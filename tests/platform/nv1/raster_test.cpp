@@ -197,6 +197,31 @@ TEST(NvRasterQuad, CornerWeightsAreInterpolatedAcrossTheQuad) {
   EXPECT_EQ(g.pixels[0] & 31, (31 * (0x7FFF / 8)) / 0x7FFF);  // the centre of pixel 0 is 1/8 across
 }
 
+TEST(NvRasterScreen, EachFieldIsWidenedByRepeatingItsTopBits) {
+  struct Case {
+    uint16_t colour;
+    uint32_t shown;
+  } cases[] = {
+      {0x0000, 0x000000}, {0x7FFF, 0xFFFFFF}, {0xFFFF, 0xFFFFFF}, {0x801F, 0x0000FF}, {0x03E0, 0x00FF00},
+      {0x7C00, 0xFF0000}, {0x4210, 0x848484}, {0x0421, 0x080808}, {0x3DEF, 0x7B7B7B},
+  };
+  for (const Case& c : cases) {
+    uint32_t out = 0;
+    toXrgb(&c.colour, &out, 1);
+    EXPECT_EQ(out, c.shown) << std::hex << c.colour;
+  }
+  // Every colour the same in runs of eight and more as alone.
+  std::vector<uint16_t> all(65536 + 5);
+  for (size_t i = 0; i < all.size(); ++i) all[i] = static_cast<uint16_t>(i * 40503u);
+  std::vector<uint32_t> out(all.size());
+  toXrgb(all.data(), out.data(), all.size());
+  for (size_t i = 0; i < all.size(); ++i) {
+    uint32_t alone = 0;
+    toXrgb(&all[i], &alone, 1);
+    ASSERT_EQ(out[i], alone) << std::hex << all[i];
+  }
+}
+
 TEST(NvRasterBlend, EachFieldMovesTowardTheSecondColour) {
   struct Case {
     uint16_t texel, second;

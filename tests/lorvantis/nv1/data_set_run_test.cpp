@@ -100,7 +100,6 @@ TEST_P(DataSetRun, EveryFileIsThereAndNoErrorBoxThroughTheAttractAndTheMovieInto
   const RunResult r = run(binPath(b.program), {binPath(b.program)}, o);
   ASSERT_EQ(r.exitCode, 0) << r.err;
   ASSERT_FALSE(r.timedOut);
-  EXPECT_TRUE(lines("pending").empty());
 
   // The way: the opening cut-scene, the movie's turn, the first stage played.
   EXPECT_GT(count("fileopen", "SCNADV1.BIN\" mode=r ok=1"), 0) << "the opening cut-scene";

@@ -217,6 +217,23 @@ TEST_F(PlayerRun, TheOptionScreensShowNoHiddenRowAndTheirHeadingsOverThePicture)
   EXPECT_GT(seen, 1000);
 }
 
+TEST_F(PlayerRun, TheSelectScreenHasNoStrayPixelsAboveTheSlotRow) {
+  // Title: Start; mode select: A: the character select from about flip 100.
+  RunResult r = play(tap(60, "Z") + tap(70, "V"), 130, "110");
+  ASSERT_FALSE(r.timedOut);
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const Picture p = shot(110);
+  // The slot pictures' first corners, (35 + 72 s, 308): each is the backdrop
+  // there, as the pixels above and below it (slots 1-3 lie under player 1's
+  // panel, whose picture may vary there).
+  for (int s : {0, 4, 5, 6, 7}) {
+    const int x = 35 + 72 * s;
+    SCOPED_TRACE(s);
+    EXPECT_EQ(p.at(x, 308), p.at(x, 307));
+    EXPECT_EQ(p.at(x, 308), p.at(x, 309));
+  }
+}
+
 TEST_F(PlayerRun, TheAttractAfterATeamBattleHasTheAttractsPalette) {
   // The attract's first scene (the ending played as attract, which opens
   // enddata.bin) from a fresh start, as the reference: which flips come how

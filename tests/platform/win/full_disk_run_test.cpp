@@ -125,6 +125,6 @@ INSTANTIATE_TEST_SUITE_P(
              {"kvpc.ini", "KV_PRAVO_01"}, {}},
         // The save is written at exit.
         Game{"patrol", "patrol", "datagen_lorvantis", "", 200, {"Lorv.dat"}, {"LORV.INI"}}),
-    [](const ::testing::TestParamInfo<Game>& info) { return std::string(info.param.what); });
+    [](const ::testing::TestParamInfo<Game>& p) { return std::string(p.param.what); });
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "arena/display/planes/scl.h"
 #include "arena/flow/flow_words.h"
 #include "arena/machine/cpu.h"
+#include "arena/machine/mainloop.h"
 #include "arena/machine/memory.h"
 #include "arena/machine/video_memory.h"
 #include "content/arena/screen_layout.h"
@@ -295,7 +296,7 @@ void Screen_LoadBlockArgs() {
 
 void Screen_LoadNameEntryBlocks() {
   Screen_RunTransfer(12);
-  if (MAIN_MODE != 15) Screen_RunTransfer(24);
+  if (MAIN_MODE != mainmode::kRankEntry) Screen_RunTransfer(24);
   for (int row = 25; row <= 28; ++row) Screen_RunTransfer(row);
 }
 

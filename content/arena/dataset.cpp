@@ -7,6 +7,7 @@
 #include "content/arena/media.h"
 #include "content/arena/menu_art.h"
 #include "content/arena/moveset.h"
+#include "content/arena/ring_art.h"
 #include "content/arena/pc_overlay_art.h"
 #include "content/arena/screens.h"
 #include "content/arena/select_art.h"
@@ -70,24 +71,7 @@ Bytes makeModelFile(int set, int slot) { return makeFighterModelFile(set, slot);
 
 Bytes makeTexturePack(int set, int slot) { return makeFighterTexturePack(set, slot); }
 
-Bytes makeStageTexture(int stage) {
-  std::vector<uint8_t> texels(kStageTexels);
-  for (uint32_t t = 0; t < kStageTiles; ++t) {
-    for (uint32_t y = 0; y < 32; ++y) {
-      for (uint32_t x = 0; x < 32; ++x) {
-        // Tiles of stripes whose direction and colours depend on the stage and tile.
-        uint32_t stripe = (t % 2) ? x : y;
-        texels[t * kTileTexels + y * 32 + x] = static_cast<uint8_t>(((stripe >> 2) + t + static_cast<uint32_t>(stage)) % 32);
-      }
-    }
-  }
-  uint32_t colours[32];
-  for (int i = 0; i < 32; ++i) {
-    uint32_t v = static_cast<uint32_t>(60 + i * 6);
-    colours[i] = ((v & 0xFF) << 16) | (((v + static_cast<uint32_t>(stage) * 20) & 0xFF) << 8) | ((255 - v) & 0xFF);
-  }
-  return writeStageTexture(texels, colours, static_cast<uint8_t>(stage << 5));
-}
+Bytes makeStageTexture(int stage) { return makeRingTexture(stage); }
 
 Bytes makeFData(int set, int slot) {
   Bytes image(0xC000, 0);

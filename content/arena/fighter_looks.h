@@ -52,7 +52,7 @@ enum class HairCut : uint8_t { kSpiky, kLong, kBald, kShort, kCropped, kTied, kN
 enum class FootWear : uint8_t { kBare, kShoes, kBoots, kSandals, kWraps, kArmour };
 
 struct LookClothes {
-  uint32_t top, topTrim, bottom, bottomTrim, shoes, gear, flap;
+  uint32_t top, topTrim, bottom, bottomTrim, shoes, gear, flap;  // the trim also colours caps and helmets
 };
 
 struct FighterLook {
@@ -77,7 +77,7 @@ inline constexpr FighterLook kFighterLooks[kLookCharacters] = {
      TopCut::kGi, 1, BottomCut::kGiTrousers, FootWear::kBare, HairCut::kSpiky,
      false, false, true, false, true, false, false, false, false, 1.0},
     // SIRO: a white tunic with a blue high collar, black trousers with a red
-    // stripe, white shoes, long fair hair under a cap.
+    // stripe, white shoes, long fair hair under a blue cap.
     {0xF8D0B0, 0xE8D070, 0x3060C0, 0xD88878,
      {{0xF0F0F0, 0x3060C0, 0x383840, 0xD02828, 0xE8E8E8, 0x2850A0, 0xF0F0F0},
       {0x383840, 0xC8A848, 0xF0F0F0, 0x3060C0, 0x383840, 0x902828, 0x383840}},
@@ -119,7 +119,7 @@ inline constexpr FighterLook kFighterLooks[kLookCharacters] = {
      TopCut::kRobe, 2, BottomCut::kHakama, FootWear::kSandals, HairCut::kTied,
      true, true, false, false, false, false, false, false, false, 1.05},
     // VUN: a black vest trimmed in crimson, black trousers with steel cuffs,
-    // steel bracers and a helmet with ear guards; blue hair in two tails.
+    // steel bracers, a crimson helmet with ear guards; blue hair in two tails.
     {0xF0C0A0, 0x3450C8, 0x802020, 0xC87870,
      {{0x2C2C36, 0xB02848, 0x2C2C36, 0x8C94A8, 0x202020, 0xD8D8E0, 0x2C2C36},
       {0xE8E8F0, 0x3450C8, 0x646C7C, 0x3450C8, 0x303030, 0xD8B858, 0xE8E8F0}},

@@ -411,7 +411,7 @@ Part earGuardPart(int side) {
                      {0.175, (l0 + l1) * 0.5, -0.004, std::fabs(l1 - l0) * 0.5, 0.045, 0.3}},
           4);
   p.density = 200;
-  p.paint = [](const Spot& s) { return inkOf(kRampGear, facesSide(s) && near(s.p.u, 0.125, 0.004) ? -2 : 0); };
+  p.paint = [](const Spot& s) { return inkOf(kRampTopTrim, facesSide(s) && near(s.p.u, 0.125, 0.004) ? -2 : 0); };
   return p;
 }
 
@@ -425,7 +425,7 @@ Part capShape(double rimU, Frame frame) {
           8);
   p.prism(kAlongFront, {{0.07, 0, rimU + 0.008, 0.074, 0.007, 0.3}, {0.158, 0, rimU + 0.002, 0.062, 0.005, 0.3}}, 4);
   p.sharedImage = kSharedCap;
-  p.flatRamp = kRampGear;
+  p.flatRamp = kRampTopTrim;
   return p;
 }
 
@@ -1000,10 +1000,10 @@ IndexImage paintSharedImage(const Body& b, int which) {
         ramp = kRampFlap;
         shade = 3 + (y > 28 ? -1 : 0) + (x == 0 || x == im.width - 1 ? -1 : 0);
       } else {
-        ramp = kRampGear;
+        // The cap (or helmet) in the trim colour, a band round it in the gear's.
+        ramp = kRampTopTrim;
         shade = 3 + (y < 3 ? 1 : 0) - (y > 27 ? 1 : 0);
-        // A band round the cap in the trim colour (VUN's helmet: a stripe).
-        if (y > 22 && y < 27) ramp = b.look.helmet ? kRampTopTrim : kRampTopTrim;
+        if (y > 22 && y < 27) ramp = kRampGear;
       }
       im.pixels[static_cast<size_t>(y * im.width + x)] = static_cast<uint8_t>(ramp * kLookShades + std::clamp(shade, 1, 5));
     }

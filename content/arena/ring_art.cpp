@@ -133,7 +133,7 @@ Ring templeBoards() {
     }
     // The boards run corner to corner, one a tile wide, centred on the tiles'
     // diagonals (so that a tile is mostly of one board, as its flat colour).
-    const int band = ((x + y - 16) / 32) % 3;
+    const int band = ((x + y - 16) / 32 + 1) % 3;
     const int across = (x + y - 16) % 32;
     if (across == 0 || across == 31) return 3;
     // Board ends, staggered along each board.
@@ -249,7 +249,7 @@ Ring lightPanels() {
     if (px >= 64 && py >= 64) {
       const int cx = px - 80, cy = py - 80;
       const int r2 = cx * cx + cy * cy;
-      if (r2 < 200) return r2 < 60 ? 3 : 9;
+      if (r2 < 230) return r2 < 150 ? 3 : 9;
       return 4;
     }
     if (px >= 64 || py >= 64) {
@@ -275,7 +275,7 @@ Ring lightPanels() {
   g.side = [](int x, int y) -> uint8_t {
     if (y < 3) return 8;
     if (y > 12 && y < 17) return x % 8 < 4 ? 13 : 10;
-    return y < 12 ? 6 : 2;
+    return y < 12 ? 6 : 4;
   };
   return g;
 }
@@ -350,8 +350,9 @@ Ring marbleSquares() {
     const int flat = flatUnder(5, x, y);
     const int sx = (x - 32 + 1024) % 64, sy = (y - 32 + 1024) % 64;  // squares of two tiles from the first inner tile
     if (sx == 0 || sy == 0 || sx == 63 || sy == 63) return 3;
-    const double v = std::sin((x * 0.7 + y * 0.4) * 0.09 + noise(x, y, 26, flat + 8) * 7.0);
-    if (v > 0.93) return static_cast<uint8_t>(4 + flat);
+    // Veins: thin lines where the marble's wavy pattern passes one phase.
+    const double phase = (x * 0.7 + y * 0.4) * 0.014 + noise(x, y, 26, flat + 8) * 2.2;
+    if (std::fabs(phase - std::floor(phase) - 0.5) < 0.035) return static_cast<uint8_t>(4 + flat);
     if (flat == 0 && sx + sy < 14 && sx + sy > 8) return 12;
     return static_cast<uint8_t>(flat);
   };

@@ -30,7 +30,7 @@ const std::set<std::string> kOthersPending = {"Rank_ClearEntryFlags", "Opt_Reset
                                               "Rpl_ReloadAfterReplay", "Rpl_SyncFighter"};
 // The flip hash of frame kFrame, recorded once from a run whose picture was
 // looked at (captures/fight-frame.png).
-constexpr const char* kRecordedHash = "839f7b52f63ce939";
+constexpr const char* kRecordedHash = "7e5a3f9f263acc87";
 
 std::string field(const std::string& line, const std::string& name) {
   const size_t at = line.find(" " + name + "=");

@@ -26,7 +26,6 @@
 #include "arena/flow/screen.h"
 #include "arena/machine/mainloop.h"
 #include "arena/machine/vblank.h"
-#include "arena/pending.h"
 #include "arena/shell/cdaudio.h"
 #include "arena/shell/glue.h"
 #include "arena/shell/input.h"
@@ -42,7 +41,7 @@ constexpr int32_t kStartX = 72090;  // 1.1 in 16.16
 
 void restartTasks(bool withCamera) {
   g_FightActive = 0;
-  for (int row : {0, 2, 4, 9, 10, 24}) StartTaskRow(row);
+  for (int row : {0, 2, 3, 4, 9, 10, 24}) StartTaskRow(row);
   if (withCamera) StartTaskRow(5);
   Cpu.r[14] = Addr(FighterOf(0));
   Ctl_PlaceP1();
@@ -259,8 +258,11 @@ void Match_RoundSetup() {
   clearRoundResult();
   g_RoundTimer = g_RuleTime;
   Match_RestartRoundTasks();
+  // An ordinary round is called by its number (round 1's call sounds from the
+  // round call's wait); the deciding round, fought on the small ring, is the
+  // sudden death, with its caption and voice.
   const bool finalRound = (g_GameState & kStateFinalRound) != 0;
-  if (!finalRound) {
+  if (finalRound) {
     request(g_PlayKind == 3 ? 5 : 1, 51);
     MatchCaption(kCaptionBig) = kBigSuddenDeath;
   } else {

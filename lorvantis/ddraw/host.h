@@ -25,8 +25,7 @@ inline constexpr const char* kIniFile = ".\\LORV.INI";
 inline constexpr const char* kHelpFile = "lorv.hlp";
 inline constexpr const char* kMenuFile = "MENUS.TXT";
 inline constexpr const char* kSightFiles[2] = {"S1P.BMP", "S2P.BMP"};
-// The access word that [Debug] User must hold to show the frame-time counters: the
-// setting [Debug] UserWord of LORV.INI, whose default is kept in this one place.
+// The access word that [Debug] User must hold to show the frame-time counters.
 inline constexpr const char* kDebugUserWord = "RODIRUVIVAV";
 constexpr int kIconResource = 102;
 constexpr int kAcceleratorResource = 103;
@@ -67,7 +66,6 @@ struct SightImage {
 extern int32_t g_IniJapanese;        // [Country] Language is "JAPANESE"
 extern int32_t g_InstallFromCd;      // [Install] Mode is anything but "FULL"
 extern int32_t g_ShowFrameCounters;  // [Debug] User holds the access word
-extern char g_DebugUserWord[256];    // the access word in force (upper case)
 extern int32_t g_CdDrive;            // drive number of the game CD, -1 none
 extern int32_t g_DisplayState;       // 64 normal, 16 movie playing, 32 movie ended
 extern int32_t g_AppActive;          // frames run only while set
@@ -121,5 +119,12 @@ void Host_FileError(const char* englishText);
 
 // The mouse as a gun (WM_MOUSEMOVE), for the window procedure and tests.
 void Host_MouseMove(int x, int y);
+// The mouse buttons' messages: `g_MouseLeft` and `g_MouseRight` follow the button, and
+// a press is also kept until the game reads the buttons (Host_TakeMouseButtons), so
+// that a click released before the next game step still counts once.
+void Host_MouseButton(int32_t right, int32_t down);
+// The buttons for the game's read: bit 0 left, bit 1 right, each held now or pressed
+// since the last read; the kept presses are taken.
+uint32_t Host_TakeMouseButtons();
 
 }  // namespace lorv

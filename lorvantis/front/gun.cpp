@@ -7,7 +7,6 @@
 #include "lorvantis/front/p3d.h"
 #include "lorvantis/front/stagebg.h"
 #include "lorvantis/front/weapon.h"
-#include "lorvantis/pending.h"
 #include "lorvantis/front/netplay.h"
 #include "platform/dpctrl/dpctrl.h"
 
@@ -153,6 +152,14 @@ void Gun_ReadPeripherals() {
     g_TriggerLatch = 0;
     p2.held = static_cast<uint16_t>(p2.held | p2.triggerMask);
     p2.pressed = static_cast<uint16_t>(p2.pressed | p2.triggerMask);
+  }
+}
+
+void Gun_MouseAimCentred() {
+  for (GunContext& c : g_GunContexts) {
+    if (c.deviceKind != kKindMouse) continue;
+    c.screenX = kCentreX;
+    c.screenY = kCentreY;
   }
 }
 

@@ -195,10 +195,10 @@ class CpuRound : public ::testing::Test {
     int outsideFrames[2] = {0, 0};
     uint64_t h = 1469598103934665603ull;
     for (r.frames = 1; r.frames <= kRoundFrames + 1; ++r.frames) {
-      pending_.clear();
+      recorder_.clear();
       frame();
       for (const char* name : kNeeded)
-        if (pending_.count(name)) missing_.insert(name);
+        if (recorder_.count(name)) missing_.insert(name);
       if (!missing_.empty()) return r;
       for (int p = 0; p < 2; ++p) {
         const uint8_t* f = FighterOf(p);
@@ -238,7 +238,7 @@ class CpuRound : public ::testing::Test {
     return names;
   }
 
-  testing::PendingRecorder pending_;
+  testing::CallRecorder recorder_;
   std::set<std::string> missing_;
   static DataFolder* folder_;
 };

@@ -26,6 +26,7 @@ void resetShell() {
   g_MovieStopped = 0;
   g_MousePosition = (120u << 16) | 160u;
   g_MouseLeft = g_MouseRight = 0;
+  Host_TakeMouseButtons();  // no press kept from an earlier test
   for (int r = 0; r < 2; ++r) {
     g_MouseScale[r][0] = (640 * 65536) / (r ? 640 : 320) * 2;
     g_MouseScale[r][1] = (480 * 65536) / (r ? 480 : 240) * 2;
@@ -89,12 +90,12 @@ void ShellTest::SetUp() {
   g_MovieSize = kMovieLarge;
   unsetenv("PLAT_NET_HOST");
   unsetenv("PLAT_NET_JOIN");
-  // The built routines that used to be placeholders, traced by what they log.
-  pending_.recordLog(" netplay wait code=50001", "SendDirectPlayWaitMessage");
-  pending_.recordLog(" netplay destroy", "DestroyDirectPlay");
-  pending_.recordLog(" netplay init", "InitialDirectPlay");
-  pending_.recordLog(" sound create buffer=1 primary=1", "Wave_Init");
-  pending_.recordLog(" sound close", "Wave_Shutdown");
+  // Routines of the platform side, traced in the same list by what they log.
+  recorder_.recordLog(" netplay wait code=50001", "SendDirectPlayWaitMessage");
+  recorder_.recordLog(" netplay destroy", "DestroyDirectPlay");
+  recorder_.recordLog(" netplay init", "InitialDirectPlay");
+  recorder_.recordLog(" sound create buffer=1 primary=1", "Wave_Init");
+  recorder_.recordLog(" sound close", "Wave_Shutdown");
   plat::settings().registryFolder = registry_.path();
   plat::win::SetCurrentDirectoryA(plat::win::WindowsPath(dir_.path()).c_str());
   resetFrontEnd();

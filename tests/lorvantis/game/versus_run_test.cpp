@@ -144,12 +144,11 @@ TEST_F(VersusRun, TwoCopiesPlayTheVersusCourseToTheSameResult) {
   dpctrltest::ReservedPort reserved;  // the host's, until it listens
   const std::string address = dpctrltest::loopback(reserved.port());
   const std::string f9 = "f" + std::to_string(kSessionStart) + " key VK_F9\n";
-  // The host: Start, the menu's second line (TRAINING) with the mouse, confirm; then it
-  // fires through both heats.
+  // The host: Start, the menu's second line (TRAINING) with the mouse (90 pixels down are
+  // 45 units of the game's screen, one line), confirm; then it fires through both heats.
   const std::string hostScript = f9 + "f" + std::to_string(kHostStart) + " mousedown left\nf" +
                                  std::to_string(kHostStart + 2) + " mouseup left\nf" + std::to_string(kMenuDown) +
-                                 " mousemove 320 240\nf" + std::to_string(kMenuDown + 5) + " mousemove 320 420\nf" +
-                                 std::to_string(kMenuDown + 10) + " mousemove 320 240\nf" +
+                                 " mousemove 320 240\nf" + std::to_string(kMenuDown + 5) + " mousemove 320 330\nf" +
                                  std::to_string(kTakeTraining) + " mousedown left\nf" +
                                  std::to_string(kTakeTraining + 2) + " mouseup left\n" +
                                  spray(kHostFireFrom, kFireUntil, 8, 0);
@@ -167,8 +166,6 @@ TEST_F(VersusRun, TwoCopiesPlayTheVersusCourseToTheSameResult) {
              options(host_, "PLAT_NET_HOST=" + address, hostScript, kHostFrames, hostCaptures));
   ASSERT_EQ(host.wait(240), 0) << host.err();
   ASSERT_EQ(guest.wait(240), 0) << guest.err();
-  EXPECT_EQ(host.err().find("not built yet"), std::string::npos) << host.err();
-  EXPECT_EQ(guest.err().find("not built yet"), std::string::npos) << guest.err();
 
   // The session: the host's seed went to the guest.
   ASSERT_EQ(host_.matching("netplay", "init ok=1 role=host").size(), 1u);

@@ -18,17 +18,16 @@
 #include "lorvantis/nv1/frame.h"
 #include "lorvantis/nv1/input.h"
 #include "lorvantis/nv1/media.h"
-#include "lorvantis/nv1/pending.h"
 #include "lorvantis/nv1/shell.h"
 #include "lorvantis/nv1/wave.h"
 #include "platform/ddraw/testing.h"
 #include "platform/mm/testing.h"
 #include "platform/nv1/testing.h"
 #include "platform/win/kernel.h"
-#include "platform/win/pending.h"
+#include "tests/support/stand_in.h"
 #include "platform/win/runtime.h"
 #include "platform/win/user.h"
-#include "tests/lorvantis/support/pending_recorder.h"
+#include "tests/lorvantis/support/call_recorder.h"
 
 namespace nv1test {
 
@@ -127,6 +126,7 @@ void resetNv1() {
   g_TicksPerFrame = 2;
   g_TickNs = 16666666.0;
   g_MouseLeft = g_MouseRight = 0;
+  Shell_TakeMouseButtons();  // no press kept from an earlier test
   g_MousePos = 0;
   g_MousePosition = (120u << 16) | 176u;
   g_PadSetup = kDefaultPadSetup;
@@ -175,11 +175,11 @@ void Nv1Test::SetUp() {
   resetNv1();
   plat::settings().registryFolder = registry_.path();
   plat::win::SetCurrentDirectoryA(plat::win::WindowsPath(dir_.path()).c_str());
-  plat::pending::setHook(pendingHook);
+  standin::setHook(pendingHook);
 }
 
 void Nv1Test::TearDown() {
-  plat::pending::setHook(nullptr);
+  standin::setHook(nullptr);
   plat::nv1::testing::reset();
 }
 

@@ -15,7 +15,6 @@
 #include "lorvantis/nv1/device.h"
 #include "lorvantis/nv1/frame.h"
 #include "lorvantis/nv1/input.h"
-#include "lorvantis/nv1/pending.h"
 #include "platform/nv1/testing.h"
 #include "platform/win/backend.h"
 #include "platform/win/kernel.h"
@@ -65,8 +64,9 @@ TEST_F(Nv1ShellTest, TheIniWordChoosesTheMenuWithTheDebugPopup) {
       {"", kNvMenu, 3, 0},
       {"[Debug]\nUser=mordant\n[Country]\nLanguage=japanese\n", kNvDebugMenu, 4, 1},
       {"[Debug]\nUser=MORDANTE\n", kNvMenu, 3, 0},
-      // The word itself is a setting; its default is the one above.
-      {"[Debug]\nUserWord=Other\nUser=other\n", kNvDebugMenu, 4, 0},
+      // The word is built in: no other key of the file changes it.
+      {"[Debug]\nUserWord=Other\nUser=other\n", kNvMenu, 3, 0},
+      {"[Debug]\nUserWord=Other\nUser=Mordant\n", kNvDebugMenu, 4, 0},
   };
   for (const Case& c : cases) {
     write("LORV.INI", c.ini);

@@ -80,8 +80,14 @@ int accent(int k) { return kPanoramaFirstColour + kAccent + k; }
 
 struct Scene {
   ColourTable colours{};
-  // A layer answers the entry it shows at a place, or -1.
-  std::vector<std::function<int(const Where&)>> layers;  // nearest first
+  // A layer answers the entry it shows at a place, or -1; it draws nothing
+  // higher than `top` above the horizon (fractions of the picture's height).
+  struct Layer {
+    double top;
+    std::function<int(const Where&)> draw;
+  };
+  std::vector<Layer> layers;  // nearest first
+  void add(double top, std::function<int(const Where&)> draw) { layers.push_back({top, std::move(draw)}); }
 };
 
 void ramp(ColourTable& t, int first, int count, uint32_t from, uint32_t to) {
@@ -114,7 +120,7 @@ Scene templeDusk() {
   s.colours[accent(3)] = rgb(44, 70, 40);
   s.colours[accent(4)] = rgb(230, 180, 60);  // lanterns
   // The wall along the courtyard, its tiled roof and posts.
-  s.layers.push_back([](const Where& p) {
+  s.add(0.08, [](const Where& p) {
     if (!below(p, 0.075)) return -1;
     const double t = (kHorizon - p.v) / 0.075;
     if (t > 0.8) return kPanoramaFirstColour + kMid + 1;  // roof tiles
@@ -125,7 +131,7 @@ Scene templeDusk() {
     return level(kNear, kShades, 0.55 + 0.4 * t, p);
   });
   // Pagodas and the trees between them.
-  s.layers.push_back([](const Where& p) {
+  s.add(0.43, [](const Where& p) {
     for (int k = 0; k < 5; ++k) {
       const double uc = 0.08 + 0.2 * k + 0.04 * hash1(k, 3);
       double du = std::fabs(std::remainder(p.u - uc, 1.0)) * p.w / p.h;  // in heights
@@ -152,7 +158,7 @@ Scene templeDusk() {
     return -1;
   });
   // Mountains far off, and the sun.
-  s.layers.push_back([](const Where& p) {
+  s.add(0.36, [](const Where& p) {
     const double top = 0.16 + 0.18 * ridge(p.u, 6, 21);
     if (below(p, top)) return level(kFar, kShades, 1.0 - (kHorizon - p.v) / top * 0.8, p);
     const double dx = std::remainder(p.u - 0.3, 1.0) * p.w / p.h, dy = p.v - 0.42;
@@ -178,7 +184,7 @@ Scene desertArena() {
   s.colours[accent(2)] = rgb(240, 200, 60);
   s.colours[accent(3)] = rgb(70, 46, 30);    // the arches' shade
   // Poles with banners before the wall.
-  s.layers.push_back([](const Where& p) {
+  s.add(0.28, [](const Where& p) {
     const double cell = std::fmod(p.u * 24.0, 1.0);
     const int k = static_cast<int>(p.u * 24.0);
     if (std::fabs(cell - 0.5) * p.w / 24.0 < 1.5 * p.w / 2560.0 && below(p, 0.27)) return kPanoramaFirstColour + kNear + 1;
@@ -189,7 +195,7 @@ Scene desertArena() {
     return -1;
   });
   // The arena's wall: two storeys of arches, a cornice.
-  s.layers.push_back([](const Where& p) {
+  s.add(0.21, [](const Where& p) {
     if (!below(p, 0.2)) return -1;
     const double t = (kHorizon - p.v) / 0.2;
     if (t > 0.92) return kPanoramaFirstColour + kMid + 6;
@@ -201,7 +207,7 @@ Scene desertArena() {
     return level(kMid, kShades, 0.55 + 0.4 * storey + 0.08 * wave(p.u, 500, 2), p);
   });
   // Mesas far off.
-  s.layers.push_back([](const Where& p) {
+  s.add(0.37, [](const Where& p) {
     const double w = wave(p.u, 9, 31);
     const double top = w > 0.55 ? 0.28 + 0.05 * wave(p.u, 40, 3) : 0.21 + 0.06 * ridge(p.u, 20, 5);
     if (below(p, top)) return level(kFar, kShades, 0.2 + 0.8 * (p.v - (kHorizon - top)) / top, p);
@@ -227,7 +233,7 @@ Scene cityNight() {
   s.colours[accent(5)] = rgb(240, 236, 210);  // the moon
   s.colours[accent(6)] = rgb(255, 60, 40);    // aircraft lights
   // A railing before the city.
-  s.layers.push_back([](const Where& p) {
+  s.add(0.05, [](const Where& p) {
     if (!below(p, 0.04)) return -1;
     const double t = (kHorizon - p.v) / 0.04;
     if (t > 0.86 || std::fmod(p.u * 160.0, 1.0) < 0.12) return kPanoramaFirstColour + kNear + 2;
@@ -250,9 +256,9 @@ Scene cityNight() {
     if (above > top * p.h - scale && hash1(i, seed + 9) > 0.6 && std::fabs(in - 0.5) < 0.04) return accent(6);
     return kPanoramaFirstColour + ramp0 + static_cast<int>(hash1(i, seed + 2) * 5);
   };
-  s.layers.push_back([buildings](const Where& p) { return buildings(p, 60, 41, 0.1, 0.26, kMid, true); });
-  s.layers.push_back([buildings](const Where& p) { return buildings(p, 110, 43, 0.18, 0.42, kFar, false); });
-  s.layers.push_back([](const Where& p) {
+  s.add(0.27, [buildings](const Where& p) { return buildings(p, 60, 41, 0.1, 0.26, kMid, true); });
+  s.add(0.44, [buildings](const Where& p) { return buildings(p, 110, 43, 0.18, 0.42, kFar, false); });
+  s.add(1.0, [](const Where& p) {
     const double dx = std::remainder(p.u - 0.62, 1.0) * p.w / p.h, dy = p.v - 0.14;
     if (dx * dx + dy * dy < 0.045 * 0.045) return accent(5);
     if (p.v < 0.5 && hash2(p.x, p.y, 7) > 0.9975) return accent(0);
@@ -276,7 +282,7 @@ Scene castleHills() {
   s.colours[accent(3)] = rgb(90, 100, 128);
   s.colours[accent(4)] = rgb(180, 30, 30);    // banners
   s.colours[accent(5)] = rgb(220, 180, 60);
-  s.layers.push_back([](const Where& p) {
+  s.add(1.0, [](const Where& p) {
     // Towers with pointed roofs over a wall with battlements.
     const double f = p.u * 7.0;
     const int i = static_cast<int>(f);
@@ -302,7 +308,7 @@ Scene castleHills() {
     }
     return -1;
   });
-  s.layers.push_back([](const Where& p) {
+  s.add(1.0, [](const Where& p) {
     const double top = 0.1 + 0.1 * ridge(p.u, 5, 51);
     if (below(p, top)) return level(kFar, kShades, 0.3 + 0.7 * (kHorizon - p.v) / top * 0.6, p);
     // Clouds.
@@ -327,7 +333,7 @@ Scene palaceColonnade() {
   s.colours[accent(1)] = rgb(180, 132, 40);
   s.colours[accent(2)] = rgb(84, 50, 60);    // shade behind the columns
   // A balustrade.
-  s.layers.push_back([](const Where& p) {
+  s.add(0.06, [](const Where& p) {
     if (!below(p, 0.05)) return -1;
     const double t = (kHorizon - p.v) / 0.05;
     if (t > 0.8) return kPanoramaFirstColour + kNear + 6;
@@ -337,7 +343,7 @@ Scene palaceColonnade() {
     return -1;
   });
   // Columns under an entablature with a gilded frieze.
-  s.layers.push_back([](const Where& p) {
+  s.add(0.35, [](const Where& p) {
     const double top = 0.34;
     if (!below(p, top)) return -1;
     const double t = (kHorizon - p.v) / top;
@@ -353,7 +359,7 @@ Scene palaceColonnade() {
     return -1;
   });
   // Domes and towers beyond.
-  s.layers.push_back([](const Where& p) {
+  s.add(0.62, [](const Where& p) {
     const double f = p.u * 5.0;
     const int i = static_cast<int>(f);
     const double in = (f - i - 0.5) * p.w / 5.0 / p.h;
@@ -387,7 +393,7 @@ Scene bambooGrove() {
   s.colours[accent(1)] = rgb(70, 120, 50);
   s.colours[accent(2)] = rgb(30, 50, 26);  // the stalks' nodes
   // The dojo's fence: posts and two rails.
-  s.layers.push_back([](const Where& p) {
+  s.add(0.1, [](const Where& p) {
     if (!below(p, 0.09)) return -1;
     const double t = (kHorizon - p.v) / 0.09;
     const double post = std::fmod(p.u * 36.0, 1.0);
@@ -396,7 +402,7 @@ Scene bambooGrove() {
     return -1;
   });
   // Bamboo: stalks of every thickness, their nodes, leaves at the top.
-  s.layers.push_back([](const Where& p) {
+  s.add(1.0, [](const Where& p) {
     const int cells = 180;
     const double f = p.u * cells;
     const int i = static_cast<int>(f);
@@ -416,7 +422,7 @@ Scene bambooGrove() {
     if (p.v < 0.3 && wave(p.u, 400, 76) * wave(p.u + p.v, 120, 77) > 0.45 - p.v * 0.6) return wave(p.u, 900, 78) > 0.5 ? accent(1) : accent(0);
     return -1;
   });
-  s.layers.push_back([](const Where& p) {
+  s.add(0.33, [](const Where& p) {
     const double top = 0.16 + 0.16 * ridge(p.u, 7, 81);
     if (below(p, top)) return level(kFar, kShades, 0.2 + 0.8 * (p.v - (kHorizon - top)) / top, p);
     return -1;
@@ -441,13 +447,13 @@ Scene harbourCranes() {
   s.colours[accent(5)] = rgb(220, 180, 40);
   s.colours[accent(6)] = rgb(240, 246, 250);  // sparkle, gulls
   // Bollards along the quay.
-  s.layers.push_back([](const Where& p) {
+  s.add(0.04, [](const Where& p) {
     const double b = std::fmod(p.u * 30.0, 1.0);
     if (below(p, 0.03) && std::fabs(b - 0.5) < 0.03) return kPanoramaFirstColour + kNear + 3;
     return -1;
   });
   // Cranes and stacks of containers, sheds.
-  s.layers.push_back([](const Where& p) {
+  s.add(0.46, [](const Where& p) {
     const double f = p.u * 6.0;
     const int i = static_cast<int>(f);
     const double in = (f - i - 0.5) * p.w / 6.0 / p.h;  // in heights
@@ -475,7 +481,7 @@ Scene harbourCranes() {
     return -1;
   });
   // The sea to the horizon, a ship or two, clouds.
-  s.layers.push_back([](const Where& p) {
+  s.add(1.0, [](const Where& p) {
     if (below(p, 0.07)) {
       const double f = p.u * 3.0;
       const int i = static_cast<int>(f);
@@ -505,7 +511,7 @@ Scene snowPeaks() {
   s.colours[accent(1)] = rgb(210, 222, 240);
   s.colours[accent(2)] = rgb(120, 40, 30);    // the monastery's roofs
   // The monastery's wall with a snowy roof.
-  s.layers.push_back([](const Where& p) {
+  s.add(0.13, [](const Where& p) {
     const double top = 0.06 + (std::fmod(p.u * 3.0, 1.0) < 0.12 ? 0.06 : 0.0);
     if (!below(p, top)) return -1;
     const double t = (kHorizon - p.v) / top;
@@ -514,7 +520,7 @@ Scene snowPeaks() {
     return level(kNear, kShades, 0.4 + 0.5 * t, p);
   });
   // Pines with snow on their branches.
-  s.layers.push_back([](const Where& p) {
+  s.add(0.17, [](const Where& p) {
     const double f = p.u * 220.0;
     const int i = static_cast<int>(f);
     for (int k = -1; k <= 1; ++k) {
@@ -533,7 +539,7 @@ Scene snowPeaks() {
     return -1;
   });
   // Snow peaks.
-  s.layers.push_back([](const Where& p) {
+  s.add(0.45, [](const Where& p) {
     const double r = ridge(p.u, 8, 111);
     const double top = 0.12 + 0.3 * r * r + 0.02 * wave(p.u, 160, 112);
     if (!below(p, top)) return -1;
@@ -574,8 +580,10 @@ IndexPicture drawPanorama(int stage) {
       if (p.v >= kHorizon) {
         index = groundOf(p);
       } else {
-        for (const auto& layer : s.layers) {
-          index = layer(p);
+        const double height = kHorizon - p.v;
+        for (const Scene::Layer& layer : s.layers) {
+          if (height > layer.top) continue;
+          index = layer.draw(p);
           if (index >= 0) break;
         }
         if (index < 0) index = skyOf(p);

@@ -102,14 +102,13 @@ void textOutlined(Canvas& c, int y, const std::string& s, int scale, uint8_t ink
 
 // --- The select screen's pictures ------------------------------------------------------------------
 
-// A head-and-shoulders portrait (208 x 222) of a slot's fighter, the name on
-// a bar below.
+// A head-and-shoulders portrait (208 x 222) of a slot's fighter in a frame.
+// It holds no name: player 2's portrait is drawn mirrored, and the name plates
+// under the portraits show the names upright.
 Canvas portrait(int slot, int colour) {
   Canvas c(208, 222);
-  drawPortrait(c, 6, 6, 196, 200, kSlotCharacter[slot], slotInks(slot, colour), 1);
+  drawPortrait(c, 6, 6, 196, 213, kSlotCharacter[slot], slotInks(slot, colour), 1);
   c.frame(0, 0, 208, 222, gold(5), 3);
-  c.box(0, 206, 208, 16, grey(2));
-  textOutlined(c, 208, kNames[kSlotCharacter[slot]], 2, kWhite, grey(0));
   return c;
 }
 
@@ -240,8 +239,10 @@ Canvas image(int n) {
   if (n >= 32 && n <= 36) return cursorFrame(n - 32);
   if (n >= 37 && n <= 44) return namePlate(n - 37);
   if (n >= 45 && n <= 54) return digit(n - 45);
-  if (n >= 70 && n <= 77) return flat(slotInks(n - 70, 0).cloth[2]);  // the slot tiles
-  if (n >= 55 && n <= 69) return flat(0);  // the still parts: nothing over the portraits
+  // The still parts and the slot pictures (definitions 56-78, one pixel each,
+  // drawn 1:1 at their first corner): nothing over the portraits, whose row
+  // the select backdrop holds.
+  if (n >= 55 && n <= 77) return flat(0);
   const std::vector<SpriteSize> sizes = selectSpriteSizes();
   return burst(sizes[static_cast<size_t>(n)].width, sizes[static_cast<size_t>(n)].height, n - 78);
 }

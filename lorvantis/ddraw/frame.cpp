@@ -31,17 +31,6 @@ uint32_t g_LateFrames = kLateFramesInitial;
 FrameCounters g_FrameCounters = {};
 int32_t g_SightTrailDrawn[2] = {0, 0};
 
-const uint8_t kFixedTextPalette[48][3] = {
-    {248, 0, 0},     {0, 0, 0},       {24, 24, 24},    {88, 48, 40},    {160, 56, 8},    {184, 184, 184},
-    {224, 224, 224}, {248, 248, 248}, {224, 200, 104}, {248, 120, 0},   {248, 248, 0},   {112, 112, 112},
-    {88, 88, 88},    {248, 0, 0},     {208, 208, 208}, {16, 16, 16},    {152, 152, 128}, {208, 208, 128},
-    {248, 248, 176}, {248, 232, 24},  {248, 208, 24},  {192, 152, 24},  {96, 96, 48},    {88, 96, 104},
-    {128, 128, 88},  {8, 8, 8},       {240, 240, 240}, {248, 32, 88},   {128, 128, 72},  {248, 56, 0},
-    {88, 88, 48},    {176, 160, 104}, {128, 96, 64},   {0, 48, 0},      {0, 192, 0},     {16, 152, 0},
-    {152, 160, 184}, {32, 64, 248},   {56, 128, 248},  {80, 184, 248},  {176, 112, 24},  {0, 0, 248},
-    {176, 184, 200}, {56, 104, 224},  {248, 168, 0},   {248, 192, 0},   {248, 208, 0},   {176, 176, 200},
-};
-
 namespace {
 
 constexpr uint32_t kMeasureMs = 1000;
@@ -172,6 +161,10 @@ void drawLayers(uint8_t* target, int32_t pitch, bool filter) {
   Soft_SetTarget(target, pitch);
   uint32_t t = Frm_Now();
   if ((r.planeEnable & kPlaneRotation) && r.rotationPriority > r.plane[1].priority) {
+    // The renderers leave the lines that neither rotation set draws (the background
+    // mode's limits) as they are: cleared first, as the NV1 build clears its frame,
+    // such a line is black, never what an earlier frame drew there.
+    Soft_ClearTarget(target, pitch, depth16 ? Colour16Table[0] : 0);
     Bgp_DrawBackground(target, pitch);
   } else if (!(r.planeEnable & (kPlaneCell1 | kPlaneCell3))) {
     Soft_ClearTarget(target, pitch, depth16 ? Colour16Table[0] : 0);

@@ -434,7 +434,9 @@ TEST_F(StageObjects, CourseGatedPropsShowAndGoAtTheirCoursePositions) {
     set({place(c.kind, c.entry, 0, 1.0f, 8, 1, c.flags)}, c.hiddenAt);
     g_PlayFrames = 5;
     frame();
-    if (c.hiddenAt) EXPECT_TRUE(slot(0).flags & kSobHidden) << "entry " << int(c.entry) << " at " << c.hiddenAt;
+    if (c.hiddenAt) {
+      EXPECT_TRUE(slot(0).flags & kSobHidden) << "entry " << int(c.entry) << " at " << c.hiddenAt;
+    }
     at(c.shownAt);
     frame();
     EXPECT_FALSE(slot(0).flags & kSobHidden) << "entry " << int(c.entry) << " at " << c.shownAt;
@@ -609,7 +611,7 @@ TEST(StageObjectContent, EveryStagesModelSetFitsTheLoadersRooms) {
   for (int stage = 0; stage < cl::kStagePaths; ++stage) {
     std::vector<cl::Model> set = cl::objectSetModels(stage);
     cl::addBossModels(stage, set);
-    const cl::City city = cl::buildCity(cl::stagePath(stage), cl::kCitySeeds[stage]);
+    const cl::City city = cl::stageCity(stage);
     set.insert(set.end(), city.models.begin(), city.models.end());
     const cl::ModelSetFiles f = cl::writeModelSet(set);
     EXPECT_LE(f.pd.size(), kModelRoomSetBytes) << "stage " << stage;

@@ -491,7 +491,7 @@ bool readHelloBytes(int fd, uint8_t* m, int* have, const char** why) {
       continue;
     }
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return true;
+    if (n < 0 && errno == EAGAIN) return true;  // EWOULDBLOCK is EAGAIN here
     *why = "closed during the handshake";
     return false;
   }

@@ -339,15 +339,15 @@ std::vector<LaidFace> layOut(Build& b, const Part& p, const std::vector<LaidFace
         if (counted) b.pixels += im.width * im.height;
         l.image = 0;
       } else {
-        std::vector<uint8_t> key = im.pixels;
-        key.push_back(static_cast<uint8_t>(im.width));
-        key.push_back(static_cast<uint8_t>(im.height));
-        auto it = b.painted.find(key);
-        if (it != b.painted.end()) {
-          l.image = it->second;
+        std::vector<uint8_t> signature = im.pixels;
+        signature.push_back(static_cast<uint8_t>(im.width));
+        signature.push_back(static_cast<uint8_t>(im.height));
+        auto found = b.painted.find(signature);
+        if (found != b.painted.end()) {
+          l.image = found->second;
         } else {
           l.image = static_cast<int>(b.images.size());
-          b.painted.emplace(std::move(key), l.image);
+          b.painted.emplace(std::move(signature), l.image);
           b.pixels += im.width * im.height;
           b.images.push_back(std::move(im));
         }

@@ -3,6 +3,7 @@
 // directions, V G H for A B C, Z for Start), its flips captured and looked at.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -231,6 +232,31 @@ TEST_F(PlayerRun, TheSelectScreenHasNoStrayPixelsAboveTheSlotRow) {
     SCOPED_TRACE(s);
     EXPECT_EQ(p.at(x, 308), p.at(x, 307));
     EXPECT_EQ(p.at(x, 308), p.at(x, 309));
+  }
+}
+
+TEST_F(PlayerRun, StartedThroughALinkItKeepsItsSettingsBesideTheLink) {
+  // As the README starts it: a link to the built program in the game folder.
+  // Its settings file is the one beside the link, read (the stage texture set
+  // ON here stays ON) and written back whole at the end; the real program's
+  // folder is left alone.
+  const std::string program = game_.file("arena");
+  std::remove(program.c_str());
+  ASSERT_EQ(symlink(binPath("arena").c_str(), program.c_str()), 0);
+  const std::string real = binPath("arena");
+  const std::string besideReal = real.substr(0, real.rfind('/')) + "/kvpc.ini";
+  const bool existed = fileExists(besideReal);
+  const std::string before = existed ? readFile(besideReal) : "";
+  settings("[Option]\nStageTex=ON\n");
+  RunResult r = play("", 40, "1");
+  ASSERT_FALSE(r.timedOut);
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const std::string ini = readFile(game_.file("kvpc.ini"));
+  EXPECT_NE(ini.find("StageTex=ON"), std::string::npos) << ini;
+  EXPECT_NE(ini.find("[KeyConfig1]"), std::string::npos) << ini;
+  EXPECT_EQ(fileExists(besideReal), existed);
+  if (existed) {
+    EXPECT_EQ(readFile(besideReal), before);
   }
 }
 

@@ -5,6 +5,7 @@
 // over when it is not).
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -165,10 +166,10 @@ TEST_F(Road, LogoAttractStartScreenAndTheMovieInItsTurn) {
   const Picture select = capture(kSelectScreen);
   int blue = 0, orange = 0, red = 0;
   for (uint32_t c : select.rgb) {
-    const int r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF, b = c & 0xFF;
-    blue += r < 90 && g > 90 && g < 140 && b > 200;
-    orange += r > 200 && g > 110 && g < 150 && b < 70;
-    red += r > 180 && g < 70 && b < 80;
+    const int cr = (c >> 16) & 0xFF, cg = (c >> 8) & 0xFF, cb = c & 0xFF;
+    blue += cr < 90 && cg > 90 && cg < 140 && cb > 200;
+    orange += cr > 200 && cg > 110 && cg < 150 && cb < 70;
+    red += cr > 180 && cg < 70 && cb < 80;
   }
   EXPECT_GT(blue, 2000);
   EXPECT_GT(orange, 2000);
@@ -180,7 +181,8 @@ TEST_F(Road, LogoAttractStartScreenAndTheMovieInItsTurn) {
 }
 
 TEST_F(Road, WithoutTheMovieFileItsTurnIsReportedOnceAndPassedOver) {
-  RunResult r = runRoad(kSecondDemo + 10);
+  ASSERT_EQ(std::remove(game_.file("open320.avi").c_str()), 0) << "the data set's movie";
+  RunResult r = runRoad(kSecondDemo + 40);  // some steps read a file and draw no frame
   ASSERT_EQ(r.exitCode, 0) << r.err;
   const std::vector<std::string> boxes = lines("msgbox");
   ASSERT_EQ(boxes.size(), 1u);

@@ -56,9 +56,13 @@ std::vector<Step> statesOf(const std::string& log) {
 }
 
 TEST(TwoBuilds, OneInputScriptReachesTheSameGameStatesInBothBuilds) {
-  TempDir game{"twobuilds"}, registry{"reg"}, logs{"log"}, captures{"cap"};
-  RunResult gen = run(binPath("datagen_lorvantis"), {binPath("datagen_lorvantis"), game.path()}, RunOptions{});
-  ASSERT_EQ(gen.exitCode, 0) << gen.err;
+  // Each program in a folder and a registry of live windows of its own, since they
+  // run at once: each keeps its own save file, and neither is the other's second copy.
+  TempDir game{"twobuilds"}, gameNv{"twobuildsnv"}, registry{"reg"}, registryNv{"regnv"}, logs{"log"}, captures{"cap"};
+  for (const TempDir* folder : {&game, &gameNv}) {
+    RunResult gen = run(binPath("datagen_lorvantis"), {binPath("datagen_lorvantis"), folder->path()}, RunOptions{});
+    ASSERT_EQ(gen.exitCode, 0) << gen.err;
+  }
   writeFile(logs.file("input"), script());
   RunOptions options;
   options.cwd = game.path();
@@ -68,16 +72,19 @@ TEST(TwoBuilds, OneInputScriptReachesTheSameGameStatesInBothBuilds) {
   // The chip model draws every frame in software: minutes in the sanitizer build.
   options.timeoutSeconds = 1500;
 
+  // Both programs at once (each has its own log; the input script is only read).
   RunOptions patrol = options;
   patrol.env["PLAT_LOG"] = logs.file("patrol");
-  RunResult a = run(binPath("patrol_game"), {binPath("patrol_game")}, patrol);
-  ASSERT_EQ(a.exitCode, 0) << a.err;
   RunOptions patrolnv = options;
+  patrolnv.cwd = gameNv.path();
+  patrolnv.env["PLAT_REGISTRY"] = registryNv.path();
   patrolnv.env["PLAT_LOG"] = logs.file("patrolnv");
   patrolnv.env["PLAT_CAPTURE"] = captures.path() + ":1500,2500,3500";
-  RunResult b = run(binPath("patrolnv_game"), {binPath("patrolnv_game")}, patrolnv);
-  ASSERT_EQ(b.exitCode, 0) << b.err;
-  ASSERT_FALSE(b.timedOut);
+  Child a(binPath("patrol_game"), {binPath("patrol_game")}, patrol);
+  Child b(binPath("patrolnv_game"), {binPath("patrolnv_game")}, patrolnv);
+  const int endOfA = a.wait(options.timeoutSeconds), endOfB = b.wait(options.timeoutSeconds);
+  ASSERT_EQ(endOfA, 0) << "patrol_game (-1: still running after " << options.timeoutSeconds << " s)\n" << a.err();
+  ASSERT_EQ(endOfB, 0) << "patrolnv_game (-1: still running after " << options.timeoutSeconds << " s)\n" << b.err();
 
   const std::vector<Step> one = statesOf(logs.file("patrol")), two = statesOf(logs.file("patrolnv"));
   ASSERT_GE(one.size(), size_t(kSteps));

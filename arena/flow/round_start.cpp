@@ -42,7 +42,7 @@ constexpr int32_t kStartX = 72090;  // 1.1 in 16.16
 
 void restartTasks(bool withCamera) {
   g_FightActive = 0;
-  for (int row : {0, 2, 4, 9, 10, 24}) StartTaskRow(row);
+  for (int row : {0, 2, 3, 4, 9, 10, 24}) StartTaskRow(row);
   if (withCamera) StartTaskRow(5);
   Cpu.r[14] = Addr(FighterOf(0));
   Ctl_PlaceP1();

@@ -144,7 +144,7 @@ MotionLayoutTable makeLayouts() {
 }  // namespace
 
 const MoveTableDesc& builtinMoveTable() { return built().table; }
-const MoveTableDesc* g_MoveTable = &builtinMoveTable();
+constinit TablePointer<MoveTableDesc> g_MoveTable{&builtinMoveTable};
 
 const MoveRecordDesc& builtinMove(int number) {
   const Built& b = built();
@@ -159,9 +159,12 @@ bool moveAuthored(int number) {
 }
 
 const MoveListTable& builtinMoveLists() { return listsRef(); }
-const MoveListTable* g_MoveLists = &builtinMoveLists();
+constinit TablePointer<MoveListTable> g_MoveLists{&builtinMoveLists};
 
-const MotionLayoutTable kMotionLayouts = makeLayouts();
+const MotionLayoutTable& builtinMotionLayouts() {
+  static const MotionLayoutTable t = makeLayouts();
+  return t;
+}
 
 const MotionRecordDesc* builtinMotion(int number) {
   const Built& b = built();
@@ -185,8 +188,8 @@ Bytes builtinMotionImage(int number) {
 }
 
 void restoreBuiltinMoveTables() {
-  g_MoveTable = &builtinMoveTable();
-  g_MoveLists = &builtinMoveLists();
+  g_MoveTable.reset();
+  g_MoveLists.reset();
 }
 
 }  // namespace content::arena

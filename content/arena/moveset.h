@@ -14,6 +14,7 @@
 #include <map>
 #include <vector>
 
+#include "content/arena/table_pointer.h"
 #include "content/arena/writers.h"
 
 namespace content::arena {
@@ -71,7 +72,7 @@ struct MoveTableDesc {
   const uint32_t* records[kMoveCount];
   uint32_t cells[kMoveCount];
 };
-extern const MoveTableDesc* g_MoveTable;
+extern TablePointer<MoveTableDesc> g_MoveTable;  // built when first read
 const MoveTableDesc& builtinMoveTable();
 // The description the built-in record of move n was made from.
 const MoveRecordDesc& builtinMove(int number);
@@ -84,7 +85,7 @@ constexpr int kMoveListWords = 159;
 struct MoveListTable {
   uint32_t words[9][kMoveListWords];
 };
-extern const MoveListTable* g_MoveLists;
+extern TablePointer<MoveListTable> g_MoveLists;  // built when first read
 const MoveListTable& builtinMoveLists();
 
 // --- Motions ---------------------------------------------------------------------------------------

@@ -7,7 +7,7 @@ const char* const kCharacterCodes[kCharacterCount] = {"RNK", "SRO", "HOL", "TAV"
 
 // --- Motion layout lists ---------------------------------------------------------------------
 // The lists are made from the move set (moveset.cpp), one per motion file.
-const MotionLayoutTable* g_MotionLayouts = &kMotionLayouts;
+constinit TablePointer<MotionLayoutTable> g_MotionLayouts{&builtinMotionLayouts};
 
 int layoutCount(const LayoutPair* list) {
   int n = 0;
@@ -89,7 +89,7 @@ const WinPartSetTable kWinPartSets = {{
 const WinPartSetTable* g_WinPartSets = &kWinPartSets;
 
 void restoreBuiltinTables() {
-  g_MotionLayouts = &kMotionLayouts;
+  g_MotionLayouts.reset();
   g_PartLists = &kPartLists;
   g_WinPartSets = &kWinPartSets;
 }

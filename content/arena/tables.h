@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+#include "content/arena/table_pointer.h"
+
 namespace content::arena {
 
 // --- Characters -------------------------------------------------------------------------
@@ -32,8 +34,9 @@ struct MotionLayoutTable {
   const LayoutPair* common;                              // MOT__COM.BIN
   const LayoutPair* perCharacter[kLayoutCharacterRoom];  // MOT_<character>.BIN
 };
-extern const MotionLayoutTable kMotionLayouts;
-extern const MotionLayoutTable* g_MotionLayouts;
+// Made from the move set (moveset.cpp) when first read.
+const MotionLayoutTable& builtinMotionLayouts();
+extern TablePointer<MotionLayoutTable> g_MotionLayouts;
 
 // Number of pairs before the end mark, and the bytes the records take with each
 // one rounded up to a multiple of 4.

@@ -205,7 +205,7 @@ TEST_F(FdataTest, LayoutFillsThePointerTable) {
 
 TEST_F(FdataTest, BuiltInLayoutListsFitTheirBuffers) {
   using namespace content::arena;
-  const MotionLayoutTable& t = kMotionLayouts;
+  const MotionLayoutTable& t = builtinMotionLayouts();
   EXPECT_LE(layoutBytes(t.common), kCommonMotionBytes);
   // Each list holds exactly the motions that the move set gives its file.
   std::vector<int> seen(1024, 0);

@@ -696,14 +696,15 @@ TEST_F(MatchTest, ThePause) {
 // --- Tasks, animation phase, play records and play time ---------------------------------------------------
 
 TEST_F(MatchTest, TheRoundsTaskRecords) {
-  for (int row : {0, 2, 4, 5, 6, 7, 8, 9, 10, 11, 24}) Wr32(TaskRecordOfRow(row) + kTaskActive, 0);
+  for (int row : {0, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 24}) Wr32(TaskRecordOfRow(row) + kTaskActive, 0);
   SetFS32(FighterOf(0), fgt::kPosX, 5);
   SetFS32(FighterOf(1), fgt::kPosX, 5);
   pending_.clear();
   g_FightActive = 1;
   Match_RestartRoundTasks();
   EXPECT_EQ(g_FightActive, 0);
-  for (int row : {0, 2, 4, 5, 6, 7, 8, 9, 10, 24}) {
+  // Row 3 among them: the stage floor of every fight.
+  for (int row : {0, 2, 3, 4, 5, 6, 7, 8, 9, 10, 24}) {
     EXPECT_EQ(Rd32(TaskRecordOfRow(row) + kTaskActive), 1u) << row;
     EXPECT_EQ(Rd32(TaskRecordOfRow(row) + kTaskRoutine), RoutineWord(TaskCreationTable.rows[row].routine)) << row;
   }

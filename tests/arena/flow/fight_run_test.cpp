@@ -9,7 +9,6 @@
 
 #include <cstdlib>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -22,12 +21,6 @@ namespace {
 using namespace testsupport;
 
 constexpr int kFrame = 40;
-// Placeholders of other subsystems the fight reaches while they are not built:
-// the save record made anew at start-up, and the replay's hooks in the main
-// loop and the fighter update. Building them may change the picture (then its
-// hash is recorded again, after looking at it).
-const std::set<std::string> kOthersPending = {"Rank_ClearEntryFlags", "Opt_ResetDefaults", "Rank_ResetRecords",
-                                              "Rpl_ReloadAfterReplay", "Rpl_SyncFighter"};
 // The flip hash of frame kFrame, recorded once from a run whose picture was
 // looked at (captures/fight-frame.png).
 constexpr const char* kRecordedHash = "839f7b52f63ce939";
@@ -96,9 +89,7 @@ TEST_F(FightRun, TheProgramRunsTheFightAndShowsIt) {
   EXPECT_GT(std::stoi(field(looks[0], "rowsA")), 0) << looks[0];
   EXPECT_GT(std::stoi(field(looks[0], "rowsB")), 0) << looks[0];
   EXPECT_GT(std::stoi(field(looks[0], "floor")), 0) << looks[0];
-  for (const std::string& l : lines("fight-pending")) {
-    EXPECT_TRUE(kOthersPending.count(field(l, "name"))) << "a placeholder in the fight: " << l;
-  }
+  EXPECT_TRUE(lines("fight-pending").empty()) << "a placeholder in the fight: " << lines("fight-pending")[0];
 }
 
 TEST_F(FightRun, TheCapturedFrameHasItsRecordedHash) {

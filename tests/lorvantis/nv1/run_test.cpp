@@ -35,7 +35,7 @@ class PatrolNvRun : public ::testing::Test {
     options_.env = {{"PLAT_BACKEND", "headless"}, {"PLAT_REGISTRY", registry_.path()}, {"PLAT_LOG", log_}};
     options_.unsetEnv = {"PLAT_FRAMES", "PLAT_INPUT", "PLAT_FAIL", "PLAT_CD", "PLAT_CAPTURE", "PLAT_NV1_PORTS",
                          "PLAT_DESKTOP"};
-    options_.timeoutSeconds = 60;
+    options_.timeoutSeconds = 300;  // a hang guard: a loaded machine runs the chip model slowly
   }
   RunResult launch(const char* program) { return run(binPath(program), {binPath(program)}, options_); }
   std::vector<std::string> lines(const std::string& kind) const { return logLines(log_, kind); }

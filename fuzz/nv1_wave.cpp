@@ -2,7 +2,7 @@
 // the effect area, the list packed one file after another) and a play of each slot.
 #include "content/lorvantis/wave.h"
 #include "fuzz/support.h"
-#include "lorvantis/front/wave_lists.h"
+#include "content/lorvantis/wave_lists.h"
 #include "lorvantis/nv1/wave.h"
 #include "platform/win/user.h"
 

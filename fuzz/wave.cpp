@@ -6,7 +6,7 @@
 #include "lorvantis/ddraw/sound.h"
 #include "platform/win/kernel.h"
 #include "platform/win/user.h"
-#include "lorvantis/front/wave_lists.h"
+#include "content/lorvantis/wave_lists.h"
 
 void FuzzSeeds(fuzzsupport::Seeds& seeds) {
   namespace cl = content::lorvantis;

@@ -11,19 +11,15 @@
 #   content:    formats <- arena, lorvantis
 #
 # A folder includes only folders before it; two folders of the same rank never
-# include each other. The placeholder headers at the top of a game's folder
-# (arena/pending.h, lorvantis/pending.h) may be included by any folder of that game
-# and include nothing of it (the placeholder definitions beside them may). A folder below a listed one (arena/flow/screens) takes
+# include each other. A folder below a listed one (arena/flow/screens) takes
 # the rank of the listed one; such folders may include each other, but no two
 # folders may include each other in a cycle. A fuzz target (fuzz/) may include any
-# header of the games: it drives a reader through its own entry point. A tool includes content and platform,
-# and of a game at most a header of constant tables (one that includes nothing of
-# the games). Only platform/backend/sdl includes SDL; game code and content include
+# header of the games: it drives a reader through its own entry point. A tool
+# includes content and platform, never a game. Only platform/backend/sdl includes SDL; game code and content include
 # no host system header (files, processes and time go through platform/); and no
 # source includes a test or benchmark. Tests and benchmarks define no weak symbol: a
 # weak test double silently gives way to the real routine, or takes its place when
-# the link changes; a double of a placeholder is marked PENDING_DOUBLE
-# (platform/win/pending.h) instead, which fails the build once the routine is built.
+# the link changes.
 #
 # Usage: tools/check-deps.sh [repository root]. Prints every offending include and
 # exits 1 when there is one; exits 0 and prints a one-line summary otherwise.
@@ -32,8 +28,7 @@ root="${1:-$(cd "$(dirname "$0")/.." && pwd)}"
 cd "$root"
 
 # The order: group, folder, rank. Within a group a folder may include only
-# folders of a lower rank. A group's own folder (rank "hub") holds headers any of
-# its folders may include and that include nothing of the group.
+# folders of a lower rank.
 order='
 top platform 0
 top content 1
@@ -58,7 +53,6 @@ platform platform/backend/headless 4
 content content/formats 1
 content content/arena 2
 content content/lorvantis 2
-arena arena hub
 arena arena/machine 1
 arena arena/data 2
 arena arena/shell 3
@@ -72,7 +66,6 @@ arena arena/fighters 10
 arena arena/judge 11
 arena arena/flow 12
 arena arena/app 13
-lorvantis lorvantis hub
 lorvantis lorvantis/front 1
 lorvantis lorvantis/game 2
 lorvantis lorvantis/ddraw 3
@@ -108,18 +101,7 @@ resolved=$(
   done
 )
 
-# Headers a tool may include from a game: those that include nothing of the games.
-table_headers=$(
-  printf '%s\n' "$resolved" | awk -F'\t' '
-    $2 == "q" { split($1, a, "/"); top = a[1]
-                if (top == "arena" || top == "lorvantis" || top == "padsetup" || top == "starter") {
-                  split($3, b, "/"); t = b[1]
-                  if (t == "arena" || t == "lorvantis" || t == "padsetup" || t == "starter") gameinc[$1] = 1
-                } }
-    END { for (h in gameinc) print h }'
-)
-
-printf '%s\n' "$resolved" | awk -F'\t' -v order="$order" -v tables="$table_headers" '
+printf '%s\n' "$resolved" | awk -F'\t' -v order="$order" '
 function dirof(p,   d) { d = p; if (d !~ /\//) return "."; sub(/\/[^\/]*$/, "", d); return d }
 function topof(p,   a) { split(p, a, "/"); return a[1] }
 # The listed folder a folder belongs to in its group: itself or its nearest listed
@@ -141,8 +123,6 @@ BEGIN {
     rank[w[1] SUBSEP w[2]] = w[3]
     groups[w[1]] = 1
   }
-  nt = split(tables, tl, "\n")
-  for (i = 1; i <= nt; i++) if (tl[i] != "") nottable[tl[i]] = 1
   bad = 0; count = 0
 }
 {
@@ -163,10 +143,7 @@ BEGIN {
   if (ft != tt) {
     rf = rank["top" SUBSEP ft]; rt = rank["top" SUBSEP tt]
     if (rf == "" || rt == "") { fail(file " includes " target ": " (rf == "" ? ft : tt) " has no place in the order"); next }
-    if (ft == "tools" && rt == 2) {
-      if (target in nottable) fail(file " includes " target ": a tool includes of a game only a header of constant tables (one that includes nothing of the games)")
-      next
-    }
+    if (ft == "tools" && rt == 2) { fail(file " includes " target ": a tool includes content and platform, never a game"); next }
     if (rt + 0 >= rf + 0) fail(file " includes " target ": " ft " may not include " tt)
     next
   }
@@ -176,12 +153,6 @@ BEGIN {
   lf = listed(g, from); lt = listed(g, to)
   if (lf == "" || lt == "") { fail(file " includes " target ": " (lf == "" ? from : to) " has no place in the order of " g " (tools/check-deps.sh)"); next }
   rf = rank[g SUBSEP lf]; rt = rank[g SUBSEP lt]
-  if (rf == "hub" && lf == from) {
-    # The placeholder definitions (pending.cpp) see the declarations they define.
-    if (file ~ /\.(c|cpp)$/) next
-    fail(file " includes " target ": " from "/ holds the placeholder list and includes nothing of " g); next
-  }
-  if (rt == "hub" && lt == to) next
   if (lf == g || lt == g) { fail(file " includes " target ": " (lf == g ? from : to) " has no place in the order of " g " (tools/check-deps.sh)"); next }
   if (lf == lt) { graph[from SUBSEP to] = 1; next }
   if (rf + 0 == rt + 0) { fail(file " includes " target ": " lf " and " lt " never include each other"); next }
@@ -215,6 +186,6 @@ END {
 
 weak=$(grep -rnE '__attribute__ *\(\( *weak|#pragma +weak' tests bench 2>/dev/null || true)
 if [ -n "$weak" ]; then
-  printf '%s\n' "$weak" | sed 's/^/check-deps: a weak definition in a test (use PENDING_DOUBLE, platform\/win\/pending.h): /'
+  printf '%s\n' "$weak" | sed 's/^/check-deps: a weak definition in a test: /'
   exit 1
 fi

@@ -10,7 +10,6 @@
 #include "arena/machine/memory.h"
 #include "arena/machine/video_memory.h"
 #include "arena/machine/workram_map.h"
-#include "arena/pending.h"
 #include "arena/flow/team_battle.h"
 #include "arena/shell/settings.h"
 #include "platform/gdi/gdi.h"

@@ -3,7 +3,6 @@
 #include "arena/machine/mainloop.h"
 #include "arena/machine/memory.h"
 #include "arena/machine/workram_map.h"
-#include "arena/pending.h"
 #include "arena/shell/state.h"
 #include "arena/data/fdata.h"
 #include "arena/shell/input.h"

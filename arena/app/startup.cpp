@@ -28,7 +28,6 @@
 #include "arena/flow/ranking.h"
 #include "arena/flow/options_mode.h"
 #include "arena/flow/save_error.h"
-#include "arena/pending.h"
 #include "arena/shell/input.h"
 #include "arena/shell/sound.h"
 

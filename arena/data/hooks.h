@@ -5,8 +5,7 @@
 // (shell/settings.cpp) reads and writes it, the loaders pick the fighters' file
 // names by it. The routines are defined by their owners: the pad modes by the
 // settings file (shell/), the sound state and voice set by the glue (shell/), the
-// save-record resets and the save-error path by the
-// game flow (placeholders in arena/pending.cpp until built).
+// save-record resets and the save-error path by the game flow.
 #pragma once
 
 #include <cstdint>

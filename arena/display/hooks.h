@@ -1,7 +1,6 @@
 // Routines of the higher layers that the display layer calls directly, declared
 // here so that display/ and its sub-folders include no folder above them. Each is
-// defined by its owner (named beside it; the game flow's are placeholders in
-// arena/pending.cpp until they are built), and the program links them in.
+// defined by its owner (named beside it), and the program links them in.
 #pragma once
 
 namespace arena {

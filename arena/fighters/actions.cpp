@@ -8,7 +8,6 @@
 #include "arena/fighters/record.h"
 #include "arena/fighters/throws.h"
 #include "arena/machine/mainloop.h"
-#include "arena/pending.h"
 
 namespace arena {
 

@@ -1,7 +1,6 @@
 // Routines of the higher layers that the fighter engine calls directly, declared
 // here so that fighters/ includes no folder above it. Each is defined by its
-// owner (named beside it; the judge's are placeholders in arena/pending.cpp until
-// they are built), and the program links them in.
+// owner (named beside it), and the program links them in.
 #pragma once
 
 namespace arena {

@@ -16,7 +16,6 @@
 #include "arena/machine/cpu.h"
 #include "arena/machine/fixmath.h"
 #include "arena/machine/mainloop.h"
-#include "arena/pending.h"
 #include "arena/shell/sound.h"
 
 namespace arena {

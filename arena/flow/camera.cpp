@@ -12,7 +12,6 @@
 #include "arena/flow/team_match.h"
 #include "arena/judge/ring_edges.h"
 #include "arena/machine/mainloop.h"
-#include "arena/pending.h"
 #include "arena/shell/settings.h"
 
 namespace arena {

@@ -13,7 +13,6 @@
 #include "arena/machine/memory.h"
 #include "arena/machine/pads.h"
 #include "arena/machine/vblank.h"
-#include "arena/pending.h"
 #include "arena/flow/watch_certify.h"
 #include "arena/shell/glue.h"
 #include "arena/shell/sound.h"

@@ -13,7 +13,6 @@
 #include "arena/machine/memory.h"
 #include "arena/machine/video_memory.h"
 #include "arena/machine/workram_map.h"
-#include "arena/pending.h"
 #include "arena/shell/sound.h"
 
 namespace arena {

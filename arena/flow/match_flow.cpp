@@ -14,7 +14,6 @@
 #include "arena/machine/cpu.h"
 #include "arena/machine/memory.h"
 #include "arena/machine/pads.h"
-#include "arena/pending.h"
 #include "arena/flow/ranking.h"
 #include "arena/shell/glue.h"
 #include "arena/shell/input.h"

@@ -21,7 +21,6 @@
 #include "arena/machine/pads.h"
 #include "arena/machine/vblank.h"
 #include "arena/machine/video_memory.h"
-#include "arena/pending.h"
 #include "arena/flow/ending.h"
 #include "arena/shell/glue.h"
 #include "arena/shell/input.h"

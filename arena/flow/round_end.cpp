@@ -22,7 +22,6 @@
 #include "arena/machine/mainloop.h"
 #include "arena/machine/pads.h"
 #include "arena/machine/vblank.h"
-#include "arena/pending.h"
 #include "arena/shell/glue.h"
 #include "arena/shell/sound.h"
 

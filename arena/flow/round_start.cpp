@@ -26,7 +26,6 @@
 #include "arena/flow/screen.h"
 #include "arena/machine/mainloop.h"
 #include "arena/machine/vblank.h"
-#include "arena/pending.h"
 #include "arena/shell/cdaudio.h"
 #include "arena/shell/glue.h"
 #include "arena/shell/input.h"

@@ -9,7 +9,6 @@
 #include "arena/flow/select_cursor.h"
 #include "arena/machine/cpu.h"
 #include "arena/machine/memory.h"
-#include "arena/pending.h"
 
 namespace arena {
 

@@ -17,7 +17,6 @@
 #include "arena/machine/mainloop.h"
 #include "arena/machine/vblank.h"
 #include "arena/machine/video_memory.h"
-#include "arena/pending.h"
 #include "arena/flow/ranking.h"
 #include "arena/flow/save_error.h"
 #include "arena/shell/glue.h"

@@ -1,6 +1,5 @@
 // Routines of the higher layers that the judge calls directly, declared here so that judge/ includes no
-// folder above it. Each is defined by its owner; those not built yet are
-// placeholders in arena/pending.cpp.
+// folder above it. Each is defined by its owner, and the program links them in.
 #pragma once
 
 #include <cstdint>

@@ -15,7 +15,6 @@
 #include "arena/machine/cpu.h"
 #include "arena/machine/fixmath.h"
 #include "arena/machine/workram_map.h"
-#include "arena/pending.h"
 
 namespace arena {
 

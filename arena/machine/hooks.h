@@ -1,7 +1,6 @@
 // Routines of the higher layers that the main loop and the vertical-blank work
 // call directly, declared here so that machine/ includes no folder above it. Each
-// is defined by its owner (named beside it; the game flow's are placeholders in
-// arena/pending.cpp until they are built), and the program links them in.
+// is defined by its owner (named beside it), and the program links them in.
 //
 // The tables of the main loop (the main modes and the task rows) do not use this
 // header: app/ fills them at start-up (App_RegisterTables).

@@ -2,7 +2,6 @@
 
 #include "lorvantis/ddraw/host.h"
 #include "lorvantis/front/loop.h"
-#include "lorvantis/pending.h"
 #include "platform/mm/mm.h"
 #include "platform/win/user.h"
 #include "lorvantis/ddraw/netplay.h"

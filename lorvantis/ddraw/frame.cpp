@@ -16,7 +16,6 @@
 #include "lorvantis/front/services.h"
 #include "lorvantis/front/textures.h"
 #include "lorvantis/front/vreg.h"
-#include "lorvantis/pending.h"
 #include "platform/gdi/gdi.h"
 #include "platform/win/kernel.h"
 #include "platform/mm/mm.h"

@@ -12,7 +12,6 @@
 #include "lorvantis/front/game.h"
 #include "lorvantis/front/loop.h"
 #include "lorvantis/front/peripheral.h"
-#include "lorvantis/pending.h"
 #include "lorvantis/front/services.h"
 #include "platform/gdi/gdi.h"
 #include "platform/help/help.h"

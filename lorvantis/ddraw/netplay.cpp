@@ -9,7 +9,6 @@
 #include "lorvantis/ddraw/texts.h"
 #include "lorvantis/front/game.h"
 #include "lorvantis/front/loop.h"
-#include "lorvantis/pending.h"
 #include "platform/gdi/gdi.h"
 #include "platform/win/user.h"
 

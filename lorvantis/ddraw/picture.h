@@ -11,7 +11,6 @@
 
 #include "lorvantis/front/colour.h"
 #include "lorvantis/front/display.h"
-#include "lorvantis/pending.h"
 #include "platform/win/types.h"
 
 namespace plat::ddraw {

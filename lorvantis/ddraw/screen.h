@@ -8,7 +8,6 @@
 #include <cstdint>
 
 #include "lorvantis/front/colour.h"
-#include "lorvantis/pending.h"
 #include "platform/ddraw/ddraw.h"
 
 namespace lorv {

@@ -5,7 +5,6 @@
 #include "lorvantis/ddraw/picture.h"
 #include "lorvantis/ddraw/screen.h"
 #include "lorvantis/front/loop.h"
-#include "lorvantis/pending.h"
 #include "platform/mm/mm.h"
 #include "platform/win/user.h"
 #include "lorvantis/ddraw/music.h"

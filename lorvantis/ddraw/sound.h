@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "lorvantis/front/wave_lists.h"
+#include "content/lorvantis/wave_lists.h"
 #include "platform/dsound/dsound.h"
 #include "platform/win/types.h"
 

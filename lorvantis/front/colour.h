@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "lorvantis/front/plane_colours.h"
+#include "content/lorvantis/plane_colours.h"
 
 namespace lorv {
 

@@ -7,7 +7,6 @@
 #include "lorvantis/front/p3d.h"
 #include "lorvantis/front/stagebg.h"
 #include "lorvantis/front/weapon.h"
-#include "lorvantis/pending.h"
 #include "lorvantis/front/netplay.h"
 #include "platform/dpctrl/dpctrl.h"
 

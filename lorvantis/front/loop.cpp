@@ -8,7 +8,6 @@
 #include "lorvantis/front/peripheral.h"
 #include "lorvantis/front/textures.h"
 #include "lorvantis/front/vreg.h"
-#include "lorvantis/pending.h"
 #include "lorvantis/front/gun.h"
 
 namespace lorv {

@@ -6,7 +6,6 @@
 #include "lorvantis/front/game.h"
 #include "lorvantis/front/loop.h"
 #include "lorvantis/front/p3d.h"
-#include "lorvantis/pending.h"
 
 namespace lorv {
 

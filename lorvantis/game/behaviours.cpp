@@ -22,7 +22,6 @@
 #include "lorvantis/game/bosses.h"
 #include "lorvantis/game/climax.h"
 #include "lorvantis/game/objects.h"
-#include "lorvantis/pending_game.h"
 
 namespace lorv {
 

@@ -37,7 +37,6 @@
 #include "lorvantis/game/options.h"
 #include "lorvantis/game/select.h"
 #include "lorvantis/game/nentry.h"
-#include "lorvantis/pending_game.h"
 
 namespace lorv {
 

@@ -11,7 +11,6 @@
 #include "lorvantis/game/gamemode.h"
 #include "lorvantis/game/scoring.h"
 #include "lorvantis/game/system.h"
-#include "lorvantis/pending_game.h"
 
 namespace lorv {
 

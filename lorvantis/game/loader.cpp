@@ -17,7 +17,6 @@
 #include "lorvantis/game/title.h"
 #include "lorvantis/game/select.h"
 #include "lorvantis/game/training.h"
-#include "lorvantis/pending_game.h"
 #include "platform/mm/mm.h"
 #include "platform/win/kernel.h"
 

@@ -12,7 +12,6 @@
 
 #include "lorvantis/front/game.h"
 #include "lorvantis/front/model.h"
-#include "lorvantis/pending_game.h"
 
 namespace lorv {
 

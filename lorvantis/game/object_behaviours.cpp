@@ -23,7 +23,6 @@
 #include "lorvantis/game/targets.h"
 #include "lorvantis/game/thrown.h"
 #include "lorvantis/game/training.h"
-#include "lorvantis/pending_game.h"
 
 namespace lorv {
 

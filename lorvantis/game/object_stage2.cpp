@@ -23,7 +23,6 @@
 #include "lorvantis/game/scoring.h"
 #include "lorvantis/game/targets.h"
 #include "lorvantis/game/thrown.h"
-#include "lorvantis/pending_game.h"
 
 namespace lorv {
 

@@ -17,7 +17,6 @@
 #include "lorvantis/game/objects.h"
 #include "lorvantis/game/hud.h"
 #include "lorvantis/game/options.h"
-#include "lorvantis/pending_game.h"
 
 namespace lorv {
 

@@ -13,7 +13,6 @@
 #include "lorvantis/game/player.h"
 #include "lorvantis/game/spawn.h"
 #include "lorvantis/game/targets.h"
-#include "lorvantis/pending_game.h"
 
 namespace lorv {
 

@@ -16,7 +16,6 @@
 #include "lorvantis/game/rail.h"
 #include "lorvantis/game/save.h"
 #include "lorvantis/game/system.h"
-#include "lorvantis/pending_game.h"
 
 namespace lorv {
 

@@ -19,7 +19,6 @@
 #include "lorvantis/game/statehash.h"
 #include "lorvantis/game/title.h"
 #include "lorvantis/game/training.h"
-#include "lorvantis/pending_game.h"
 
 namespace lorv {
 

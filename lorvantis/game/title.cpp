@@ -29,7 +29,6 @@
 #include "lorvantis/game/cutscene.h"
 #include "lorvantis/game/objects.h"
 #include "lorvantis/game/hud.h"
-#include "lorvantis/pending_game.h"
 
 namespace lorv {
 

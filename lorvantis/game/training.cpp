@@ -26,12 +26,7 @@
 #include "lorvantis/game/select.h"
 #include "lorvantis/game/sound.h"
 #include "lorvantis/game/system.h"
-#include "lorvantis/pending_game.h"
-// The stage objects' routines (Sob_Reset, Sob_UpdateAll, Sob_DrawAll) move from the
-// placeholders' header to their own module's header.
-#if __has_include("lorvantis/game/objects.h")
 #include "lorvantis/game/objects.h"
-#endif
 
 namespace lorv {
 

@@ -16,7 +16,6 @@
 #include "lorvantis/nv1/sprite.h"
 #include "lorvantis/nv1/input.h"
 #include "lorvantis/nv1/media.h"
-#include "lorvantis/nv1/pending.h"
 #include "lorvantis/nv1/shell.h"
 #include "platform/win/kernel.h"
 #include "platform/win/user.h"

@@ -1,7 +1,7 @@
 // What the shared game and front end ask of the build (lorvantis/front/services.h and
 // display.h), in `patrolnv`'s forms: the debug hooks write the debug page; the rest of
 // what this build has no use for does nothing. The sound, music, movie and picture
-// services are the NV1 build's own routines (pending.h until they are built).
+// services are the NV1 build's own routines.
 #include "lorvantis/front/display.h"
 #include "lorvantis/front/services.h"
 #include "lorvantis/nv1/device.h"

@@ -14,7 +14,6 @@
 #include "lorvantis/nv1/frame.h"
 #include "lorvantis/nv1/input.h"
 #include "lorvantis/nv1/media.h"
-#include "lorvantis/nv1/pending.h"
 #include "lorvantis/nv1/setups.h"
 #include "lorvantis/nv1/texts.h"
 #include "lorvantis/nv1/wave.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "lorvantis/front/services.h"
-#include "lorvantis/front/wave_lists.h"
+#include "content/lorvantis/wave_lists.h"
 #include "platform/win/kernel.h"
 #include "platform/mm/mmio.h"
 

@@ -40,16 +40,10 @@ class Play : public ::testing::Test {
   std::vector<std::string> lines(const std::string& log, const std::string& kind) {
     return logLines(folder_.file(log), kind);
   }
-  // A game that still stops at a routine not built yet ends with code 70 and says
-  // which; one that runs ends at the frame limit through its own close path.
-  void expectOrderlyEnd(const RunResult& r, const std::string& log) {
+  // A game ends at the frame limit through its own close path.
+  void expectOrderlyEnd(const RunResult& r) {
     ASSERT_FALSE(r.timedOut) << r.out << r.err;
-    if (contains(r.err, "not built yet: ")) {
-      EXPECT_EQ(r.exitCode, 70) << r.err;
-      EXPECT_FALSE(lines(log, "pending").empty());
-    } else {
-      EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
-    }
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
   }
 
   TempDir folder_{"play"};
@@ -59,7 +53,7 @@ class Play : public ::testing::Test {
 TEST_F(Play, NoArgumentStartsTheLauncherWhichStartsPatrolOnTheGeneratedData) {
   RunResult r = play({}, "log");
   EXPECT_TRUE(contains(r.out, "play: writing the Lorvantis data set")) << r.out;
-  expectOrderlyEnd(r, "log");
+  expectOrderlyEnd(r);
   // The launcher found no NV1 driver and started native.exe, which is patrol
   // reading the data set the script wrote.
   std::vector<std::string> exec = lines("log", "exec");
@@ -71,7 +65,11 @@ TEST_F(Play, NoArgumentStartsTheLauncherWhichStartsPatrolOnTheGeneratedData) {
     if (contains(line, "FIXDATA.BIN") && contains(line, "ok=1")) readData = true;
   }
   EXPECT_TRUE(readData) << "patrol did not read its data set";
+<<<<<<< HEAD
   if (lines("log", "pending").empty()) { EXPECT_FALSE(lines("log", "display").empty()); }
+=======
+  EXPECT_FALSE(lines("log", "display").empty());
+>>>>>>> main
 
   // A second run finds the set up to date; a stale stamp writes it again.
   r = play({"patrol"}, "log2");
@@ -84,7 +82,7 @@ TEST_F(Play, NoArgumentStartsTheLauncherWhichStartsPatrolOnTheGeneratedData) {
 
 TEST_F(Play, PatrolnvIsStartedByTheLauncherWithTheDriverInstalled) {
   RunResult r = play({"patrolnv"}, "log");
-  expectOrderlyEnd(r, "log");
+  expectOrderlyEnd(r);
   std::vector<std::string> exec = lines("log", "exec");
   ASSERT_EQ(exec.size(), 1u) << r.out << r.err;
   EXPECT_TRUE(contains(exec[0], "nv_setup.exe")) << exec[0];
@@ -105,7 +103,7 @@ TEST_F(Play, PatrolnvIsStartedByTheLauncherWithTheDriverInstalled) {
 TEST_F(Play, ArenaStartsInItsOwnDataFolderAndOpensItsDisplay) {
   RunResult r = play({"arena"}, "log");
   EXPECT_TRUE(contains(r.out, "play: writing the arena data set")) << r.out;
-  expectOrderlyEnd(r, "log");
+  expectOrderlyEnd(r);
   EXPECT_TRUE(lines("log", "exec").empty());
   // It read its data from its own folder, the set the script wrote there.
   bool readData = false;

@@ -19,14 +19,11 @@
 #include "arena/data/loaders.h"
 #include "bench/support/baseline.h"
 #include "content/arena/dataset.h"
-#include "platform/win/pending.h"
 #include "platform/win/testing.h"
 
 namespace {
 
 using namespace arena;
-
-void quietPending(const char*) {}
 
 // Every loader over the set once; false when one of them gave up.
 bool loadEverything() {
@@ -87,7 +84,6 @@ struct DataSet {
       return;
     }
     plat::testing::resetPlatform();
-    plat::pending::setHook(quietPending);
     plat::testing::LogCapture log;
     if (!loadEverything()) {
       error = "a loader gave up on the generated set";

@@ -33,7 +33,6 @@ plat::win::LRESULT plainProc(plat::win::HWND h, plat::win::UINT m, plat::win::WP
 // A display with stage 1's panorama uploaded into the strips; `error` says why
 // there is none.
 struct Stage {
-  testing::PendingRecorder pending;  // the display's calls into layers not built yet
   std::string error;
   Stage() {
     plat::testing::resetPlatform();

@@ -36,7 +36,6 @@ constexpr int kWarmUpFrames = 40;
 
 // The program up to its message loop, in the fight after the warm-up frames.
 struct Fight {
-  testing::PendingRecorder pending;  // other subsystems' routines not built yet
   std::string folder;
   bool ok = false;
   Fight() {

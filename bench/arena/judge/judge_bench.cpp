@@ -22,14 +22,11 @@
 #include "content/arena/fighter_content.h"
 #include "content/arena/moveset.h"
 #include "content/arena/tables.h"
-#include "platform/win/pending.h"
 #include "tests/arena/support/arena_testing.h"
 
 namespace arena {
 
 namespace {
-
-void ignorePending(const char*) {}
 
 void loadMotions(int c1, int c2) {
   const content::arena::MotionLayoutTable* t = content::arena::g_MotionLayouts;
@@ -67,7 +64,6 @@ void setUpFighter(int player, int character, int32_t x, int32_t facing) {
 void setUpFight() {
   static bool once = false;
   if (!once) {
-    plat::pending::setHook(ignorePending);
     once = true;
   }
   testing::resetArena();

@@ -19,7 +19,6 @@
 #include "arena/machine/memory.h"
 #include "bench/support/baseline.h"
 #include "content/arena/writers.h"
-#include "platform/win/pending.h"
 
 namespace {
 
@@ -27,8 +26,6 @@ using namespace arena;
 
 // Routines of other layers reached by the pass (the end-of-list work, the drive
 // poll, the second processor's entries) count as no-ops too.
-void ignorePending(const char*) {}
-
 void noTask() {}
 void noMode() {}
 void endFrame() { g_FrameYield = 1; }
@@ -63,7 +60,6 @@ bool useTextureTableFolder() {
 // The real layout: 25 rows, all started, row 1 (the draw task) ends the frame.
 bool setUpPass() {
   if (!useTextureTableFolder()) return false;
-  plat::pending::setHook(ignorePending);
   Cpu_ResetForTests();
   Main_ResetForTests();
   g_table = TaskCreationTable;
@@ -92,7 +88,6 @@ void BM_MainLoopPass(benchmark::State& state) {
     Main_Enter();
     benchmark::DoNotOptimize(GameExitCode);
   }
-  plat::pending::setHook(nullptr);
 }
 BENCHMARK(BM_MainLoopPass);
 

@@ -17,7 +17,6 @@
 #include "arena/machine/memory.h"
 #include "arena/machine/video_memory.h"
 #include "arena/machine/workram_map.h"
-#include "arena/pending.h"
 #include "arena/machine/pads.h"
 #include "arena/app/app.h"
 #include "arena/shell/cdaudio.h"
@@ -41,7 +40,7 @@ namespace arena {
 namespace {
 
 using namespace plat::win;
-using testing::PendingRecorder;
+using testing::CallRecorder;
 using Names = std::vector<std::string>;
 
 // A game side of one task that ends every frame.
@@ -91,7 +90,7 @@ class ShellTest : public ::testing::Test {
   }
 
   testing::TextureTableFolder textures_;  // the game side's start-up loads the texture table
-  PendingRecorder rec_;
+  CallRecorder rec_;
   plat::testing::LogCapture log_;
 };
 
@@ -294,7 +293,7 @@ TEST_F(ShellTest, FrameStepOrder) {
   // The scene change builds the sprite size tables (Spr_BuildSizeTables) before
   // the backdrop; the pass's first entry builds them again, and its start-up
   // path loads the texture table.
-  EXPECT_TRUE(rec_.sequence().empty());
+  EXPECT_TRUE(rec_.names().empty());
   EXPECT_EQ(g_BackdropTrace.calls, 1u);
   EXPECT_EQ(SizeClassTables.fullSize[100], 64u);
   // The start-up path configured the display (704 dots, 224 lines).

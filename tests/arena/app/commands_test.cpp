@@ -45,7 +45,7 @@ class CommandsTest : public ::testing::Test {
     SetRam32(wram::kSubMode, static_cast<uint32_t>(sub));
   }
 
-  testing::PendingRecorder pending_;
+  testing::CallRecorder recorder_;
 };
 
 TEST_F(CommandsTest, HoldAndReleaseOnlyInTheFightModes) {
@@ -130,7 +130,7 @@ TEST_F(CommandsTest, DitherIsRememberedAcrossModelSets) {
   }
   App_SetModelSet(40018);
   EXPECT_EQ(g_ModelSet, 1u);
-  EXPECT_TRUE(pending_.calls().empty());
+  EXPECT_TRUE(recorder_.calls().empty());
 }
 
 // The model-set switch reloads both players' fighter files from the current
@@ -195,7 +195,7 @@ TEST_F(ModelSetTest, SwitchingReloadsEverythingInOrder) {
   SetF32(p1, fgt::kHeadPartList, 0);
   App_SetModelSet(kCmdModelOriginal);
   EXPECT_EQ(g_ModelSet, 1u);
-  EXPECT_TRUE(pending_.sequence().empty());
+  EXPECT_TRUE(recorder_.names().empty());
   // The players' characters are set up again (Chr_SetupPlayer1 and 2), then the
   // chains take the segment models of the new set and the fighter without its
   // head piece the head list without it.

@@ -1,7 +1,6 @@
 // The arena program with a game side that stands in a match (MAIN_MODE 11,
 // SUB_MODE 7) on every pass, so that the option overlays can hold it: the real
-// shell, settings, display, input, overlays and main loop. Placeholders it
-// reaches are recorded instead of ending the program. In the platform log:
+// shell, settings, display, input, overlays and main loop. In the platform log:
 //   double-mode pass=N mode=M   a pass that found the game in another main mode
 //                               (29: a soft reset sent it to the opening)
 //   double-pause pass=N flags=F the pause word when it changed
@@ -13,7 +12,6 @@
 #include "arena/machine/memory.h"
 #include "arena/machine/workram_map.h"
 #include "arena/app/app.h"
-#include "platform/win/pending.h"
 #include "platform/win/runtime.h"
 #include "tests/arena/support/arena_testing.h"
 
@@ -23,12 +21,6 @@ using namespace arena;
 
 int g_pass = 0;
 uint32_t g_lastPause = 0;
-std::map<std::string, int> g_reached;
-
-void recordPending(const char* name) {
-  if (g_reached[name]++ == 0) plat::logf("double-pending", "name=%s", name);
-}
-
 void matchMode() {
   ++g_pass;
   g_PresentEnabled = 1;
@@ -56,7 +48,6 @@ const OneRow kTable = {1, {{1, 4, 16, 1, matchTask, nullptr}}};
 }  // namespace
 
 int WinMain(plat::win::HINSTANCE instance, plat::win::HINSTANCE previous, char* commandLine, int show) {
-  plat::pending::setHook(recordPending);
   for (Routine& r : g_modes) r = matchMode;
   g_MainModes = g_modes;
   g_TaskTable = &kTable;

@@ -1,10 +1,7 @@
 // The arena program with its game side replaced by a test double: the real
 // shell, settings, display and main loop, a main-mode table and a task list of
-// one task that ends every frame. Placeholders it reaches are recorded in the
-// platform log instead of ending the program: "double-pending name=..." the
-// first time each is reached, and at exit "double-count name=... n=..." with
-// how often; "double passes=N starts=M" counts the passes and the start-ups of
-// the game side.
+// one task that ends every frame. At exit the platform log gets "double
+// passes=N starts=M": the passes and the start-ups of the game side.
 //
 // Environment (for the tests that run it):
 //   ARENA_DOUBLE_EXIT=<code>@<pass>   the game side jumps to its recovery point
@@ -21,7 +18,6 @@
 #include "arena/machine/memory.h"
 #include "arena/display/sprites/sprites.h"
 #include "arena/app/app.h"
-#include "platform/win/pending.h"
 #include "tests/arena/support/arena_testing.h"
 #include "platform/win/runtime.h"
 
@@ -33,12 +29,6 @@ int g_pass = 0;
 int g_exitCode = 0;
 int g_exitPass = -1;
 int g_haltPass = -1;
-std::map<std::string, int> g_reached;
-
-void recordPending(const char* name) {
-  if (g_reached[name]++ == 0) plat::logf("double-pending", "name=%s", name);
-}
-
 // A word of the work tables that the game side's start-up clears: the double
 // marks it, so a pass that finds it clear follows a start-up.
 constexpr uint32_t kStartMark = 0xFFF00;
@@ -68,14 +58,12 @@ const OneRow kTable = {1, {{1, 4, 16, 1, doubleTask, nullptr}}};
 }  // namespace
 
 int WinMain(plat::win::HINSTANCE instance, plat::win::HINSTANCE previous, char* commandLine, int show) {
-  plat::pending::setHook(recordPending);
   if (const char* e = std::getenv("ARENA_DOUBLE_EXIT")) std::sscanf(e, "%d@%d", &g_exitCode, &g_exitPass);
   if (const char* h = std::getenv("ARENA_DOUBLE_HALT")) g_haltPass = std::atoi(h);
   for (Routine& r : g_modes) r = doubleMode;
   g_MainModes = g_modes;
   g_TaskTable = &kTable;
   int result = App_WinMain(instance, previous, commandLine, show);
-  for (const auto& [name, n] : g_reached) plat::logf("double-count", "name=%s n=%d", name.c_str(), n);
   // The sprite size tables, built by the first entry of the main loop.
   plat::logf("double-sizes", "class100=%u", arena::SizeClassTables.fullSize[100]);
   plat::logf("double", "passes=%d starts=%d", g_pass, g_starts);

@@ -56,7 +56,7 @@ int packImages(const uint8_t* p, uint32_t room) {
 }
 
 TEST_F(DataSetTest, EveryLoaderReadsTheSetWithoutAFileError) {
-  arena::testing::PendingRecorder pending;  // the sound calls of the F-data set
+  arena::testing::CallRecorder recorder;  // the sound calls of the F-data set
   for (uint32_t set : {0u, 1u}) {
     SCOPED_TRACE(set);
     g_ModelSet = set;

@@ -443,7 +443,7 @@ TEST_F(LoadersTest, ReplaySetByBossState) {
 }
 
 TEST_F(LoadersTest, FDataSetReadsAheadAndFinishesIntoThePlayersBuffer) {
-  arena::testing::PendingRecorder pending;
+  arena::testing::CallRecorder recorder;
   // DirectSound and HOL's voices, so that the voice set can be loaded.
   Se_Command(0);
   std::vector<content::arena::SoundSample> voices(5, content::arena::toneSound(300, 50));

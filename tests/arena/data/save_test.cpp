@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "arena/machine/workram_map.h"
-#include "arena/pending.h"
 #include "arena/shell/settings.h"
 #include "platform/win/kernel.h"
 #include "tests/arena/data/data_fixture.h"

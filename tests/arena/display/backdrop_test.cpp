@@ -123,7 +123,7 @@ class BackdropTest : public ::testing::Test {
   std::unique_ptr<testsupport::TempDir> dir_;
   std::string old_;
   plat::testing::LogCapture log_;
-  testing::PendingRecorder pending_;
+  testing::CallRecorder recorder_;
 };
 
 TEST_F(BackdropTest, PanoramaHeadingPicksTheStripsAndWraps) {

@@ -10,7 +10,6 @@
 #include "arena/machine/mainloop.h"
 #include "arena/machine/memory.h"
 #include "arena/machine/workram_map.h"
-#include "arena/pending.h"
 #include "arena/app/app.h"
 #include "arena/shell/input.h"
 #include "arena/shell/settings.h"
@@ -28,7 +27,7 @@ namespace arena {
 namespace {
 
 using namespace plat::ddraw;
-using testing::PendingRecorder;
+using testing::CallRecorder;
 using Names = std::vector<std::string>;
 
 plat::win::LRESULT plainProc(plat::win::HWND h, plat::win::UINT m, plat::win::WPARAM w, plat::win::LPARAM l) {
@@ -79,7 +78,7 @@ class DisplayTest : public ::testing::Test {
     return static_cast<int>(d.dwHeight);
   }
 
-  PendingRecorder pending_;
+  CallRecorder recorder_;
   plat::testing::LogCapture log_;
   plat::win::HWND window_ = nullptr;
 };
@@ -90,7 +89,7 @@ TEST_F(DisplayTest, StartCreatesTheFullScreenDisplay) {
   ASSERT_EQ(Disp_Start(), 1);
   EXPECT_EQ(g_DisplayReady, 1u);
   EXPECT_EQ(g_DisplayErrorState, 0u);
-  EXPECT_EQ(pending_.sequence(), Names{});
+  EXPECT_EQ(recorder_.names(), Names{});
   EXPECT_EQ(JoystickState[0].present, 1u);  // the joysticks detected
   plat::mm::testing::resetJoysticks();
   ASSERT_NE(g_DirectDraw, nullptr);
@@ -154,7 +153,7 @@ TEST_F(DisplayTest, StartFailuresLatchTheErrorAndReleaseEverything) {
     plat::clearInjectedFailures();
     plat::ddraw::testing::reset();
     reset();
-    pending_.clear();
+    recorder_.clear();
     log_.clear();
     if (c.noWindow) g_MainWindow = nullptr;
     std::string f = c.failure;
@@ -208,7 +207,7 @@ TEST_F(DisplayTest, RebuildReloadsThePictureOfTheScreen) {
   g_PcSubMode = 0;
   g_StageBackdropIndex = 6;
   for (uint32_t& p : g_PicturePending) p = 1;
-  pending_.clear();
+  recorder_.clear();
   ASSERT_EQ(Disp_SetMode(640, 480, 8), 1);
   EXPECT_EQ(g_DisplayReady, 1u);
   ASSERT_NE(g_BackSurface, nullptr);

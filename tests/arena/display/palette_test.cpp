@@ -16,7 +16,6 @@
 #include "arena/display/palette.h"
 #include "arena/machine/memory.h"
 #include "arena/machine/workram_map.h"
-#include "arena/pending.h"
 #include "arena/app/app.h"
 #include "arena/shell/settings.h"
 #include "arena/data/texels.h"

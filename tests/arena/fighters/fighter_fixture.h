@@ -1,7 +1,6 @@
 // Shared fixture of the fighter-engine tests: a clean game side, the two fighter
 // records set up as the fighter set-up leaves them (character, body, move list,
-// pose layers), the motion area filled from this build's motion files, and the
-// placeholders of the fighter's other share recorded.
+// pose layers), and the motion area filled from this build's motion files.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -54,7 +53,7 @@ class FighterTest : public ::testing::Test {
     Cpu.r[13] = Addr(OpponentOf(f));
   }
 
-  PendingRecorder pending_;
+  CallRecorder recorder_;
 };
 
 }  // namespace arena::testing

@@ -337,7 +337,7 @@ class GameSideTest : public ::testing::Test {
     return out;
   }
 
-  testing::PendingRecorder pending_;
+  testing::CallRecorder recorder_;
   std::unique_ptr<testsupport::TempDir> dir_;
   std::string old_;
   std::vector<uint8_t> pixels_;

@@ -4,12 +4,10 @@
 // result, the action and update tasks); only the match flow's main modes are
 // the double's: mode 0 loads both fighters (player 1 RNK, player 2 HOL, both
 // human) from the data set in the current folder and starts the fight's rows,
-// mode 11 watches. Placeholders it reaches are recorded, not fatal. In the
-// platform log:
+// mode 11 watches. In the platform log:
 //   double-move pass=N move=M action=A x=X distance=D
 //                                        player 1's move whenever it changes
 //   double-move2 ...                     the same for player 2
-//   double-pending name=...              the first time a placeholder is reached
 //   double passes=N                      at exit
 #include <map>
 #include <string>
@@ -24,7 +22,6 @@
 #include "arena/machine/memory.h"
 #include "arena/machine/workram_map.h"
 #include "arena/shell/state.h"
-#include "platform/win/pending.h"
 #include "platform/win/runtime.h"
 #include "tests/arena/support/arena_testing.h"
 
@@ -37,12 +34,6 @@ constexpr int kCharacter2 = 2;  // HOL
 
 int g_pass = 0;
 uint32_t g_lastMove[2] = {0, 0};
-std::map<std::string, int> g_reached;
-
-void recordPending(const char* name) {
-  if (g_reached[name]++ == 0) plat::logf("double-pending", "name=%s", name);
-}
-
 // What the match flow does before a round: the select result into fighters,
 // their files loaded and laid out, the round's words, the rows of the fight.
 void enterFight() {
@@ -85,12 +76,10 @@ Routine g_modes[kMainModeCount];
 }  // namespace
 
 int WinMain(plat::win::HINSTANCE instance, plat::win::HINSTANCE previous, char* commandLine, int show) {
-  plat::pending::setHook(recordPending);
   for (Routine& r : g_modes) r = fightMode;
   g_modes[0] = enterFight;
   g_MainModes = g_modes;
   int result = App_WinMain(instance, previous, commandLine, show);
-  for (const auto& [name, n] : g_reached) plat::logf("double-count", "name=%s n=%d", name.c_str(), n);
   plat::logf("double", "passes=%d", g_pass);
   return result;
 }

@@ -305,15 +305,15 @@ TEST_F(UpdateTest, PlaybackAndPauseLeaveTheFighterWhereItIs) {
   Replay_ResetForTests();
   SetRam32(fight::kGameState, 0);
   SetRam32(fight::kPauseFlags, 1);
-  pending_.clear();
+  recorder_.clear();
   Fgt_UpdateFrameP1();
   EXPECT_EQ(PosX(f_), x);
-  EXPECT_TRUE(pending_.calls().empty());
+  EXPECT_TRUE(recorder_.calls().empty());
   SetRam32(fight::kPauseFlags, 0);
   Fgt_UpdateFrameP1();
   EXPECT_GT(PosX(f_), x + 0x800);  // moved by the velocity less the friction
   EXPECT_LT(PosX(f_), x + 0x1000);
-  EXPECT_TRUE(pending_.sequence().empty());
+  EXPECT_TRUE(recorder_.names().empty());
   EXPECT_NE(F32(f_, fgt::kBaseMask), 0u);  // the body parts and the situation after it
   EXPECT_GT(Distance(f_), 0);
 }

@@ -163,7 +163,7 @@ TEST_F(DanTest, TheResultScreen) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.result);
     SetUp();
-    pending_.clear();
+    recorder_.clear();
     pick(1);
     g_PlayTime = c.time;
     g_StageNumber = c.stage;
@@ -199,13 +199,13 @@ TEST_F(DanTest, TheResultScreen) {
   }
   // Outside the ranking mode main mode 25 goes straight to the opening.
   SetUp();
-  pending_.clear();
+  recorder_.clear();
   g_PlayMode = 1;
   MAIN_MODE = 25;
   Dan_Enter();
   EXPECT_EQ(MAIN_MODE, 29u);
   EXPECT_EQ(g_PlayKind, 0);
-  EXPECT_EQ(pending_.count("Pcov_LoadFile"), 0);
+  EXPECT_EQ(recorder_.count("Pcov_LoadFile"), 0);
 }
 
 }  // namespace

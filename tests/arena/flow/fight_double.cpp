@@ -1,8 +1,6 @@
 // The arena program standing in a fight (fight_scene.h): the real shell,
 // display, overlays, backdrop and main loop over the fight scene's main modes.
-// Placeholders it reaches are recorded instead of ending the program. In the
-// platform log:
-//   fight-pending name=N   a placeholder reached (once per name)
+// In the platform log:
 //   fight-look frames=F rowsA=A rowsB=B floor=T
 //                          at the end: passes in the fight, and the draw lists
 //                          the draw task found on the last frame
@@ -10,23 +8,15 @@
 #include <string>
 
 #include "arena/app/app.h"
-#include "platform/win/pending.h"
 #include "platform/win/runtime.h"
 #include "tests/arena/flow/fight_scene.h"
 #include "tests/arena/support/arena_testing.h"
 
 namespace {
 
-std::map<std::string, int> g_reached;
-
-void recordPending(const char* name) {
-  if (g_reached[name]++ == 0) plat::logf("fight-pending", "name=%s", name);
-}
-
 }  // namespace
 
 int WinMain(plat::win::HINSTANCE instance, plat::win::HINSTANCE previous, char* commandLine, int show) {
-  plat::pending::setHook(recordPending);
   arena::fightscene::Install();
   const int result = arena::App_WinMain(instance, previous, commandLine, show);
   const arena::fightscene::Look& look = arena::fightscene::LastLook();

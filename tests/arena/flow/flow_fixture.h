@@ -1,6 +1,6 @@
 // Shared fixture of the game-flow tests: a clean game side with this build's
 // common screen file and RAW_J.BIN in memory as the start-up mode loads them
-// (byte-swapped), and a recorder for the placeholders the flow reaches.
+// (byte-swapped), and a recorder of the test's stand-ins.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -41,7 +41,7 @@ class FlowTest : public ::testing::Test {
     content::arena::restoreBuiltinGlyphBlocks();
     loadScreenFiles();
   }
-  arena::testing::PendingRecorder pending_;
+  arena::testing::CallRecorder recorder_;
 };
 
 }  // namespace arenaflow

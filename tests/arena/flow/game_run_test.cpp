@@ -150,7 +150,6 @@ TEST(GameRun, AOnePlayerGameIsWonThroughEveryStageToTheRankingAndTheEnding) {
   RunResult r = run(program, {program}, o);
   ASSERT_FALSE(r.timedOut);
   ASSERT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_TRUE(logLines(game.file("log"), "pending").empty());
 
   // The road, in order, by the files each screen opens: the title, the select,
   // the stages 1 to 8 (their pictures), the boss of stage 9, the name entry's

@@ -699,7 +699,7 @@ TEST_F(MatchTest, TheRoundsTaskRecords) {
   for (int row : {0, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 24}) Wr32(TaskRecordOfRow(row) + kTaskActive, 0);
   SetFS32(FighterOf(0), fgt::kPosX, 5);
   SetFS32(FighterOf(1), fgt::kPosX, 5);
-  pending_.clear();
+  recorder_.clear();
   g_FightActive = 1;
   Match_RestartRoundTasks();
   EXPECT_EQ(g_FightActive, 0);

@@ -144,7 +144,7 @@ class OverlayTest : public RasterFixture {
 
   std::unique_ptr<testsupport::TempDir> dir_;
   std::string oldDir_;
-  PendingRecorder pending_;
+  CallRecorder recorder_;
 };
 
 // --- The fight HUD ------------------------------------------------------------------------------

@@ -8,11 +8,8 @@
 //     select entry clear; after start-up once the opening (main mode 29, as the
 //     attract does), then the title waits for Start on either pad, which starts
 //     an arcade game for that pad (main mode 10);
-//   main modes 14/15 (name entry): the entry is done at once (main mode 13);
-//   Rank_ClearEntryFlags clears the two ranking bytes; Opt_ResetDefaults (a new
-//   save record) sets the default options and applies them.
-// Any other placeholder reached is recorded and returns 0. In the platform log:
-//   road-pending name=N          a placeholder reached (first call of each)
+//   main modes 14/15 (name entry): the entry is done at once (main mode 13).
+// In the platform log:
 //   road-mode pass=P mode=M sub=S  every change of main mode or sub-state
 //   road-judge play=K stage=S stageid=I round=R outcome=O kind=K w1=A w2=B winner=W over=0|1
 //                                the judgement of a round (over: the match is decided)
@@ -33,7 +30,6 @@
 #include "arena/machine/workram_map.h"
 #include "arena/shell/glue.h"
 #include "arena/shell/sound.h"
-#include "platform/win/pending.h"
 #include "platform/win/runtime.h"
 
 // The stand-ins run in place of the built title and name entry (through this
@@ -46,20 +42,6 @@ using namespace arena;
 int g_pass = 0;
 uint32_t g_lastMode = 0xFFFFFFFFu, g_lastSub = 0xFFFFFFFFu;
 bool g_openingShown = false;
-std::map<std::string, int> g_reached;
-
-void recordPending(const char* name) {
-  const std::string n = name;
-  if (g_reached[n]++ == 0) plat::logf("road-pending", "name=%s", name);
-  if (n == "Rank_ClearEntryFlags") {
-    g_RankEntryBytes[0] = 0;
-    g_RankEntryBytes[1] = 0;
-  } else if (n == "Opt_ResetDefaults") {
-    Opt_SetDefaults();
-    Opt_ApplyTables();
-  }
-}
-
 void effect(uint32_t number) {
   Cpu.r[4] = 1;
   Cpu.r[5] = 0;
@@ -145,7 +127,6 @@ constexpr const Routine* tableOf(std::integer_sequence<int, M...>) {
 }  // namespace
 
 int WinMain(plat::win::HINSTANCE instance, plat::win::HINSTANCE previous, char* commandLine, int show) {
-  plat::pending::setHook(recordPending);
   g_MainModes = tableOf(std::make_integer_sequence<int, kMainModeCount>{});
   int result = App_WinMain(instance, previous, commandLine, show);
   plat::logf("road", "pass=%d", g_pass);

@@ -28,19 +28,6 @@ namespace {
 
 using namespace testsupport;
 
-// The placeholders the real program may still reach on this road: routines of
-// the screens that are built elsewhere (title and mode select, options, ranking
-// and name entry, save-memory failure, ending, team battle, watch mode,
-// certification result).
-const std::set<std::string> kScreensRoutines = {
-    "Mode_TitleEnter", "Mode_TitleSetup",   "Mode_Title",          "Mode_GameStart",       "Mode_ModeSelect",
-    "End_Enter",       "End_Run",           "Rank_EntryEnter",     "Rank_EntryRun",        "Opt_Enter",
-    "Opt_Run",         "BUP_err_init",      "BUP_err_ctrl",        "BUP_err_wait",         "BUP_err_exit",
-    "Rank_DisplayEnter", "Rank_DisplayRun", "Rank_TaskEntry",      "Rank_ClearEntryFlags", "Opt_ResetDefaults",
-    "Rank_ResetRecords", "End_PollLoad",    "Pcs_DanComputeResult", "Pcs_DanDrawResult",   "Pcs_DanRestoreScreen",
-    "Pcs_WatchModeHook", "Team_MenuMachine", "Team_MatchHook",     "Pcs_WatchSelectInput", "Team_SelectInput",
-    "Team_FrameBackdrop", "_BUP_error"};
-
 // Player 1 starts a game at the title, moves two slots right in the select and
 // takes that fighter.
 const char kStartAndPick[] =
@@ -122,11 +109,6 @@ class Road : public ::testing::Test {
     for (const std::string& l : lines("road-judge")) out.push_back({fields(l)});
     return out;
   }
-  std::set<std::string> pendingReached() const {
-    std::set<std::string> out;
-    for (const std::string& l : lines("road-pending")) out.insert(l.substr(l.find("name=") + 5));
-    return out;
-  }
   // About the flip shown `later` passes after the pass that entered (mode, sub):
   // the last flip before that pass's line, plus `later` (one flip a pass).
   int flipAt(int mode, int sub, int later) const {
@@ -146,10 +128,6 @@ class Road : public ::testing::Test {
     Picture p;
     EXPECT_TRUE(plat::ddraw::testing::readPng(captures_.file(name), &p.width, &p.height, &p.rgb)) << name;
     return p;
-  }
-  // Everything the double reached of the screens' placeholders belongs to them.
-  void expectOnlyScreensPlaceholders() const {
-    for (const std::string& name : pendingReached()) EXPECT_TRUE(kScreensRoutines.count(name)) << name;
   }
 
   TempDir game_{"arenaroad"};
@@ -240,32 +218,21 @@ int lifeBarGreen(const Picture& p, int fromRow, int toRow) {
 
 }  // namespace
 
-TEST_F(Road, TheRealProgramStopsOnlyAtAPlaceholderOfTheScreens) {
+TEST_F(Road, TheRealProgramRunsTheRoadToItsFrameLimit) {
   RunResult r = play("arena", kStartAndPick, 8000);
   ASSERT_FALSE(r.timedOut);
-  // The start-up read its screen files before anything stopped it.
+  // The start-up read its screen files, and the program ended at its frame limit
+  // through its own close path.
   const std::string log = readFile(log_);
   EXPECT_NE(log.find("fileopen name=\"SCL_PVX.BIN\" mode=rb ok=1"), std::string::npos);
   EXPECT_NE(log.find("fileopen name=\"RAW_J.BIN\" mode=rb ok=1"), std::string::npos);
-  const std::string mark = "not built yet: ";
-  if (r.exitCode == 0) {
-    EXPECT_EQ(r.err.find(mark), std::string::npos) << r.err;
-    std::printf("the real arena ran its 8000 frames without a placeholder\n");
-    return;
-  }
-  ASSERT_EQ(r.exitCode, 70) << r.err;
-  ASSERT_NE(r.err.find(mark), std::string::npos) << r.err;
-  std::string name = r.err.substr(r.err.find(mark) + mark.size());
-  name = name.substr(0, name.find('\n'));
-  EXPECT_TRUE(kScreensRoutines.count(name)) << name << " is not a routine of the screens";
-  std::printf("the real arena stops at the screens' placeholder %s\n", name.c_str());
+  EXPECT_EQ(r.exitCode, 0) << r.err;
 }
 
 TEST_F(Road, FromStartUpThroughAMatchAgainstTheComputerToTheNextGame) {
   RunResult r = play("arena_flow_double", kStartAndPick, 8000);
   ASSERT_FALSE(r.timedOut);
   ASSERT_EQ(r.exitCode, 0) << r.err;
-  expectOnlyScreensPlaceholders();
   // Start-up, the opening, the title (stood in for), select, the match, the end
   // of the game, the certification's entry (none runs in arcade play), the
   // opening again and the next game's title.
@@ -335,8 +302,6 @@ TEST_F(Road, TheSavedOptionsSetTheMatchRules) {
   RunResult r = play("arena_flow_double", kStartAndPick, 3000);
   ASSERT_FALSE(r.timedOut);
   ASSERT_EQ(r.exitCode, 0) << r.err;
-  // The save was there: no new record, no options reset.
-  EXPECT_EQ(pendingReached().count("Opt_ResetDefaults"), 0u);
   const std::vector<Step> s = steps();
   for (size_t i = 0; i + 1 < s.size(); ++i) {
     if (s[i].mode == 11 && s[i].sub == 7) {
@@ -360,7 +325,6 @@ TEST_F(Road, AChallengerJoinsTheFightAndTheWinnerGoesOnAlone) {
   RunResult r = play("arena_flow_double", script, 9000);
   ASSERT_FALSE(r.timedOut);
   ASSERT_EQ(r.exitCode, 0) << r.err;
-  expectOnlyScreensPlaceholders();
   const std::vector<Step> s = steps();
   // The challenger's states in the fight, then the select with both players.
   const int fight = find(s, 0, 11, 7);
@@ -471,6 +435,5 @@ TEST_F(Road, InAWindowTheGameReachesTheFight) {
   EXPECT_GT(lifeBarGreen(screen, 0, screen.height), 2000) << "the window does not show the fight's life bars";
   EXPECT_EQ(game.wait(120), 0) << game.err();
   EXPECT_NE(readFile(log_).find("start backend=sdl"), std::string::npos);
-  expectOnlyScreensPlaceholders();
   EXPECT_TRUE(xserver.running());
 }

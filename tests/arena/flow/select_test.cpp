@@ -160,7 +160,7 @@ TEST_F(SelectTest, JoiningAndTheRankingMode) {
   open(1, 1);
   idle(65);
   EXPECT_EQ(g_SelTimer, 17);
-  pending_.clear();
+  recorder_.clear();
   tap(0, kStart);
   EXPECT_EQ(g_SelJoined, 3);
   EXPECT_EQ(g_SelTimer, 19);

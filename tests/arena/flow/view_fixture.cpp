@@ -31,7 +31,7 @@ void ViewFixture::SetUp() {
   setField(1, fighter::kLife, 200);
   SetRam32(vw::kRingHalfSize, static_cast<uint32_t>(ringHalfSize_));
   // The judge's ring-edge bits of the point (r1, r2, r3) against the ring.
-  pending_.on("Ring_EdgeBits", [this] {
+  recorder_.on("Ring_EdgeBits", [this] {
     const int32_t x = static_cast<int32_t>(Cpu.r[1]), z = static_cast<int32_t>(Cpu.r[3]);
     const int32_t h = RamS32(vw::kRingHalfSize);
     uint32_t bits = 0;

@@ -48,7 +48,7 @@ class ViewFixture : public ::testing::Test {
   static int32_t mirror(int i) { return RamS32(vw::kCameraMirror + 4 * i); }
 
   int32_t ringHalfSize_ = 4 * kOne;
-  PendingRecorder pending_;
+  CallRecorder recorder_;
 };
 
 }  // namespace arena::testing

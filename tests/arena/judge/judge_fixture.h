@@ -1,8 +1,7 @@
 // A fight set up for the judge's tests: both fighter records initialised at their
 // round places (player 1 at x = -1.1 facing +x, player 2 at x = +1.1 facing -x),
 // each with a character's body data and weight, the JudgeRecord entered, the
-// round timer running, voices queued in the sound state that plays them, and
-// every placeholder the code reaches recorded instead of ending the program.
+// round timer running, and voices queued in the sound state that plays them.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -25,7 +24,7 @@ class JudgeFixture : public ::testing::Test {
   // The voices queued since the last call (at most three a frame).
   std::vector<int> takeVoices();
 
-  PendingRecorder pending;
+  CallRecorder recorder;
   uint8_t* f1 = nullptr;
   uint8_t* f2 = nullptr;
   uint8_t* judge = nullptr;

@@ -176,7 +176,7 @@ TEST_F(JudgeFixture, OutsideAFightOnlyTheCameraStepRingsAndHudRun) {
     SetRam32(wram::kPauseFlags, paused ? 1 : 0);
     SetPosX(f1, 0x50000);
     SetRam32(wram::kRingHalfSize, 0x40000);
-    pending.clear();
+    recorder.clear();
     // The camera's depth step (the second processor's job) writes the draw order
     // and the depth splits of the fighters' lists.
     SetRam8(0x9F0CD, 0x55);
@@ -189,7 +189,7 @@ TEST_F(JudgeFixture, OutsideAFightOnlyTheCameraStepRingsAndHudRun) {
     EXPECT_NE(Ram8(0x9F0CD), 0x55);
     EXPECT_NE(Ram32(0x9F0B0), 0x12345678u);
     EXPECT_NE(Ram32(0x9F0B4), 0x12345678u);
-    EXPECT_EQ(pending.count("Fgt_PartPointBuffer"), 0);
+    EXPECT_EQ(recorder.count("Fgt_PartPointBuffer"), 0);
     EXPECT_EQ(Ram32(0x9F0C0), 0x2u);  // player 1's root beyond the +x edge
     EXPECT_EQ(Ram32(0x9F0C4), 0u);
     EXPECT_EQ(Cpu.r[14], Addr(judge));

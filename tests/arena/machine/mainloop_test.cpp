@@ -23,7 +23,6 @@
 #include "arena/fighters/control.h"
 #include "arena/fighters/update.h"
 #include "arena/judge/ai_task.h"
-#include "arena/pending.h"
 #include "arena/shell/cdaudio.h"
 #include "arena/shell/input.h"
 #include "arena/shell/settings.h"
@@ -38,23 +37,23 @@ namespace arena {
 // Stand-ins for the PC sub-mode hooks of the game flow: they record their calls
 // (the main loop's order of calls is what these tests check) and handle nothing.
 int Pcs_WatchModeHook() {
-  testing::PendingRecorder::hook("Pcs_WatchModeHook");
+  testing::CallRecorder::hook("Pcs_WatchModeHook");
   return 0;
 }
-void Pcs_WatchSelectInput() { testing::PendingRecorder::hook("Pcs_WatchSelectInput"); }
+void Pcs_WatchSelectInput() { testing::CallRecorder::hook("Pcs_WatchSelectInput"); }
 int Team_MenuMachine() {
-  testing::PendingRecorder::hook("Team_MenuMachine");
+  testing::CallRecorder::hook("Team_MenuMachine");
   return 0;
 }
 int Team_MatchHook() {
-  testing::PendingRecorder::hook("Team_MatchHook");
+  testing::CallRecorder::hook("Team_MatchHook");
   return 0;
 }
-void Team_SelectInput() { testing::PendingRecorder::hook("Team_SelectInput"); }
+void Team_SelectInput() { testing::CallRecorder::hook("Team_SelectInput"); }
 
 namespace {
 
-using testing::PendingRecorder;
+using testing::CallRecorder;
 
 // --- A test game side: a mode table and a task table of recording routines ----------
 
@@ -108,8 +107,8 @@ const TestTable kTestTable = {
 };
 constexpr uint32_t kRecA = 0x90000, kRecYield = 0x90010, kRecB = 0x90020, kRecOff = 0x90040;
 
-// Calls the placeholders of the start-up path, the end of the list and the
-// drive poll make on every pass; most tests leave them out of their sequences.
+// Calls of the test's stand-ins that the end of the list and the drive poll make
+// on every pass; most tests leave them out of their sequences.
 const std::vector<std::string> kRoutine = {"Cd_PollStatus", "Pad_Update"};
 
 // What the display start-up leaves: the 704-dot display word in the register
@@ -150,7 +149,7 @@ class MainLoopTest : public ::testing::Test {
     return out;
   }
   testing::TextureTableFolder textures_;
-  PendingRecorder pending_;
+  CallRecorder recorder_;
 };
 
 using Names = std::vector<std::string>;
@@ -202,7 +201,7 @@ TEST_F(MainLoopTest, FirstPassRunsTheStartUpAndModeZero) {
   EXPECT_EQ(GameExitCode, 3u);
   EXPECT_EQ(log(), (Names{"mode0", "A", "Yield"}));
   // Draw_Init2D loaded the texture table (its hook is reached).
-  EXPECT_TRUE(pending_.sequence().empty());
+  EXPECT_TRUE(recorder_.names().empty());
   EXPECT_EQ(SizeClassTables.fullSize[255], 128u);  // Main_Enter's one-time part built the size tables
   EXPECT_EQ(CharTableEntry(kTableChar), kTableCharEntry);
   // The start-up path ends with a pad refresh (Pad_UpdateAlias).
@@ -227,7 +226,7 @@ TEST_F(MainLoopTest, LaterPassesResumeAfterTheTaskThatEndedTheFrame) {
   pass();
   std::memset(&SizeClassTables, 0, sizeof SizeClassTables);
   log();
-  pending_.clear();
+  recorder_.clear();
   SetRam32(wram::kSubStateTimer, 10);
   g_RotationOn = 1;  // the end of the list computes the rotating plane's lines
   ConsolePadWords.port[1].pad = 0xFDFF;
@@ -237,7 +236,7 @@ TEST_F(MainLoopTest, LaterPassesResumeAfterTheTaskThatEndedTheFrame) {
   SetRam32(kReloadRequest, 7);
   pass();
   EXPECT_EQ(log(), (Names{"B", "mode0", "A", "Yield"}));
-  EXPECT_EQ(pending_.names(), Names{});
+  EXPECT_EQ(recorder_.names(), Names{});
   EXPECT_EQ(Ram32(kReloadRequest), 0u);
   EXPECT_EQ(PadState[1].current, 0xFDFFu);  // the frame count refreshed the pads
   EXPECT_EQ(SclRotation.pending, 1u);
@@ -290,7 +289,7 @@ TEST_F(MainLoopTest, RecoveryCodes) {
     SetRam32(kCharTable + 4 * kTableChar, 0);  // loaded by the start-up path; only the full reset loads it again
     pass();
     log();
-    pending_.clear();
+    recorder_.clear();
     Scl_SetPriority(kSclSpriteField0 | kSclPlane4 | kSclPlane8, 1);
     int code = c.code;
     g_modeAction[11] = [code] {
@@ -299,7 +298,7 @@ TEST_F(MainLoopTest, RecoveryCodes) {
     };
     pass();
     EXPECT_EQ(log(), (Names{"B", "mode11"}));
-    EXPECT_EQ(pending_.namesWithout(kRoutine), c.pendingNames);
+    EXPECT_EQ(recorder_.namesWithout(kRoutine), c.pendingNames);
     EXPECT_EQ(GameExitCode, c.exitCode);
     EXPECT_EQ(mode(), c.modeAfter);
     bool full = c.code == kExitSoftResetFull;
@@ -343,14 +342,12 @@ TEST_F(MainLoopTest, SaveErrorRebuildsTheTaskRecords) {
   ASSERT_EQ(GameExitCode, 999u);
   g_modeAction[11] = nullptr;
   log();
-  pending_.clear();
+  recorder_.clear();
   Wr16(SclShadow + kSclDisplayMode, 0);
   pass();
   // The start-up path again (not the one-time part of Main_Enter), from mode 0.
   EXPECT_EQ(log(), (Names{"mode0", "A", "Yield"}));
-  Names withoutRoutine = kRoutine;
-  withoutRoutine.insert(withoutRoutine.end(), testing::builtAlongside().begin(), testing::builtAlongside().end());
-  EXPECT_TRUE(pending_.namesWithout(withoutRoutine).empty());
+  EXPECT_TRUE(recorder_.namesWithout(kRoutine).empty());
   EXPECT_TRUE(displayStartedUp());
   EXPECT_EQ(Ram32(kRecA + 12), 0u);
   EXPECT_EQ(Ram32(kRecOff + kTaskActive), 0u);
@@ -393,7 +390,7 @@ TEST_F(MainLoopTest, SoftResetChordByMode) {
     setMode(c.mode);
     SetRam32(wram::kPauseFlags, 0x7);
     log();
-    pending_.clear();
+    recorder_.clear();
     holdChord(c.player, c.fresh);
     g_CdMusic = 6;
     // A reset request waiting as well.
@@ -411,7 +408,7 @@ TEST_F(MainLoopTest, SoftResetChordByMode) {
       // The scene change ends the frame and asks for the display off; the base
       // palettes are loaded; the round's tasks are stopped.
       EXPECT_EQ(Ram8(wram::kFightActive), 0);
-      EXPECT_EQ(pending_.namesWithout(kRoutine), Names{});
+      EXPECT_EQ(recorder_.namesWithout(kRoutine), Names{});
       EXPECT_EQ(g_DisplayRequest.bits, 0x80002033u);
       EXPECT_EQ(g_DisplayRequest.scaleX, 0x23333);
       EXPECT_EQ(Rd16(ColorRam + 2 * 1025), 18);
@@ -423,7 +420,7 @@ TEST_F(MainLoopTest, SoftResetChordByMode) {
     } else {
       EXPECT_EQ(mode(), c.mode);
       EXPECT_EQ(g_CdMusic, 6);
-      EXPECT_EQ(pending_.namesWithout(kRoutine), Names{});
+      EXPECT_EQ(recorder_.namesWithout(kRoutine), Names{});
       EXPECT_EQ(g_DisplayRequest.bits, 0u);
       EXPECT_EQ(Rd16(ColorRam + 2 * 1025), 0);
       EXPECT_EQ(Ram8(wram::kFightActive), 1);
@@ -470,13 +467,13 @@ TEST_F(MainLoopTest, SubModeHooks) {
     pass();
     g_PcSubMode = c.subMode;
     log();
-    pending_.clear();
+    recorder_.clear();
     pass();
     // The task that ended the last frame gets its after-task hook when the walk
     // resumes; then B ran (its hook), the mode hook and the handler, A (its
     // hook); Yield ends the frame, its hook waits for the next pass.
     EXPECT_EQ(log(), (Names{"B", "mode0", "A", "Yield"}));
-    EXPECT_EQ(pending_.namesWithout(kRoutine), c.calls);
+    EXPECT_EQ(recorder_.namesWithout(kRoutine), c.calls);
   }
 }
 
@@ -484,7 +481,7 @@ TEST_F(MainLoopTest, AHookThatSwitchesTheModeRunsTheNewHandler) {
   pass();
   g_PcSubMode = 3;
   setMode(9);
-  pending_.on("Team_MatchHook", [] { SetRam32(wram::kMainMode, 24); });
+  recorder_.on("Team_MatchHook", [] { SetRam32(wram::kMainMode, 24); });
   log();
   pass();
   EXPECT_EQ(log(), (Names{"B", "mode24", "A", "Yield"}));
@@ -514,7 +511,7 @@ TEST_F(MainLoopTest, StackImbalanceStopsTheGameWithDiagnostics) {
   pass();
   const uint32_t top = Addr(WorkRam + kMainStackTop);
   g_taskAction[0] = [] { Cpu_Push(0xBAD); };  // task A leaves r15 one word lower
-  pending_.clear();
+  recorder_.clear();
   log();
   pass();
   EXPECT_TRUE(Main_Halted());
@@ -538,7 +535,7 @@ TEST_F(MainLoopTest, StackImbalanceStopsTheGameWithDiagnostics) {
 TEST_F(MainLoopTest, StackCheckAfterTheModeHandler) {
   pass();
   g_modeAction[0] = [] { Cpu_Pop(); };
-  pending_.clear();
+  recorder_.clear();
   log();
   pass();
   EXPECT_TRUE(Main_Halted());
@@ -590,10 +587,10 @@ TEST_F(MainLoopTest, SecondProcessorSetRunsRowsFourteenToTwentyOne) {
   SetRam32(0x91B74 + kTaskRoutine, RoutineWord(taskB));
   for (uint32_t r : {0x91B84u, 0x93BE0u, 0x95C3Cu, 0x95C4Cu}) SetRam32(r + kTaskRoutine, RoutineWord(taskA));
   SetRam32(wram::kMainMode, 7);
-  pending_.clear();
+  recorder_.clear();
   g_log.clear();
   Task_SlaveKickNext();
-  EXPECT_EQ(pending_.names(), Names{});
+  EXPECT_EQ(recorder_.names(), Names{});
   EXPECT_EQ(g_log, (Names{"B", "B", "A", "A", "A", "A"}));
   // The first frame in the ending does not reinstall the opponent's entry.
   SetRam32(0x91B54 + kTaskRoutine, RoutineWord(taskA));

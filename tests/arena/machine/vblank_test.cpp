@@ -19,7 +19,7 @@
 namespace arena {
 namespace {
 
-using testing::PendingRecorder;
+using testing::CallRecorder;
 
 using Names = std::vector<std::string>;
 
@@ -67,7 +67,7 @@ class VblankTest : public ::testing::Test {
            (blank(0x20000, 0x3FFFC) && blank(0x40000, 0x57FFC) ? 4u : 0u);
   }
   uint16_t imageMode() { return Rd16(SclRegisterImage + kSclDisplayMode); }
-  PendingRecorder rec_;
+  CallRecorder rec_;
 };
 
 TEST_F(VblankTest, StartUpRequestTurnsTheScreenOffAndBlanksTheMaps) {

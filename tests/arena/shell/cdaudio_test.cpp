@@ -56,7 +56,7 @@ TEST_F(CdTest, TheTableOfContents) {
   EXPECT_EQ(CdTrackTable[2], 2u | 0u << 8 | 3u << 16);
   EXPECT_EQ(CdTrackTable[3], 3u | 1u << 8 | 5u << 16);   // 1:05, the frames left out
   EXPECT_EQ(countOf("timeformat=tmsf"), 1);
-  EXPECT_EQ(pending_.names(), std::vector<std::string>{});
+  EXPECT_EQ(recorder_.names(), std::vector<std::string>{});
 
   // A CD of more than 99 tracks is read as 99.
   Cd_Close();

@@ -27,14 +27,14 @@
 namespace arena {
 namespace {
 
-using testing::PendingRecorder;
+using testing::CallRecorder;
 using Names = std::vector<std::string>;
 
 class GlueTest : public ::testing::Test {
  protected:
   void SetUp() override { testing::resetArena(); }
   testing::TextureTableFolder textures_;  // the system start loads the texture table
-  PendingRecorder rec_;
+  CallRecorder rec_;
 };
 
 // A sounding effect (effect 0, a static buffer of its own), so that the
@@ -137,7 +137,7 @@ TEST_F(GlueTest, SystemStartAndCd) {
   ConsolePadWords.port[1].pad = 0xF7FF;
   Glue_SystemInit();
   // The texture table is loaded (its hook is reached) and registered.
-  EXPECT_TRUE(rec_.sequence().empty());
+  EXPECT_TRUE(rec_.names().empty());
   EXPECT_EQ(CharTableEntry(testing::TextureTableFolder::kChar), testing::TextureTableFolder::kEntry);
   EXPECT_EQ(PadState[1].current, 0xF7FFu);  // and the pads refreshed
   // The display start-up ran before them: the 704-dot display word and the

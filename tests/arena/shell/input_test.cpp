@@ -61,7 +61,7 @@ class InputTest : public ::testing::Test {
     Joy_Detect();
   }
 
-  testing::PendingRecorder pending_;
+  testing::CallRecorder recorder_;
 };
 
 // --- Key tables ---------------------------------------------------------------------------------

@@ -53,7 +53,7 @@ class SettingsTest : public ::testing::Test {
     return buf;
   }
 
-  testing::PendingRecorder pending_;
+  testing::CallRecorder recorder_;
   std::unique_ptr<TempDir> dir_;
   std::string path_;
 };
@@ -426,7 +426,7 @@ TEST_F(SettingsTest, LoadAllStartsTheCdAndSoundAndClearsTheRequests) {
   EXPECT_EQ(events, (std::vector<std::string>{"cd", "sound"}));
   EXPECT_EQ(g_CdOpen, 0);
   EXPECT_EQ(g_SavedWaveVolume, 0xFFFFFFFFu);
-  EXPECT_TRUE(pending_.names().empty());
+  EXPECT_TRUE(recorder_.names().empty());
   EXPECT_EQ(GameSettings.ResetRequest, 0);
   EXPECT_EQ(GameSettings.StartRequest, 0);
   testsupport::writeFile(path_, "[Window]\nScreenMode=Default\n");

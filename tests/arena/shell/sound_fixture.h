@@ -46,7 +46,7 @@ class SoundFixture : public ::testing::Test {
     window_ = plat::win::CreateWindowExA(0, "SoundTest", "SoundTest", plat::win::WS_POPUP, 0, 0, 640, 480, nullptr,
                                          nullptr, nullptr, nullptr);
     arena::g_MainWindow = window_;
-    pending_.clear();
+    recorder_.clear();
   }
   // The game side as at program start, in the test's window.
   void resetGame() {
@@ -109,7 +109,7 @@ class SoundFixture : public ::testing::Test {
   std::string old_;
   plat::win::HWND window_ = nullptr;
   plat::testing::LogCapture log_;
-  arena::testing::PendingRecorder pending_;
+  arena::testing::CallRecorder recorder_;
 };
 
 }  // namespace arenasound

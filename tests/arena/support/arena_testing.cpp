@@ -42,13 +42,12 @@
 #include "content/arena/glyphs.h"
 #include "platform/ddraw/ddraw.h"
 #include "platform/gdi/gdi.h"
-#include "platform/win/pending.h"
 #include "arena/display/planes/scl.h"
 
 namespace arena::testing {
 
 namespace {
-PendingRecorder* g_recorder = nullptr;
+CallRecorder* g_recorder = nullptr;
 }
 
 void resetArena() {
@@ -86,19 +85,17 @@ void resetArena() {
   Cpu_SlaveStackInit();
 }
 
-PendingRecorder::PendingRecorder() {
+CallRecorder::CallRecorder() {
   g_recorder = this;
-  plat::pending::setHook(&PendingRecorder::hook);
 }
 
-PendingRecorder::~PendingRecorder() {
-  plat::pending::setHook(nullptr);
+CallRecorder::~CallRecorder() {
   g_recorder = nullptr;
 }
 
-void PendingRecorder::hook(const char* name) {
+void CallRecorder::hook(const char* name) {
   if (!g_recorder) return;
-  PendingCall c;
+  RecordedCall c;
   c.name = name;
   for (int i = 0; i < 16; ++i) c.r[i] = Cpu.r[i];
   g_recorder->calls_.push_back(c);
@@ -106,25 +103,18 @@ void PendingRecorder::hook(const char* name) {
   if (it != g_recorder->actions_.end() && it->second) it->second();
 }
 
-std::vector<std::string> PendingRecorder::names() const {
+std::vector<std::string> CallRecorder::names() const {
   std::vector<std::string> out;
-  for (const PendingCall& c : calls_) out.push_back(c.name);
+  for (const RecordedCall& c : calls_) out.push_back(c.name);
   return out;
 }
 
-std::vector<std::string> PendingRecorder::namesWithout(const std::vector<std::string>& ignore) const {
+std::vector<std::string> CallRecorder::namesWithout(const std::vector<std::string>& ignore) const {
   std::vector<std::string> out;
-  for (const PendingCall& c : calls_) {
+  for (const RecordedCall& c : calls_) {
     if (std::find(ignore.begin(), ignore.end(), c.name) == ignore.end()) out.push_back(c.name);
   }
   return out;
-}
-
-const std::vector<std::string>& builtAlongside() {
-  static const std::vector<std::string> names = {
-      // the judge's ring-edge test, which the camera calls every frame
-      "Ring_EdgeBits"};
-  return names;
 }
 
 TextureTableFolder::TextureTableFolder() {
@@ -152,15 +142,13 @@ void TextureTableFolder::writeFiles(const std::string& folder) {
   write("TEX_TABL.BIN", content::arena::writeSpriteTable({{int(kChar), 16, 16, 0x20000}}));
 }
 
-std::vector<std::string> PendingRecorder::sequence() const { return namesWithout(builtAlongside()); }
-
-int PendingRecorder::count(const std::string& name) const {
-  return static_cast<int>(std::count_if(calls_.begin(), calls_.end(), [&](const PendingCall& c) { return c.name == name; }));
+int CallRecorder::count(const std::string& name) const {
+  return static_cast<int>(std::count_if(calls_.begin(), calls_.end(), [&](const RecordedCall& c) { return c.name == name; }));
 }
 
-std::vector<PendingCall> PendingRecorder::of(const std::string& name) const {
-  std::vector<PendingCall> out;
-  for (const PendingCall& c : calls_) {
+std::vector<RecordedCall> CallRecorder::of(const std::string& name) const {
+  std::vector<RecordedCall> out;
+  for (const RecordedCall& c : calls_) {
     if (c.name == name) out.push_back(c);
   }
   return out;

@@ -1,5 +1,5 @@
 // Test support of arena: every global of the built layers back to its start
-// value, and a recorder for the placeholders that the code under test reaches.
+// value, and a recorder of the calls of a test's stand-in routines.
 #pragma once
 
 #include <cstdint>
@@ -16,45 +16,37 @@ namespace arena::testing {
 // emulated stack pointers are set to their tops.
 void resetArena();
 
-// One call of a placeholder: its name and r0-r15 as they were at the call.
-struct PendingCall {
+// One call of a test's stand-in routine: its name and r0-r15 as they were at the call.
+struct RecordedCall {
   std::string name;
   uint32_t r[16];
 };
 
-// While it lives, reaching a placeholder records the call (and runs the action
-// registered for that name) instead of ending the program; the placeholder then
-// returns a zero value.
-class PendingRecorder {
+// Records the calls of a test's stand-in routines, which report themselves through
+// hook() (and runs the action registered for that name), in call order.
+class CallRecorder {
  public:
-  PendingRecorder();
-  ~PendingRecorder();
-  PendingRecorder(const PendingRecorder&) = delete;
-  PendingRecorder& operator=(const PendingRecorder&) = delete;
+  CallRecorder();
+  ~CallRecorder();
+  CallRecorder(const CallRecorder&) = delete;
+  CallRecorder& operator=(const CallRecorder&) = delete;
 
   void on(const std::string& name, std::function<void()> action) { actions_[name] = std::move(action); }
-  const std::vector<PendingCall>& calls() const { return calls_; }
+  const std::vector<RecordedCall>& calls() const { return calls_; }
   std::vector<std::string> names() const;
   // The names in call order, leaving out those in `ignore`.
   std::vector<std::string> namesWithout(const std::vector<std::string>& ignore) const;
-  // The names in call order without the routines of builtAlongside().
-  std::vector<std::string> sequence() const;
   int count(const std::string& name) const;
   // The calls of one name.
-  std::vector<PendingCall> of(const std::string& name) const;
+  std::vector<RecordedCall> of(const std::string& name) const;
   void clear() { calls_.clear(); }
 
   static void hook(const char* name);
 
  private:
-  std::vector<PendingCall> calls_;
+  std::vector<RecordedCall> calls_;
   std::map<std::string, std::function<void()>> actions_;
 };
-
-// Placeholders whose owners are being built while these tests are written: once
-// built they are no longer recorded, so call sequences leave them out and hold
-// either way. A built routine leaves this list.
-const std::vector<std::string>& builtAlongside();
 
 // For tests whose code loads the texture table (Chr_LoadTextureTable, reached
 // from the game side's start-up and the full soft reset): while it lives, a

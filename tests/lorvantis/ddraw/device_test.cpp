@@ -8,14 +8,13 @@
 #include "lorvantis/ddraw/host.h"
 #include "lorvantis/front/gun.h"
 #include "lorvantis/front/loop.h"
-#include "lorvantis/pending.h"
 #include "platform/mm/testing.h"
 #include "platform/win/backend.h"
 #include "platform/win/runtime.h"
 #include "platform/win/testing.h"
 #include "platform/win/user.h"
 #include "tests/lorvantis/front/input_doubles.h"
-#include "tests/lorvantis/support/pending_recorder.h"
+#include "tests/lorvantis/support/call_recorder.h"
 #include "lorvantis/ddraw/netplay.h"
 
 using namespace lorv;
@@ -42,7 +41,7 @@ class Devices : public ::testing::Test {
   }
   static void releaseKeys() { plat::input::releaseAll(); }
 
-  lorvtest::PendingRecorder pending_;
+  lorvtest::CallRecorder recorder_;
 };
 
 TEST_F(Devices, KeysMakeTheButtonWord) {

@@ -26,12 +26,12 @@ class Frames : public lorvtest::ShellTest {
     writeDataSet();
     ASSERT_EQ(Dd_Init(), 0);
     P3d_InitScreen(5, g_TextureTable, 0);
-    pending_.on("Sys_Dispatch", [this] {
+    recorder_.on("Sys_Dispatch", [this] {
       ++steps_;
       plat::clock::advanceUs(uint64_t(stepMs_) * 1000);
     });
     g_FrameDeadline = Frm_Now() + kFrameMs;
-    pending_.clear();
+    recorder_.clear();
   }
   uint64_t flips() const { return plat::ddraw::testing::flipCount(); }
 
@@ -123,16 +123,16 @@ TEST_F(Frames, MovieAbortByMouseOrStart) {
   Frm_CheckMovieAbort();
   EXPECT_EQ(g_DisplayState, kDisplayMovieEnded) << "the movie was ended";
   g_MouseRight = 0;
-  pending_.clear();
+  recorder_.clear();
   g_DisplayState = kDisplayNormal;
   g_MouseLeft = 1;
   Frm_CheckMovieAbort();
-  EXPECT_TRUE(pending_.calls().empty()) << "only while the movie plays";
+  EXPECT_TRUE(recorder_.calls().empty()) << "only while the movie plays";
 }
 
 TEST_F(Frames, SightTrailsResetWhenTheSightReappears) {
   int step = 0;
-  pending_.on("Sys_Dispatch", [&] {
+  recorder_.on("Sys_Dispatch", [&] {
     ++step;
     g_SightRequests[0] = SightRequest{step != 3, int16_t(step * 10), 20};  // hidden in step 3
   });

@@ -3,10 +3,8 @@
 // sprite and one model through the front end and raises player 1's sight request (and,
 // during netplay, logs the seed and both peripheral records), the first step moves on
 // to the attract, and the routines that start and end the run write a line to the
-// platform log. The
-// placeholders of the parts of the display system not built yet stay in place, with
-// the platform's hook recording them (their first call is logged as
-// "double reached=<name>") instead of ending the program.
+// platform log. The stand-ins of the game's other routines record their first call
+// in the platform log ("double reached=<name>").
 #include <unistd.h>
 
 #include <cstdio>
@@ -22,8 +20,7 @@
 #include "lorvantis/front/p3d.h"
 #include "lorvantis/front/peripheral.h"
 #include "lorvantis/front/vreg.h"
-#include "lorvantis/pending.h"
-#include "platform/win/pending.h"
+#include "tests/support/stand_in.h"
 #include "platform/win/runtime.h"
 #include "lorvantis/ddraw/netplay.h"
 
@@ -58,22 +55,22 @@ GameRecord g_GameRecord;
 SaveFlags g_SaveFlags;
 GunBlock g_GunBlocks[2];
 
-// What the guns and weapons use of the game: recorded like the other placeholders.
-PENDING_FN(void, Opm_ApplyGunSettings, (GunContext * context))
-PENDING_FN(void, Wave_Request, (uint32_t request))
-PENDING_FN(void, Osd_ShowSight, (GunContext * context))
-PENDING_FN(void, Osd_HideSight, (GunContext * context))
-PENDING(Osd_ClearSightPatterns)
-PENDING_FN(void, Osd_ReloadPrompt, (GunContext * context, int32_t show))
-PENDING_FN(void, Osd_ClearWeaponGauges, (GunContext * context))
-PENDING_FN(void, Osd_WeaponIcon, (GunContext * context))
-PENDING_FN(void, Osd_RoundCount, (GunContext * context))
-PENDING_FN(void, Osd_AmmoGauge0, (GunContext * context))
-PENDING_FN(void, Osd_AmmoGauge1, (GunContext * context))
-PENDING_FN(void, Osd_AmmoGauge2, (GunContext * context))
-PENDING_FN(void, Osd_AmmoGauge3, (GunContext * context))
-PENDING_FN(void, Osd_AmmoGauge4, (GunContext * context))
-PENDING_FN(void, Osd_AmmoGauge5, (GunContext * context))
+// What the guns and weapons use of the game: recorded like the other stand-ins.
+STAND_IN_FN(void, Opm_ApplyGunSettings, (GunContext * context))
+STAND_IN_FN(void, Wave_Request, (uint32_t request))
+STAND_IN_FN(void, Osd_ShowSight, (GunContext * context))
+STAND_IN_FN(void, Osd_HideSight, (GunContext * context))
+STAND_IN(Osd_ClearSightPatterns)
+STAND_IN_FN(void, Osd_ReloadPrompt, (GunContext * context, int32_t show))
+STAND_IN_FN(void, Osd_ClearWeaponGauges, (GunContext * context))
+STAND_IN_FN(void, Osd_WeaponIcon, (GunContext * context))
+STAND_IN_FN(void, Osd_RoundCount, (GunContext * context))
+STAND_IN_FN(void, Osd_AmmoGauge0, (GunContext * context))
+STAND_IN_FN(void, Osd_AmmoGauge1, (GunContext * context))
+STAND_IN_FN(void, Osd_AmmoGauge2, (GunContext * context))
+STAND_IN_FN(void, Osd_AmmoGauge3, (GunContext * context))
+STAND_IN_FN(void, Osd_AmmoGauge4, (GunContext * context))
+STAND_IN_FN(void, Osd_AmmoGauge5, (GunContext * context))
 
 namespace {
 uint32_t g_steps = 0;
@@ -132,7 +129,7 @@ uint8_t* g_TextureBuffers[2] = {nullptr, nullptr};
 int32_t g_GameBuild = kBuildPatrol;
 int16_t g_AreaTransition = 0;
 void Ldr_FixData() { plat::logf("double", "fixed data"); }
-PENDING(Ldr_ErrorScreen)
+STAND_IN(Ldr_ErrorScreen)
 // The game's maths, from the front end's table as the game takes it.
 float Mth_Sin(uint16_t angle) { return Mst_TableSin(angle); }
 float Mth_Cos(uint16_t angle) { return Mst_TableCos(angle); }
@@ -146,13 +143,13 @@ namespace {
 
 std::set<std::string> g_reached;
 
-void recordPlaceholder(const char* name) {
+void recordStandIn(const char* name) {
   if (g_reached.insert(name).second) plat::logf("double", "reached=%s", name);
 }
 
 }  // namespace
 
 int WinMain(plat::win::HINSTANCE instance, plat::win::HINSTANCE previous, char* commandLine, int show) {
-  plat::pending::setHook(recordPlaceholder);
+  standin::setHook(recordStandIn);
   return lorv::WinMain(instance, previous, commandLine, show);
 }

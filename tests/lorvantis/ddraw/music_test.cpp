@@ -339,7 +339,7 @@ TEST_F(Movie, PlayShowsTheMovieAndNotifiesTheGameWindowAtItsEnd) {
   MSG m{};
   ASSERT_TRUE(PeekMessageA(&m, g_GameWindow, MM_MCINOTIFY, MM_MCINOTIFY, PM_REMOVE));
   EXPECT_EQ(m.wParam, MCI_NOTIFY_SUCCESSFUL);
-  pending_.clear();
+  recorder_.clear();
   g_DisplayState = kDisplayMovie;
   DispatchMessageA(&m);
   EXPECT_EQ(g_DisplayState, kDisplayMovieEnded) << "the game ends the movie";

@@ -57,8 +57,8 @@ class Netplay : public lorvtest::ShellTest {
     g_DeviceSettings.player1Device = 1;
     g_DeviceSettings.player2Device = 2;
     setenv("PLAT_NET_WAIT", "5000", 1);
-    pending_.recordLog(" netplay send bytes=8 ok=1", "SendDirectPlay");
-    pending_.clear();
+    recorder_.recordLog(" netplay send bytes=8 ok=1", "SendDirectPlay");
+    recorder_.clear();
     log_.clear();
   }
   void TearDown() override {
@@ -152,11 +152,11 @@ TEST_F(Netplay, F9LooksForAPartnerOnlyWhereTheGameAllowsIt) {
     g_SystemMode = c.system;
     g_GameMode = c.game;
     g_DisplayState = c.display;
-    pending_.clear();
+    recorder_.clear();
     const int cursor = cursorCount();
     pressF9();
-    EXPECT_EQ(pending_.count("InitialDirectPlay"), c.allowed ? 1 : 0) << c.system << "/" << c.game;
-    EXPECT_EQ(pending_.count("Sys_SoftReset"), c.allowed ? 1 : 0) << c.system << "/" << c.game;
+    EXPECT_EQ(recorder_.count("InitialDirectPlay"), c.allowed ? 1 : 0) << c.system << "/" << c.game;
+    EXPECT_EQ(recorder_.count("Sys_SoftReset"), c.allowed ? 1 : 0) << c.system << "/" << c.game;
     EXPECT_EQ(g_NetplayActive, 0);
     EXPECT_EQ(cursorCount(), cursor) << "the cursor is hidden again";
   }
@@ -167,13 +167,13 @@ TEST_F(Netplay, WithoutAPartnerTheDisplayComesBackAndTheGameResets) {
   g_ScreenHiRes = 0;  // the game's own mode differs from the netplay one
   ASSERT_EQ(Dd_SetMode(), 0);
   log_.clear();
-  pending_.clear();
+  recorder_.clear();
   pressF9();
   std::vector<std::string> modes = log_.of("display");
   ASSERT_GE(modes.size(), 2u);
   EXPECT_NE(modes[0].find("mode w=640 h=480 bpp=8"), std::string::npos) << modes[0];
   EXPECT_NE(modes.back().find("mode w=320 h=240 bpp=8"), std::string::npos) << modes.back();
-  EXPECT_EQ(pending_.only({"InitialDirectPlay", "Sav_KeepForNetplay", "Sys_SoftReset"}),
+  EXPECT_EQ(recorder_.only({"InitialDirectPlay", "Sav_KeepForNetplay", "Sys_SoftReset"}),
             (std::vector<std::string>{"InitialDirectPlay", "Sys_SoftReset"}));
   EXPECT_NE(g_Screen.primary, nullptr);
   EXPECT_EQ(g_DeviceSettings.player1Device, 1u) << "the devices are left alone";
@@ -193,7 +193,7 @@ TEST_F(Netplay, TheGuestTakesTheSeedOfTheStartPacket) {
   EXPECT_EQ(g_FrameCatchUp, 0);
   EXPECT_EQ(g_DeviceSettings.player1Device, kDeviceMousePlayer1);
   EXPECT_EQ(g_DeviceSettings.player2Device, kDeviceMousePlayer2);
-  EXPECT_EQ(pending_.only({"InitialDirectPlay", "Sav_KeepForNetplay", "Sys_SoftReset"}),
+  EXPECT_EQ(recorder_.only({"InitialDirectPlay", "Sav_KeepForNetplay", "Sys_SoftReset"}),
             (std::vector<std::string>{"InitialDirectPlay", "Sav_KeepForNetplay", "Sys_SoftReset"}));
   EXPECT_EQ(g_PeripheralSlots[kPlayer1Slot].kind, 227) << "the devices were applied: both players use the mouse";
   EXPECT_EQ(g_PeripheralSlots[kPlayer2Slot].kind, 227);
@@ -213,7 +213,7 @@ TEST_F(Netplay, TheHostSendsItsSeedOnce) {
   EXPECT_EQ(g_NetplayActive, 1);
   EXPECT_EQ(g_NetplayRole, 1);
   EXPECT_EQ(g_RandomSeed, 0x11223344u);
-  EXPECT_EQ(pending_.only({"SendDirectPlay", "Sav_KeepForNetplay", "Sys_SoftReset"}),
+  EXPECT_EQ(recorder_.only({"SendDirectPlay", "Sav_KeepForNetplay", "Sys_SoftReset"}),
             (std::vector<std::string>{"SendDirectPlay", "Sav_KeepForNetplay", "Sys_SoftReset"}));
 }
 
@@ -230,7 +230,7 @@ TEST_F(Netplay, AGuestWithoutTheStartPacketEndsTheConnection) {
   EXPECT_GE(Frm_Now() - before, kNetStartWaitMs);
   EXPECT_EQ(g_NetplayActive, 0);
   EXPECT_EQ(g_RandomSeed, 0x11223344u);
-  EXPECT_EQ(pending_.only({"DestroyDirectPlay", "Sav_KeepForNetplay", "Sys_SoftReset"}),
+  EXPECT_EQ(recorder_.only({"DestroyDirectPlay", "Sav_KeepForNetplay", "Sys_SoftReset"}),
             (std::vector<std::string>{"DestroyDirectPlay", "Sys_SoftReset"}));
   EXPECT_EQ(g_FrameCatchUp, 1);
   EXPECT_NE(g_Screen.primary, nullptr);
@@ -260,7 +260,7 @@ TEST_F(Netplay, EachStepExchangesBothRecordsThroughThePeripheralRead) {
   ASSERT_EQ(g_NetplayActive, 1);
   g_MouseLeft = 1;
   g_WaitShown = 1;
-  pending_.clear();
+  recorder_.clear();
   Gun_ReadPeripherals();
   EXPECT_EQ(slotBytes(g_PeripheralSlots[kPlayer2Slot]), slotBytes(mouseSlot(200, 120, 0xF7FF)))
       << "player 2 is the guest's";
@@ -270,7 +270,7 @@ TEST_F(Netplay, EachStepExchangesBothRecordsThroughThePeripheralRead) {
   EXPECT_EQ(g_PeripheralSlots[kPlayer2Slot].x, 336) << "the partner's position stays on the screen";
   EXPECT_EQ(g_PeripheralSlots[kPlayer2Slot].y, 240);
   EXPECT_EQ(g_NetplayActive, 1);
-  EXPECT_TRUE(pending_.only({"DestroyDirectPlay", "Sys_SoftReset"}).empty());
+  EXPECT_TRUE(recorder_.only({"DestroyDirectPlay", "Sys_SoftReset"}).empty());
   finishPartner();
 }
 
@@ -278,7 +278,7 @@ TEST_F(Netplay, APartnerThatLeavesIsReportedInTheNetplayModeAndTheSessionEnds) {
   for (int32_t japanese : {0, 1}) {
     g_IniJapanese = japanese;
     g_SystemMode = 8;
-    pending_.clear();
+    recorder_.clear();
     f9AsGuest([](RawPeer& host) {
       host.sendMessage(kPacket, startPacket(7));
       host.sendMessage(kBye, "");
@@ -288,7 +288,7 @@ TEST_F(Netplay, APartnerThatLeavesIsReportedInTheNetplayModeAndTheSessionEnds) {
     g_ScreenHiRes = 0;
     ASSERT_EQ(Dd_SetMode(), 0);
     log_.clear();
-    pending_.clear();
+    recorder_.clear();
     g_DeviceSettings.player1Device = 1;  // what the restored settings would hold
     Gun_ReadPeripherals();
     EXPECT_EQ(g_NetplayActive, 0);
@@ -307,7 +307,7 @@ TEST_F(Netplay, APartnerThatLeavesIsReportedInTheNetplayModeAndTheSessionEnds) {
                                 : "text=\"Your challenger has stopped playing Netplay.\"";
     EXPECT_NE(events[1].find(text), std::string::npos) << events[1];
     EXPECT_NE(events[2].find("mode w=320 h=240 bpp=8"), std::string::npos) << events[2];
-    EXPECT_EQ(pending_.only({"DestroyDirectPlay", "Sav_RestoreAfterNetplay", "Sys_SoftReset"}),
+    EXPECT_EQ(recorder_.only({"DestroyDirectPlay", "Sav_RestoreAfterNetplay", "Sys_SoftReset"}),
               (std::vector<std::string>{"DestroyDirectPlay", "Sav_RestoreAfterNetplay", "Sys_SoftReset"}));
     EXPECT_EQ(g_PeripheralSlots[kPlayer1Slot].kind, 2) << "the devices of the restored settings were applied";
     g_ScreenHiRes = 1;
@@ -324,13 +324,13 @@ TEST_F(Netplay, AFailedExchangeEndsTheSessionWithoutABox) {
   });
   ASSERT_EQ(g_NetplayActive, 1);
   log_.clear();
-  pending_.clear();
+  recorder_.clear();
   g_DeviceSettings.player1Device = 1;  // what the restored settings would hold
   Gun_ReadPeripherals();
   finishPartner();
   EXPECT_EQ(g_NetplayActive, 0);
   EXPECT_TRUE(log_.of("msgbox").empty());
-  EXPECT_EQ(pending_.only({"DestroyDirectPlay", "Sav_RestoreAfterNetplay", "Sys_SoftReset"}),
+  EXPECT_EQ(recorder_.only({"DestroyDirectPlay", "Sav_RestoreAfterNetplay", "Sys_SoftReset"}),
             (std::vector<std::string>{"DestroyDirectPlay", "Sav_RestoreAfterNetplay", "Sys_SoftReset"}));
   EXPECT_EQ(g_PeripheralSlots[kPlayer1Slot].kind, 2) << "the devices of the restored settings were applied";
 }
@@ -399,13 +399,13 @@ TEST_F(Netplay, F9EndsASessionEvenDuringASettingsScreen) {
   ASSERT_EQ(g_NetplayActive, 1);
   g_SettingsScreenOpen = 1;
   g_SystemMode = 3;  // a state where F9 could not start netplay
-  pending_.clear();
+  recorder_.clear();
   g_DeviceSettings.player1Device = 1;  // what the restored settings would hold
   pressF9();
   finishPartner();
   EXPECT_EQ(g_NetplayActive, 0);
   EXPECT_EQ(plat::dpctrl::testing::state(), plat::dpctrl::testing::State::Off);
-  EXPECT_EQ(pending_.only({"DestroyDirectPlay", "Sav_RestoreAfterNetplay", "Sys_SoftReset"}),
+  EXPECT_EQ(recorder_.only({"DestroyDirectPlay", "Sav_RestoreAfterNetplay", "Sys_SoftReset"}),
             (std::vector<std::string>{"DestroyDirectPlay", "Sav_RestoreAfterNetplay", "Sys_SoftReset"}));
   EXPECT_EQ(g_PeripheralSlots[kPlayer1Slot].kind, 2) << "the devices of the restored settings were applied";
 }

@@ -52,7 +52,7 @@ TEST_F(Screen, InitMakesEverySurfaceOfTheMode) {
   EXPECT_NE(g_Screen.pen, nullptr);
   EXPECT_EQ(backBuffers(), 2);
   EXPECT_EQ(logOf("display").back().find("mode w=640 h=480 bpp=8") != std::string::npos, true);
-  EXPECT_EQ(pending_.only({"Wave_Init"}), (std::vector<std::string>{"Wave_Init"}));
+  EXPECT_EQ(recorder_.only({"Wave_Init"}), (std::vector<std::string>{"Wave_Init"}));
   EXPECT_EQ(plat::ddraw::testing::flipCount(), 3u) << "the three cleared buffers of the flip chain";
   plat::ddraw::testing::Shown shown;
   ASSERT_TRUE(plat::ddraw::testing::shown(&shown));
@@ -191,10 +191,10 @@ TEST_F(Screen, SixteenBitSightsUseTheColourTable) {
 TEST_F(Screen, ApplyDisplayModeLeavesUnchangedSettingsAlone) {
   ASSERT_EQ(Dd_Init(), 0);
   auto* primary = g_Screen.primary;
-  pending_.clear();
+  recorder_.clear();
   log_.clear();
   Setup_ApplyDisplayMode(g_ScreenHiRes, g_RenderHiRes, g_ColorDepth);
-  EXPECT_TRUE(pending_.calls().empty());
+  EXPECT_TRUE(recorder_.calls().empty());
   EXPECT_TRUE(logOf("display").empty());
   EXPECT_EQ(g_Screen.primary, primary);
 }
@@ -207,7 +207,7 @@ TEST_F(Screen, ApplyDisplayModeClampsTheAimAt320) {
   g_MousePosition = (400u << 16) | 500u;
   g_RenderHiRes = 0;
   g_PlaneTexturesA[0] = nullptr;
-  pending_.clear();
+  recorder_.clear();
   Setup_ApplyDisplayMode(1, 1, 8);
   EXPECT_EQ(g_MousePosition, (239u << 16) | 319u);
   EXPECT_EQ(g_PlaneTexturesA[0], nullptr) << "the depth did not change: the plane textures are not rebuilt";
@@ -252,7 +252,7 @@ TEST_F(Screen, ADepthChangeReloadsTheBackgroundForTheNewDepth) {
     return std::string(textures.back() != 1 ? "T" : "") + (scroll[kStageCells16 - 1] != 1 ? "C" : "") +
            (sky[skyValues - 1] != 1 ? "S" : "");
   };
-  pending_.on("Ldr_ReadDataFile", [&] { convertedAtRead.push_back(converted()); });
+  recorder_.on("Ldr_ReadDataFile", [&] { convertedAtRead.push_back(converted()); });
   g_InstallFromCd = 0;
   g_TextureSetIndex = 6;
   g_ScrollSetIndex = 2;
@@ -260,9 +260,9 @@ TEST_F(Screen, ADepthChangeReloadsTheBackgroundForTheNewDepth) {
   g_ColorTableSet = 7;
   g_ColorDepth = 16;
   for (int i = 0; i < kPlaneTableEntries; ++i) g_PlaneTextureIndexA[i] = 5;
-  pending_.clear();
+  recorder_.clear();
   Setup_ApplyDisplayMode(1, 1, 8);
-  EXPECT_EQ(pending_.only({"Ldr_ReadDataFile", "Ldr_ReadFileAt"}), std::vector<std::string>(4, "Ldr_ReadDataFile"));
+  EXPECT_EQ(recorder_.only({"Ldr_ReadDataFile", "Ldr_ReadFileAt"}), std::vector<std::string>(4, "Ldr_ReadDataFile"));
   EXPECT_EQ(g_PlaneTexturesA[0], &kPlaneTextures16[5]) << "the plane textures point into the 16-bit table";
   EXPECT_EQ(g_ColorTableSet, 7) << "the texture-entry rows of the set were copied again, its own last";
   EXPECT_EQ(convertedAtRead, (std::vector<std::string>{"", "", "T", "TC"}))
@@ -279,9 +279,9 @@ TEST_F(Screen, ADepthChangeReloadsTheBackgroundForTheNewDepth) {
   g_ScrollSetIndex = 3;  // names no scroll set
   g_ColorTableSet = 2;
   g_ColorDepth = 8;
-  pending_.clear();
+  recorder_.clear();
   Setup_ApplyDisplayMode(1, 1, 16);
-  EXPECT_TRUE(pending_.only({"Ldr_ReadDataFile", "Ldr_ReadFileAt"}).empty());
+  EXPECT_TRUE(recorder_.only({"Ldr_ReadDataFile", "Ldr_ReadFileAt"}).empty());
   EXPECT_EQ(g_PlaneTexturesA[0], &kPlaneTextures8[5]);
   EXPECT_EQ(g_ColorTableSet, 2);
   EXPECT_EQ(converted(), "") << "nothing converted at 8 bits";

@@ -397,7 +397,7 @@ TEST_F(Screens, DisplayModesStepOverTheOnesTheDisplayLacks) {
   EXPECT_EQ(colourAt(11, 4), kColourUnavailable);
   EXPECT_EQ(colourAt(4, 4), kColourChosen);
   EXPECT_EQ(textAt(13, 3), slotText(70));
-  pending_.clear();
+  recorder_.clear();
   g_PlaneTexturesA[0] = nullptr;
   tap(VK_RIGHT);
   EXPECT_EQ(g_ScreenHiRes, 1);

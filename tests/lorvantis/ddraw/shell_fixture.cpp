@@ -89,12 +89,12 @@ void ShellTest::SetUp() {
   g_MovieSize = kMovieLarge;
   unsetenv("PLAT_NET_HOST");
   unsetenv("PLAT_NET_JOIN");
-  // The built routines that used to be placeholders, traced by what they log.
-  pending_.recordLog(" netplay wait code=50001", "SendDirectPlayWaitMessage");
-  pending_.recordLog(" netplay destroy", "DestroyDirectPlay");
-  pending_.recordLog(" netplay init", "InitialDirectPlay");
-  pending_.recordLog(" sound create buffer=1 primary=1", "Wave_Init");
-  pending_.recordLog(" sound close", "Wave_Shutdown");
+  // Routines of the platform side, traced in the same list by what they log.
+  recorder_.recordLog(" netplay wait code=50001", "SendDirectPlayWaitMessage");
+  recorder_.recordLog(" netplay destroy", "DestroyDirectPlay");
+  recorder_.recordLog(" netplay init", "InitialDirectPlay");
+  recorder_.recordLog(" sound create buffer=1 primary=1", "Wave_Init");
+  recorder_.recordLog(" sound close", "Wave_Shutdown");
   plat::settings().registryFolder = registry_.path();
   plat::win::SetCurrentDirectoryA(plat::win::WindowsPath(dir_.path()).c_str());
   resetFrontEnd();

@@ -1,6 +1,6 @@
 // Test support of the `patrol` shell tests: a clean platform with a private window
 // registry and a temporary current folder, the shell's globals back at their start
-// values, and the placeholders recorded.
+// values, and the game's stand-ins recorded.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -19,13 +19,12 @@
 #include "lorvantis/front/game.h"
 #include "lorvantis/front/loop.h"
 #include "lorvantis/front/peripheral.h"
-#include "lorvantis/pending.h"
 #include "platform/ddraw/testing.h"
 #include "platform/win/kernel.h"
 #include "platform/win/runtime.h"
 #include "platform/win/testing.h"
 #include "platform/win/user.h"
-#include "tests/lorvantis/support/pending_recorder.h"
+#include "tests/lorvantis/support/call_recorder.h"
 #include "tests/support/process.h"
 
 namespace lorvtest {
@@ -48,7 +47,7 @@ class ShellTest : public ::testing::Test {
 
   testsupport::TempDir dir_{"lorv"};
   testsupport::TempDir registry_{"reg"};
-  PendingRecorder pending_;
+  CallRecorder recorder_;
   plat::testing::LogCapture log_;
 };
 

@@ -289,7 +289,7 @@ class WindowProcedure : public lorvtest::ShellTest {
   void SetUp() override {
     lorvtest::ShellTest::SetUp();
     makeWindow();
-    pending_.clear();
+    recorder_.clear();
   }
   LRESULT send(UINT message, WPARAM w = 0, LPARAM l = 0) { return Host_WndProc(g_GameWindow, message, w, l); }
   LRESULT command(unsigned id) { return send(WM_COMMAND, MAKEWPARAM(id, 1)); }
@@ -304,13 +304,13 @@ class WindowProcedure : public lorvtest::ShellTest {
     ASSERT_TRUE(mediatest::writeAvi(file("MOVIE.AVI"), mediatest::AviDesc{}));
     ASSERT_EQ(Avi_Open(g_GameWindow, "MOVIE.AVI"), 0);
     const std::string cd = std::to_string(g_CdDevice), movie = std::to_string(g_MovieDevice);
-    pending_.recordLog(" mci pause device=" + cd + " ", "Music_Pause");
-    pending_.recordLog(" mci play device=" + cd + " ", "Music_Replay");
-    pending_.recordLog(" mci close device=" + cd, "Music_Close");
-    pending_.recordLog(" mci play device=" + movie + " ", "Avi_Play");
-    pending_.recordLog(" mci stop device=" + movie + " ", "Avi_Stop");
-    pending_.recordLog(" mci close device=" + movie, "Avi_Close");
-    pending_.clear();
+    recorder_.recordLog(" mci pause device=" + cd + " ", "Music_Pause");
+    recorder_.recordLog(" mci play device=" + cd + " ", "Music_Replay");
+    recorder_.recordLog(" mci close device=" + cd, "Music_Close");
+    recorder_.recordLog(" mci play device=" + movie + " ", "Avi_Play");
+    recorder_.recordLog(" mci stop device=" + movie + " ", "Avi_Stop");
+    recorder_.recordLog(" mci close device=" + movie, "Avi_Close");
+    recorder_.clear();
   }
   testsupport::TempDir cd_{"cd"};
 };
@@ -326,7 +326,7 @@ TEST_F(WindowProcedure, CommandsWaitForTheFirstFrame) {
   for (unsigned id : {kCmdHelp, kCmdPause, kCmdInformation, kCmdDevices, kCmdDisplay, kCmdClose}) {
     EXPECT_EQ(command(id), 0);
   }
-  EXPECT_TRUE(pending_.calls().empty());
+  EXPECT_TRUE(recorder_.calls().empty());
   EXPECT_EQ(g_PauseRequest, 0);
   EXPECT_EQ(g_SettingsScreenOpen, 0);
   EXPECT_TRUE(IsWindow(g_GameWindow));
@@ -353,9 +353,9 @@ TEST_F(WindowProcedure, CommandsAfterTheFirstFrame) {
   ASSERT_EQ(help.size(), 1u) << "F1 opens the help file and the game goes on";
   EXPECT_NE(help[0].find("file=\"lorv.hlp\" command=11 context=0"), std::string::npos) << help[0];
   EXPECT_TRUE(IsWindow(g_GameWindow));
-  pending_.clear();
+  recorder_.clear();
   command(kCmdNothing);
-  EXPECT_TRUE(pending_.calls().empty());
+  EXPECT_TRUE(recorder_.calls().empty());
   // Pause: raises the request; during the movie nothing; during netplay the netplay request.
   command(kCmdPause);
   EXPECT_EQ(g_PauseRequest, 1);
@@ -363,7 +363,7 @@ TEST_F(WindowProcedure, CommandsAfterTheFirstFrame) {
   g_DisplayState = kDisplayMovie;
   command(kCmdPause);
   EXPECT_EQ(g_PauseRequest, 0);
-  EXPECT_TRUE(pending_.calls().empty());
+  EXPECT_TRUE(recorder_.calls().empty());
   g_DisplayState = kDisplayNormal;
   g_NetplayActive = 1;
   command(kCmdPause);
@@ -390,45 +390,45 @@ TEST_F(WindowProcedure, SettingsScreensOpenOnceAndReadTheKeys) {
     // A Return pressed and let go before the screen opened is not taken as new.
     plat::input::keyEvent(VK_RETURN, true);
     plat::input::keyEvent(VK_RETURN, false);
-    pending_.clear();
+    recorder_.clear();
     command(c.id);
     EXPECT_EQ(g_SettingsScreenOpen, 1);
     EXPECT_EQ(*c.page, 1);
     EXPECT_EQ(g_InfoPageOpen + g_DevicePageOpen + g_DisplayPageOpen, 1);
-    EXPECT_EQ(pending_.calls(), c.calls) << c.id;
+    EXPECT_EQ(recorder_.calls(), c.calls) << c.id;
     EXPECT_EQ(GetAsyncKeyState(VK_RETURN), 0) << c.id;
     EXPECT_EQ(g_DeviceScreen.cursor, c.id == kCmdDevices ? 0u : 7u) << c.id;
     EXPECT_EQ(g_DisplayScreenCursor, c.id == kCmdDisplay ? 0u : 3u) << c.id;
   }
   // A screen already open is not replaced.
-  pending_.clear();
+  recorder_.clear();
   command(kCmdInformation);
   EXPECT_EQ(g_DisplayPageOpen, 1);
   EXPECT_EQ(g_InfoPageOpen, 0);
-  EXPECT_EQ(pending_.calls(), (std::vector<std::string>{"SendDirectPlayWaitMessage"}));
+  EXPECT_EQ(recorder_.calls(), (std::vector<std::string>{"SendDirectPlayWaitMessage"}));
 }
 
 TEST_F(WindowProcedure, AltF2ResetsOrEndsTheMovieOnlyAfterTheFirstFrame) {
   const LPARAM alt = 1 << 29;
   EXPECT_EQ(send(WM_SYSKEYDOWN, VK_F2, alt), 0);
-  EXPECT_TRUE(pending_.calls().empty()) << "before the first frame the key is swallowed";
+  EXPECT_TRUE(recorder_.calls().empty()) << "before the first frame the key is swallowed";
   g_LoopStarted = 1;
   EXPECT_EQ(send(WM_SYSKEYDOWN, VK_F2, 0), 0);
-  EXPECT_TRUE(pending_.calls().empty()) << "without the Alt bit the key is swallowed";
+  EXPECT_TRUE(recorder_.calls().empty()) << "without the Alt bit the key is swallowed";
   send(WM_SYSKEYDOWN, VK_F2, alt);
-  EXPECT_EQ(pending_.calls(), std::vector<std::string>{"Sys_SoftReset"});
-  pending_.clear();
+  EXPECT_EQ(recorder_.calls(), std::vector<std::string>{"Sys_SoftReset"});
+  recorder_.clear();
   g_DisplayState = kDisplayMovie;
   send(WM_SYSKEYDOWN, VK_F2, alt);
   EXPECT_EQ(g_DisplayState, kDisplayMovieEnded) << "the movie was ended";
-  EXPECT_EQ(pending_.count("Sys_SoftReset"), 0);
+  EXPECT_EQ(recorder_.count("Sys_SoftReset"), 0);
   g_DisplayState = kDisplayMovie;
-  pending_.clear();
+  recorder_.clear();
   g_NetplayActive = 1;
   send(WM_SYSKEYDOWN, VK_F2, alt);
   g_DisplayState = kDisplayNormal;
   send(WM_SYSKEYDOWN, VK_F2, alt);
-  EXPECT_TRUE(pending_.calls().empty()) << "Alt+F2 does nothing during netplay";
+  EXPECT_TRUE(recorder_.calls().empty()) << "Alt+F2 does nothing during netplay";
   g_NetplayActive = 0;
 }
 
@@ -468,13 +468,13 @@ TEST_F(WindowProcedure, AcceleratorTableAndTheF9Key) {
     }
   }
   SetWindowLongA(g_GameWindow, GWL_WNDPROC, static_cast<LONG>(reinterpret_cast<intptr_t>(g_hostProc)));
-  EXPECT_TRUE(pending_.calls().empty());
+  EXPECT_TRUE(recorder_.calls().empty());
   EXPECT_TRUE(IsWindow(g_GameWindow));
   EXPECT_EQ(send(WM_KEYDOWN, VK_F9), 0);
-  EXPECT_TRUE(pending_.calls().empty()) << "F9 where the game does not allow netplay does nothing";
+  EXPECT_TRUE(recorder_.calls().empty()) << "F9 where the game does not allow netplay does nothing";
   g_SystemMode = 8;
   EXPECT_EQ(send(WM_KEYDOWN, VK_F9), 0);
-  EXPECT_EQ(pending_.only({"InitialDirectPlay", "Sys_SoftReset"}),
+  EXPECT_EQ(recorder_.only({"InitialDirectPlay", "Sys_SoftReset"}),
             (std::vector<std::string>{"InitialDirectPlay", "Sys_SoftReset"}))
       << "F9 in the attract looks for a partner (there is none) and resets";
   EXPECT_EQ(g_NetplayActive, 0);
@@ -483,9 +483,9 @@ TEST_F(WindowProcedure, AcceleratorTableAndTheF9Key) {
 TEST_F(WindowProcedure, TimerOneLoopsTheCdTrack) {
   openMedia();
   send(WM_TIMER, 3);
-  EXPECT_TRUE(pending_.calls().empty());
+  EXPECT_TRUE(recorder_.calls().empty());
   EXPECT_EQ(send(WM_TIMER, 1), 0);
-  EXPECT_EQ(pending_.calls(), (std::vector<std::string>{"Music_Pause", "Music_Replay"}));
+  EXPECT_EQ(recorder_.calls(), (std::vector<std::string>{"Music_Pause", "Music_Replay"}));
 }
 
 TEST_F(WindowProcedure, MouseButtonsAndTheMovieNotice) {
@@ -499,7 +499,7 @@ TEST_F(WindowProcedure, MouseButtonsAndTheMovieNotice) {
   EXPECT_EQ(g_MouseRight, 0);
   g_DisplayState = kDisplayMovie;
   send(MM_MCINOTIFY, 4);  // aborted, not successful
-  EXPECT_TRUE(pending_.calls().empty());
+  EXPECT_TRUE(recorder_.calls().empty());
   EXPECT_EQ(g_DisplayState, kDisplayMovie);
   send(MM_MCINOTIFY, 1);
   EXPECT_EQ(g_DisplayState, kDisplayMovieEnded) << "the movie was ended";
@@ -524,21 +524,21 @@ TEST_F(WindowProcedure, ActivationRestartsTheDeadlineAndDeactivationAsksForThePa
   g_DisplayState = kDisplayMovie;
   send(WM_ACTIVATE, WA_INACTIVE);
   EXPECT_EQ(g_PauseRequest, 0);
-  EXPECT_EQ(pending_.calls(), std::vector<std::string>{"Avi_Play"});
+  EXPECT_EQ(recorder_.calls(), std::vector<std::string>{"Avi_Play"});
 }
 
 TEST_F(WindowProcedure, AppActivationNeedsTheDisplay) {
   openMedia();
   send(WM_ACTIVATEAPP, FALSE);
   EXPECT_EQ(g_AppActive, 1) << "ignored before DirectDraw exists";
-  EXPECT_TRUE(pending_.calls().empty());
+  EXPECT_TRUE(recorder_.calls().empty());
   writeDataSet();
   ASSERT_EQ(Dd_Init(), 0);
-  pending_.clear();
+  recorder_.clear();
   EXPECT_EQ(send(WM_ACTIVATEAPP, FALSE), 0);
   EXPECT_EQ(g_AppActive, 0);
-  EXPECT_EQ(pending_.calls(), std::vector<std::string>{"SendDirectPlayWaitMessage"});
-  pending_.clear();
+  EXPECT_EQ(recorder_.calls(), std::vector<std::string>{"SendDirectPlayWaitMessage"});
+  recorder_.clear();
   size_t modesSet = log_.of("display").size();
   send(WM_ACTIVATEAPP, TRUE);
   EXPECT_EQ(g_AppActive, 1);
@@ -546,14 +546,14 @@ TEST_F(WindowProcedure, AppActivationNeedsTheDisplay) {
   EXPECT_GT(log_.of("display").size(), modesSet) << "the display mode and surfaces were made again";
   // During the movie: deactivation stops it, activation plays it on.
   g_DisplayState = kDisplayMovie;
-  pending_.clear();
+  recorder_.clear();
   send(WM_ACTIVATEAPP, FALSE);
   EXPECT_EQ(g_MovieStopped, 1);
   send(WM_ACTIVATEAPP, FALSE);  // already stopped: not stopped again
   modesSet = log_.of("display").size();
   send(WM_ACTIVATEAPP, TRUE);
   EXPECT_EQ(g_MovieStopped, 0);
-  EXPECT_EQ(pending_.only({"Avi_Stop", "Avi_Play"}), (std::vector<std::string>{"Avi_Stop", "Avi_Play"}));
+  EXPECT_EQ(recorder_.only({"Avi_Stop", "Avi_Play"}), (std::vector<std::string>{"Avi_Stop", "Avi_Play"}));
   EXPECT_EQ(log_.of("display").size(), modesSet) << "the movie keeps its display";
 }
 
@@ -563,7 +563,7 @@ TEST_F(WindowProcedure, DestroyingSavesReleasesAndQuits) {
   openMedia();
   g_NetplayActive = 1;
   DestroyWindow(g_GameWindow);
-  EXPECT_EQ(pending_.only({"DestroyDirectPlay", "Sav_RestoreAfterNetplay", "Sav_Write", "Wave_Shutdown", "Music_Close",
+  EXPECT_EQ(recorder_.only({"DestroyDirectPlay", "Sav_RestoreAfterNetplay", "Sav_Write", "Wave_Shutdown", "Music_Close",
                            "Avi_Close"}),
             (std::vector<std::string>{"DestroyDirectPlay", "Sav_RestoreAfterNetplay", "Sav_Write", "Wave_Shutdown",
                                       "Music_Close", "Avi_Close"}));

@@ -14,8 +14,7 @@
 #include "lorvantis/front/p3d.h"
 #include "lorvantis/front/textures.h"
 #include "lorvantis/front/vreg.h"
-#include "lorvantis/pending.h"
-#include "tests/lorvantis/support/pending_recorder.h"
+#include "tests/lorvantis/support/call_recorder.h"
 
 using namespace lorv;
 
@@ -141,7 +140,7 @@ class SoftBackEnd : public ::testing::Test {
 
   DrawCommand* list_ = nullptr;
   uint8_t target_[16] = {};
-  lorvtest::PendingRecorder pending_;
+  lorvtest::CallRecorder recorder_;
 };
 
 TEST_F(SoftBackEnd, TheWalkCountsCommandsAndFollowsItsJumps) {

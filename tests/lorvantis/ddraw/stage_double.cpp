@@ -22,9 +22,8 @@
 #include "lorvantis/front/p3d.h"
 #include "lorvantis/front/stagebg.h"
 #include "lorvantis/front/vreg.h"
-#include "lorvantis/pending.h"
 #include "platform/win/kernel.h"
-#include "platform/win/pending.h"
+#include "tests/support/stand_in.h"
 #include "platform/win/runtime.h"
 
 namespace lorv {
@@ -59,22 +58,22 @@ GameRecord g_GameRecord;
 SaveFlags g_SaveFlags;
 GunBlock g_GunBlocks[2];
 
-PENDING_FN(void, Opm_ApplyGunSettings, (GunContext * context))
-PENDING_FN(void, Wave_Request, (uint32_t request))
-PENDING_FN(void, Osd_ShowSight, (GunContext * context))
-PENDING_FN(void, Osd_HideSight, (GunContext * context))
-PENDING(Osd_ClearSightPatterns)
-PENDING_FN(void, Osd_ReloadPrompt, (GunContext * context, int32_t show))
-PENDING_FN(void, Osd_ClearWeaponGauges, (GunContext * context))
-PENDING_FN(void, Osd_WeaponIcon, (GunContext * context))
-PENDING_FN(void, Osd_RoundCount, (GunContext * context))
-PENDING_FN(void, Osd_AmmoGauge0, (GunContext * context))
-PENDING_FN(void, Osd_AmmoGauge1, (GunContext * context))
-PENDING_FN(void, Osd_AmmoGauge2, (GunContext * context))
-PENDING_FN(void, Osd_AmmoGauge3, (GunContext * context))
-PENDING_FN(void, Osd_AmmoGauge4, (GunContext * context))
-PENDING_FN(void, Osd_AmmoGauge5, (GunContext * context))
-PENDING(Ldr_ErrorScreen)
+STAND_IN_FN(void, Opm_ApplyGunSettings, (GunContext * context))
+STAND_IN_FN(void, Wave_Request, (uint32_t request))
+STAND_IN_FN(void, Osd_ShowSight, (GunContext * context))
+STAND_IN_FN(void, Osd_HideSight, (GunContext * context))
+STAND_IN(Osd_ClearSightPatterns)
+STAND_IN_FN(void, Osd_ReloadPrompt, (GunContext * context, int32_t show))
+STAND_IN_FN(void, Osd_ClearWeaponGauges, (GunContext * context))
+STAND_IN_FN(void, Osd_WeaponIcon, (GunContext * context))
+STAND_IN_FN(void, Osd_RoundCount, (GunContext * context))
+STAND_IN_FN(void, Osd_AmmoGauge0, (GunContext * context))
+STAND_IN_FN(void, Osd_AmmoGauge1, (GunContext * context))
+STAND_IN_FN(void, Osd_AmmoGauge2, (GunContext * context))
+STAND_IN_FN(void, Osd_AmmoGauge3, (GunContext * context))
+STAND_IN_FN(void, Osd_AmmoGauge4, (GunContext * context))
+STAND_IN_FN(void, Osd_AmmoGauge5, (GunContext * context))
+STAND_IN(Ldr_ErrorScreen)
 
 float Mth_Sin(uint16_t angle) { return Mst_TableSin(angle); }
 float Mth_Cos(uint16_t angle) { return Mst_TableCos(angle); }
@@ -185,13 +184,13 @@ namespace {
 
 std::set<std::string> g_reached;
 
-void recordPlaceholder(const char* name) {
+void recordStandIn(const char* name) {
   if (g_reached.insert(name).second) plat::logf("double", "reached=%s", name);
 }
 
 }  // namespace
 
 int WinMain(plat::win::HINSTANCE instance, plat::win::HINSTANCE previous, char* commandLine, int show) {
-  plat::pending::setHook(recordPlaceholder);
+  standin::setHook(recordStandIn);
   return lorv::WinMain(instance, previous, commandLine, show);
 }

@@ -89,7 +89,7 @@ TEST_P(StageRun, TheStageBackgroundLooksAsKept) {
   EXPECT_TRUE(logLines(captures.file("log"), "msgbox").empty());
   for (const std::string& l : logLines(captures.file("log"), "double")) {
     EXPECT_EQ(l.find("missing"), std::string::npos) << l;
-    EXPECT_EQ(l.find("reached="), std::string::npos) << "a placeholder was reached: " << l;
+    EXPECT_EQ(l.find("reached="), std::string::npos) << "a stand-in was reached: " << l;
   }
   const std::string png = captures.file("flip-000007.png");
   int w = 0, h = 0;

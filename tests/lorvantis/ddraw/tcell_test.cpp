@@ -16,7 +16,7 @@
 #include "lorvantis/front/loop.h"
 #include "lorvantis/front/peripheral.h"
 #include "lorvantis/front/vreg.h"
-#include "tests/lorvantis/support/pending_recorder.h"
+#include "tests/lorvantis/support/call_recorder.h"
 
 using namespace lorv;
 
@@ -84,7 +84,7 @@ class TextLayer : public ::testing::Test {
   static uint32_t cell(uint16_t character, uint8_t palette, uint32_t flags = 0) {
     return character | (uint32_t(palette) << 16) | flags;
   }
-  lorvtest::PendingRecorder pending_;
+  lorvtest::CallRecorder recorder_;
 };
 
 TEST_F(TextLayer, ACellDrawsItsCharacterThroughItsPalette) {

@@ -11,17 +11,12 @@
 #include "lorvantis/front/rotation.h"
 #include "lorvantis/front/stagebg.h"
 #include "lorvantis/front/vreg.h"
-#include "platform/win/pending.h"
+#include "tests/support/stand_in.h"
 
 namespace lorv {
 
 // The game's maths (the table sine of the matrix stack, as the game's own routines),
-// in place of its placeholders until the game's own are built.
-PENDING_DOUBLE(Mth_Sin)
-PENDING_DOUBLE(Mth_Cos)
-PENDING_DOUBLE(Mth_Tan)
-PENDING_DOUBLE(Mth_MulF)
-PENDING_DOUBLE(Mth_DivF)
+// in place of the game's weak stand-ins.
 float Mth_Sin(uint16_t angle) { return Mst_TableSin(angle); }
 float Mth_Cos(uint16_t angle) { return Mst_TableCos(angle); }
 float Mth_Tan(uint16_t angle) { return Mst_TableSin(angle) / Mst_TableCos(angle); }

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "tests/lorvantis/support/pending_recorder.h"
+#include "tests/lorvantis/support/call_recorder.h"
 
 namespace lorvtest {
 
@@ -21,7 +21,7 @@ class BackgroundTest : public ::testing::Test {
  protected:
   void SetUp() override { resetBackground(); }
   void TearDown() override { resetBackground(); }
-  PendingRecorder pending_;
+  CallRecorder recorder_;
 };
 
 }  // namespace lorvtest

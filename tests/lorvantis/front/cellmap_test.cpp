@@ -10,7 +10,7 @@
 #include "content/lorvantis/pictures.h"
 #include "lorvantis/front/cellmap.h"
 #include "lorvantis/front/game.h"
-#include "tests/lorvantis/support/pending_recorder.h"
+#include "tests/lorvantis/support/call_recorder.h"
 
 using namespace lorv;
 
@@ -19,7 +19,7 @@ namespace {
 class CellMap : public ::testing::Test {
  protected:
   void SetUp() override { lorvtest::resetFrontEnd(); }
-  lorvtest::PendingRecorder pending_;
+  lorvtest::CallRecorder recorder_;
 };
 
 // Block cell: character in the high half, flags in the low byte.
@@ -149,7 +149,7 @@ TEST_F(CellMap, FixedDataIsPutInPlaceFromTheLoadersBuffer) {
   const std::string file = content::lorvantis::writeFixData(patterns, blockCells);
   ASSERT_EQ(file.size(), kFixDataBytes);
   int loads = 0;
-  pending_.on("Ldr_FixData", [&] {
+  recorder_.on("Ldr_FixData", [&] {
     ++loads;
     std::memcpy(g_FixDataBuffer, file.data(), file.size());
   });

@@ -10,7 +10,7 @@
 #include "platform/win/kernel.h"
 #include "platform/win/runtime.h"
 #include "platform/win/testing.h"
-#include "tests/lorvantis/support/pending_recorder.h"
+#include "tests/lorvantis/support/call_recorder.h"
 #include "tests/support/process.h"
 
 using namespace lorv;
@@ -32,7 +32,7 @@ class Fio : public ::testing::Test {
   }
   void TearDown() override { plat::removeLogListener(listener_); }
   TempDir dir_{"fio"};
-  lorvtest::PendingRecorder pending_;
+  lorvtest::CallRecorder recorder_;
   int listener_ = 0;
   int notices_ = 0;
   std::function<void()> onNotice_;

@@ -18,13 +18,12 @@
 #include "lorvantis/front/stagebg.h"
 #include "lorvantis/front/textures.h"
 #include "lorvantis/front/weapon.h"
-#include "lorvantis/pending.h"
 #include "platform/dpctrl/dpctrl.h"
 #include "platform/dpctrl/testing.h"
 #include "platform/mm/testing.h"
 #include "platform/win/testing.h"
 #include "tests/lorvantis/front/input_doubles.h"
-#include "tests/lorvantis/support/pending_recorder.h"
+#include "tests/lorvantis/support/call_recorder.h"
 #include "tests/platform/dpctrl/raw_peer.h"
 #include "lorvantis/ddraw/netplay.h"
 
@@ -76,7 +75,7 @@ class Guns : public ::testing::Test {
     p1().aimHandler(&p1());
   }
 
-  lorvtest::PendingRecorder pending_;
+  lorvtest::CallRecorder recorder_;
 };
 
 TEST_F(Guns, DecodeByPeripheralKind) {
@@ -329,14 +328,14 @@ TEST_F(Guns, NetplayExchangeResults) {
       host.send(bytes);
     });
     log.clear();
-    pending_.clear();
+    recorder_.clear();
     g_WaitShown = 1;
     Gun_ReadPeripherals();
     partner.finish();
     EXPECT_EQ(g_NetplayActive, c.exchanged ? 1 : 0) << c.what;
     EXPECT_EQ(g_WaitShown, c.exchanged ? 0 : 1) << c.what;
     EXPECT_EQ(log.of("msgbox").size(), c.partnerQuit ? 1u : 0u) << c.what << ": the partner-quit box";
-    EXPECT_EQ(pending_.count("Sys_SoftReset"), c.exchanged ? 0 : 1) << c.what << ": the end of netplay";
+    EXPECT_EQ(recorder_.count("Sys_SoftReset"), c.exchanged ? 0 : 1) << c.what << ": the end of netplay";
   }
   g_NetplayActive = 0;
   log.clear();

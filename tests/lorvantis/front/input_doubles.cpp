@@ -12,10 +12,9 @@
 #include "lorvantis/front/gun.h"
 #include "lorvantis/front/loop.h"
 #include "lorvantis/front/weapon.h"
-#include "lorvantis/pending.h"
 #include "lorvantis/ddraw/music.h"
 #include "lorvantis/ddraw/netplay.h"
-#include "platform/win/pending.h"
+#include "tests/support/stand_in.h"
 
 namespace lorvtest {
 
@@ -121,24 +120,6 @@ void resetInput() {
 namespace lorv {
 
 using lorvtest::g_doubles;
-
-// Every double below stands in for a placeholder; the link fails once one of them
-// is built (PENDING_DOUBLE).
-PENDING_DOUBLE(Wave_Request)
-PENDING_DOUBLE(Opm_ApplyGunSettings)
-PENDING_DOUBLE(Osd_ShowSight)
-PENDING_DOUBLE(Osd_HideSight)
-PENDING_DOUBLE(Osd_ClearSightPatterns)
-PENDING_DOUBLE(Osd_ReloadPrompt)
-PENDING_DOUBLE(Osd_ClearWeaponGauges)
-PENDING_DOUBLE(Osd_WeaponIcon)
-PENDING_DOUBLE(Osd_RoundCount)
-PENDING_DOUBLE(Osd_AmmoGauge0)
-PENDING_DOUBLE(Osd_AmmoGauge1)
-PENDING_DOUBLE(Osd_AmmoGauge2)
-PENDING_DOUBLE(Osd_AmmoGauge3)
-PENDING_DOUBLE(Osd_AmmoGauge4)
-PENDING_DOUBLE(Osd_AmmoGauge5)
 
 void Wave_Request(uint32_t request) {
   g_doubles.sounds.push_back(request);

@@ -2,9 +2,8 @@
 // routines of the game and of the other display modules that these modules call, which
 // record what they were given, and a reset of every record these modules keep.
 //
-// The stand-ins take the place of the program's placeholders (the tests link a copy of
-// them made weak); each is marked PENDING_DOUBLE, so the build fails once the real
-// routine is built, instead of the stand-in shadowing it.
+// They take the place of the game's recorded stand-ins (the tests link a copy of those
+// made weak).
 #pragma once
 
 #include <cstdint>

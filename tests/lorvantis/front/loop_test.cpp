@@ -15,8 +15,7 @@
 #include "lorvantis/front/stagebg.h"
 #include "lorvantis/front/textures.h"
 #include "lorvantis/front/vreg.h"
-#include "lorvantis/pending.h"
-#include "tests/lorvantis/support/pending_recorder.h"
+#include "tests/lorvantis/support/call_recorder.h"
 
 using namespace lorv;
 
@@ -33,7 +32,7 @@ class GameStep : public ::testing::Test {
     g_MirrorOption = 0;
     g_StepCount = 55;
   }
-  lorvtest::PendingRecorder pending_;
+  lorvtest::CallRecorder recorder_;
 };
 
 TEST_F(GameStep, StartUpRunsItsStepsInOrder) {
@@ -58,23 +57,23 @@ TEST_F(GameStep, StartUpRunsItsStepsInOrder) {
     uint32_t steps, playFrames;
   } atLdrInit{}, atSaveLoad{};
   auto words = [] { return Words{g_SystemMode, g_GameMode, g_SavedSystemMode, g_StepCount, g_PlayFrames}; };
-  pending_.on("Ldr_Init", [&] {
+  recorder_.on("Ldr_Init", [&] {
     queuedAtLdrInit = g_TransferQueue.count;
     atLdrInit = words();
   });
-  pending_.on("Plr_ResetGameRecord", [&] {
+  recorder_.on("Plr_ResetGameRecord", [&] {
     queuedAtReset = g_TransferQueue.count;
     displayAtReset = g_DisplayOn;
     nearModeAtBlank = g_Projection.nearMode;
   });
-  pending_.on("Sav_LoadAtBoot", [&] {
+  recorder_.on("Sav_LoadAtBoot", [&] {
     displayAtSaveLoad = g_DisplayOn;
     atSaveLoad = words();
   });
   Loop_Startup();
   // The display start-up loads the fixed cell data.
   std::vector<std::string> expected = {"Ldr_Init", "Plr_ResetGameRecord", "Ldr_FixData", "Sav_LoadAtBoot"};
-  EXPECT_EQ(pending_.calls(), expected);
+  EXPECT_EQ(recorder_.calls(), expected);
   EXPECT_EQ(g_DisplayRegisters.planeEnable, 0x05u) << "the display start-up's planes";
   EXPECT_EQ(g_CoefficientTable[kCoefficientFirstVisible], 0x400000) << "the rotation plane was set up";
   EXPECT_EQ(queuedAtLdrInit, 1);
@@ -117,7 +116,7 @@ TEST_F(GameStep, StepReadsInputDispatchesAndClosesTheList) {
   AffineMatrix viewAtDispatch{};
   const PeripheralSlot* decodedAtDispatch = nullptr;
   int queuedAtDispatch = -1;
-  pending_.on("Sys_Dispatch", [&] {
+  recorder_.on("Sys_Dispatch", [&] {
     stepAtDispatch = g_StepCount;
     queuedAtDispatch = g_TransferQueue.count;
     decodedAtDispatch = g_GunContexts[0].peripheral;
@@ -136,7 +135,7 @@ TEST_F(GameStep, StepReadsInputDispatchesAndClosesTheList) {
   // The light-gun poll of the frame callback ends in the stage's flash step, after
   // the queued transfers ran.
   std::vector<std::string> expected = {"Sys_Dispatch"};
-  EXPECT_EQ(pending_.calls(), expected);
+  EXPECT_EQ(recorder_.calls(), expected);
   EXPECT_EQ(target, 2) << "the flash step ran after the queued copy";
   EXPECT_EQ(g_DisplayRegisters.plane[3].scrollX, 512.0f);
   g_GameRecord.gameScreenFlag = 0;
@@ -161,7 +160,7 @@ TEST_F(GameStep, MirroredBaseViewExceptInGameModes2And21) {
     g_MirrorOption = c.mirror;
     g_GameMode = c.gameMode;
     AffineMatrix seen{};
-    pending_.on("Sys_Dispatch", [&] { Mst_Get(&seen); });
+    recorder_.on("Sys_Dispatch", [&] { Mst_Get(&seen); });
     Loop_GameStep();
     const AffineMatrix& want = c.mirrored ? kMirroredBaseView : kBaseView;
     EXPECT_EQ(std::memcmp(&seen, &want, sizeof seen), 0) << int(c.mirror) << " " << c.gameMode;
@@ -177,7 +176,7 @@ TEST_F(GameStep, ResetPlayersLinksBothRecords) {
   std::memset(&g_Player2, 0x5A, sizeof g_Player2);
   g_OpeningMovieFlag = 1;
   Loop_ResetPlayers();
-  EXPECT_EQ(pending_.calls(), std::vector<std::string>{"Plr_ResetGameRecord"});
+  EXPECT_EQ(recorder_.calls(), std::vector<std::string>{"Plr_ResetGameRecord"});
   EXPECT_EQ(g_OpeningMovieFlag, 0);
   const PlayerRecord* players[2] = {&g_Player1, &g_Player2};
   for (int i = 0; i < 2; ++i) {

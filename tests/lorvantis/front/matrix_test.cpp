@@ -7,7 +7,7 @@
 
 #include "lorvantis/front/matrix.h"
 #include "lorvantis/front/model.h"
-#include "tests/lorvantis/support/pending_recorder.h"
+#include "tests/lorvantis/support/call_recorder.h"
 
 using namespace lorv;
 

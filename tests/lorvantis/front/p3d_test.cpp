@@ -13,7 +13,7 @@
 #include "lorvantis/front/p3d.h"
 #include "lorvantis/front/rotation.h"
 #include "lorvantis/front/vreg.h"
-#include "tests/lorvantis/support/pending_recorder.h"
+#include "tests/lorvantis/support/call_recorder.h"
 
 using namespace lorv;
 namespace cl = content::lorvantis;

@@ -10,7 +10,7 @@
 #include "platform/win/testing.h"
 #include "platform/win/user.h"
 #include "tests/lorvantis/front/input_doubles.h"
-#include "tests/lorvantis/support/pending_recorder.h"
+#include "tests/lorvantis/support/call_recorder.h"
 
 using namespace lorv;
 
@@ -25,7 +25,7 @@ class Peripherals : public ::testing::Test {
     lorvtest::resetInput();
   }
   void TearDown() override { plat::testing::resetPlatform(); }
-  lorvtest::PendingRecorder pending_;
+  lorvtest::CallRecorder recorder_;
 };
 
 TEST_F(Peripherals, StartUpLeavesEverySlotReleased) {
@@ -40,7 +40,7 @@ TEST_F(Peripherals, StartUpLeavesEverySlotReleased) {
     EXPECT_EQ(s.pressedLow, 0xFFFF);
     EXPECT_EQ(s.pressed, 0);
   }
-  EXPECT_TRUE(pending_.calls().empty());
+  EXPECT_TRUE(recorder_.calls().empty());
 }
 
 TEST_F(Peripherals, ADeviceTheBuildDoesNotKnowReadsAsNoButton) {

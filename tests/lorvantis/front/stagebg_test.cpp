@@ -51,12 +51,12 @@ TEST_F(StageBg, StartUpDefaults) {
   EXPECT_EQ(g_ScreenFilter, 0);
   EXPECT_EQ(g_StageBackground.flashState, 0);
   EXPECT_EQ(g_CoefficientTable[16386], 0x400000) << "the rotation plane's table is built";
-  EXPECT_EQ(pending_.count("Ldr_FixData"), 1);
+  EXPECT_EQ(recorder_.count("Ldr_FixData"), 1);
 }
 
 TEST_F(StageBg, PicturesReadTheirFilesIntoTheirSurfaces) {
   std::vector<std::string> read;
-  pending_.on("Ldr_ReadDataFile", [&] { read.push_back("read"); });
+  recorder_.on("Ldr_ReadDataFile", [&] { read.push_back("read"); });
   g_DisplayRegisters.planeEnable = 0x13;
   g_PictureSelect = 1;
   Bgp_ShowEntryPicture();

@@ -11,7 +11,7 @@
 #include "lorvantis/front/p3d.h"
 #include "lorvantis/front/textures.h"
 #include "lorvantis/front/tscroll.h"
-#include "tests/lorvantis/support/pending_recorder.h"
+#include "tests/lorvantis/support/call_recorder.h"
 
 using namespace lorv;
 
@@ -37,7 +37,7 @@ class TextureScrollTest : public ::testing::Test {
     }
     g_TextureTable[n] = TextureEntry{int16_t(w), int16_t(h), store.data(), 0, 0};
   }
-  lorvtest::PendingRecorder pending_;
+  lorvtest::CallRecorder recorder_;
 };
 
 // Texel (c, r) of a texture made by make() shifted by (dx, dy) texels.

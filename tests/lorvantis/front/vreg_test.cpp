@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "lorvantis/front/vreg.h"
-#include "tests/lorvantis/support/pending_recorder.h"
+#include "tests/lorvantis/support/call_recorder.h"
 
 using namespace lorv;
 

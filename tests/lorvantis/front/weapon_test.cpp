@@ -12,10 +12,9 @@
 #include "lorvantis/front/p3d.h"
 #include "lorvantis/front/textures.h"
 #include "lorvantis/front/weapon.h"
-#include "lorvantis/pending.h"
 #include "platform/win/testing.h"
 #include "tests/lorvantis/front/input_doubles.h"
-#include "tests/lorvantis/support/pending_recorder.h"
+#include "tests/lorvantis/support/call_recorder.h"
 
 using namespace lorv;
 using lorvtest::g_doubles;
@@ -67,7 +66,7 @@ class Weapons : public ::testing::Test {
     return n;
   }
 
-  lorvtest::PendingRecorder pending_;
+  lorvtest::CallRecorder recorder_;
 };
 
 TEST_F(Weapons, SelectSetsUpEachKind) {

@@ -69,7 +69,6 @@ TEST(AttractEndurance, HundredThousandStepsOfAttractRunOnWithFlatMemory) {
     std::this_thread::sleep_for(std::chrono::milliseconds(250));
   }
   ASSERT_EQ(patrol.wait(1), 0) << "it ends by itself after its steps, within " << kLimit << " s\n" << patrol.err();
-  EXPECT_EQ(patrol.err().find("not built yet"), std::string::npos) << patrol.err();
 
   const std::vector<std::string> lines = logLines(logs.file("log"));
   auto times = [&](const std::string& text) {

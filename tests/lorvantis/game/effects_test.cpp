@@ -21,7 +21,6 @@
 #include "lorvantis/game/player.h"
 #include "lorvantis/game/thrown.h"
 #include "lorvantis/game/bosses.h"
-#include "lorvantis/pending_game.h"
 #include "lorvantis/game/loader.h"
 #include "tests/lorvantis/game/actor_fixture.h"
 

@@ -47,7 +47,7 @@ class GameModes : public gametest::GameTest {
 TEST_F(GameModes, TheTableAndItsEmptyIndexes) {
   struct Case {
     uint16_t mode;
-    const char* placeholder;  // the handler's first placeholder; null: none
+    const char* standIn;  // the first stand-in the handler calls; null: none
     uint16_t systemAfter;
     int gameAfter;            // the game mode after the step (-1: not checked)
   } cases[] = {{1, nullptr, kSysGame, kGmWaitLoadList},   {13, nullptr, kSysGame, kGmWaitLoadList},
@@ -56,13 +56,13 @@ TEST_F(GameModes, TheTableAndItsEmptyIndexes) {
                {31, nullptr, 0, 0},                        {0x21, nullptr, kSysGame, kGmWaitLoadList}};
   for (const Case& c : cases) {
     gametest::resetGame();
-    pending_.clear();
+    recorder_.clear();
     g_SystemMode = kSysGame;
     g_GameMode = c.mode;
     step();
     EXPECT_EQ(g_SystemMode, c.systemAfter) << c.mode;
-    if (c.placeholder) {
-      EXPECT_EQ(pending_.count(c.placeholder), 1) << c.mode;
+    if (c.standIn) {
+      EXPECT_EQ(recorder_.count(c.standIn), 1) << c.mode;
     }
     if (c.gameAfter >= 0) {
       EXPECT_EQ(g_GameMode, c.gameAfter) << c.mode;
@@ -308,7 +308,7 @@ TEST_F(GameModes, TheNearestOfActorObjectAndSceneryTargetTakesTheShot) {
   };
   for (const Case& c : cases) {
     gametest::resetGame();
-    pending_.clear();
+    recorder_.clear();
     ActorRecord& a = g_Actors[6];
     a.slot = 6;
     a.state = 1;
@@ -358,7 +358,7 @@ TEST_F(Players, CreditsDecideWhoJoins) {
   } cases[] = {{3, 0, true, 2}, {1, 0, true, 0}, {-1, 0, true, -1}, {0, 0, false, 0}, {-2, 0, false, -2}, {3, 1, false, 3}};
   for (const Case& c : cases) {
     gametest::resetGame();
-    pending_.clear();
+    recorder_.clear();
     g_Player1.state = kPlayerPlaying;
     g_GameRecord.credits = c.credits;
     g_RankingModeGame = c.rankingMode;

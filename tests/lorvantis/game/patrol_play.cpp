@@ -1,7 +1,5 @@
 // The real `patrol` played by a scripted mouse gun, for the process tests of the play
-// of a stage. Like patrol_game, its placeholders (the game modules not built yet)
-// record their first call in the platform log ("game reached=<name>") and return. On
-// the stage select the panel of PATROL_STAGE (default 0; "next": the first stage not
+// of a stage. On the stage select the panel of PATROL_STAGE (default 0; "next": the first stage not
 // cleared) is chosen at once, as a shot on it would choose it; the select then goes on to
 // that stage's title card.
 //
@@ -89,7 +87,6 @@
 #include "lorvantis/game/sequence.h"
 #include "lorvantis/game/system.h"
 #include "platform/win/backend.h"
-#include "platform/win/pending.h"
 #include "platform/win/runtime.h"
 
 namespace {
@@ -97,7 +94,6 @@ namespace {
 using content::lorvantis::kConveyorBeltTexture;
 using content::lorvantis::kConveyorKind;
 
-std::set<std::string> g_reached;
 lorv::FrameCallback g_gameCallback = nullptr;
 
 struct Seen {
@@ -152,11 +148,6 @@ struct Gunner {
 int envInt(const char* name, int fallback) {
   const char* v = std::getenv(name);
   return v && *v ? std::atoi(v) : fallback;
-}
-
-void recordPlaceholder(const char* name) {
-  const std::string n = name;
-  if (g_reached.insert(n).second) plat::logf("game", "reached=%s", name);
 }
 
 // The mouse moved by (dx, dy) aim pixels: as the window's client offsets from the centre
@@ -675,7 +666,6 @@ uint64_t nothingDue() { return UINT64_MAX; }
 }  // namespace
 
 int WinMain(plat::win::HINSTANCE instance, plat::win::HINSTANCE previous, char* commandLine, int show) {
-  plat::pending::setHook(recordPlaceholder);
   const char* mode = std::getenv("PATROL_GUNNER");
   g_gunner.shoot = mode && std::string(mode) == "shoot";
   g_gunner.untilArea = envInt("PATROL_UNTIL_AREA", -1);

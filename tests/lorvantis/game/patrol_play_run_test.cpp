@@ -1,7 +1,7 @@
 // The first stage played as a process: `patrol` on the generated data set, headless,
 // entered from the start screen with the mouse (player 1's default gun). The program
-// is patrol_play (the real patrol whose placeholders of the modules not built yet
-// record their first call, the stage select's taking stage 1), which writes what it
+// is patrol_play (the real patrol with a scripted gunner, the stage select's taking
+// stage 1), which writes what it
 // sees during play into the platform log: people appearing and their screen positions,
 // muzzle flashes, the aim, the player's life and score, hits and area changes.
 //
@@ -93,7 +93,6 @@ TEST_F(Patrol, AGunmanFiresAtAPlayerWhoHoldsAndFallsToAnAimedShot) {
   // his muzzle flashes costs the player a life.
   RunResult held = play(kStartClicks, 1000, {{"PATROL_TRACK", "1"}});
   ASSERT_EQ(held.exitCode, 0) << held.err;
-  EXPECT_EQ(held.err.find("not built yet"), std::string::npos) << held.err;
   const Line start = first("play stage=0");
   ASSERT_GE(start.ms, 0) << "the start screen's ARCADE led into the first stage";
   EXPECT_TRUE(first("scene stage=0 area=0 scene=0").ms >= 0);
@@ -171,7 +170,6 @@ TEST_F(Patrol, TheGunnerClearsTheFirstAreaOfTheFirstStage) {
   RunResult r = play(kStartClicks, 12000, {{"PATROL_GUNNER", "shoot"}, {"PATROL_UNTIL_AREA", "1"}});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_FALSE(r.timedOut);
-  EXPECT_EQ(r.err.find("not built yet"), std::string::npos) << r.err;
   const Line area = first("area stage=0 area=1");
   ASSERT_GE(area.ms, 0) << "the first area was cleared";
   // Waves came and went: several gunmen appeared, were hit three times or fell, and
@@ -221,7 +219,6 @@ TEST_F(Patrol, TheLaterStagesPlaceTheirOwnObjectsAndTheGunnerShootsThem) {
                         {"PATROL_KEEP_LIFE", "1"}});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_FALSE(r.timedOut);
-    EXPECT_EQ(r.err.find("not built yet"), std::string::npos) << r.err;
     const Line start = first(std::string("play stage=") + c.stage);
     ASSERT_GE(start.ms, 0) << "stage " << c.stage << " was played";
     // The stage's first set of its own (the one after the select's) is placed.
@@ -289,7 +286,6 @@ TEST_F(Patrol, TheSecondStagesRidersComeIntoViewOnTheirVehiclesAndAreShot) {
                       {"PATROL_SKIP_SCENES", "1"}});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_FALSE(r.timedOut);
-  EXPECT_EQ(r.err.find("not built yet"), std::string::npos) << r.err;
   struct Case {
     const char* name;
     int stop;  // the course position of the scene
@@ -344,7 +340,6 @@ namespace {
 TEST_F(Patrol, TheEndingPlaysItsScenesIntoNameEntry) {
   RunResult r = play(kStartClicks, 2700, {{"PATROL_ENDING", "1"}});
   ASSERT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_EQ(r.err.find("not built yet"), std::string::npos) << r.err;
   const Line play = first("play stage=0");
   ASSERT_GE(play.ms, 0);
   const Line setUp = first("mode=15", play.ms);
@@ -384,7 +379,6 @@ TEST_F(Patrol, TheThirdStagesConveyorRollsItsBeltInViewOnTheRide) {
                                                   {"PATROL_TRACK", "1"}};
   RunResult r = play(kStartClicks, 4100, env);
   ASSERT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_EQ(r.err.find("not built yet"), std::string::npos) << r.err;
   std::vector<Line> belt;
   for (const Line& l : lines()) {
     if (l.has("play belt course=")) belt.push_back(l);

@@ -2,11 +2,9 @@
 // core owns: the boot, the maker logo, the attract demo riding the first stage's
 // street, the start screen answering Start, and the opening movie's turn after the
 // start screen's time-out (played when open320.avi is there; reported once and passed
-// over when it is not). The program is the real one whose placeholders of the game
-// modules not built yet log their first call ("game reached=<name>") and return.
+// over when it is not).
 #include <gtest/gtest.h>
 
-#include <set>
 #include <string>
 #include <vector>
 
@@ -47,7 +45,7 @@ class Road : public ::testing::Test {
     // A first short run writes Lorv.dat; the road is captured in 16 bits (the 8-bit
     // output's colours come from palettes that belong to the stages' data).
     options_.env["PLAT_FRAMES"] = "5";
-    ASSERT_EQ(run(binPath("patrol_game"), {binPath("patrol_game")}, options_).exitCode, 0);
+    ASSERT_EQ(run(binPath("patrol"), {binPath("patrol")}, options_).exitCode, 0);
     std::string save = readFile(game_.file("Lorv.dat"));
     ASSERT_EQ(save.size(), 276u);
     save[0x108] = 16;
@@ -68,13 +66,13 @@ class Road : public ::testing::Test {
                                    std::to_string(kDemoLate) + "," + std::to_string(kStartScreen) + "," +
                                    std::to_string(kSecondDemo) + "," + std::to_string(kSelectScreen) + "," +
                                    std::to_string(kStagePlayed);
-    return run(binPath("patrol_game"), {binPath("patrol_game")}, options_);
+    return run(binPath("patrol"), {binPath("patrol")}, options_);
   }
   RunResult runScript(const std::string& script, int frames) {
     writeFile(logs_.file("input"), script);
     options_.env["PLAT_INPUT"] = logs_.file("input");
     options_.env["PLAT_FRAMES"] = std::to_string(frames);
-    return run(binPath("patrol_game"), {binPath("patrol_game")}, options_);
+    return run(binPath("patrol"), {binPath("patrol")}, options_);
   }
   std::vector<std::string> lines(const std::string& kind) const { return logLines(log_, kind); }
   // The lines of a kind that hold `text`.
@@ -111,16 +109,6 @@ class Road : public ::testing::Test {
     }
     return n;
   }
-  // The placeholders the run reached: routines of the game modules not built yet.
-  std::set<std::string> reached() const {
-    std::set<std::string> out;
-    for (const std::string& l : lines("game")) {
-      const size_t at = l.find("reached=");
-      if (at != std::string::npos) out.insert(l.substr(at + 8));
-    }
-    return out;
-  }
-
   TempDir game_{"road"};
   TempDir registry_{"reg"};
   TempDir logs_{"log"};
@@ -129,16 +117,6 @@ class Road : public ::testing::Test {
   RunOptions options_;
 };
 
-void expectCoreBuilt(const std::set<std::string>& reached) {
-  // None of the core's own routines is a placeholder any more.
-  for (const std::string& name : reached) {
-    for (const char* prefix : {"Sys_", "Ldr_", "Sav_", "Rail_", "Scn_", "Att_", "Ttl_", "Plr_", "Mth_", "Rnd_"}) {
-      EXPECT_NE(name.rfind(prefix, 0), 0u) << name;
-    }
-    EXPECT_NE(name, "Wave_Request");
-  }
-}
-
 TEST_F(Road, LogoAttractStartScreenAndTheMovieInItsTurn) {
   mediatest::AviDesc movie;
   movie.frames = 20;  // two seconds
@@ -146,7 +124,6 @@ TEST_F(Road, LogoAttractStartScreenAndTheMovieInItsTurn) {
   RunResult r = runRoad(kRoadEnd);
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_FALSE(r.timedOut);
-  EXPECT_EQ(r.err.find("not built yet"), std::string::npos) << r.err;
 
   // The maker logo: its two pictures read, the first one shown.
   EXPECT_EQ(matching("fileopen", "ZELK.BMP\" mode=r ok=1").size(), 3u) << "at start-up, after the start screen, after the movie";
@@ -200,12 +177,6 @@ TEST_F(Road, LogoAttractStartScreenAndTheMovieInItsTurn) {
   EXPECT_EQ(matching("fileopen", "STG1PD.BIN\" mode=r ok=1").size(), 1u);
   EXPECT_GE(matching("fileopen", "CAMDATA.BIN\" mode=r ok=1").size(), 2u);
   EXPECT_GT(litWindows(capture(kStagePlayed)), 1500) << "the first stage's street";
-  const std::set<std::string> names = reached();
-  for (const char* n : {"Gm_StageSelectInit", "Gm_StageSelect", "Ssel_Setup"}) EXPECT_EQ(names.count(n), 0u) << n;
-  expectCoreBuilt(names);
-  std::string list;
-  for (const std::string& n : names) list += n + " ";
-  RecordProperty("reached", list);
 }
 
 TEST_F(Road, WithoutTheMovieFileItsTurnIsReportedOnceAndPassedOver) {
@@ -218,13 +189,11 @@ TEST_F(Road, WithoutTheMovieFileItsTurnIsReportedOnceAndPassedOver) {
   EXPECT_EQ(matching("fileopen", "ZELK.BMP\" mode=r ok=1").size(), 3u) << "the logo follows the movie's turn";
   // The display and the sound are back for the logo and the demo.
   EXPECT_GT(litWindows(capture(kSecondDemo)), 1500);
-  expectCoreBuilt(reached());
 }
 
 // The real `patrol` left alone in the attract: the demo rides the street until the title
 // is done, its time runs out and the opening cut-scene loads its data set and plays (the
-// patrol's officers in the street), then leaves for the start screen; nothing on the way
-// is a routine not built.
+// patrol's officers in the street), then leaves for the start screen.
 TEST_F(Road, TheAttractPlaysTheDemoThenTheOpeningAndReturnsToTheTitle) {
   constexpr int kOpeningOfficers = 2300, kTitleAgain = 3250;
   options_.env["PLAT_FRAMES"] = "3300";
@@ -232,8 +201,6 @@ TEST_F(Road, TheAttractPlaysTheDemoThenTheOpeningAndReturnsToTheTitle) {
                                  std::to_string(kOpeningOfficers) + "," + std::to_string(kTitleAgain);
   RunResult r = run(binPath("patrol"), {binPath("patrol")}, options_);
   ASSERT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_EQ(r.err.find("not built yet"), std::string::npos) << r.err;
-  EXPECT_TRUE(lines("pending").empty());
   // The demo's data set, then the opening's, once each.
   std::vector<std::string> order;
   for (const std::string& l : lines("fileopen")) {
@@ -259,11 +226,6 @@ TEST_F(Road, ATrainingGameFromTheStartScreenBackToTheLogo) {
   EXPECT_EQ(matching("fileopen", "SEL_PD.BIN\" mode=r").size(), 1u) << "the course select";
   EXPECT_EQ(matching("fileopen", "ORG_PD.BIN\" mode=r").size(), 1u) << "the training's data set";
   EXPECT_TRUE(matching("fileopen", "STG1PD.BIN").empty()) << "no arcade stage";
-  const std::set<std::string> names = reached();
-  for (const char* n : {"Trn_Dispatch", "Trn_DisplaySetup", "Gm_StageSelectInit", "Trn_PlaceTargets",
-                        "Trn_StandingTargets", "Trn_ComputerRival"}) {
-    EXPECT_EQ(names.count(n), 0u) << n;
-  }
   EXPECT_EQ(matching("fileopen", "ZELK.BMP\" mode=r ok=1").size(), 2u) << "at start-up and after the training";
 }
 

@@ -277,7 +277,7 @@ TEST_F(Scoring, TheRankingSheetTypesItsLinesFasterWithATriggerHeld) {
     g_ModeTimer = 900;
     g_GunContexts[0].held = held ? 0x0400 : 0;
     Res_RankingSheetInit();
-    pending_.clear();
+    recorder_.clear();
     g_StepCount = 0;
     for (int i = 0; i < steps; ++i, ++g_StepCount) Res_RankingSheetStep();
     return textAt(6, 7, 26) + "|" + textAt(8, 7, 14);

@@ -27,7 +27,6 @@
 #include "lorvantis/game/title.h"
 #include "lorvantis/game/bosses.h"
 #include "lorvantis/game/objects.h"
-#include "lorvantis/pending_game.h"
 
 namespace gametest {
 

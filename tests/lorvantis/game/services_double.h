@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/lorvantis/support/pending_recorder.h"
+#include "tests/lorvantis/support/call_recorder.h"
 
 namespace gametest {
 
@@ -33,7 +33,7 @@ void resetGame();
 class GameTest : public ::testing::Test {
  protected:
   void SetUp() override { resetGame(); }
-  lorvtest::PendingRecorder pending_;
+  lorvtest::CallRecorder recorder_;
 };
 
 }  // namespace gametest

@@ -25,7 +25,7 @@ constexpr uint16_t kStart = 0x0800, kABC = 0x0700;
 class SystemModes : public gametest::GameTest {};
 
 // One dispatch from a mode with given buttons: the mode after it, and whether the
-// mode's own handler ran (seen through the placeholder it reaches first).
+// mode's own handler ran (seen through the first stand-in it calls).
 TEST_F(SystemModes, DispatchAndSoftResetByModeAndButtons) {
   struct Case {
     const char* what;
@@ -61,7 +61,7 @@ TEST_F(SystemModes, DispatchAndSoftResetByModeAndButtons) {
   static const LoadListEntry kOneEntry[] = {{kLoadWait, Ldr_Nothing}, {kLoadEnd, nullptr}};
   for (const Case& c : cases) {
     gametest::resetGame();
-    pending_.clear();
+    recorder_.clear();
     g_GameBuild = c.build;
     g_SystemMode = c.mode;
     g_GameMode = c.gameMode;
@@ -73,7 +73,7 @@ TEST_F(SystemModes, DispatchAndSoftResetByModeAndButtons) {
     Sys_Dispatch();
     EXPECT_EQ(g_SystemMode, c.modeAfter) << c.what;
     if (c.handlerPlaceholder) {
-      EXPECT_EQ(pending_.count(c.handlerPlaceholder), 1) << c.what;
+      EXPECT_EQ(recorder_.count(c.handlerPlaceholder), 1) << c.what;
     }
     if (c.reset) {
       EXPECT_EQ(g_services.count("Music_Pause"), 1) << c.what;

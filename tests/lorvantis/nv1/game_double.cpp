@@ -3,8 +3,8 @@
 // step takes the shell's pause request (the pause toggles) and raises player 1's
 // sight. The neighbours that draw do so through the chip: the frame's clear as a
 // filled quad, glyphs and the sight as textured quads, so that captured frames show
-// the debug text and the sight. Placeholders that are still reached are logged once
-// ("double reached=<name>") instead of ending the program.
+// the debug text and the sight. The stand-ins of the game's other routines log their
+// first call ("double reached=<name>").
 #include <cstdio>
 #include <cstring>
 #include <set>
@@ -23,10 +23,9 @@
 #include "lorvantis/nv1/rotation.h"
 #include "lorvantis/nv1/sprite.h"
 #include "lorvantis/nv1/media.h"
-#include "lorvantis/nv1/pending.h"
 #include "lorvantis/nv1/shell.h"
 #include "padsetup/setdialog.h"
-#include "platform/win/pending.h"
+#include "tests/support/stand_in.h"
 #include "platform/win/runtime.h"
 #include "platform/win/user.h"
 
@@ -62,40 +61,40 @@ SaveFlags g_SaveFlags;
 GunBlock g_GunBlocks[2];
 uint8_t g_FixDataBuffer[328960];
 
-PENDING_FN(void, Opm_ApplyGunSettings, (GunContext * context))
-PENDING_FN(void, Wave_Request, (uint32_t request))
-PENDING_FN(void, Osd_ShowSight, (GunContext * context))
-PENDING_FN(void, Osd_HideSight, (GunContext * context))
-PENDING(Osd_ClearSightPatterns)
-PENDING_FN(void, Osd_ReloadPrompt, (GunContext * context, int32_t show))
-PENDING_FN(void, Osd_ClearWeaponGauges, (GunContext * context))
-PENDING_FN(void, Osd_WeaponIcon, (GunContext * context))
-PENDING_FN(void, Osd_RoundCount, (GunContext * context))
-PENDING_FN(void, Osd_AmmoGauge0, (GunContext * context))
-PENDING_FN(void, Osd_AmmoGauge1, (GunContext * context))
-PENDING_FN(void, Osd_AmmoGauge2, (GunContext * context))
-PENDING_FN(void, Osd_AmmoGauge3, (GunContext * context))
-PENDING_FN(void, Osd_AmmoGauge4, (GunContext * context))
-PENDING_FN(void, Osd_AmmoGauge5, (GunContext * context))
-PENDING_FN(float, Mth_Sin, (uint16_t angle))
-PENDING_FN(float, Mth_Cos, (uint16_t angle))
-PENDING_FN(float, Mth_Tan, (int16_t angle))
-PENDING_FN(float, Mth_MulF, (float a, float b))
-PENDING_FN(float, Mth_DivF, (float a, float b))
-PENDING(Plr_PauseStep)
-PENDING(Ldr_ErrorScreen)
-PENDING(Ldr_CameraData)
-PENDING(Ldr_ScrollSet)
-PENDING(Ldr_SkySet)
-PENDING(Ldr_ModelSetCommon)
-PENDING(Ldr_ModelSet)
-PENDING(Ldr_ModelSetSt3b)
-PENDING(Ldr_EndingModels)
-PENDING(Ldr_TextureCommon)
-PENDING(Ldr_TextureSet)
-PENDING(Ldr_TextureSt3b)
-PENDING(Ldr_EndingTexture)
-PENDING(Ldr_TextureTable)
+STAND_IN_FN(void, Opm_ApplyGunSettings, (GunContext * context))
+STAND_IN_FN(void, Wave_Request, (uint32_t request))
+STAND_IN_FN(void, Osd_ShowSight, (GunContext * context))
+STAND_IN_FN(void, Osd_HideSight, (GunContext * context))
+STAND_IN(Osd_ClearSightPatterns)
+STAND_IN_FN(void, Osd_ReloadPrompt, (GunContext * context, int32_t show))
+STAND_IN_FN(void, Osd_ClearWeaponGauges, (GunContext * context))
+STAND_IN_FN(void, Osd_WeaponIcon, (GunContext * context))
+STAND_IN_FN(void, Osd_RoundCount, (GunContext * context))
+STAND_IN_FN(void, Osd_AmmoGauge0, (GunContext * context))
+STAND_IN_FN(void, Osd_AmmoGauge1, (GunContext * context))
+STAND_IN_FN(void, Osd_AmmoGauge2, (GunContext * context))
+STAND_IN_FN(void, Osd_AmmoGauge3, (GunContext * context))
+STAND_IN_FN(void, Osd_AmmoGauge4, (GunContext * context))
+STAND_IN_FN(void, Osd_AmmoGauge5, (GunContext * context))
+STAND_IN_FN(float, Mth_Sin, (uint16_t angle))
+STAND_IN_FN(float, Mth_Cos, (uint16_t angle))
+STAND_IN_FN(float, Mth_Tan, (int16_t angle))
+STAND_IN_FN(float, Mth_MulF, (float a, float b))
+STAND_IN_FN(float, Mth_DivF, (float a, float b))
+STAND_IN(Plr_PauseStep)
+STAND_IN(Ldr_ErrorScreen)
+STAND_IN(Ldr_CameraData)
+STAND_IN(Ldr_ScrollSet)
+STAND_IN(Ldr_SkySet)
+STAND_IN(Ldr_ModelSetCommon)
+STAND_IN(Ldr_ModelSet)
+STAND_IN(Ldr_ModelSetSt3b)
+STAND_IN(Ldr_EndingModels)
+STAND_IN(Ldr_TextureCommon)
+STAND_IN(Ldr_TextureSet)
+STAND_IN(Ldr_TextureSt3b)
+STAND_IN(Ldr_EndingTexture)
+STAND_IN(Ldr_TextureTable)
 
 namespace {
 uint32_t g_steps = 0;
@@ -240,13 +239,13 @@ namespace {
 
 std::set<std::string> g_reached;
 
-void recordPlaceholder(const char* name) {
+void recordStandIn(const char* name) {
   if (g_reached.insert(name).second) plat::logf("double", "reached=%s", name);
 }
 
 }  // namespace
 
 int WinMain(plat::win::HINSTANCE instance, plat::win::HINSTANCE previous, char* commandLine, int show) {
-  plat::pending::setHook(recordPlaceholder);
+  standin::setHook(recordStandIn);
   return lorv::Shell_WinMain(instance, previous, commandLine, show);
 }

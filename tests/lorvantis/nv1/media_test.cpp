@@ -9,7 +9,7 @@
 
 #include "content/lorvantis/wave.h"
 #include "lorvantis/front/services.h"
-#include "lorvantis/front/wave_lists.h"
+#include "content/lorvantis/wave_lists.h"
 #include "lorvantis/nv1/device.h"
 #include "lorvantis/nv1/media.h"
 #include "lorvantis/nv1/shell.h"

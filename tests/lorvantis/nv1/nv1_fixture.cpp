@@ -18,17 +18,16 @@
 #include "lorvantis/nv1/frame.h"
 #include "lorvantis/nv1/input.h"
 #include "lorvantis/nv1/media.h"
-#include "lorvantis/nv1/pending.h"
 #include "lorvantis/nv1/shell.h"
 #include "lorvantis/nv1/wave.h"
 #include "platform/ddraw/testing.h"
 #include "platform/mm/testing.h"
 #include "platform/nv1/testing.h"
 #include "platform/win/kernel.h"
-#include "platform/win/pending.h"
+#include "tests/support/stand_in.h"
 #include "platform/win/runtime.h"
 #include "platform/win/user.h"
-#include "tests/lorvantis/support/pending_recorder.h"
+#include "tests/lorvantis/support/call_recorder.h"
 
 namespace nv1test {
 
@@ -175,11 +174,11 @@ void Nv1Test::SetUp() {
   resetNv1();
   plat::settings().registryFolder = registry_.path();
   plat::win::SetCurrentDirectoryA(plat::win::WindowsPath(dir_.path()).c_str());
-  plat::pending::setHook(pendingHook);
+  standin::setHook(pendingHook);
 }
 
 void Nv1Test::TearDown() {
-  plat::pending::setHook(nullptr);
+  standin::setHook(nullptr);
   plat::nv1::testing::reset();
 }
 

@@ -19,14 +19,14 @@
 namespace nv1test {
 
 struct Neighbours {
-  // "Name" or "Name args", in order, together with the game's placeholders reached.
+  // "Name" or "Name args", in order, together with the game's stand-ins reached.
   std::vector<std::string> calls;
   int32_t woutOpen = 1;           // what Wout_Open answers
   int32_t spriteCommands = 0;     // what Nvc_RunCommandList answers
   int32_t playerActive = 0;       // Gm_AnyPlayerActive
   int32_t pausable = 0;           // Gm_IsPausableState
   std::function<void()> onSetDialog;
-  // Runs when the game's placeholder `name` is reached (after recording it).
+  // Runs when the game's stand-in `name` is reached (after recording it).
   std::map<std::string, std::function<void()>> actions;
   // The calls whose text starts with `prefix`.
   std::vector<std::string> starting(const std::string& prefix) const;
@@ -52,7 +52,7 @@ class Nv1Test : public ::testing::Test {
   void write(const std::string& name, const std::string& bytes) const { testsupport::writeFile(dir_.file(name), bytes); }
   // The message boxes so far, as "caption|text".
   std::vector<std::string> boxes() const;
-  // Everything reached, neighbours and game placeholders, in order.
+  // Everything reached, neighbours and game stand-ins, in order.
   std::vector<std::string> calls() const { return g_Neighbours.calls; }
 
   testsupport::TempDir dir_{"nv1"};

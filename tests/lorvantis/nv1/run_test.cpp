@@ -1,6 +1,6 @@
 // `patrolnv` as a real process, headless, in a folder made by the data-set generator:
-// the program itself as far as its neighbours are built, and the shell with the game
-// and the NV1 neighbours replaced by test doubles, driven by scripted input.
+// the program itself, and the shell with the game and the NV1 neighbours replaced by
+// test doubles, driven by scripted input.
 #include <dirent.h>
 #include <sys/stat.h>
 #include <gtest/gtest.h>
@@ -68,15 +68,13 @@ class PatrolNvRun : public ::testing::Test {
 // and the first flip (captured), the potentiometers and both pads, then the card's wave
 // device with its 20 handles; then it goes on into the game: through the whole attract
 // demo into the opening cut-scene, whose data set it reads (about a minute on the chip
-// model), without reaching a routine that is not built.
+// model).
 TEST_F(PatrolNvRun, TheProgramStartsOnTheChipModelAndPlaysTheAttractIntoTheOpening) {
   options_.env["PLAT_CAPTURE"] = captures_.path() + ":1";
   options_.env["PLAT_FRAMES"] = "1800";
   options_.timeoutSeconds = 600;
   RunResult r = launch("patrolnv");
   EXPECT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_EQ(r.err.find("not built yet"), std::string::npos) << r.err;
-  EXPECT_TRUE(lines("pending").empty());
   EXPECT_TRUE(logged("fileopen", "SCNADV1.BIN\" mode=r ok=1")) << "the opening's streets";
   EXPECT_TRUE(logged("fileopen", "ADV1PD.BIN\" mode=r ok=1")) << "the opening's models";
   const std::vector<std::string> start = {"channel open ok=1",  "name=\"CON:\" ok=1", "ok=1 handle=0x30000",
@@ -95,22 +93,19 @@ TEST_F(PatrolNvRun, TheProgramStartsOnTheChipModelAndPlaysTheAttractIntoTheOpeni
   for (uint32_t p : rgb) ASSERT_EQ(p, 0u);  // the first flip shows the cleared surface
 }
 
-// The real program with its placeholders recording: the game's road runs on the chip
+// The real program: the game's road runs on the chip
 // model from the boot through the maker logo to the attract, whose street the NV1
 // drawing shows, and the end writes the NV1 build's 249-byte save file.
 TEST_F(PatrolNvRun, TheGameRunsOnTheChipModelToTheAttract) {
   options_.env["PLAT_FRAMES"] = "600";
   options_.env["PLAT_CAPTURE"] = captures_.path() + ":80,150,550";
-  RunResult r = launch("patrolnv_game");
+  RunResult r = launch("patrolnv");
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(sequence({"fileopen name=\".\\\\CMN_PD.BIN\"", "fileopen name=\".\\\\SCRZELK.BIN\"",
                       "fileopen name=\".\\\\ADV2PD.BIN\""}),
             (std::vector<std::string>{"fileopen name=\".\\\\CMN_PD.BIN\"", "fileopen name=\".\\\\SCRZELK.BIN\"",
                                       "fileopen name=\".\\\\ADV2PD.BIN\""}));
-  // The NV1 drawing is built: no frame stops in it, and the attract's street shows.
-  for (const char* prefix : {"reached=Nvd_", "reached=Nvc_", "reached=Nvbg_", "reached=Wout_"}) {
-    EXPECT_FALSE(logged("game", prefix)) << prefix;
-  }
+  // The attract's street shows.
   EXPECT_GE(lines("flip").size(), 500u);
   // The attract's list reads the title cells and the attract's screen pictures.
   EXPECT_TRUE(logged("fileopen", "name=\".\\\\SCRTIT.BIN\" mode=r ok=1"));
@@ -228,9 +223,8 @@ TEST_F(PatrolNvRun, TheSelectShowsItsLabelsAndTheTitleCardItsPicturesRisingIntoP
   options_.env["PLAT_FRAMES"] = "580";
   options_.env["PLAT_CAPTURE"] = captures_.path() + ":400,480,500,550";
   options_.timeoutSeconds = 300;
-  RunResult r = launch("patrolnv_game");
+  RunResult r = launch("patrolnv");
   ASSERT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_TRUE(lines("pending").empty());
   EXPECT_TRUE(logged("state", " sys=10 mode=17 stage=0 ")) << "the first stage's title card";
   const std::string set = readFile(game_.file("PCTCMN.BIN"));
   // Stage 1's name is the same picture in both languages' sets; its number is the
@@ -288,7 +282,7 @@ TEST_F(PatrolNvRun, TheDeviceSettingsDialogReassignsAKeyAndTheSaveFileKeepsIt) {
             "f130 press 1         # Ok\n"
             "f200 menu 40003      # exit\n");
   options_.env["PLAT_INPUT"] = game_.file("script.txt");
-  RunResult r = launch("patrolnv_game");
+  RunResult r = launch("patrolnv");
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_FALSE(r.timedOut);
   EXPECT_TRUE(logged("import", "library=\"PADSETUP.dll\" name=\"SetDialog\" ok=1"));
@@ -326,10 +320,10 @@ TEST_F(PatrolNvRun, TheTextCellsShowThePromptAndTheScoreWherePatrolShowsThem) {
   RunOptions patrol = options_;
   patrol.env["PLAT_LOG"] = patrolLog;
   patrol.env["PLAT_CAPTURE"] = patrolCaptures.path() + ":330,1200";
-  RunResult a = run(binPath("patrol_game"), {binPath("patrol_game")}, patrol);
+  RunResult a = run(binPath("patrol"), {binPath("patrol")}, patrol);
   ASSERT_EQ(a.exitCode, 0) << a.err;
   options_.env["PLAT_CAPTURE"] = captures_.path() + ":330,1200";
-  RunResult b = launch("patrolnv_game");
+  RunResult b = launch("patrolnv");
   ASSERT_EQ(b.exitCode, 0) << b.err;
   for (const std::string* log : {static_cast<const std::string*>(&log_), &patrolLog}) {
     bool start = false, play = false;
@@ -383,7 +377,7 @@ TEST_F(PatrolNvRun, TheAttractDemoShowsItsTitleLineInTheTextCells) {
   options_.env["PLAT_FRAMES"] = "580";
   options_.env["PLAT_CAPTURE"] = captures_.path() + ":500";
   options_.timeoutSeconds = 300;
-  RunResult r = launch("patrolnv_game");
+  RunResult r = launch("patrolnv");
   ASSERT_EQ(r.exitCode, 0) << r.err;
   TextFrame demo{true, {}};
   ASSERT_TRUE(plat::ddraw::testing::readPng(captures_.file("flip-000500.png"), &demo.width, &demo.height, &demo.rgb));

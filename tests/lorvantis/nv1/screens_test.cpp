@@ -15,7 +15,7 @@
 #include "lorvantis/front/cellmap.h"
 #include "lorvantis/front/colour.h"
 #include "lorvantis/front/game.h"
-#include "lorvantis/front/plane_colours.h"
+#include "content/lorvantis/plane_colours.h"
 #include "lorvantis/front/screen_hooks.h"
 #include "lorvantis/front/stagebg.h"
 #include "lorvantis/front/textures.h"

@@ -15,7 +15,6 @@
 #include "lorvantis/nv1/device.h"
 #include "lorvantis/nv1/frame.h"
 #include "lorvantis/nv1/input.h"
-#include "lorvantis/nv1/pending.h"
 #include "platform/nv1/testing.h"
 #include "platform/win/backend.h"
 #include "platform/win/kernel.h"

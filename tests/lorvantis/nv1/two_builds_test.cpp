@@ -1,6 +1,5 @@
-// The same game in both builds: `patrol` and `patrolnv` (each the real program with the
-// placeholders of what is not built yet recording instead of ending it: patrol_game and
-// patrolnv_game) run headless on one generated data set from one input script. The
+// The same game in both builds: the real `patrol` and `patrolnv` run headless on one
+// generated data set from one input script. The
 // game writes a hash of its state after every step into the platform log (the game
 // record, the modes, the random seed, the course position and the actors); the two
 // programs' hashes are the same step by step, through more than 3,000 steps of play in
@@ -80,11 +79,11 @@ TEST(TwoBuilds, OneInputScriptReachesTheSameGameStatesInBothBuilds) {
   patrolnv.env["PLAT_REGISTRY"] = registryNv.path();
   patrolnv.env["PLAT_LOG"] = logs.file("patrolnv");
   patrolnv.env["PLAT_CAPTURE"] = captures.path() + ":1500,2500,3500";
-  Child a(binPath("patrol_game"), {binPath("patrol_game")}, patrol);
-  Child b(binPath("patrolnv_game"), {binPath("patrolnv_game")}, patrolnv);
+  Child a(binPath("patrol"), {binPath("patrol")}, patrol);
+  Child b(binPath("patrolnv"), {binPath("patrolnv")}, patrolnv);
   const int endOfA = a.wait(options.timeoutSeconds), endOfB = b.wait(options.timeoutSeconds);
-  ASSERT_EQ(endOfA, 0) << "patrol_game (-1: still running after " << options.timeoutSeconds << " s)\n" << a.err();
-  ASSERT_EQ(endOfB, 0) << "patrolnv_game (-1: still running after " << options.timeoutSeconds << " s)\n" << b.err();
+  ASSERT_EQ(endOfA, 0) << "patrol (-1: still running after " << options.timeoutSeconds << " s)\n" << a.err();
+  ASSERT_EQ(endOfB, 0) << "patrolnv (-1: still running after " << options.timeoutSeconds << " s)\n" << b.err();
 
   const std::vector<Step> one = statesOf(logs.file("patrol")), two = statesOf(logs.file("patrolnv"));
   ASSERT_GE(one.size(), size_t(kSteps));

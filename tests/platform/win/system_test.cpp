@@ -14,7 +14,7 @@
 #include "platform/win/backend.h"
 #include "platform/win/internal.h"
 #include "platform/win/kernel.h"
-#include "platform/win/pending.h"
+#include "tests/support/stand_in.h"
 #include "platform/win/runtime.h"
 #include "platform/win/testing.h"
 #include "platform/win/user.h"
@@ -406,14 +406,14 @@ TEST_F(SystemTest, InputScriptRunsEventsByTurnAndByTime) {
   }
 }
 
-TEST(PendingTest, PlaceholdersReportThemselves) {
+TEST(StandInTest, StandInsReportToTheHookOrEndTheProgram) {
   static std::vector<std::string> reached;
-  plat::pending::setHook([](const char* name) { reached.push_back(name); });
-  plat::pending::reached("Some_Routine");
-  plat::pending::setHook(nullptr);
+  standin::setHook([](const char* name) { reached.push_back(name); });
+  standin::reached("Some_Routine");
+  standin::setHook(nullptr);
   EXPECT_EQ(reached, (std::vector<std::string>{"Some_Routine"}));
-  EXPECT_EXIT(plat::pending::reached("Other_Routine"), ::testing::ExitedWithCode(plat::pending::kExitCode),
-              "not built yet: Other_Routine");
+  EXPECT_EXIT(standin::reached("Other_Routine"), ::testing::ExitedWithCode(standin::kExitCode),
+              "test stand-in reached: Other_Routine");
 }
 
 // --- Picture conversion ---------------------------------------------------------------------------

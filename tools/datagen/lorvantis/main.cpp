@@ -36,8 +36,8 @@
 #include "content/lorvantis/sprite_textures.h"
 #include "content/lorvantis/stage_textures.h"
 #include "content/lorvantis/wave.h"
-#include "lorvantis/front/wave_lists.h"
-#include "lorvantis/front/plane_colours.h"
+#include "content/lorvantis/wave_lists.h"
+#include "content/lorvantis/plane_colours.h"
 
 namespace {
 

@@ -15,7 +15,6 @@
 #include "arena/machine/memory.h"
 #include "arena/machine/workram_map.h"
 #include "arena/flow/select_draw.h"
-#include "arena/pending.h"
 #include "arena/data/loaders.h"
 #include "arena/shell/settings.h"
 #include "arena/data/texels.h"
@@ -362,7 +361,7 @@ TEST_F(DrawTaskTest, SmallRoutinesKeepTheirRegisters) {
   testing::TextureTableFolder textures;
   for (int r = 8; r <= 14; ++r) Cpu.r[r] = 0x100u + r;
   Draw_Init2D();
-  EXPECT_TRUE(pending_.names().empty());
+  EXPECT_TRUE(recorder_.names().empty());
   EXPECT_EQ(CharTableEntry(testing::TextureTableFolder::kChar), testing::TextureTableFolder::kEntry);
   // Then the polygon command template: control word 4, corners (200, 100) ...
   EXPECT_EQ(Ram16(kSclPolygonTemplate), 4);

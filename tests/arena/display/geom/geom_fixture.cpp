@@ -15,7 +15,7 @@ void GeomFixture::SetUp() {
   Draw_ResetForTests();
   Disp_SetSizeParameters(kSizeHigh);
   // What the game flow's scene-table clear does to the tables of the lists.
-  pending_.on("Game_ClearSceneTables", [] {
+  recorder_.on("Game_ClearSceneTables", [] {
     Draw_ClearBuckets();
     for (auto& list : DepthBuckets.lists) {
       for (DepthSubList& sub : list) sub.byteCount = 0;
@@ -37,7 +37,7 @@ void GeomFixture::resetScene() {
   SetRam32(wram::kRowCountB, 0);
   SetRam32(wram::kFarLimitA, static_cast<uint32_t>(kFar));
   SetRam32(wram::kFarLimitB, static_cast<uint32_t>(kFar));
-  pending_.clear();
+  recorder_.clear();
 }
 
 uint32_t GeomFixture::place(const content::arena::Bytes& image) {

@@ -53,7 +53,7 @@ class GeomFixture : public ::testing::Test {
 
   static constexpr int32_t kFar = 0x100000;  // 16 units
 
-  PendingRecorder pending_;
+  CallRecorder recorder_;
 
  private:
   std::vector<uint32_t> model_;

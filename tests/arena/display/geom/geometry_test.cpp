@@ -547,9 +547,9 @@ TEST_F(GeometryTest, Reset3D) {
   SetRam32(wram::kRowCountA, 3);
   // The scene tables are cleared (Game_ClearSceneTables): the FloorList count.
   SetRam16(wram::kFloorList, 6);
-  pending_.clear();
+  recorder_.clear();
   Geo_Reset3D();
-  EXPECT_EQ(pending_.names(), (std::vector<std::string>{}));
+  EXPECT_EQ(recorder_.names(), (std::vector<std::string>{}));
   EXPECT_EQ(Ram16(wram::kFloorList), 0);
   for (MatrixStack* s : {&MatrixStack1, &MatrixStack2}) {
     EXPECT_EQ(s->current, &s->slots[0]);

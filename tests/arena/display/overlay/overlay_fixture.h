@@ -45,7 +45,7 @@ class OverlayFixture : public RasterFixture {
   // True when the whole grid row is empty.
   bool rowEmpty(int row);
 
-  PendingRecorder pending_;
+  CallRecorder recorder_;
   std::unique_ptr<testsupport::TempDir> dir_;
   std::string oldDir_;
   void* window_ = nullptr;

@@ -387,7 +387,7 @@ TEST_F(OverlayTest, ModelTextureRequestSwitchesTheModelSet) {
   EXPECT_EQ(g_DitherMode, 0x20u);
   EXPECT_EQ(g_ReloadCount, 3u);
   // The model parts of the new set: nothing is pending any more.
-  EXPECT_EQ(pending_.count("Fgt_SelectModelPartsBoth"), 0);
+  EXPECT_EQ(recorder_.count("Fgt_SelectModelPartsBoth"), 0);
 }
 
 TEST_F(OverlayTest, BackgroundIsCarriedOutEvenWhenUnchanged) {
@@ -404,7 +404,7 @@ TEST_F(OverlayTest, BackgroundIsCarriedOutEvenWhenUnchanged) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.choice);
     if (c.choice == 2) writeFile(Ld_StageTextureName(3), content::arena::makeStageTexture(3));
-    pending_.clear();
+    recorder_.clear();
     plat::testing::LogCapture log;
     g_PanoramaHold = g_BackdropRedraw = 0;
     Ovl_ConfigKey(c.key);
@@ -416,7 +416,7 @@ TEST_F(OverlayTest, BackgroundIsCarriedOutEvenWhenUnchanged) {
       EXPECT_EQ(RamS32(wram::kLightRecord + 4 * i), LightTable[stage][i]) << i;  // the stage's light
     }
     // The camera's copy of the light (Cam_CopyViewWords) carries the new light to the models.
-    EXPECT_TRUE(pending_.sequence().empty());
+    EXPECT_TRUE(recorder_.names().empty());
     for (int i = 0; i < 3; ++i) EXPECT_EQ(LightVector[i], LightTable[stage][i]) << i;
     // The panorama of the choice (command 40007 + choice: stage index choice + 1).
     bool panorama = false;
@@ -557,7 +557,7 @@ TEST_F(OverlayTest, AdjustRowsAndValues) {
   key(VK_RIGHT);
   key(VK_RIGHT);
   EXPECT_EQ(g_AdjustValues[0], 100);
-  EXPECT_TRUE(pending_.calls().empty());
+  EXPECT_TRUE(recorder_.calls().empty());
   // DISTANCE and DIRECTION re-run the camera after a change (it writes the view
   // matrix at WorkRam 0x9D810 and leaves the game paused), SE VOLUME sets the
   // volume after every Left or Right. The camera and fighter records stand in
@@ -585,11 +585,11 @@ TEST_F(OverlayTest, AdjustRowsAndValues) {
     g_AdjustRow = c.row;
     g_AdjustValues[c.row] = c.value;
     plat::mm::waveOutSetVolume(nullptr, 0x12341234);
-    pending_.clear();
+    recorder_.clear();
     SetRam32(kViewMatrix, kSentinel);
     key(c.key);
     EXPECT_EQ(g_AdjustValues[c.row], c.after);
-    EXPECT_TRUE(pending_.sequence().empty());
+    EXPECT_TRUE(recorder_.names().empty());
     EXPECT_EQ(Ram32(kViewMatrix) != kSentinel, c.cameraRan);
     EXPECT_EQ(Ram32(wram::kPauseFlags) & 1, 1u);
     plat::mm::DWORD volume = 0;

@@ -82,7 +82,7 @@ class CharTest : public ::testing::Test {
     SetRam32(at, 0xFFFF0000u);
   }
 
-  PendingRecorder pending_;
+  CallRecorder recorder_;
 
  private:
   std::unique_ptr<testsupport::TempDir> dir_;
@@ -164,7 +164,7 @@ TEST_F(CharTest, TextureTableCharactersAreLoadedConvertedAndRegistered) {
     }
   }
   EXPECT_EQ(Rd16(TexelMemory + 128), CharPalettes[kPalT1][2]);  // character 150 at unit 0x4004
-  EXPECT_TRUE(pending_.sequence().empty());
+  EXPECT_TRUE(recorder_.names().empty());
 }
 
 TEST_F(CharTest, TheListEndsAtItsRoom) {

@@ -296,7 +296,7 @@ class EndFrameTest : public SpriteTest {
     return false;
   }
   void setMode(uint32_t m) { SetRam32(wram::kMainMode, m); }
-  PendingRecorder pending_;
+  CallRecorder recorder_;
 };
 
 TEST_F(EndFrameTest, AFrameEndsOnceWithItsOverlaysInOrder) {
@@ -323,7 +323,7 @@ TEST_F(EndFrameTest, AFrameEndsOnceWithItsOverlaysInOrder) {
   EXPECT_TRUE(counterDrawn());  // the option overlays after the frame overlay
   EXPECT_EQ(g_FrameYield, 1u);
   EXPECT_EQ(g_SpriteFramePending, 1u);
-  EXPECT_TRUE(pending_.sequence().empty());
+  EXPECT_TRUE(recorder_.names().empty());
   // A second end without a draw in between: the HUD and the redraw decision only.
   fill(0);
   g_FrameYield = 0;

@@ -1,4 +1,4 @@
-#include "tests/lorvantis/support/pending_recorder.h"
+#include "tests/lorvantis/support/call_recorder.h"
 
 #include <algorithm>
 
@@ -12,18 +12,18 @@
 #include "lorvantis/front/stagebg.h"
 #include "lorvantis/front/tscroll.h"
 #include "lorvantis/front/vreg.h"
-#include "platform/win/pending.h"
+#include "tests/support/stand_in.h"
 #include "platform/win/runtime.h"
 
 namespace lorvtest {
 
 namespace {
-PendingRecorder* g_active = nullptr;
+CallRecorder* g_active = nullptr;
 }
 
-PendingRecorder::PendingRecorder() {
+CallRecorder::CallRecorder() {
   g_active = this;
-  plat::pending::setHook(&PendingRecorder::hook);
+  standin::setHook(&CallRecorder::hook);
   logListener_ = plat::addLogListener([this](const std::string& line) {
     for (const auto& [text, name] : logRules_) {
       if (line.find(text) != std::string::npos) calls_.push_back(name);
@@ -31,24 +31,24 @@ PendingRecorder::PendingRecorder() {
   });
 }
 
-PendingRecorder::~PendingRecorder() {
+CallRecorder::~CallRecorder() {
   plat::removeLogListener(logListener_);
-  plat::pending::setHook(nullptr);
+  standin::setHook(nullptr);
   g_active = nullptr;
 }
 
-void PendingRecorder::hook(const char* name) {
+void CallRecorder::hook(const char* name) {
   if (!g_active) return;
   g_active->calls_.push_back(name);
   auto it = g_active->actions_.find(name);
   if (it != g_active->actions_.end()) it->second();
 }
 
-int PendingRecorder::count(const std::string& name) const {
+int CallRecorder::count(const std::string& name) const {
   return static_cast<int>(std::count(calls_.begin(), calls_.end(), name));
 }
 
-std::vector<std::string> PendingRecorder::only(const std::vector<std::string>& names) const {
+std::vector<std::string> CallRecorder::only(const std::vector<std::string>& names) const {
   std::vector<std::string> out;
   for (const std::string& c : calls_) {
     if (std::find(names.begin(), names.end(), c) != names.end()) out.push_back(c);

@@ -1,4 +1,4 @@
-// Test support: records the placeholders the code under test reaches (in order), and
+// Test support: records the stand-ins the code under test reaches (in order), and
 // lets a test react to one by name, e.g. to stand in for the game's Sys_Dispatch.
 #pragma once
 
@@ -10,22 +10,22 @@
 
 namespace lorvtest {
 
-class PendingRecorder {
+class CallRecorder {
  public:
-  PendingRecorder();
-  ~PendingRecorder();
-  PendingRecorder(const PendingRecorder&) = delete;
-  PendingRecorder& operator=(const PendingRecorder&) = delete;
+  CallRecorder();
+  ~CallRecorder();
+  CallRecorder(const CallRecorder&) = delete;
+  CallRecorder& operator=(const CallRecorder&) = delete;
 
   const std::vector<std::string>& calls() const { return calls_; }
   int count(const std::string& name) const;
   void clear() { calls_.clear(); }
-  // Runs `action` whenever the placeholder `name` is reached (after recording it).
+  // Runs `action` whenever the stand-in `name` is reached (after recording it).
   void on(const std::string& name, std::function<void()> action) { actions_[name] = std::move(action); }
   // The recorded calls whose name is one of `names`, in order.
   std::vector<std::string> only(const std::vector<std::string>& names) const;
   // Records `name` in the same list whenever a platform log line holds `text`: the
-  // trace of a routine that is built (and no longer a placeholder) by what it does.
+  // trace of a real routine by what it does.
   void recordLog(const std::string& text, const std::string& name) { logRules_.emplace_back(text, name); }
 
  private:

@@ -1,11 +1,11 @@
-#include "platform/win/pending.h"
+#include "tests/support/stand_in.h"
 
 #include <cstdio>
 #include <cstdlib>
 
 #include "platform/win/runtime.h"
 
-namespace plat::pending {
+namespace standin {
 
 namespace {
 Hook g_hook = nullptr;
@@ -18,11 +18,11 @@ void reached(const char* name) {
     g_hook(name);
     return;
   }
-  std::fprintf(stderr, "not built yet: %s\n", name);
+  std::fprintf(stderr, "test stand-in reached: %s\n", name);
   std::fflush(stderr);
-  plat::logf("pending", "name=%s", name);
+  plat::logf("standin", "name=%s", name);
   plat::flushLog();
   std::exit(kExitCode);
 }
 
-}  // namespace plat::pending
+}  // namespace standin

@@ -65,11 +65,7 @@ TEST_F(Play, NoArgumentStartsTheLauncherWhichStartsPatrolOnTheGeneratedData) {
     if (contains(line, "FIXDATA.BIN") && contains(line, "ok=1")) readData = true;
   }
   EXPECT_TRUE(readData) << "patrol did not read its data set";
-<<<<<<< HEAD
-  if (lines("log", "pending").empty()) { EXPECT_FALSE(lines("log", "display").empty()); }
-=======
   EXPECT_FALSE(lines("log", "display").empty());
->>>>>>> main
 
   // A second run finds the set up to date; a stale stamp writes it again.
   r = play({"patrol"}, "log2");

@@ -5,8 +5,10 @@
 // a new script started while another plays.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "arena/fighters/record.h"
 #include "arena/judge/ai_decide.h"
@@ -167,6 +169,129 @@ TEST_P(AiSituationTest, Decision) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Judge, AiSituationTest, ::testing::ValuesIn(kSituations));
+
+// The bounds of the distances and ranges the situations above stand well inside:
+// each row is decided once just inside its bound, where it gives the answer, and
+// once just outside, where it must not.
+struct Bound {
+  const char* what;
+  std::function<void(AiDecideFixture&, int32_t)> setUp;  // with the value at or past the bound
+  int32_t inside, outside;
+  uint8_t state;
+  uint16_t held, pressed;  // inside the bound
+  std::vector<uint32_t> seeds = {0u, 1u, 777u, 0xBEEFu, 0xFFFFu};
+};
+
+void distance(AiDecideFixture& t, int32_t d) {
+  SetF32(t.self, fgt::kDistance, static_cast<uint32_t>(d));
+  SetF32(t.opp, fgt::kDistance, static_cast<uint32_t>(d));
+}
+
+const Bound kBounds[] = {
+    {"guards an opponent jumping in within 3 units",
+     [](AiDecideFixture& t, int32_t d) {
+       distance(t, d);
+       SetMoveState(t.opp, 0x8);
+       SetMoveFrame(t.opp, 4);
+     },
+     0x30000, 0x30001, aid::kAirAnswer, 0x400, 0x400},
+    {"ducks under move 755 within 3 units",
+     [](AiDecideFixture& t, int32_t d) {
+       distance(t, d);
+       SetMoveNumber(t.opp, 755);
+       SetMoveState(t.opp, 0x2000);
+       t.param(ai::kReactRate, 255);
+     },
+     0x30000, 0x30001, aid::kDuckUnder, 0x2000, 0x2000},
+    {"guards low against move 414 nearer than 3 units",
+     [](AiDecideFixture& t, int32_t d) {
+       distance(t, d);
+       SetMoveNumber(t.opp, 414);
+       SetMoveFrame(t.opp, 8);
+       t.param(ai::kReactRate, 255);
+     },
+     0x2FFFF, 0x30000, aid::kCrouchGuard, 0x2400, 0x2400},
+    {"walks in from farther than 4 units",
+     [](AiDecideFixture& t, int32_t d) { distance(t, d); }, 0x40001, 0x40000, aid::kFarApproach, 0x8000, 0x8000},
+    {"waits low for a downed opponent nearer than 2 units",
+     [](AiDecideFixture& t, int32_t d) {
+       distance(t, d);
+       SetRam8(wram::kStageNumber, 4);
+       PlayRecord()[prec::kFlags] = prec::kFlagRun;
+     },
+     0x1FFFF, 0x20000, aid::kNone, 0x2400, 0x2400},
+    {"punches its way out with the ring edge 2.5 units behind",
+     [](AiDecideFixture& t, int32_t behind) { SetFS32(t.self, fgt::kFreeBehind, behind); }, 0x28000, 0x28001,
+     aid::kNone, 0x100, 0x100},
+    {"character 1 runs the clock out from 150 frames left",
+     [](AiDecideFixture& t, int32_t frames) {
+       JudgeFixture::setCharacter(t.self, 1);
+       SetRam32(wram::kRoundTimer, static_cast<uint32_t>(frames));
+     },
+     150, 151, aid::kNone, 0x5000, 0x5000},
+    {"character 1 runs the clock out jumping forward with the edge no farther than 4 units behind",
+     [](AiDecideFixture& t, int32_t behind) {
+       JudgeFixture::setCharacter(t.self, 1);
+       SetRam32(wram::kRoundTimer, 100);
+       SetFS32(t.self, fgt::kFreeBehind, behind);
+     },
+     0x40000, 0x40001, aid::kNone, 0x9000, 0x9000},
+    {"kicks an opponent in the air within the second anti-air attack's reach",
+     [](AiDecideFixture& t, int32_t d) {
+       distance(t, d);
+       SetMoveState(t.opp, 0x8);
+       SetMoveFrame(t.opp, 12);
+       SetF32(t.opp, fgt::kSituation, 0x20000000);  // its back turned: no air answer, no turn pick
+       t.param(ai::kMoveRate, 255);                 // the walk in gives up (when its second number is above 16)
+     },
+     0x23333, 0x23334, aid::kAntiAir, 0x200, 0x200,
+     {0u, 1u, 777u, 0xFFFFu}},  // (from 0xBEEF the walk in's second number is not above 16)
+    {"kicks an opponent in the air from no more than its height limit below",
+     [](AiDecideFixture& t, int32_t height) {
+       distance(t, 0x20000);
+       SetMoveState(t.opp, 0x8);
+       SetMoveFrame(t.opp, 12);
+       SetF32(t.opp, fgt::kSituation, 0x20000000);
+       SetFS32(t.self, ai::kHeightDiff, height);
+       SetFS32(t.self, ai::kPrevHeightDiff, height);  // not growing
+     },
+     0x18000, 0x18001, aid::kAntiAir, 0x200, 0x200},
+};
+
+void PrintTo(const Bound& b, std::ostream* os) { *os << b.what; }
+
+class AiBoundTest : public AiDecideFixture, public ::testing::WithParamInterface<Bound> {};
+
+TEST_P(AiBoundTest, AnsweredInsideTheBoundOnly) {
+  const Bound& b = GetParam();
+  for (uint32_t seed : b.seeds) {
+    SetUp();
+    b.setUp(*this, b.inside);
+    g_RandomSeed = static_cast<uint16_t>(seed);
+    decide();
+    EXPECT_EQ(state(), b.state) << "seed " << seed;
+    EXPECT_EQ(held(), b.held) << "seed " << seed;
+    EXPECT_EQ(pressed(), b.pressed) << "seed " << seed;
+    SetUp();
+    b.setUp(*this, b.outside);
+    g_RandomSeed = static_cast<uint16_t>(seed);
+    decide();
+    EXPECT_FALSE(state() == b.state && held() == b.held && pressed() == b.pressed)
+        << "seed " << seed << ": the same answer at " << std::hex << b.outside;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Judge, AiBoundTest, ::testing::ValuesIn(kBounds),
+                         [](const ::testing::TestParamInfo<Bound>& info) {
+                           std::string name;
+                           bool up = true;
+                           for (const char* c = info.param.what; *c; ++c) {
+                             const bool alnum = std::isalnum(static_cast<unsigned char>(*c)) != 0;
+                             if (alnum) name += up ? static_cast<char>(std::toupper(static_cast<unsigned char>(*c))) : *c;
+                             up = !alnum;
+                           }
+                           return name;
+                         });
 
 TEST_F(AiDecideFixture, TheAttackNoticeEstimatesTheActiveFrame) {
   SetMoveState(opp, 0x12000);

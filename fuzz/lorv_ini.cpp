@@ -7,8 +7,7 @@ void FuzzSeeds(fuzzsupport::Seeds& seeds) {
   seeds.add("default.ini", content::lorvantis::defaultIni());
   seeds.add("japanese.ini", content::lorvantis::writeIni({{"Country", "Language", "JAPANESE"},
                                                           {"Install", "Mode", "FULL"},
-                                                          {"Debug", "User", "WORD"},
-                                                          {"Debug", "UserWord", "WORD"}}));
+                                                          {"Debug", "User", "RODIRUVIVAV"}}));
 }
 
 void FuzzOne(const uint8_t* data, size_t size) {

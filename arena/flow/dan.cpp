@@ -9,6 +9,7 @@
 #include "arena/flow/flow_words.h"
 #include "arena/flow/options.h"
 #include "arena/flow/overlays.h"
+#include "arena/flow/screens_words.h"
 #include "arena/machine/cpu.h"
 #include "arena/machine/memory.h"
 #include "arena/machine/pads.h"
@@ -203,7 +204,9 @@ void Dan_Enter() {
   Cpu.r[4] = static_cast<uint32_t>(g_DanTaskSet);
   Cpu.r[5] = static_cast<uint32_t>(g_PlayTime);
   Cpu.r[6] = static_cast<uint32_t>(g_StageNumber);
-  Cpu.r[7] = Ram32(wram::kGameFrameCounter);
+  // Flag bit 0: a second player joined during the run (the result then says
+  // so in its second comment).
+  Cpu.r[7] = ((g_JoinedPlayers & 3) == 3 || (g_SelJoined & 3) == 3) ? 1u : 0u;
   Pcs_DanComputeResult();
   const int32_t result = static_cast<int32_t>(Cpu.r[0]);
   g_DanHitFlag = static_cast<int8_t>(result);

@@ -17,6 +17,7 @@
 #include "arena/flow/overlays.h"
 #include "arena/flow/screen.h"
 #include "arena/flow/screens_words.h"
+#include "arena/judge/judge_words.h"
 #include "arena/machine/cpu.h"
 #include "arena/machine/fixmath.h"
 #include "arena/machine/mainloop.h"
@@ -25,6 +26,7 @@
 #include "arena/shell/glue.h"
 #include "arena/shell/input.h"
 #include "arena/shell/sound.h"
+#include "arena/shell/state.h"
 #include "platform/win/runtime.h"
 
 namespace arena {
@@ -142,6 +144,9 @@ void End_Run() {
 }
 
 void End_StageSetup() {
+  // The PC side redoes its per-scene set-up (the ending's backdrop, palette
+  // and size tables) on the next frame.
+  g_SceneChangeRequest = 1;
   Ld_ReloadStageTexture();
   g_HudFrame = 0;
   g_RoundTimer = 0;
@@ -225,6 +230,7 @@ void End_StartStage() {
     SetFS32(f, fgt::kFacing, place.facing);
     SetFS32(f, fgt::kSavedFacing, place.facing);
     SetFS32(f, fgt::kState, 0);
+    SetF32(f, fgt::kStatus, fgt::kSuTurnAllowed);
   }
   g_ModeTimer = EndingSceneLengths[s];
   SUB_MODE = 4;
@@ -265,6 +271,8 @@ void End_Timeline() {
       if (list[i].frame >= 0 && list[i].frame == g_RoundTimer) {
         SetF32(FighterOf(p), fgt::kQueued, list[i].request);
         g_EndEventCursor[static_cast<uint32_t>(p)] = i + 1;
+        uint8_t* flag = JudgeEventFlag();
+        if (flag && FS32(FighterOf(p), fgt::kPosY) < 0) Wr8(flag, 1);
       }
     }
     g_RoundTimer = g_RoundTimer + 1;

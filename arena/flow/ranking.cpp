@@ -23,6 +23,7 @@
 #include "arena/machine/vblank.h"
 #include "arena/machine/workram_map.h"
 #include "arena/shell/glue.h"
+#include "arena/shell/state.h"
 
 namespace arena {
 
@@ -420,6 +421,9 @@ void Rank_RingTask() {
 
 void Rank_DisplayEnter() {
   Glue_CdStop();
+  // The PC side redoes its per-scene set-up (the backdrop of the stage behind
+  // the list) on the next frame.
+  g_SceneChangeRequest = 1;
   Pcov_LoadRankPictures();
   g_ModeTimer = 45;
   g_RoundTimer = g_RuleTime;
@@ -466,6 +470,10 @@ void Rank_DisplayRun() {
     }
   }
   g_DisplayRequest.bits |= 0x80000033;
+  // The current stage word from the display's stage byte, which counts the
+  // visits: each visit moves the stage on, 1 to 8 in turn.
+  g_StageId = g_RankStage % 8 + 1;
+  g_RankStage = static_cast<uint8_t>(g_RankStage + 1);
   Match_ClearTaskList();
   MAIN_MODE = 29;
   Pcov_FreeRankPictures();

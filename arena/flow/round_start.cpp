@@ -258,8 +258,11 @@ void Match_RoundSetup() {
   clearRoundResult();
   g_RoundTimer = g_RuleTime;
   Match_RestartRoundTasks();
+  // An ordinary round is called by its number (round 1's call sounds from the
+  // round call's wait); the deciding round, fought on the small ring, is the
+  // sudden death, with its caption and voice.
   const bool finalRound = (g_GameState & kStateFinalRound) != 0;
-  if (!finalRound) {
+  if (finalRound) {
     request(g_PlayKind == 3 ? 5 : 1, 51);
     MatchCaption(kCaptionBig) = kBigSuddenDeath;
   } else {

@@ -38,6 +38,7 @@ constexpr uint32_t kRecordsSums = 0x9E530;      // 16-bit sums: [0..8] p1 rows, 
 constexpr uint32_t kRankEntryState = 0x9E580;   // byte: 1 typing, 0xff ended
 constexpr uint32_t kRankEntryTime = 0x9E584;    // s32
 constexpr uint32_t kRankPlayerChars = 0x9E588;  // 2 x s16
+constexpr uint32_t kRankStage = 0x9E58C;        // byte: the ranking display's stage count (visits)
 // Ending.
 constexpr uint32_t kEndEventCursor = 0x9E590;   // 2 x 32-bit indexes into the scene's event lists
 constexpr uint32_t kEndPendingRead = 0x9E598;   // 32-bit
@@ -64,6 +65,7 @@ inline constexpr RamPair<uint16_t, scrram::kRecordsSums, 37> g_RecordsSums{};
 inline constexpr RamVar<uint8_t, scrram::kRankEntryState> g_RankEntryState{};
 inline constexpr RamVar<int32_t, scrram::kRankEntryTime> g_RankEntryTime{};
 inline constexpr RamPair<int16_t, scrram::kRankPlayerChars> g_RankPlayerChars{};
+inline constexpr RamVar<uint8_t, scrram::kRankStage> g_RankStage{};
 inline constexpr RamPair<uint32_t, scrram::kEndEventCursor> g_EndEventCursor{};
 inline constexpr RamVar<uint32_t, scrram::kEndPendingRead> g_EndPendingRead{};
 

@@ -3,6 +3,7 @@
 
 #include "arena/data/loaders.h"
 #include "arena/data/save.h"
+#include "arena/display/overlay/overlay.h"
 #include "arena/display/palette.h"
 #include "arena/display/planes/text_cells.h"
 #include "arena/flow/blocks.h"
@@ -161,7 +162,9 @@ void Mode_TitleEnter() {
 }
 
 void Mode_TitleSetup() {
-  // PC side: the watch mode and the team battle end here.
+  // PC side: the watch mode and the team battle end here, and with them the
+  // automatic camera they may have switched on (its row is shown only in them).
+  g_CameraAuto = 0;
   g_TeamState = 0;
   g_PcSubMode = 0;
   g_MenuPadPc = 0;

@@ -30,7 +30,16 @@ constexpr uint32_t kZone2 = 4932;      // of player 2's
 constexpr uint32_t kLineAngle = 4936;  // s16 line-of-action angle
 constexpr uint32_t kPart1 = 5152;      // u8 number of player 1's touched part
 constexpr uint32_t kPart2 = 5153;
+constexpr uint32_t kEventFlag = 5154;  // u8 g_JudgeEventFlag: set by the ending's events (see below)
 }  // namespace jr
+
+// g_JudgeEventFlag: 1 once an ending event was queued for a fighter whose
+// height (+20) is negative; cleared with the record when the round's tasks
+// restart the judge.
+inline uint8_t* JudgeEventFlag() {
+  const uint32_t record = Ram32(kJudgeRecordHandle);
+  return record ? Ptr(record) + jr::kEventFlag : nullptr;
+}
 
 // Relation bits (JudgeRecord +56).
 namespace rel {

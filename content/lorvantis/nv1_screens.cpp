@@ -6,6 +6,7 @@
 
 #include "content/lorvantis/fixdata.h"
 #include "content/lorvantis/nv1_text.h"
+#include "content/lorvantis/stage_data.h"
 
 namespace content::lorvantis {
 
@@ -39,6 +40,7 @@ const char* glyph(char c) {
     case 'T': return "111010010010010";
     case 'V': return "101101101101010";
     case 'Z': return "111001010100111";
+    case '7': return "111001010010010";
     default: return "000000000000000";
   }
 }
@@ -120,8 +122,8 @@ std::string screenColours(uint16_t hue) {
 }
 
 std::string defaultScreenZelk() {
-  const CellPicture first = letterPicture("ZELK", 8832 / 64);
-  const CellPicture second = letterPicture("KORVANE", 6784 / 64);
+  const CellPicture first = letterPicture(kLogoNames[0], 8832 / 64);
+  const CellPicture second = letterPicture(kLogoNames[1], 6784 / 64);
   return writeScreenFile({{0, 8832, first.cells},
                           {8832, 2640, first.mapBlock},
                           {11472, 512, screenColours(4)},

@@ -484,13 +484,13 @@ std::string logoPicture(int which) {
         if (d2 < 150 * 150) px[static_cast<size_t>(y * w + x)] = static_cast<uint8_t>(128 + 31 - d2 / (150 * 150 / 20));
       }
     }
-    pictureText(px, w, h, 320, 190, "ZELK", 12, 127, 1);
+    pictureText(px, w, h, 320, 190, kLogoNames[0], 12, 127, 1);
     pictureText(px, w, h, 320, 400, "PRESENTS", 4, 159, 128);
   } else {
     for (int y = 0; y < h; ++y) {
       for (int x = 0; x < w; ++x) px[static_cast<size_t>(y * w + x)] = static_cast<uint8_t>(1 + (y * 40) / h);
     }
-    pictureText(px, w, h, 320, 170, "KR7", 14, 159, 1);
+    pictureText(px, w, h, 320, 170, kLogoNames[1], 14, 159, 1);
     pictureText(px, w, h, 320, 330, "SOFTWARE", 5, 110, 1);
   }
   return writeBmp8(w, h, picturePalette(), px);

@@ -78,6 +78,8 @@ std::vector<Model> commonModels();
 // preview's mirror look (the select screen writes its control word).
 std::vector<Model> selectModels();
 
+// The names the maker logo's two pictures spell, in both builds.
+inline constexpr const char* kLogoNames[2] = {"ZELK", "KR7"};
 // The screen pictures this build draws: the maker logo's two pictures (ZELK.BMP and
 // KR7.BMP) and the title (TITLE.BMP), 640 x 480 at 8 bits using palette entries 0-159.
 std::string logoPicture(int which);

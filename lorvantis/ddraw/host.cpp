@@ -30,7 +30,6 @@ using namespace plat::win;
 int32_t g_IniJapanese = 0;
 int32_t g_InstallFromCd = 1;
 int32_t g_ShowFrameCounters = 0;
-char g_DebugUserWord[256] = {};
 int32_t g_CdDrive = -1;
 int32_t g_DisplayState = kDisplayNormal;
 int32_t g_AppActive = 1;
@@ -228,9 +227,7 @@ void Host_FileError(const char* text) { MessageBoxA(g_GameWindow, text, Host_Tex
 void Host_ReadIni() {
   g_IniJapanese = iniWord("Country", "Language") == "JAPANESE" ? 1 : 0;
   g_InstallFromCd = iniWord("Install", "Mode") == "FULL" ? 0 : 1;
-  std::string word = iniWord("Debug", "UserWord", kDebugUserWord);
-  std::snprintf(g_DebugUserWord, sizeof g_DebugUserWord, "%s", word.c_str());
-  g_ShowFrameCounters = !word.empty() && iniWord("Debug", "User") == word ? 1 : 0;
+  g_ShowFrameCounters = iniWord("Debug", "User") == kDebugUserWord ? 1 : 0;
 }
 
 void Host_FindCd() {

@@ -25,8 +25,7 @@ inline constexpr const char* kIniFile = ".\\LORV.INI";
 inline constexpr const char* kHelpFile = "lorv.hlp";
 inline constexpr const char* kMenuFile = "MENUS.TXT";
 inline constexpr const char* kSightFiles[2] = {"S1P.BMP", "S2P.BMP"};
-// The access word that [Debug] User must hold to show the frame-time counters: the
-// setting [Debug] UserWord of LORV.INI, whose default is kept in this one place.
+// The access word that [Debug] User must hold to show the frame-time counters.
 inline constexpr const char* kDebugUserWord = "RODIRUVIVAV";
 constexpr int kIconResource = 102;
 constexpr int kAcceleratorResource = 103;
@@ -67,7 +66,6 @@ struct SightImage {
 extern int32_t g_IniJapanese;        // [Country] Language is "JAPANESE"
 extern int32_t g_InstallFromCd;      // [Install] Mode is anything but "FULL"
 extern int32_t g_ShowFrameCounters;  // [Debug] User holds the access word
-extern char g_DebugUserWord[256];    // the access word in force (upper case)
 extern int32_t g_CdDrive;            // drive number of the game CD, -1 none
 extern int32_t g_DisplayState;       // 64 normal, 16 movie playing, 32 movie ended
 extern int32_t g_AppActive;          // frames run only while set

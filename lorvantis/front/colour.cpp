@@ -6,6 +6,7 @@
 #include "lorvantis/front/display.h"
 #include "lorvantis/front/game.h"
 #include "lorvantis/front/loop.h"
+#include "lorvantis/front/screen_hooks.h"
 #include "lorvantis/front/textures.h"
 
 namespace lorv {
@@ -102,12 +103,17 @@ void copyColours(PaletteColour* destination, const content::lorvantis::Rgbx* sou
 
 // --- Colour RAM ------------------------------------------------------------------------------------
 
-void Bgp_LoadColors(const void* source, uint32_t destination, uint32_t count) {
+void Bgp_CopyColors(const void* source, uint32_t destination, uint32_t count) {
   if (source && destination < static_cast<uint32_t>(kPaletteRamColours)) {
     const uint32_t room = kPaletteRamColours - destination;
     if (count > room) count = room;
     std::memcpy(&g_PaletteRam.colours[destination], source, count * 2);
   }
+}
+
+void Bgp_LoadColors(const void* source, uint32_t destination, uint32_t count) {
+  if (g_ScreenSetupHooks.loadColors) return g_ScreenSetupHooks.loadColors(source, destination, count);
+  Bgp_CopyColors(source, destination, count);
   for (int i = 0; i < kPaletteRamColours; ++i) g_PaletteRam.map[i] = Soft_NearestTextColour(g_PaletteRam.colours[i]);
 }
 
@@ -196,12 +202,23 @@ void Bgp_CopyColorTable(int32_t row) {
   std::memcpy(table + at, source, kColourTableTextureBytes[row]);
 }
 
+namespace {
+
+// The base and background palette colours of a row.
+void copySetColours(int32_t row) {
+  const content::lorvantis::ColourTableRow* r = contentRow(row);
+  if (!r) return;
+  if (kColourTableBaseCounts[row] > 0) copyColours(g_BasePalette, r->base, kColourTableBaseCounts[row]);
+  copyColours(g_BackgroundPalette, r->background, kColourTableBackgroundCounts[row]);
+}
+
+}  // namespace
+
 void Bgp_LoadSetPalettes(int32_t row) {
   const content::lorvantis::ColourTableRow* r = contentRow(row);
   if (!r) return;
   if (r->cellTable) std::memcpy(g_CellTables[(row == 0 || row == 12) ? 0 : 1], r->cellTable, kCellTableBytes);
-  if (kColourTableBaseCounts[row] > 0) copyColours(g_BasePalette, r->base, kColourTableBaseCounts[row]);
-  copyColours(g_BackgroundPalette, r->background, kColourTableBackgroundCounts[row]);
+  copySetColours(row);
 }
 
 void Bgp_LoadColorTables(int32_t row) {
@@ -209,7 +226,12 @@ void Bgp_LoadColorTables(int32_t row) {
   Bgp_LoadSetPalettes(row);
 }
 
-void Bgp_LoadCommonColorTables() { Bgp_LoadColorTables(0); }
+void Bgp_LoadCommonColorTables() {
+  if (!g_ScreenSetupHooks.commonColorTables) return Bgp_LoadColorTables(0);
+  g_ColorTableSet = 0;
+  g_ScreenSetupHooks.commonColorTables();
+  copySetColours(0);
+}
 
 void Bgp_LoadStageColorTables() { Bgp_LoadColorTables(g_DataSet + 1); }
 

@@ -33,8 +33,11 @@ constexpr int kPaletteSlots = 16;
 extern uint16_t g_PaletteTable[kPaletteSlots][256];
 
 // Copies `count` colours into colour RAM at `destination` (a colour index; counts that
-// would run past the end are cut), then rebuilds the whole map.
+// would run past the end are cut), then rebuilds the whole map (a build's own form,
+// g_ScreenSetupHooks.loadColors, in its place when it has one).
 void Bgp_LoadColors(const void* source, uint32_t destination, uint32_t count);
+// The copy alone: count colours into colour RAM from `destination` on, as far as it reaches.
+void Bgp_CopyColors(const void* source, uint32_t destination, uint32_t count);
 // Slot `slot` := 256 colours from `source` (slots past the table are ignored).
 void Bgp_StorePalette(uint8_t slot, const void* source);
 // Palette-table slot into a colour-RAM bank by kind: 1 entries 512-767, 5 768-1023,

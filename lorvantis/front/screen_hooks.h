@@ -33,6 +33,12 @@ struct ScreenSetupHooks {
   // After the shared application of a scene-background row (null: the row is past
   // the table).
   void (*applySceneBackground)(const SceneBackgroundRow* row) = nullptr;
+  // In place of Bgp_LoadColors: a build whose colour RAM needs no 8-bit output map
+  // copies the colours alone.
+  void (*loadColors)(const void* source, uint32_t destination, uint32_t count) = nullptr;
+  // In place of the texture entries and the cell table of the common colour tables
+  // (row 0) that Bgp_LoadCommonColorTables copies; the palettes are copied as ever.
+  void (*commonColorTables)() = nullptr;
   // The maker logo: in place of its two picture files, and of the music pause.
   void (*logoPictures)() = nullptr;
   void (*logoMusicPause)() = nullptr;

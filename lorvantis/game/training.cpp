@@ -660,19 +660,21 @@ void Trn_TotalResultStep() {
   const int32_t f = g_ModeTimer;
   if (f <= 360) {
     Osd_PutString("TOTAL RESULT", cell(5, 17), 14);
-    if (f >= 30) {
+    // Each line is put on the text cells once, at its frame: the totals it shows are
+    // cleared at frame 150 for the next run, and the cells keep the line.
+    if (f == 30) {
       Osd_PutString("TOTAL SHOTS", cell(9, 9), 0);
       Osd_PutNumberRight(t.totalShots, cell(9, 29), 14);
     }
-    if (f >= 60) {
+    if (f == 60) {
       Osd_PutString("TOTAL HITS", cell(11, 9), 0);
       Osd_PutNumberRight(t.totalHits, cell(11, 29), 14);
     }
-    if (f >= 90) {
+    if (f == 90) {
       Osd_PutString("ACCURACY", cell(13, 9), 0);
       putAccuracy(t.totalShots ? t.totalHits * 1000 / t.totalShots : 0, 13, 27);
     }
-    if (f >= 120) {
+    if (f == 120) {
       Osd_PutString("TOTAL POINT", cell(15, 9), 0);
       Osd_PutNumberRight(t.totalPoints, cell(15, 29), 14);
     }

@@ -605,6 +605,17 @@ void Nvs_ApplySceneBackground(const SceneBackgroundRow* row) {
   }
 }
 
+// The colours go into colour RAM as they are: the chip draws them, no 8-bit map.
+void Nvs_LoadColors(const void* source, uint32_t destination, uint32_t count) {
+  Bgp_CopyColors(source, destination, count);
+}
+
+// The common row of the block tables: the texture entries, then the cell table.
+void Nvs_CommonColorTables() {
+  Nvbg_CopyBlockA(0);
+  Nvbg_CopyBlockB(0);
+}
+
 void Nvs_InstallScreenSetups() {
   ScreenSetupHooks& h = g_ScreenSetupHooks;
   h.initDisplay = Nvs_InitDisplay;
@@ -619,6 +630,8 @@ void Nvs_InstallScreenSetups() {
   h.scrollPlaneBackdrop = Nvs_ScrollPlaneBackdrop;
   h.setupSkyPlane = Nvs_SetupSkyPlane;
   h.applySceneBackground = Nvs_ApplySceneBackground;
+  h.loadColors = Nvs_LoadColors;
+  h.commonColorTables = Nvs_CommonColorTables;
   h.logoPictures = Nvs_LogoPictures;
   h.logoMusicPause = Music_PauseKeepTimer;
   // The title card, the boss captions and the briefing show the pictures of the set

@@ -118,6 +118,8 @@ void Nvs_ScrollPlaneBackdrop(int32_t stage);
 void Nvs_SetupSkyPlane();
 void Nvs_ApplySceneBackground(const SceneBackgroundRow* row);
 void Nvs_LogoPictures();
+void Nvs_LoadColors(const void* source, uint32_t destination, uint32_t count);
+void Nvs_CommonColorTables();
 // Plane types of rotation sets A and B (0 to 3).
 void Bgp_SetRotationTypeA(uint16_t type);
 void Bgp_SetRotationTypeB(uint16_t type);

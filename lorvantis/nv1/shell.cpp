@@ -272,8 +272,7 @@ void deviceSettings() {
 
 void Shell_ReadIni() {
   g_IniJapanese = iniWord("Country", "Language") == "JAPANESE" ? 1 : 0;
-  std::string word = iniWord("Debug", "UserWord", kNvDebugUserWord);
-  if (!word.empty() && iniWord("Debug", "User") == word) g_MenuId = kNvDebugMenu;
+  if (iniWord("Debug", "User") == kNvDebugUserWord) g_MenuId = kNvDebugMenu;
 }
 
 int32_t Shell_RegisterClass(HINSTANCE instance) {

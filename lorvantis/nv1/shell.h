@@ -26,8 +26,7 @@ inline constexpr const char* kNvClassName = "LorvantisClass";
 inline constexpr const char* kNvWindowTitle = "Lorvantis";
 inline constexpr const char* kNvIniFile = ".\\LORV.INI";
 inline constexpr const char* kNvHelpFile = "lv.hlp";
-// The word that [Debug] User must hold to show the Debug menu: the setting
-// [Debug] UserWord of LORV.INI, whose default is kept in this one place.
+// The word that [Debug] User must hold to show the Debug menu.
 inline constexpr const char* kNvDebugUserWord = "MORDANT";
 constexpr unsigned kNvIcon = 102;
 constexpr unsigned kNvMenu = 101;

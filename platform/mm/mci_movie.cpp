@@ -12,13 +12,7 @@
 #include <string>
 #include <vector>
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/imgutils.h>
-#include <libswscale/swscale.h>
-}
-
+#include "platform/mm/ffmpeg.h"
 #include "platform/mm/mci_internal.h"
 #include "platform/mm/mixer.h"
 #include "platform/win/backend.h"
@@ -39,20 +33,16 @@ win::LRESULT movieWindowProc(HWND hwnd, UINT msg, win::WPARAM wParam, win::LPARA
   return win::DefWindowProcA(hwnd, msg, wParam, lParam);
 }
 
-void quietFfmpeg() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  av_log_set_level(AV_LOG_QUIET);
-}
+// FFmpeg, set when the first movie opens (every Movie is made after it).
+const ffmpeg::Api* ff = nullptr;
 
 // Samples of any decoded audio format as 16-bit frames of `channels` (1 or 2).
 void appendSamples(const AVFrame* f, int channels, std::vector<int16_t>* out) {
   const int n = f->nb_samples;
   const int srcCh = f->ch_layout.nb_channels;
   const AVSampleFormat fmt = static_cast<AVSampleFormat>(f->format);
-  const bool planar = av_sample_fmt_is_planar(fmt) != 0;
-  const AVSampleFormat packed = av_get_packed_sample_fmt(fmt);
+  const bool planar = ff->av_sample_fmt_is_planar(fmt) != 0;
+  const AVSampleFormat packed = ff->av_get_packed_sample_fmt(fmt);
   auto sample = [&](int i, int c) -> int32_t {
     c = std::min(c, srcCh - 1);
     const uint8_t* base = planar ? f->extended_data[c] : f->extended_data[0];
@@ -268,18 +258,19 @@ class Movie final : public Device {
   // --- Decoding ----------------------------------------------------------------------
 
   bool openDecoder() {
-    if (avformat_open_input(&fmt, hostPath.c_str(), nullptr, nullptr) != 0) return false;
-    if (avformat_find_stream_info(fmt, nullptr) < 0) return false;
-    videoStream = av_find_best_stream(fmt, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
-    packet = av_packet_alloc();
-    pending = av_frame_alloc();
+    if (ff->avformat_open_input(&fmt, hostPath.c_str(), nullptr, nullptr) != 0) return false;
+    if (ff->avformat_find_stream_info(fmt, nullptr) < 0) return false;
+    videoStream = ff->av_find_best_stream(fmt, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    packet = ff->av_packet_alloc();
+    pending = ff->av_frame_alloc();
     if (!packet || !pending) return false;
     if (videoStream < 0) return true;
     const AVCodecParameters* par = fmt->streams[videoStream]->codecpar;
-    const AVCodec* codec = avcodec_find_decoder(par->codec_id);
+    const AVCodec* codec = ff->avcodec_find_decoder(par->codec_id);
     if (!codec) return false;
-    video = avcodec_alloc_context3(codec);
-    if (!video || avcodec_parameters_to_context(video, par) < 0 || avcodec_open2(video, codec, nullptr) < 0) {
+    video = ff->avcodec_alloc_context3(codec);
+    if (!video || ff->avcodec_parameters_to_context(video, par) < 0 ||
+        ff->avcodec_open2(video, codec, nullptr) < 0) {
       return false;
     }
     return true;
@@ -288,42 +279,42 @@ class Movie final : public Device {
   // The whole sound track, decoded once, as one voice.
   void loadSound() {
     AVFormatContext* afmt = nullptr;
-    if (avformat_open_input(&afmt, hostPath.c_str(), nullptr, nullptr) != 0) return;
+    if (ff->avformat_open_input(&afmt, hostPath.c_str(), nullptr, nullptr) != 0) return;
     AVCodecContext* dec = nullptr;
-    AVPacket* pkt = av_packet_alloc();
-    AVFrame* frame = av_frame_alloc();
+    AVPacket* pkt = ff->av_packet_alloc();
+    AVFrame* frame = ff->av_frame_alloc();
     int stream = -1;
-    if (avformat_find_stream_info(afmt, nullptr) >= 0 && pkt && frame) {
-      stream = av_find_best_stream(afmt, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+    if (ff->avformat_find_stream_info(afmt, nullptr) >= 0 && pkt && frame) {
+      stream = ff->av_find_best_stream(afmt, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
     }
     if (stream >= 0) {
       const AVCodecParameters* par = afmt->streams[stream]->codecpar;
-      const AVCodec* codec = avcodec_find_decoder(par->codec_id);
-      if (codec) dec = avcodec_alloc_context3(codec);
-      if (dec && (avcodec_parameters_to_context(dec, par) < 0 || avcodec_open2(dec, codec, nullptr) < 0)) {
-        avcodec_free_context(&dec);
+      const AVCodec* codec = ff->avcodec_find_decoder(par->codec_id);
+      if (codec) dec = ff->avcodec_alloc_context3(codec);
+      if (dec && (ff->avcodec_parameters_to_context(dec, par) < 0 || ff->avcodec_open2(dec, codec, nullptr) < 0)) {
+        ff->avcodec_free_context(&dec);
       }
     }
     if (dec) {
       audioRate = dec->sample_rate;
       audioChannels = dec->ch_layout.nb_channels >= 2 ? 2 : 1;
       auto drain = [&] {
-        while (avcodec_receive_frame(dec, frame) == 0) {
+        while (ff->avcodec_receive_frame(dec, frame) == 0) {
           appendSamples(frame, audioChannels, &pcm);
-          av_frame_unref(frame);
+          ff->av_frame_unref(frame);
         }
       };
-      while (av_read_frame(afmt, pkt) >= 0) {
-        if (pkt->stream_index == stream && avcodec_send_packet(dec, pkt) == 0) drain();
-        av_packet_unref(pkt);
+      while (ff->av_read_frame(afmt, pkt) >= 0) {
+        if (pkt->stream_index == stream && ff->avcodec_send_packet(dec, pkt) == 0) drain();
+        ff->av_packet_unref(pkt);
       }
-      avcodec_send_packet(dec, nullptr);
+      ff->avcodec_send_packet(dec, nullptr);
       drain();
-      avcodec_free_context(&dec);
+      ff->avcodec_free_context(&dec);
     }
-    av_frame_free(&frame);
-    av_packet_free(&pkt);
-    avformat_close_input(&afmt);
+    ff->av_frame_free(&frame);
+    ff->av_packet_free(&pkt);
+    ff->avformat_close_input(&afmt);
     if (audioRate > 0 && pcm.size() >= static_cast<size_t>(audioChannels)) {
       plat::mixer::start();
       voice = plat::mixer::createVoice(reinterpret_cast<const uint8_t*>(pcm.data()),
@@ -338,26 +329,26 @@ class Movie final : public Device {
     if (ts == AV_NOPTS_VALUE) ts = f->pts;
     if (ts == AV_NOPTS_VALUE) return shownMs + static_cast<int64_t>(1000.0 / fps);
     int64_t start = s->start_time == AV_NOPTS_VALUE ? 0 : s->start_time;
-    return av_rescale_q(ts - start, s->time_base, AVRational{1, 1000});
+    return ff->av_rescale_q(ts - start, s->time_base, AVRational{1, 1000});
   }
 
   // The next decoded frame into `pending`; false at the end of the video.
   bool decodeNext() {
     if (!video || videoEnded) return false;
     for (;;) {
-      int r = avcodec_receive_frame(video, pending);
+      int r = ff->avcodec_receive_frame(video, pending);
       if (r == 0) return true;
       if (r != AVERROR(EAGAIN)) {
         videoEnded = true;
         return false;
       }
-      int got = av_read_frame(fmt, packet);
+      int got = ff->av_read_frame(fmt, packet);
       if (got < 0) {
-        avcodec_send_packet(video, nullptr);  // drain what the decoder holds
+        ff->avcodec_send_packet(video, nullptr);  // drain what the decoder holds
         continue;
       }
-      if (packet->stream_index == videoStream) avcodec_send_packet(video, packet);
-      av_packet_unref(packet);
+      if (packet->stream_index == videoStream) ff->avcodec_send_packet(video, packet);
+      ff->av_packet_unref(packet);
     }
   }
 
@@ -365,7 +356,7 @@ class Movie final : public Device {
   void advanceVideo(int64_t targetMs) {
     if (!video) return;
     bool fresh = false;
-    AVFrame* take = av_frame_alloc();
+    AVFrame* take = ff->av_frame_alloc();
     if (!take) return;
     for (;;) {
       if (!havePending) {
@@ -374,15 +365,15 @@ class Movie final : public Device {
         pendingMs = frameMs(pending);
       }
       if (pendingMs > targetMs && shownMs >= 0) break;
-      av_frame_unref(take);
-      av_frame_move_ref(take, pending);
+      ff->av_frame_unref(take);
+      ff->av_frame_move_ref(take, pending);
       havePending = false;
       shownMs = pendingMs;
       fresh = true;
       if (pendingMs > targetMs) break;  // the very first frame shows at once
     }
     if (fresh) convert(take);
-    av_frame_free(&take);
+    ff->av_frame_free(&take);
   }
 
   void seekVideo(int64_t targetMs) {
@@ -391,9 +382,9 @@ class Movie final : public Device {
     if (shownMs >= 0 && targetMs >= shownMs && targetMs <= ahead + 1000) return;  // decoding forward is enough
     const AVStream* s = fmt->streams[videoStream];
     int64_t start = s->start_time == AV_NOPTS_VALUE ? 0 : s->start_time;
-    int64_t ts = start + av_rescale_q(targetMs, AVRational{1, 1000}, s->time_base);
-    av_seek_frame(fmt, videoStream, ts, AVSEEK_FLAG_BACKWARD);
-    avcodec_flush_buffers(video);
+    int64_t ts = start + ff->av_rescale_q(targetMs, AVRational{1, 1000}, s->time_base);
+    ff->av_seek_frame(fmt, videoStream, ts, AVSEEK_FLAG_BACKWARD);
+    ff->avcodec_flush_buffers(video);
     havePending = false;
     videoEnded = false;
     shownMs = -1;
@@ -401,13 +392,13 @@ class Movie final : public Device {
 
   void convert(const AVFrame* f) {
     if (f->width <= 0 || f->height <= 0) return;
-    sws = sws_getCachedContext(sws, f->width, f->height, static_cast<AVPixelFormat>(f->format), f->width, f->height,
-                               AV_PIX_FMT_BGR0, SWS_POINT, nullptr, nullptr, nullptr);
+    sws = ff->sws_getCachedContext(sws, f->width, f->height, static_cast<AVPixelFormat>(f->format), f->width,
+                                   f->height, AV_PIX_FMT_BGR0, SWS_POINT, nullptr, nullptr, nullptr);
     if (!sws) return;
     rgb.assign(static_cast<size_t>(f->width) * f->height, 0);
     uint8_t* dst[4] = {reinterpret_cast<uint8_t*>(rgb.data()), nullptr, nullptr, nullptr};
     int dstPitch[4] = {f->width * 4, 0, 0, 0};
-    sws_scale(sws, f->data, f->linesize, 0, f->height, dst, dstPitch);
+    ff->sws_scale(sws, f->data, f->linesize, 0, f->height, dst, dstPitch);
     width = f->width;
     height = f->height;
     shownTop = nullptr;  // forces the overlay to be handed over again
@@ -473,12 +464,12 @@ class Movie final : public Device {
   void release() {
     if (voice) plat::mixer::destroyVoice(voice);
     voice = nullptr;
-    if (sws) sws_freeContext(sws);
+    if (sws) ff->sws_freeContext(sws);
     sws = nullptr;
-    if (video) avcodec_free_context(&video);
-    if (pending) av_frame_free(&pending);
-    if (packet) av_packet_free(&packet);
-    if (fmt) avformat_close_input(&fmt);
+    if (video) ff->avcodec_free_context(&video);
+    if (pending) ff->av_frame_free(&pending);
+    if (packet) ff->av_packet_free(&packet);
+    if (fmt) ff->avformat_close_input(&fmt);
     pcm.clear();
     rgb.clear();
   }
@@ -487,24 +478,25 @@ class Movie final : public Device {
 }  // namespace
 
 MCIERROR openMovie(DWORD flags, const MCI_ANIM_OPEN_PARMSA* p, std::unique_ptr<Device>* out) {
-  quietFfmpeg();
   auto m = std::make_unique<Movie>();
   m->hostPath = win::HostPath(p->lpstrElementName);
   if (access(m->hostPath.c_str(), R_OK) != 0) return MCIERR_FILE_NOT_FOUND;
+  ff = ffmpeg::api();
+  if (!ff) return MCIERR_CANNOT_LOAD_DRIVER;
   HWND parent = (flags & MCI_ANIM_OPEN_PARENT) ? p->hWndParent : nullptr;
   if ((flags & MCI_ANIM_OPEN_PARENT) && !win::IsWindow(parent)) return MCIERR_NO_WINDOW;
 
   // What the file holds: its size and length (read in every backend).
   AVFormatContext* info = nullptr;
-  if (avformat_open_input(&info, m->hostPath.c_str(), nullptr, nullptr) != 0) return MCIERR_INVALID_FILE;
-  if (avformat_find_stream_info(info, nullptr) < 0) {
-    avformat_close_input(&info);
+  if (ff->avformat_open_input(&info, m->hostPath.c_str(), nullptr, nullptr) != 0) return MCIERR_INVALID_FILE;
+  if (ff->avformat_find_stream_info(info, nullptr) < 0) {
+    ff->avformat_close_input(&info);
     return MCIERR_INVALID_FILE;
   }
-  int vs = av_find_best_stream(info, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
-  int as = av_find_best_stream(info, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+  int vs = ff->av_find_best_stream(info, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+  int as = ff->av_find_best_stream(info, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
   if (vs < 0 && as < 0) {
-    avformat_close_input(&info);
+    ff->avformat_close_input(&info);
     return MCIERR_INVALID_FILE;
   }
   int64_t lengthMs = -1;
@@ -515,15 +507,15 @@ MCIERROR openMovie(DWORD flags, const MCI_ANIM_OPEN_PARMSA* p, std::unique_ptr<D
     AVRational rate = s->avg_frame_rate.num > 0 ? s->avg_frame_rate : s->r_frame_rate;
     if (rate.num > 0 && rate.den > 0) m->fps = av_q2d(rate);
     if (s->duration != AV_NOPTS_VALUE && s->duration > 0) {
-      lengthMs = av_rescale_q(s->duration, s->time_base, AVRational{1, 1000});
+      lengthMs = ff->av_rescale_q(s->duration, s->time_base, AVRational{1, 1000});
     } else if (s->nb_frames > 0) {
       lengthMs = static_cast<int64_t>(std::llround(s->nb_frames * 1000.0 / m->fps));
     }
   }
   if (lengthMs < 0 && info->duration != AV_NOPTS_VALUE && info->duration > 0) {
-    lengthMs = av_rescale(info->duration, 1000, AV_TIME_BASE);
+    lengthMs = ff->av_rescale(info->duration, 1000, AV_TIME_BASE);
   }
-  avformat_close_input(&info);
+  ff->avformat_close_input(&info);
   if (lengthMs < 0) lengthMs = 0;
   m->lengthMs = lengthMs;
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "arena/flow/dan.h"
+#include "arena/flow/screens_words.h"
+#include "arena/display/geom/draw_task.h"
 #include "arena/flow/watch_certify.h"
 #include "arena/shell/cdaudio.h"
 #include "tests/arena/flow/data_folder.h"
@@ -196,6 +198,29 @@ TEST_F(DanTest, TheResultScreen) {
     EXPECT_EQ(g_PlayKind, 0);
     EXPECT_EQ(g_RuleLife[0], 200);  // the options' rules back in place
     EXPECT_EQ(g_CertifyResult.shown, 0);  // the screen restored
+  }
+  // The second comment says a second player joined only when one did: never
+  // from the frame counter's low bit in a one-player run.
+  struct Joined {
+    const char* name;
+    int32_t joinedPlayers, selJoined;
+    int32_t comment2;
+  } joined[] = {{"one player, odd frame", 1, 1, 6}, {"both joined at the mode select", 3, 3, 10},
+                {"the second joined at the select", 1, 3, 10}};
+  for (const Joined& j : joined) {
+    SCOPED_TRACE(j.name);
+    SetUp();
+    recorder_.clear();
+    pick(1);
+    g_PlayTime = 61234;
+    g_StageNumber = 3;  // first comment 1: the second is not replaced
+    SetRam32(wram::kGameFrameCounter, 12345);
+    g_JoinedPlayers = j.joinedPlayers;
+    g_SelJoined = j.selJoined;
+    MAIN_MODE = 25;
+    ASSERT_EQ(recoveryCode(Dan_Enter), 0);
+    EXPECT_EQ(g_CertifyResult.comment1, 1);
+    EXPECT_EQ(g_CertifyResult.comment2, j.comment2);
   }
   // Outside the ranking mode main mode 25 goes straight to the opening.
   SetUp();

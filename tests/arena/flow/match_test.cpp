@@ -221,7 +221,7 @@ TEST_F(MatchTest, TheRoundSetUp) {
     bool finalRound;
     int32_t ring;
     uint32_t bigCaption;
-  } cases[] = {{3, false, 0x70000, kBigSuddenDeath}, {9, false, 0x150000, kBigSuddenDeath}, {9, true, 0x20000, 0}};
+  } cases[] = {{3, false, 0x70000, 0}, {9, false, 0x150000, 0}, {9, true, 0x20000, kBigSuddenDeath}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.stage);
     SetUp();
@@ -239,7 +239,11 @@ TEST_F(MatchTest, TheRoundSetUp) {
     EXPECT_EQ(FS32(FighterOf(0), fgt::kLife), 160);
     EXPECT_EQ(F32(FighterOf(1), fgt::kOuterMask), 0u);
     EXPECT_EQ(caption(kCaptionBig), c.bigCaption);
-    EXPECT_EQ(caption(kCaptionSetOn), c.finalRound ? 1u : 0u);
+    // An ordinary round shows its number; the deciding one the sudden death.
+    EXPECT_EQ(caption(kCaptionSetOn), c.finalRound ? 0u : 1u);
+    if (!c.finalRound) {
+      EXPECT_EQ(caption(kCaptionSetNumber), 2u);
+    }
     EXPECT_EQ(caption(kCaptionRoundNumber), static_cast<uint32_t>(c.stage));  // single player: the stage caption
     // The stage's replay header: both characters (the second colour minus 16) and the ring.
     const uint8_t* h = Rpl_Header(c.stage);

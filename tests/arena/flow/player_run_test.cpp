@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "content/arena/dataset.h"
+#include "content/arena/pc_overlay_art.h"
+#include "content/arena/writers.h"
 #include "platform/ddraw/testing.h"
 #include "tests/support/process.h"
 
@@ -30,6 +32,28 @@ struct Picture {
     return n;
   }
 };
+
+// Whether the picture shows the caption `art` (a picture record: its size
+// word, then 8-bit pixels, 0 transparent) with its top left corner at (x, y):
+// every opaque pixel of one colour index shows one colour, and the caption's
+// colours are not all one (a backdrop behind an absent caption varies, or is
+// flat).
+bool showsCaption(const Picture& p, const content::arena::PictureRecord& art, int x, int y) {
+  const int w = art[0] | art[1] << 8, h = art[2] | art[3] << 8;
+  std::map<uint8_t, uint32_t> colourOf;
+  std::map<uint32_t, int> colours;
+  for (int j = 0; j < h; ++j) {
+    for (int i = 0; i < w; ++i) {
+      const uint8_t index = art[4 + static_cast<size_t>(j) * w + i];
+      if (index == 0 || x + i >= p.width || y + j >= p.height) continue;
+      const uint32_t c = p.at(x + i, y + j);
+      auto [it, fresh] = colourOf.emplace(index, c);
+      if (!fresh && it->second != c) return false;
+      ++colours[c];
+    }
+  }
+  return colours.size() >= 2;
+}
 
 std::string tap(int frame, const char* key) { return "f" + std::to_string(frame) + " key " + key + "\n"; }
 
@@ -71,6 +95,33 @@ class PlayerRun : public ::testing::Test {
     return p;
   }
   void settings(const std::string& ini) { writeFile(game_.file("kvpc.ini"), ini); }
+  // A save file whose options make short matches: one round to win, 10-second
+  // rounds, the lowest life.
+  void shortMatches() {
+    content::arena::SaveRecordDesc save;
+    save.options[0] = 0;
+    save.options[12] = 0;
+    save.options[1] = 0;
+    save.options[2] = 0;
+    save.options[3] = 1;
+    save.options[17] = 3;
+    const content::arena::Bytes bytes = content::arena::writeSaveRecord(save);
+    writeFile(game_.file("KV_PRAVO_01"), std::string(bytes.begin(), bytes.end()));
+  }
+  // The flips at which the last run's log saw a line holding `what`.
+  std::vector<int> flipsOf(const std::string& what) const {
+    std::vector<int> out;
+    int flip = 0;
+    for (const std::string& l : logLines(log_)) {
+      const size_t n = l.find(" flip n=");
+      if (n != std::string::npos) {
+        flip = std::stoi(l.substr(n + 8));
+      } else if (l.find(what) != std::string::npos) {
+        out.push_back(flip);
+      }
+    }
+    return out;
+  }
 
   TempDir game_{"arenaplayer"}, registry_{"arenaplayerreg"};
   std::string shots_, log_;
@@ -102,6 +153,70 @@ TEST_F(PlayerRun, TheRingFloorIsDrawnTexturedOrFlatAsTheStageTextureOptionSays) 
   ASSERT_GT(differing, 640 * 10) << "the stage texture option changes nothing on the picture";
   EXPECT_GT(first, 240) << "a difference above the horizon";
   EXPECT_LT(last, 460) << "the ring's near edge is not in the picture";
+}
+
+TEST_F(PlayerRun, AnOrdinaryRoundIsCalledByItsNumber) {
+  // Round 1's introduction shows "SET 1" at the top, not the sudden death's
+  // caption of the deciding round.
+  RunResult r = play(arcadeStart(), 210, "200");
+  ASSERT_FALSE(r.timedOut);
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const Picture p = shot(200);
+  const content::arena::OverlayArt& art = content::arena::builtinOverlayArt();
+  EXPECT_TRUE(showsCaption(p, art.set, 259, 102));
+  EXPECT_TRUE(showsCaption(p, art.digits[1], 350, 102));
+  EXPECT_FALSE(showsCaption(p, art.big[12], 152, 377)) << "the sudden death's caption in round 1";
+}
+
+TEST_F(PlayerRun, TheAttractAfterATeamBattleHasTheAttractsPalette) {
+  // The attract's first scene (the ending played as attract, which opens
+  // enddata.bin) from a fresh start, as the reference: which flips come how
+  // long after that file was opened.
+  shortMatches();
+  RunResult fresh = play("", 400, "1", "fresh");
+  ASSERT_EQ(fresh.exitCode, 0) << fresh.err;
+  const std::vector<int> freshEnding = flipsOf("fileopen name=\"enddata.bin\"");
+  ASSERT_FALSE(freshEnding.empty());
+
+  // A computer-against-computer team battle of three (the mode select's fourth
+  // entry; CPU vs CPU, three on three, recover life; C confirms every board),
+  // to its end and the soft reset, and on into the attract. The teams are
+  // drawn from the calendar time, so the battle's length varies (its attract
+  // came between flips 3300 and 5100 in trials): every 25th flip is captured.
+  constexpr int kTeamFrames = 9000;
+  std::string script = tap(60, "Z") + tap(70, "S") + tap(76, "S") + tap(82, "S") + tap(88, "V") + tap(150, "S") +
+                       tap(156, "S") + tap(162, "H") + tap(200, "H") + tap(240, "H");
+  for (int f = 400; f < 8000; f += 60) script += tap(f, "H");
+  std::string captures;
+  for (int n = 1000; n <= kTeamFrames; n += 25) captures += (captures.empty() ? "" : ",") + std::to_string(n);
+  RunResult team = play(script, kTeamFrames, captures, "team");
+  ASSERT_FALSE(team.timedOut);
+  ASSERT_EQ(team.exitCode, 0) << team.err;
+  const std::vector<int> board = flipsOf("fileopen name=\"teamdata.bin\"");
+  ASSERT_EQ(board.size(), 1u) << "no team battle";
+  int ending = -1;
+  for (int f : flipsOf("fileopen name=\"enddata.bin\"")) {
+    if (f > board[0] && ending < 0) ending = f;
+  }
+  ASSERT_GT(ending, 0) << "no attract after the team battle";
+  ASSERT_GE(ending, 1000);
+
+  // The same moment of the attract's first scene on both roads (the first
+  // captured flip some 20 flips into it): the same picture but for the band of
+  // the round markers, which the last bout leaves to the attract.
+  const int flip = (ending + 20) / 25 * 25 + 25;
+  ASSERT_LE(flip, kTeamFrames);
+  const Picture afterTeam = shot(flip);
+  const int referenceFlip = freshEnding[0] + (flip - ending);
+  RunResult again = play("", 400, std::to_string(referenceFlip), "fresh");
+  ASSERT_EQ(again.exitCode, 0) << again.err;
+  const Picture reference = shot(referenceFlip);
+  int differing = 0;
+  for (int y = 0; y < 480; ++y) {
+    if (y < 40 || y >= 72) differing += afterTeam.rowDifference(reference, y);
+  }
+  EXPECT_EQ(differing, 0) << "the attract after the team battle (flip " << flip
+                          << ") differs from a fresh one (flip " << referenceFlip << ")";
 }
 
 }  // namespace

@@ -13,12 +13,15 @@
 #include <vector>
 
 #include "arena/data/save.h"
-#include "arena/display/palette.h"
-#include "arena/display/planes/text_cells.h"
 #include "arena/display/display.h"
 #include "arena/display/geom/geometry.h"
+#include "arena/display/overlay/overlay.h"
+#include "arena/display/palette.h"
+#include "arena/display/planes/text_cells.h"
 #include "arena/display/sprites/chars.h"
+#include "arena/fighters/record.h"
 #include "arena/flow/captions.h"
+#include "arena/flow/ending.h"
 #include "arena/flow/options.h"
 #include "arena/flow/options_mode.h"
 #include "arena/flow/ranking.h"
@@ -28,10 +31,12 @@
 #include "arena/flow/team_match.h"
 #include "arena/flow/title.h"
 #include "arena/flow/watch_certify.h"
+#include "arena/judge/judge_words.h"
 #include "arena/machine/mainloop.h"
 #include "arena/machine/pads.h"
 #include "arena/machine/video_memory.h"
 #include "arena/machine/workram_map.h"
+#include "arena/shell/state.h"
 #include "content/arena/menu_art.h"
 #include "tests/arena/flow/data_folder.h"
 #include "tests/arena/flow/flow_fixture.h"
@@ -118,6 +123,19 @@ TEST_F(ScreensTest, TitleSequencesChordsAndExits) {
     EXPECT_EQ(SaveRankingModeFlag(), c.rankingFlag);
     if (c.mode == 4) { EXPECT_EQ(g_OptionsDriverFlag, c.driver); }
   }
+}
+
+TEST_F(ScreensTest, TheTitleSetUpEndsThePcModesAndTheirAutomaticCamera) {
+  // AUTO chosen in a team battle (the only place, with watch mode, whose F6
+  // page shows the camera row): a later arcade game must not keep it.
+  g_PcSubMode = 2;
+  g_TeamState = 5;
+  g_CameraAuto = 1;
+  MAIN_MODE = 2;
+  Mode_TitleSetup();
+  EXPECT_EQ(g_PcSubMode, 0u);
+  EXPECT_EQ(g_TeamState, 0u);
+  EXPECT_EQ(g_CameraAuto, 0u);
 }
 
 TEST_F(ScreensTest, TitleWithoutAPressEndsInTheEndingAndTheCaptionBlinks) {
@@ -579,6 +597,64 @@ TEST_F(ScreensTest, AShortTeamDataFileEndsTheTeamBattleQuietly) {
 }
 
 // --- Certification -------------------------------------------------------------------------------
+
+// --- Ending and ranking display ---------------------------------------------------------------
+
+TEST_F(ScreensTest, TheEndingRedoesTheSceneSetUpAndPlacesAndMarksItsFighters) {
+  Cpu.r[10] = Addr(g_TaskTable);
+  Task_BuildList();
+  g_SceneChangeRequest = 0;
+  MAIN_MODE = 6;
+  ASSERT_EQ(recoveryCode(End_Enter), 0);
+  ASSERT_EQ(recoveryCode(End_Run), 0);  // the stage set-up, the pair set-up and its load
+  EXPECT_EQ(g_SceneChangeRequest, 1u) << "the ending keeps the last stage's backdrop";
+  ASSERT_EQ(SUB_MODE, 3u);
+  for (int p = 0; p < 2; ++p) SetF32(FighterOf(p), fgt::kStatus, fgt::kSuKnockedOut | fgt::kSuMirrored);
+  ASSERT_EQ(recoveryCode(End_Run), 0);  // the fighters placed, the scene's timeline begins
+  ASSERT_EQ(SUB_MODE, 4u);
+  for (int p = 0; p < 2; ++p) EXPECT_EQ(F32(FighterOf(p), fgt::kStatus), fgt::kSuTurnAllowed) << p;
+  // Scene 1 queues player 1's requests at frames 90 and 95: the judge's event
+  // flag marks the one queued while the fighter is below the floor.
+  uint8_t* flag = JudgeEventFlag();
+  ASSERT_NE(flag, nullptr);
+  struct Case {
+    int32_t frame, height;
+    uint32_t request;
+    uint8_t flag;
+  } cases[] = {{90, 0, 0x39, 0}, {95, -1, 0x65, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.frame);
+    Wr8(flag, 0);
+    SetFS32(FighterOf(0), fgt::kPosY, c.height);
+    g_RoundTimer = c.frame;
+    g_ModeTimer = 50;
+    End_Timeline();
+    EXPECT_EQ(F32(FighterOf(0), fgt::kQueued), c.request);
+    EXPECT_EQ(Rd8(flag), c.flag);
+  }
+}
+
+TEST_F(ScreensTest, TheRankingDisplayRedoesTheSceneSetUpAndMovesTheStageOnWhenItEnds) {
+  Cpu.r[10] = Addr(g_TaskTable);
+  Task_BuildList();
+  g_SceneChangeRequest = 0;
+  g_RankStage = 0;
+  std::vector<int32_t> stages;
+  for (int visit = 0; visit < 9; ++visit) {
+    SCOPED_TRACE(visit);
+    MAIN_MODE = 32;
+    ASSERT_EQ(recoveryCode(Rank_DisplayEnter), 0);
+    EXPECT_EQ(g_SceneChangeRequest, 1u) << "the display keeps the last stage's backdrop";
+    g_SceneChangeRequest = 0;
+    ASSERT_EQ(MAIN_MODE, 33u);
+    release();
+    pad(0, kStart);
+    ASSERT_EQ(recoveryCode(Rank_DisplayRun), 0);
+    EXPECT_EQ(MAIN_MODE, 29u);
+    stages.push_back(g_StageId);
+  }
+  EXPECT_EQ(stages, (std::vector<int32_t>{1, 2, 3, 4, 5, 6, 7, 8, 1}));
+}
 
 TEST_F(ScreensTest, CertificationRanks) {
   struct Case {

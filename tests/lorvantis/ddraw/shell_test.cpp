@@ -42,9 +42,9 @@ TEST_F(Shell, IniValuesAreUpperCasedBeforeTheyAreCompared) {
       {"[Debug]\r\nUser=RODIRUVIVA\r\n", 0, 1, 0},
       {"[Debug]\r\nUser=RODIRUVIVAVX\r\n", 0, 1, 0},
       {"[Other]\r\nUser=RODIRUVIVAV\r\nMode=FULL\r\n", 0, 1, 0},
-      // The access word is a setting of its own with the same default.
-      {"[Debug]\r\nUserWord=open\r\nUser=OPEN\r\n", 0, 1, 1},
-      {"[Debug]\r\nUserWord=open\r\nUser=RODIRUVIVAV\r\n", 0, 1, 0},
+      // The access word is built in: no other key of the file changes it.
+      {"[Debug]\r\nUserWord=open\r\nUser=OPEN\r\n", 0, 1, 0},
+      {"[Debug]\r\nUserWord=open\r\nUser=RODIRUVIVAV\r\n", 0, 1, 1},
       {"[Debug]\r\nUserWord=\r\nUser=\r\n", 0, 1, 0},
   };
   for (const Case& c : cases) {
@@ -58,9 +58,6 @@ TEST_F(Shell, IniValuesAreUpperCasedBeforeTheyAreCompared) {
     EXPECT_EQ(g_ShowFrameCounters, c.counters) << (c.ini ? c.ini : "(none)");
   }
   EXPECT_STREQ(kDebugUserWord, "RODIRUVIVAV");
-  write("LORV.INI", "");
-  Host_ReadIni();
-  EXPECT_STREQ(g_DebugUserWord, "RODIRUVIVAV");
 }
 
 TEST_F(Shell, RegisteringTheClassReadsTheIniFirst) {

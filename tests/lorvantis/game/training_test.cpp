@@ -242,6 +242,27 @@ TEST_F(Training, AShooterWithoutShotsHasAccuracyZero) {
   EXPECT_EQ(textAt(14, 33, 2), "0%");
 }
 
+// The total result page shows the run's totals to its end, though the totals are
+// cleared at its frame 150 for the next run.
+TEST_F(Training, TheTotalResultPageKeepsTheRunsTotals) {
+  g_Player1.state = kPlayerPlaying;
+  g_Player2.state = kPlayerNotPlaying;
+  g_Training.level = 3;
+  g_Training.totalShots = 158;
+  g_Training.totalHits = 15;
+  g_Training.totalPoints = 12300;
+  Trn_TotalResultSetup();
+  struct Line {
+    int row, column, length;
+    const char* text;
+  } lines[] = {{9, 26, 4, " 158"}, {11, 26, 4, "  15"}, {13, 27, 1, "9"}, {13, 29, 1, "4"}, {15, 24, 6, " 12300"}};
+  for (int frame : {130, 151, 200, 359}) {
+    while (g_ModeTimer < frame) Trn_TotalResultStep();
+    for (const Line& l : lines) EXPECT_EQ(textAt(l.row, l.column, l.length), l.text) << "frame " << frame << " row " << l.row;
+  }
+  EXPECT_EQ(g_Training.totalHits, 0) << "cleared for the next run";
+}
+
 TEST_F(Training, StartGoesToTheSelectAndNetplayToTheVersusLoad) {
   g_GameMode = kTrnInit;
   Trn_Dispatch();

@@ -12,6 +12,7 @@
 
 #include "content/lorvantis/background.h"
 #include "content/lorvantis/nv1_screens.h"
+#include "content/lorvantis/stage_data.h"
 #include "lorvantis/front/cellmap.h"
 #include "lorvantis/front/colour.h"
 #include "lorvantis/front/game.h"
@@ -110,6 +111,9 @@ TEST_F(NvScreens, TheMakerLogoIsPlaneOneInItsOwnColours) {
   const uint16_t* map = Nvs_Plane1Map();
   expectBlock(zelk, 8832, map, 0, 2, 384, "first picture");
   expectBlock(zelk, 18320, map, 2048, 2, 660, "second picture");
+  // The two pictures spell the names patrol's two logo pictures show.
+  EXPECT_EQ(zelk.substr(8832, 2640), cl::letterPicture(cl::kLogoNames[0], 8832 / 64).mapBlock);
+  EXPECT_EQ(zelk.substr(18320, 2640), cl::letterPicture(cl::kLogoNames[1], 6784 / 64).mapBlock);
   EXPECT_EQ(map[44], 0) << "the rest of the page is cleared";
   EXPECT_EQ(std::memcmp(g_NvPatternArea + 384 * 32, zelk.data(), 8832), 0);
   EXPECT_EQ(std::memcmp(g_NvPatternArea + 660 * 32, zelk.data() + 11536, 6784), 0);
@@ -398,6 +402,37 @@ TEST_F(NvScreens, TheBlockTablesCopyTheRowsOfTheColourTables) {
   Nvbg_CopyBlockA(14);
   Nvbg_CopyBlockB(-1);
   cl::g_ColourTables = kept;
+}
+
+// The shared entry points in this build's forms: the boot list's common colour tables
+// are the block tables' row 0, and colours go into colour RAM without the 8-bit map.
+TEST_F(NvScreens, CommonColourTablesAreBlockRowZeroAndColoursAreNotRemapped) {
+  static uint8_t entries[9888], cells[5120];
+  std::memset(entries, 0x3C, sizeof entries);
+  std::memset(cells, 0x5A, sizeof cells);
+  cl::ColourTables tables = *cl::g_ColourTables;
+  tables.row[0].textureEntries8 = entries;
+  tables.row[0].cellTable = cells;
+  const cl::ColourTables* kept = cl::g_ColourTables;
+  cl::g_ColourTables = &tables;
+  auto* table = reinterpret_cast<uint8_t*>(g_TextureTable);
+  std::memset(table, 0, 9888 + 7792);
+  std::memset(g_CellTables, 0, sizeof g_CellTables);
+  std::memset(g_BasePalette, 0, sizeof(PaletteColour) * 160);
+  Bgp_LoadCommonColorTables();
+  EXPECT_EQ(table[0], 0x3C);
+  EXPECT_EQ(table[kColourTableTextureBytes[0] - 1], 0x3C);
+  EXPECT_EQ(g_CellTables[0][5119], 0x5A);
+  EXPECT_EQ(std::memcmp(g_BasePalette, tables.row[0].base, sizeof(PaletteColour) * kColourTableBaseCounts[0]), 0)
+      << "the sprites' colours come with them";
+  cl::g_ColourTables = kept;
+
+  std::memset(g_PaletteRam.map, 0x77, sizeof g_PaletteRam.map);
+  const uint16_t colours[3] = {0x001F, 0x03E0, 0x7C00};
+  Bgp_LoadColors(colours, 2046, 3);
+  EXPECT_EQ(g_PaletteRam.colours[2046], 0x001F);
+  EXPECT_EQ(g_PaletteRam.colours[2047], 0x03E0) << "cut at the end of colour RAM";
+  for (uint8_t m : g_PaletteRam.map) ASSERT_EQ(m, 0x77) << "no 8-bit map is built";
 }
 
 }  // namespace

@@ -64,8 +64,9 @@ TEST_F(Nv1ShellTest, TheIniWordChoosesTheMenuWithTheDebugPopup) {
       {"", kNvMenu, 3, 0},
       {"[Debug]\nUser=mordant\n[Country]\nLanguage=japanese\n", kNvDebugMenu, 4, 1},
       {"[Debug]\nUser=MORDANTE\n", kNvMenu, 3, 0},
-      // The word itself is a setting; its default is the one above.
-      {"[Debug]\nUserWord=Other\nUser=other\n", kNvDebugMenu, 4, 0},
+      // The word is built in: no other key of the file changes it.
+      {"[Debug]\nUserWord=Other\nUser=other\n", kNvMenu, 3, 0},
+      {"[Debug]\nUserWord=Other\nUser=Mordant\n", kNvDebugMenu, 4, 0},
   };
   for (const Case& c : cases) {
     write("LORV.INI", c.ini);

@@ -3,10 +3,14 @@
 // length, and, when decoded, its frames shown in the window's rectangle and its
 // sound heard through the mixer.
 #include <gtest/gtest.h>
+#include <link.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "platform/mm/ffmpeg.h"
 #include "platform/mm/mci.h"
 #include "platform/mm/mixer.h"
 #include "platform/mm/testing.h"
@@ -245,6 +249,56 @@ TEST_F(MovieTest, DecodedSoundPlaysThroughTheMixer) {
   ASSERT_EQ(simple(id, MCI_PAUSE), 0u);
   plat::mixer::testing::mixInto(out.data(), 100);
   EXPECT_EQ(out[50], 0);
+}
+
+// FFmpeg is not linked into the programs: the first movie opened loads it.
+bool ffmpegLoaded() {
+  return dl_iterate_phdr([](dl_phdr_info* info, size_t, void*) {
+    return info->dlpi_name && std::strstr(info->dlpi_name, "libavformat.so") ? 1 : 0;
+  }, nullptr) != 0;
+}
+
+TEST_F(MovieTest, FfmpegIsLoadedWhenTheFirstMovieOpens) {
+  // A fresh process of its own, in which no test before has opened a movie.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        if (ffmpegLoaded()) std::_Exit(1);
+        MCIDEVICEID id = 0;
+        if (open(&id, "missing.avi") != MCIERR_FILE_NOT_FOUND || ffmpegLoaded()) std::_Exit(2);
+        if (open(&id) != 0) std::_Exit(3);
+        std::_Exit(ffmpegLoaded() ? 0 : 4);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+TEST(Ffmpeg, LoadsEveryCallOrSaysWhatIsMissing) {
+  namespace ff = plat::mm::ffmpeg;
+  const char* const noFormat[] = {ff::kLibraries[0], ff::kLibraries[1], ff::kLibraries[2], "libnot-there.so.1"};
+  const char* const utilOnly[] = {ff::kLibraries[0], ff::kLibraries[0], ff::kLibraries[0], ff::kLibraries[0]};
+  struct Case {
+    const char* const* libraries;
+    bool loads;
+    const char* why;
+  } cases[] = {
+      {ff::kLibraries, true, ""},
+      {noFormat, false, "cannot open libnot-there.so.1"},
+      {utilOnly, false, "no call sws_getCachedContext"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.libraries[3]);
+    ff::Api api;
+    std::string why;
+    EXPECT_EQ(ff::load(c.libraries, &api, &why), c.loads);
+    EXPECT_NE(why.find(c.why), std::string::npos) << why;
+    if (c.loads) {
+      EXPECT_NE(api.avformat_open_input, nullptr);
+      EXPECT_NE(api.sws_scale, nullptr);
+    } else {
+      EXPECT_EQ(api.avformat_open_input, nullptr);  // nothing half filled
+    }
+  }
+  EXPECT_NE(ff::api(), nullptr);
 }
 
 }  // namespace

@@ -1,0 +1,35 @@
+// The FFmpeg calls the movie device makes, by library (included by ffmpeg.h and
+// ffmpeg.cpp with PLAT_FFMPEG_CALL defined; no include guard on purpose).
+// libavutil
+PLAT_FFMPEG_CALL(av_log_set_level)
+PLAT_FFMPEG_CALL(av_sample_fmt_is_planar)
+PLAT_FFMPEG_CALL(av_get_packed_sample_fmt)
+PLAT_FFMPEG_CALL(av_frame_alloc)
+PLAT_FFMPEG_CALL(av_frame_free)
+PLAT_FFMPEG_CALL(av_frame_unref)
+PLAT_FFMPEG_CALL(av_frame_move_ref)
+PLAT_FFMPEG_CALL(av_rescale_q)
+PLAT_FFMPEG_CALL(av_rescale)
+// libswscale
+PLAT_FFMPEG_CALL(sws_getCachedContext)
+PLAT_FFMPEG_CALL(sws_scale)
+PLAT_FFMPEG_CALL(sws_freeContext)
+// libavcodec
+PLAT_FFMPEG_CALL(av_packet_alloc)
+PLAT_FFMPEG_CALL(av_packet_free)
+PLAT_FFMPEG_CALL(av_packet_unref)
+PLAT_FFMPEG_CALL(avcodec_find_decoder)
+PLAT_FFMPEG_CALL(avcodec_alloc_context3)
+PLAT_FFMPEG_CALL(avcodec_parameters_to_context)
+PLAT_FFMPEG_CALL(avcodec_open2)
+PLAT_FFMPEG_CALL(avcodec_free_context)
+PLAT_FFMPEG_CALL(avcodec_send_packet)
+PLAT_FFMPEG_CALL(avcodec_receive_frame)
+PLAT_FFMPEG_CALL(avcodec_flush_buffers)
+// libavformat
+PLAT_FFMPEG_CALL(avformat_open_input)
+PLAT_FFMPEG_CALL(avformat_find_stream_info)
+PLAT_FFMPEG_CALL(av_find_best_stream)
+PLAT_FFMPEG_CALL(av_read_frame)
+PLAT_FFMPEG_CALL(av_seek_frame)
+PLAT_FFMPEG_CALL(avformat_close_input)

@@ -74,11 +74,12 @@ mkdir -p "$play/system"
 ln -sf "$build/bin/patrol" "$play/native.exe"
 ln -sf "$build/bin/patrolnv" "$play/nv_setup.exe"
 ln -sf "$build/bin/starter" "$play/starter"
-# The NV1 driver stand-in sits in the system folder only to play patrolnv: the
-# launcher starts nv_setup.exe when it finds it, native.exe otherwise.
-rm -f "$play/system/nvapi.so"
+# The NV1 driver stand-ins sit in the system folder only to play patrolnv: the
+# launcher starts nv_setup.exe when it finds nvapi.so, native.exe otherwise, and
+# patrolnv imports both libraries at its start.
+rm -f "$play/system/nvapi.so" "$play/system/nvvidmod.so"
 if [ "$game" = patrolnv ]; then
-  cp "$build/lib/nvapi.so" "$play/system/nvapi.so"
+  cp "$build/lib/nvapi.so" "$build/lib/nvvidmod.so" "$play/system/"
 fi
 echo "play: starting the launcher in $play (it starts $([ "$game" = patrolnv ] && echo nv_setup.exe || echo native.exe))"
 cd "$play"

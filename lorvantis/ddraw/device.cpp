@@ -1,6 +1,7 @@
 #include "lorvantis/ddraw/device.h"
 
 #include "lorvantis/ddraw/host.h"
+#include "lorvantis/front/gun.h"
 #include "lorvantis/front/loop.h"
 #include "platform/mm/mm.h"
 #include "platform/win/user.h"
@@ -26,8 +27,9 @@ int32_t localNetplaySlot() { return g_NetplayRole == 1 ? kPlayer1Slot : kPlayer2
 
 uint32_t mouseWord(int32_t slot) {
   uint32_t w = 0;
-  if (g_MouseLeft) w |= kButtonA;
-  if (g_MouseRight) w |= kButtonB;
+  const uint32_t buttons = Host_TakeMouseButtons();
+  if (buttons & 1) w |= kButtonA;
+  if (buttons & 2) w |= kButtonB;
   if (g_NetplayActive && slot == localNetplaySlot() && g_NetPauseRequest) {
     // The pause command during netplay travels as one Start press of the local
     // player, so that both sides pause in the same step.
@@ -40,6 +42,7 @@ uint32_t mouseWord(int32_t slot) {
 void recentreMouse() {
   const uint32_t w = g_RenderHiRes ? 640 : 320, h = g_RenderHiRes ? 480 : 240;
   g_MousePosition = ((h / 2) << 16) | (w / 2);
+  Gun_MouseAimCentred();
 }
 
 }  // namespace

@@ -342,7 +342,7 @@ int32_t Frm_Run() {
 void Frm_CheckMovieAbort() {
   if (g_DisplayState != kDisplayMovie) return;
   constexpr uint16_t kStart = 0x800;
-  if (g_MouseLeft || g_MouseRight || (Dev_ReadKeys(0) & kStart) || (Dev_ReadKeys(1) & kStart)) Avi_StopOpening();
+  if (Host_TakeMouseButtons() || (Dev_ReadKeys(0) & kStart) || (Dev_ReadKeys(1) & kStart)) Avi_StopOpening();
 }
 
 }  // namespace lorv

@@ -399,6 +399,24 @@ void Host_MouseMove(int x, int y) {
   SetCursorPos(centre.x, centre.y);
 }
 
+namespace {
+// Presses that the game has not read yet: bit 0 left, bit 1 right.
+uint32_t g_UnreadPresses = 0;
+}  // namespace
+
+void Host_MouseButton(int32_t right, int32_t down) {
+  int16_t& button = right ? g_MouseRight : g_MouseLeft;
+  button = down ? 1 : 0;
+  if (down) g_UnreadPresses |= right ? 2u : 1u;
+}
+
+uint32_t Host_TakeMouseButtons() {
+  const uint32_t held = (g_MouseLeft ? 1u : 0u) | (g_MouseRight ? 2u : 0u);
+  const uint32_t buttons = held | g_UnreadPresses;
+  g_UnreadPresses = 0;
+  return buttons;
+}
+
 LRESULT Host_WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_CREATE: {
@@ -455,10 +473,10 @@ LRESULT Host_WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       }
       return 0;
     case WM_MOUSEMOVE: Host_MouseMove(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)); return 0;
-    case WM_LBUTTONDOWN: g_MouseLeft = 1; return 0;
-    case WM_LBUTTONUP: g_MouseLeft = 0; return 0;
-    case WM_RBUTTONDOWN: g_MouseRight = 1; return 0;
-    case WM_RBUTTONUP: g_MouseRight = 0; return 0;
+    case WM_LBUTTONDOWN: Host_MouseButton(0, 1); return 0;
+    case WM_LBUTTONUP: Host_MouseButton(0, 0); return 0;
+    case WM_RBUTTONDOWN: Host_MouseButton(1, 1); return 0;
+    case WM_RBUTTONUP: Host_MouseButton(1, 0); return 0;
     case MM_MCINOTIFY:
       if (wParam == kMciNotifySuccessful) Avi_StopOpening();
       return DefWindowProcA(hwnd, message, wParam, lParam);
@@ -499,9 +517,9 @@ int WinMain(HINSTANCE instance, HINSTANCE previous, char*, int show) {
         Frm_CheckMovieAbort();
         frameTurn = true;
       } else if (msg.message == WM_LBUTTONDOWN) {
-        g_MouseLeft = 1;
+        Host_MouseButton(0, 1);
       } else if (msg.message == WM_LBUTTONUP) {
-        g_MouseLeft = 0;
+        Host_MouseButton(0, 0);
       } else {
         dispatch(&msg, accelerators);
       }

@@ -119,5 +119,12 @@ void Host_FileError(const char* englishText);
 
 // The mouse as a gun (WM_MOUSEMOVE), for the window procedure and tests.
 void Host_MouseMove(int x, int y);
+// The mouse buttons' messages: `g_MouseLeft` and `g_MouseRight` follow the button, and
+// a press is also kept until the game reads the buttons (Host_TakeMouseButtons), so
+// that a click released before the next game step still counts once.
+void Host_MouseButton(int32_t right, int32_t down);
+// The buttons for the game's read: bit 0 left, bit 1 right, each held now or pressed
+// since the last read; the kept presses are taken.
+uint32_t Host_TakeMouseButtons();
 
 }  // namespace lorv

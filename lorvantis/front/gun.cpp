@@ -155,6 +155,14 @@ void Gun_ReadPeripherals() {
   }
 }
 
+void Gun_MouseAimCentred() {
+  for (GunContext& c : g_GunContexts) {
+    if (c.deviceKind != kKindMouse) continue;
+    c.screenX = kCentreX;
+    c.screenY = kCentreY;
+  }
+}
+
 void Gun_DecodePeripheral(GunContext* c, PeripheralSlot* s) {
   c->held = 0;
   c->pressed = 0;

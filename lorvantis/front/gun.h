@@ -36,6 +36,10 @@ void Gun_ResetSight(GunContext* context);
 // After the device disappeared: the player's gun settings applied again and the screen
 // position taken from the peripheral.
 void Gun_Reinit(GunContext* context);
+// The mouse aim was put back to the screen centre (Dev_CenterCursor, Dev_StartPressed):
+// each mouse gun's screen position goes there too, so that the next decode reads no
+// move from it (the way back to the centre is not a movement of the player's).
+void Gun_MouseAimCentred();
 // Once per game step: poll, netplay exchange, decode, two-player trigger interlock.
 void Gun_ReadPeripherals();
 void Gun_DecodePeripheral(GunContext* context, PeripheralSlot* slot);

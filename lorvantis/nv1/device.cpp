@@ -183,9 +183,9 @@ void Nv_BindDrawingSet() {
 
 int32_t Nv_Init(plat::win::HWND window) {
   // 1. The selector, the queue count and the channel.
-  const uint32_t selector = plat::nv1::NvGetFlatDataSelector();
+  const uint32_t selector = ::NvGetFlatDataSelector();
   g_NvFreeBytes = 0;
-  g_NvChannel = plat::nv1::NvOpen(0);
+  g_NvChannel = ::NvOpen(0);
   if (!g_NvChannel) return -1;
   {
     // 2. The timer's notifier on the memory object the chip has from the start.
@@ -346,7 +346,7 @@ int32_t Nv_Init(plat::win::HWND window) {
   return 0;
 }
 
-void Nv_Close() { plat::nv1::NvClose(g_NvChannel); }
+void Nv_Close() { ::NvClose(g_NvChannel); }
 
 int32_t Nv_Flip() {
   {

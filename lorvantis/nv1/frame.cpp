@@ -236,7 +236,7 @@ int32_t Nv_Draw() {
 void Nv_CheckMovieAbort() {
   Nv_PollInputs();
   uint16_t keys1 = Dev_ReadKeys(0), keys2 = Dev_ReadKeys(1);
-  bool abort = (g_NvPort1[0] & 1) || (g_NvPort2[0] & 1) || g_MouseLeft || (keys1 & kButtonStart) ||
+  bool abort = (g_NvPort1[0] & 1) || (g_NvPort2[0] & 1) || (Shell_TakeMouseButtons() & 1) || (keys1 & kButtonStart) ||
                (keys2 & kButtonStart);
   if (!abort) return;
   if (g_MoviePaused == 1) {

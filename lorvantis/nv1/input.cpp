@@ -1,5 +1,6 @@
 #include "lorvantis/nv1/input.h"
 
+#include "lorvantis/front/gun.h"
 #include "lorvantis/front/loop.h"
 #include "lorvantis/front/peripheral.h"
 #include "lorvantis/nv1/device.h"
@@ -132,11 +133,13 @@ void Gun_PollDevice(int32_t slot) {
     case kPollPad: w = Nv_PadToConsole(p == 0 ? g_NvPort1[0] : g_NvPort2[0]); break;
     case kPollKeys: w = Dev_ReadKeys(p); break;
     case kPollJoystick: w = Dev_ReadJoystick(); break;
-    case kPollMouse:
+    case kPollMouse: {
+      const uint32_t buttons = Shell_TakeMouseButtons();
       w = 0;
-      if (g_MouseLeft) w |= kButtonA;
-      if (g_MouseRight) w |= kButtonB;
+      if (buttons & 1) w |= kButtonA;
+      if (buttons & 2) w |= kButtonB;
       break;
+    }
     default: return;
   }
   const uint16_t pressed = static_cast<uint16_t>(w & (w ^ g_PreviousButtons[p]));
@@ -180,6 +183,7 @@ int32_t Dev_CenterCursor(int32_t axis) {
   }
   g_PeripheralSlots[kPlayer1Slot].x = kAimCentreX;
   g_PeripheralSlots[kPlayer1Slot].y = kAimCentreY;
+  Gun_MouseAimCentred();
   return axis != 0 ? kAimCentreX : kAimCentreY;
 }
 

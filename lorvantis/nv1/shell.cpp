@@ -332,11 +332,11 @@ int32_t Shell_DesktopModeClass(int32_t width, int32_t height) {
 
 int32_t Shell_RequestVideoMode(int32_t mode) {
   if (!windows4()) return 1;
-  return plat::nv1::NvRequestVideoMode(g_Instance, 2, mode, 16);
+  return ::NvRequestVideoMode(g_Instance, 2, mode, 16);
 }
 
 void Shell_RestoreVideoMode() {
-  if (windows4()) plat::nv1::NvRestoreVideoMode();
+  if (windows4()) ::NvRestoreVideoMode();
 }
 
 // --- Menu bar and window style ---------------------------------------------------------------
@@ -417,6 +417,24 @@ int32_t Shell_InitDevices() {
   return 0;
 }
 
+namespace {
+// Presses that the game has not read yet: bit 0 left, bit 1 right.
+uint32_t g_UnreadPresses = 0;
+}  // namespace
+
+void Shell_MouseButton(int32_t right, int32_t down) {
+  uint16_t& button = right ? g_MouseRight : g_MouseLeft;
+  button = down ? 1 : 0;
+  if (down) g_UnreadPresses |= right ? 2u : 1u;
+}
+
+uint32_t Shell_TakeMouseButtons() {
+  const uint32_t held = (g_MouseLeft ? 1u : 0u) | (g_MouseRight ? 2u : 0u);
+  const uint32_t buttons = held | g_UnreadPresses;
+  g_UnreadPresses = 0;
+  return buttons;
+}
+
 void Shell_SetPause(int32_t flag) {
   if (moviePlaying()) {
     if (flag) {
@@ -437,6 +455,7 @@ void Shell_SetPause(int32_t flag) {
   }
   g_FrameDeadline = Nv_ReadTimer() + Shell_FramePeriod();
   g_MouseLeft = g_MouseRight = 0;
+  Shell_TakeMouseButtons();  // the click that paused is not a shot afterwards
 }
 
 void Shell_SetFullScreen(int32_t on) {
@@ -551,10 +570,10 @@ LRESULT Shell_WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
       }
       return 0;
     case WM_MOUSEMOVE: g_MousePos = static_cast<uint32_t>(lParam); return 0;
-    case WM_LBUTTONDOWN: g_MouseLeft = 1; return 0;
-    case WM_LBUTTONUP: g_MouseLeft = 0; return 0;
-    case WM_RBUTTONDOWN: g_MouseRight = 1; return 0;
-    case WM_RBUTTONUP: g_MouseRight = 0; return 0;
+    case WM_LBUTTONDOWN: Shell_MouseButton(0, 1); return 0;
+    case WM_LBUTTONUP: Shell_MouseButton(0, 0); return 0;
+    case WM_RBUTTONDOWN: Shell_MouseButton(1, 1); return 0;
+    case WM_RBUTTONUP: Shell_MouseButton(1, 0); return 0;
     case WM_EXITMENULOOP: g_FrameDeadline = Nv_ReadTimer() + Shell_FramePeriod(); return 0;
     case MM_MCINOTIFY:
       Avi_StopOpening();
@@ -623,9 +642,9 @@ int Shell_WinMain(HINSTANCE instance, HINSTANCE previous, char*, int show) {
       if (msg.message == WM_TIMER) {
         Nv_CheckMovieAbort();
       } else if (msg.message == WM_LBUTTONDOWN) {
-        g_MouseLeft = 1;
+        Shell_MouseButton(0, 1);
       } else if (msg.message == WM_LBUTTONUP) {
-        g_MouseLeft = 0;
+        Shell_MouseButton(0, 0);
       } else {
         dispatch(&msg, accelerators);
       }

@@ -94,6 +94,13 @@ extern double g_FrameDeadline;      // NV1 nanoseconds
 extern int32_t g_TicksPerFrame;
 extern double g_TickNs;
 extern uint16_t g_MouseLeft, g_MouseRight;
+// The mouse buttons' messages: `g_MouseLeft` and `g_MouseRight` follow the button, and
+// a press is also kept until the game reads the buttons (Shell_TakeMouseButtons), so
+// that a click released before the next read still counts once.
+void Shell_MouseButton(int32_t right, int32_t down);
+// Bit 0 left, bit 1 right: each held now or pressed since the last read; the kept
+// presses are taken.
+uint32_t Shell_TakeMouseButtons();
 extern uint32_t g_MousePos;  // client position as the system packs it: x low, y high
 extern uint32_t g_MousePosition;  // the last mouse aim on the game screen: x low, y high
 extern padsetup::PadSetupRecord g_PadSetup;

@@ -157,3 +157,14 @@ int videoMode() { return g_videoMode; }
 }  // namespace testing
 
 }  // namespace plat::nv1
+
+// A program that does not import the libraries reaches the calls straight.
+extern "C" {
+__attribute__((weak)) plat::nv1::NvChannel* NvOpen(uint32_t flags) { return plat::nv1::NvOpen(flags); }
+__attribute__((weak)) void NvClose(plat::nv1::NvChannel* channel) { plat::nv1::NvClose(channel); }
+__attribute__((weak)) uint32_t NvGetFlatDataSelector() { return plat::nv1::NvGetFlatDataSelector(); }
+__attribute__((weak)) int NvRequestVideoMode(plat::win::HINSTANCE instance, int kind, int mode, int bitsPerPixel) {
+  return plat::nv1::NvRequestVideoMode(instance, kind, mode, bitsPerPixel);
+}
+__attribute__((weak)) void NvRestoreVideoMode() { plat::nv1::NvRestoreVideoMode(); }
+}

@@ -51,3 +51,16 @@ int NvRequestVideoMode(win::HINSTANCE instance, int kind, int mode, int bitsPerP
 void NvRestoreVideoMode();
 
 }  // namespace plat::nv1
+
+// The same five calls under the names the two libraries export them by, as a program
+// calls them: `patrolnv` binds these at its start to the exports of NVAPI.dll and
+// NVVIDMOD.dll (its load-time import), whose stand-ins (nvapi.so, nvvidmod.so) hand
+// each call to the calls above in the program. A program without that import (a test)
+// has them reach the calls above straight.
+extern "C" {
+plat::nv1::NvChannel* NvOpen(uint32_t flags);
+void NvClose(plat::nv1::NvChannel* channel);
+uint32_t NvGetFlatDataSelector();
+int NvRequestVideoMode(plat::win::HINSTANCE instance, int kind, int mode, int bitsPerPixel);
+void NvRestoreVideoMode();
+}

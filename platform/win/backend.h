@@ -190,7 +190,13 @@ using win::HWND;
 // state that GetAsyncKeyState reads. A key down always gets its key up: focus
 // loss releases every held key.
 void keyEvent(int vk, bool down, bool extended = false, int repeat = 1);
+// The host's pointer is at (clientX, clientY) of the window under input.
 void mouseMove(int clientX, int clientY);
+// A scripted player moves the mouse so that the pointer would go from where the hand last
+// put it to (clientX, clientY) of the window under input: the pointer moves that far from
+// where it is. Until the program moves the pointer itself (SetCursorPos) it lands on
+// that place; after a re-centring it goes on from the centre, as a real mouse does.
+void handMove(int clientX, int clientY);
 void mouseButton(int button /*0 left, 1 right, 2 middle*/, bool down);
 void focusEvent(bool active);
 void closeRequest();
@@ -217,7 +223,7 @@ namespace plat::script {
 //   <when> <event> [arguments]        # comments and blank lines are skipped
 // <when> is "f<N>" (the Nth idle turn of the message loop) or "<N>ms" (the clock).
 // Events: keydown <vk>, keyup <vk>, key <vk> (down now, up on the next turn),
-// mousemove <x> <y>, mousedown <left|right|middle>, mouseup <...>, click <...>,
+// mousemove <x> <y> (handMove), mousedown <left|right|middle>, mouseup <...>, click <...>,
 // focus <on|off>, close, answer <IDOK|IDCANCEL|IDYES|IDNO|number>, and whatever the
 // other platform libraries register (joystick events).
 using Handler = bool (*)(const std::string& args);

@@ -226,20 +226,49 @@ void keyEvent(int vkIn, bool down, bool extended, int repeat) {
                         0, {0, 0}});
 }
 
-void mouseMove(int clientX, int clientY) {
+namespace {
+
+HWND topLevelInputTarget() {
   HWND target = detail::inputTarget();
   while (target && GetParent(target)) target = GetParent(target);
-  if (target) {
-    POINT p{clientX, clientY};
-    ClientToScreen(target, &p);
-    g_cursor = confined(p);
-    POINT c = g_cursor;
-    ScreenToClient(target, &c);
-    detail::postInput(MSG{target, WM_MOUSEMOVE, mouseKeys(),
-                          MAKELPARAM(static_cast<unsigned>(c.x), static_cast<unsigned>(c.y)), 0, {0, 0}});
-  } else {
-    g_cursor = confined(POINT{clientX, clientY});
+  return target;
+}
+
+// The cursor goes to `screen` (inside the clip) and the window under input hears of it.
+void pointerTo(HWND target, POINT screen) {
+  g_cursor = confined(screen);
+  if (!target) return;
+  POINT c = g_cursor;
+  ScreenToClient(target, &c);
+  detail::postInput(MSG{target, WM_MOUSEMOVE, mouseKeys(),
+                        MAKELPARAM(static_cast<unsigned>(c.x), static_cast<unsigned>(c.y)), 0, {0, 0}});
+}
+
+// Where the scripted player's hand last put the mouse, in screen coordinates.
+bool g_handKnown = false;
+POINT g_hand{};
+
+}  // namespace
+
+void mouseMove(int clientX, int clientY) {
+  HWND target = topLevelInputTarget();
+  POINT p{clientX, clientY};
+  if (target) ClientToScreen(target, &p);
+  pointerTo(target, p);
+}
+
+void handMove(int clientX, int clientY) {
+  HWND target = topLevelInputTarget();
+  POINT to{clientX, clientY};
+  if (target) ClientToScreen(target, &to);
+  if (!g_handKnown) {
+    g_hand = g_cursor;
+    g_handKnown = true;
   }
+  const POINT from = g_cursor;
+  const POINT way{to.x - g_hand.x, to.y - g_hand.y};
+  g_hand = to;
+  pointerTo(target, POINT{from.x + way.x, from.y + way.y});
 }
 
 void mouseButton(int button, bool down) {
@@ -331,6 +360,7 @@ void resetInput() {
   g_clipped = false;
   g_boxAnswers.clear();
   g_altTap = false;
+  g_handKnown = false;
   g_currentCursor = reinterpret_cast<HCURSOR>(&g_arrow);
 }
 }  // namespace detail

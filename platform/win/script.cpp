@@ -76,7 +76,7 @@ bool perform(const Event& e, bool run, long turn) {
     long x = std::strtol(a.c_str(), &end1, 0);
     long y = std::strtol(b.c_str(), &end2, 0);
     if (a.empty() || b.empty() || *end1 || *end2) return false;
-    if (run) input::mouseMove(static_cast<int>(x), static_cast<int>(y));
+    if (run) input::handMove(static_cast<int>(x), static_cast<int>(y));
     return true;
   }
   if (e.name == "mousedown" || e.name == "mouseup" || e.name == "click") {

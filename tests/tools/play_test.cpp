@@ -83,6 +83,7 @@ TEST_F(Play, PatrolnvIsStartedByTheLauncherWithTheDriverInstalled) {
   ASSERT_EQ(exec.size(), 1u) << r.out << r.err;
   EXPECT_TRUE(contains(exec[0], "nv_setup.exe")) << exec[0];
   EXPECT_TRUE(fileExists(folder_.file("play/system/nvapi.so")));
+  EXPECT_TRUE(fileExists(folder_.file("play/system/nvvidmod.so")));
   bool opened = false;
   for (const std::string& line : lines("log", "nv1")) {
     if (contains(line, "channel open ok=1")) opened = true;
@@ -91,6 +92,7 @@ TEST_F(Play, PatrolnvIsStartedByTheLauncherWithTheDriverInstalled) {
   // Back to patrol: the driver leaves the system folder.
   r = play({}, "log2");
   EXPECT_FALSE(fileExists(folder_.file("play/system/nvapi.so")));
+  EXPECT_FALSE(fileExists(folder_.file("play/system/nvvidmod.so")));
   exec = lines("log2", "exec");
   ASSERT_EQ(exec.size(), 1u);
   EXPECT_TRUE(contains(exec[0], "native.exe")) << exec[0];

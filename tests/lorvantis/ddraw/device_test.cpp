@@ -215,6 +215,61 @@ TEST_F(Devices, TheMouseFillsButtonsAndTheLogicalPosition) {
   EXPECT_EQ(g_PeripheralSlots[kPlayer1Slot].pressed, kButtonB);
 }
 
+// A press released before the game's next read still reaches it, once: the README's
+// "click" comes as a down and an up on one turn, and quick clicks in a window do too.
+TEST_F(Devices, AClickBetweenTwoReadsCountsOnce) {
+  g_PollKinds[0] = kPollMouse;
+  PeripheralSlot& s = g_PeripheralSlots[kPlayer1Slot];
+  for (int32_t right : {0, 1}) {
+    const uint16_t bit = right ? kButtonB : kButtonA;
+    Host_MouseButton(right, 1);
+    Host_MouseButton(right, 0);
+    Gun_PollDevice(kPlayer1Slot);
+    EXPECT_EQ(s.pressed, bit) << right;
+    Gun_PollDevice(kPlayer1Slot);
+    EXPECT_EQ(s.pressed, 0) << right;
+    EXPECT_EQ(s.buttons, 0xFFFF) << "released: " << right;
+  }
+  // A press held over several reads is one press.
+  Host_MouseButton(0, 1);
+  Gun_PollDevice(kPlayer1Slot);
+  Gun_PollDevice(kPlayer1Slot);
+  EXPECT_EQ(s.pressed, 0);
+  EXPECT_EQ(s.buttons, static_cast<uint16_t>(~kButtonA));
+  Host_MouseButton(0, 0);
+}
+
+// The re-centring of the aim (a menu line, Start with the mouse) is no move of the
+// player's: the next decode reads no movement back to the centre.
+TEST_F(Devices, ReCentringTheAimReadsAsNoMove) {
+  g_RenderHiRes = 1;
+  g_DeviceSettings.player1Device = kDeviceMousePlayer1;
+  Dev_ApplySettings();
+  GunContext& g = g_GunContexts[0];
+  auto step = [&] {
+    Gun_PollDevice(kPlayer1Slot);
+    Gun_DecodePeripheral(&g, &g_PeripheralSlots[kPlayer1Slot]);
+  };
+  for (int recentre = 0; recentre < 2; ++recentre) {
+    g_MousePosition = (240u << 16) | 320u;
+    step();
+    g_MousePosition = (304u << 16) | 320u;  // 32 units down
+    step();
+    EXPECT_EQ(g.deltaY, 32);
+    if (recentre) {
+      g_GunContexts[0].pressed = kButtonA;
+      Dev_StartPressed(0);
+    } else {
+      Dev_CenterCursor(0);
+    }
+    step();
+    EXPECT_EQ(g.deltaX, 0) << recentre;
+    EXPECT_EQ(g.deltaY, 0) << recentre;
+    EXPECT_EQ(g.screenX, 176);
+    EXPECT_EQ(g.screenY, 120);
+  }
+}
+
 TEST_F(Devices, NetplayPauseIsOneStartPressOfTheLocalPlayer) {
   g_PollKinds[0] = g_PollKinds[1] = kPollMouse;
   g_NetplayActive = 1;

@@ -26,6 +26,7 @@ void resetShell() {
   g_MovieStopped = 0;
   g_MousePosition = (120u << 16) | 160u;
   g_MouseLeft = g_MouseRight = 0;
+  Host_TakeMouseButtons();  // no press kept from an earlier test
   for (int r = 0; r < 2; ++r) {
     g_MouseScale[r][0] = (640 * 65536) / (r ? 640 : 320) * 2;
     g_MouseScale[r][1] = (480 * 65536) / (r ? 480 : 240) * 2;

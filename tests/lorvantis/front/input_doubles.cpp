@@ -108,6 +108,7 @@ void resetInput() {
   g_MovieSize = 8;
   g_MousePosition = (120u << 16) | 160u;
   g_MouseLeft = g_MouseRight = 0;
+  Host_TakeMouseButtons();  // no press kept from an earlier test
   g_RenderHiRes = 1;
   g_DeviceScreen = DeviceScreen{};
   g_DisplayScreenCursor = 0;

@@ -144,12 +144,11 @@ TEST_F(VersusRun, TwoCopiesPlayTheVersusCourseToTheSameResult) {
   dpctrltest::ReservedPort reserved;  // the host's, until it listens
   const std::string address = dpctrltest::loopback(reserved.port());
   const std::string f9 = "f" + std::to_string(kSessionStart) + " key VK_F9\n";
-  // The host: Start, the menu's second line (TRAINING) with the mouse, confirm; then it
-  // fires through both heats.
+  // The host: Start, the menu's second line (TRAINING) with the mouse (90 pixels down are
+  // 45 units of the game's screen, one line), confirm; then it fires through both heats.
   const std::string hostScript = f9 + "f" + std::to_string(kHostStart) + " mousedown left\nf" +
                                  std::to_string(kHostStart + 2) + " mouseup left\nf" + std::to_string(kMenuDown) +
-                                 " mousemove 320 240\nf" + std::to_string(kMenuDown + 5) + " mousemove 320 420\nf" +
-                                 std::to_string(kMenuDown + 10) + " mousemove 320 240\nf" +
+                                 " mousemove 320 240\nf" + std::to_string(kMenuDown + 5) + " mousemove 320 330\nf" +
                                  std::to_string(kTakeTraining) + " mousedown left\nf" +
                                  std::to_string(kTakeTraining + 2) + " mouseup left\n" +
                                  spray(kHostFireFrom, kFireUntil, 8, 0);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "lorvantis/front/gun.h"
 #include "lorvantis/front/loop.h"
 #include "lorvantis/front/peripheral.h"
 #include "lorvantis/nv1/device.h"
@@ -180,6 +181,37 @@ TEST_F(Nv1InputTest, ThePollFillsTheRecordsFromEachPlayersDevice) {
   s1.buttons = 0x1234;
   Gun_PollDevice(kPlayer1Slot);
   EXPECT_EQ(s1.buttons, 0x1234);
+}
+
+// A click released before the next read counts once; a re-centring of the cursor is
+// no move of the player's.
+TEST_F(Nv1InputTest, AClickBetweenTwoReadsCountsOnceAndARecentreIsNoMove) {
+  g_PadSetup.player1Device = pad::kDeviceMouse1;
+  Dev_ApplySettings();
+  PeripheralSlot& s = g_PeripheralSlots[kPlayer1Slot];
+  GunContext& g = g_GunContexts[0];
+  for (int32_t right : {0, 1}) {
+    Shell_MouseButton(right, 1);
+    Shell_MouseButton(right, 0);
+    Gun_PollDevice(kPlayer1Slot);
+    EXPECT_EQ(s.pressed, right ? 0x0100 : 0x0400) << right;
+    Gun_PollDevice(kPlayer1Slot);
+    EXPECT_EQ(s.pressed, 0) << right;
+    EXPECT_EQ(s.buttons, 0xFFFF) << right;
+  }
+  auto step = [&] {
+    Gun_PollDevice(kPlayer1Slot);
+    Gun_DecodePeripheral(&g, &s);
+  };
+  g_MousePos = (200u << 16) | 320u;
+  step();
+  g_MousePos = (260u << 16) | 320u;
+  step();
+  EXPECT_EQ(g.deltaY, 36);
+  Dev_CenterCursor(0);
+  step();
+  EXPECT_EQ(g.deltaY, 0);
+  EXPECT_EQ(g.screenY, 120);
 }
 
 TEST_F(Nv1InputTest, StartIsTheTriggerForTheMouseAndTheGamepad) {

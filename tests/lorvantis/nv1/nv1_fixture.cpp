@@ -126,6 +126,7 @@ void resetNv1() {
   g_TicksPerFrame = 2;
   g_TickNs = 16666666.0;
   g_MouseLeft = g_MouseRight = 0;
+  Shell_TakeMouseButtons();  // no press kept from an earlier test
   g_MousePos = 0;
   g_MousePosition = (120u << 16) | 176u;
   g_PadSetup = kDefaultPadSetup;

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -419,6 +420,30 @@ TEST_F(PatrolNvRun, WithoutPadsetupTheProgramDoesNotStart) {
   EXPECT_EQ(r.exitCode, 126) << r.err;
   EXPECT_TRUE(logged("msgbox", "text=\"The library PADSETUP.dll could not be found.\""));
   EXPECT_TRUE(lines("nv1").empty()) << "nothing of the program ran";
+}
+
+// The NV1 driver's two libraries are imported at load time as well: with either missing
+// from the system folder (padsetup.dll beside the program) the program does not start,
+// and the loader names the library.
+TEST_F(PatrolNvRun, WithoutEitherDriverLibraryTheProgramDoesNotStart) {
+  for (const char* missing : {"nvapi.so", "nvvidmod.so"}) {
+    TempDir folder{"alone"}, system{"sys"};
+    const std::string copy = folder.file("patrolnv");
+    writeFile(copy, readFile(binPath("patrolnv")));
+    ASSERT_EQ(chmod(copy.c_str(), 0755), 0);
+    writeFile(folder.file("padsetup.so"), readFile(binPath("padsetup.so")));
+    for (const char* library : {"nvapi.so", "nvvidmod.so"}) {
+      if (std::string(library) != missing) writeFile(system.file(library), readFile(libPath(library)));
+    }
+    RunOptions options = options_;
+    options.env["PLAT_SYSDIR"] = system.path();
+    std::remove(log_.c_str());
+    RunResult r = run(copy, {copy}, options);
+    EXPECT_EQ(r.exitCode, 126) << missing << r.err;
+    const std::string name = std::string(missing) == "nvapi.so" ? "NVAPI.dll" : "NVVIDMOD.dll";
+    EXPECT_TRUE(logged("msgbox", "text=\"The library " + name + " could not be found.\"")) << missing;
+    EXPECT_TRUE(lines("nv1").empty()) << "nothing of the program ran";
+  }
 }
 
 TEST_F(PatrolNvRun, TheMenuCommandsAreReachedByScriptedInput) {

@@ -3,7 +3,7 @@
 // game writes a hash of its state after every step into the platform log (the game
 // record, the modes, the random seed, the course position and the actors); the two
 // programs' hashes are the same step by step, through more than 3,000 steps of play in
-// the first stage. Frames of that play on the chip model are kept for a person to look
+// the first stage with the mouse moving about. Frames of that play on the chip model are kept for a person to look
 // at.
 #include <sys/stat.h>
 #include <gtest/gtest.h>
@@ -23,20 +23,30 @@ namespace {
 constexpr int kSteps = 4600;
 
 // The input script, counted in idle turns of the message loop (one game step each in
-// both programs): the attract to the start screen, its menu to ARCADE, then, during
-// the stage select (which ends on its own with the first stage), the mouse to the
-// middle of the screen: the start menu puts `patrol`'s mouse, which moves by offsets
-// from the window's centre, in the top left corner, and these moves add up to the way
-// back to the middle there, while `patrolnv` takes the last position as the cursor
-// in its client area, its middle. From the first stage's start on, a shot every 50
-// steps at the middle, which also takes each continue.
+// both programs): the attract to the start screen, its menu to ARCADE, then the stage
+// select (which ends on its own with the first stage). From the first stage's start on,
+// every 50 steps the mouse sweeps about the screen (the sight follows it in both
+// builds, at each build's own scale) and comes back to where it started, the middle,
+// for a shot, which also takes each continue. A mouse move is the same in both builds:
+// the way of the player's hand, so that coming back to the start brings both aims
+// back to the same place.
 std::string script() {
-  std::string s =
+  std::string s = "f1 mousemove 320 240\n"
       "f320 mousedown left\nf322 mouseup left\n"
       "f350 mousedown left\nf352 mouseup left\n"
-      "f380 mousedown left\nf382 mouseup left\n"
-      "f600 mousemove 470 390\nf602 mousemove 470 370\nf604 mousemove 340 240\nf606 mousemove 320 200\n";
-  for (int f = 1100; f < kSteps; f += 50) {
+      "f380 mousedown left\nf382 mouseup left\n";
+  const int sweeps[][2] = {{150, -100}, {-160, 80}, {120, 110}, {-140, -90}, {60, -40}, {-90, 30}};
+  auto move = [&s](int turn, int x, int y) {
+    s += "f" + std::to_string(turn) + " mousemove " + std::to_string(320 + x) + " " + std::to_string(240 + y) + "\n";
+  };
+  int k = 0;
+  for (int f = 1100; f < kSteps; f += 50, ++k) {
+    const int x = sweeps[k % 6][0], y = sweeps[k % 6][1];
+    move(f - 30, x / 2, y / 2);
+    move(f - 24, x, y);
+    move(f - 18, -y, x / 2);
+    move(f - 10, x / 3, -y / 3);
+    move(f - 3, 0, 0);
     s += "f" + std::to_string(f) + " mousedown left\nf" + std::to_string(f + 2) + " mouseup left\n";
   }
   return s;

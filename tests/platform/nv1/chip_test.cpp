@@ -50,7 +50,7 @@ class NvChipTest : public ::testing::Test {
     wc.lpszClassName = "NvChipTest";
     plat::win::RegisterClassA(&wc);
     window_ = plat::win::CreateWindowExA(0, "NvChipTest", "t", 0, 0, 0, 640, 400, nullptr, nullptr, nullptr, nullptr);
-    ch_ = NvOpen(0);
+    ch_ = plat::nv1::NvOpen(0);
     ASSERT_NE(ch_, nullptr);
     std::memset(&note_, 0, sizeof note_);
     // Memory the chip reads names from, and a notifier it writes.
@@ -69,7 +69,7 @@ class NvChipTest : public ::testing::Test {
     create(cls, handle);
     bind(0, handle);
     put(0, 0x300, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(memory)));
-    put(0, 0x304, NvGetFlatDataSelector());
+    put(0, 0x304, plat::nv1::NvGetFlatDataSelector());
     put(0, 0x308, limit);
   }
   // Opens a named object of a device class with notification; returns the status.
@@ -195,7 +195,7 @@ TEST_F(NvChipTest, ANotifierNeedsAValidRegionAndIsWrittenOnlyAfterTheArmedMethod
   create(3, 0x2001);
   bind(0, 0x2001);
   put(0, 0x300, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(&other)));
-  put(0, 0x304, NvGetFlatDataSelector() + 1);
+  put(0, 0x304, plat::nv1::NvGetFlatDataSelector() + 1);
   put(0, 0x308, 16);
   bind(3, 0xE);
   put(3, 0x100, 0x2001);
@@ -471,15 +471,15 @@ TEST(NvPorts, TheSettingNamesWhatEachPortHolds) {
 TEST(NvDriver, OpenCloseAndVideoModes) {
   plat::testing::resetPlatform();
   nvt::reset();
-  NvChannel* ch = NvOpen(0);
+  NvChannel* ch = plat::nv1::NvOpen(0);
   ASSERT_NE(ch, nullptr);
-  EXPECT_EQ(NvOpen(0), nullptr);  // one program holds the channel
-  NvClose(ch);
+  EXPECT_EQ(plat::nv1::NvOpen(0), nullptr);  // one program holds the channel
+  plat::nv1::NvClose(ch);
   plat::injectFailure("NvOpen", 1);
-  EXPECT_EQ(NvOpen(0), nullptr);
-  ch = NvOpen(0);
+  EXPECT_EQ(plat::nv1::NvOpen(0), nullptr);
+  ch = plat::nv1::NvOpen(0);
   EXPECT_NE(ch, nullptr);
-  NvClose(ch);
+  plat::nv1::NvClose(ch);
 
   auto screen = [] {
     return std::to_string(plat::win::GetSystemMetrics(plat::win::SM_CXSCREEN)) + "x" +
@@ -492,13 +492,13 @@ TEST(NvDriver, OpenCloseAndVideoModes) {
   } cases[] = {{-1, 1, "640x480"}, {1, 1, "640x400"}, {2, 1, "640x480"}, {3, 1, "800x600"},
                {0, 0, "800x600"},  {8, 0, "800x600"}, {-2, 0, "800x600"}};
   for (const Case& c : cases) {
-    EXPECT_EQ(NvRequestVideoMode(nullptr, 2, c.mode, 16), c.result) << c.mode;
+    EXPECT_EQ(plat::nv1::NvRequestVideoMode(nullptr, 2, c.mode, 16), c.result) << c.mode;
     EXPECT_EQ(screen(), c.screen) << c.mode;
   }
-  NvRestoreVideoMode();
+  plat::nv1::NvRestoreVideoMode();
   EXPECT_EQ(screen(), "640x480");
   plat::injectFailure("NvRequestVideoMode", 1);
-  EXPECT_EQ(NvRequestVideoMode(nullptr, 2, 1, 16), 0);
+  EXPECT_EQ(plat::nv1::NvRequestVideoMode(nullptr, 2, 1, 16), 0);
   EXPECT_EQ(screen(), "640x480");
 }
 

@@ -378,6 +378,36 @@ TEST_F(QueueTest, MouseMovesAreMergedAndAnnounceTheCursor) {
   EXPECT_EQ(GET_X_LPARAM(taken[0].lParam), 320 - c.x);
 }
 
+// A scripted move is the way of the player's hand: the first puts the pointer where it
+// says; after the program has moved the pointer itself (a game re-centring it), the next
+// moves it as far as the hand went, from where it now is.
+TEST_F(QueueTest, ScriptedMovesTakeThePointerAsFarAsTheHandWent) {
+  HWND h = makeWindow();
+  auto lastMove = [&] {
+    POINT p{-1, -1};
+    for (const MSG& m : drain()) {
+      if (m.message == WM_MOUSEMOVE) p = POINT{GET_X_LPARAM(m.lParam), GET_Y_LPARAM(m.lParam)};
+    }
+    return p;
+  };
+  plat::input::handMove(100, 100);
+  POINT p = lastMove();
+  EXPECT_EQ(p.x, 100);
+  EXPECT_EQ(p.y, 100);
+  plat::input::handMove(130, 90);
+  p = lastMove();
+  EXPECT_EQ(p.x, 130);
+  EXPECT_EQ(p.y, 90);
+  POINT centre{50, 50};
+  ClientToScreen(h, &centre);
+  SetCursorPos(centre.x, centre.y);
+  lastMove();
+  plat::input::handMove(140, 70);
+  p = lastMove();
+  EXPECT_EQ(p.x, 60);
+  EXPECT_EQ(p.y, 30);
+}
+
 // A clocked source that posts a notice once the clock passes 50 ms (a movie's end).
 HWND g_noticeWindow = nullptr;
 bool g_noticePosted = false;

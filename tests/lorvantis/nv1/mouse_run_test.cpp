@@ -1,0 +1,147 @@
+// Both builds' real programs played as a new player plays them: with the mouse only,
+// headless on a generated data set, from one input script each.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/process.h"
+
+using namespace testsupport;
+
+namespace {
+
+// A mouse-only player. Each move takes the mouse 80 pixels up or down: 40 units of
+// `patrol`'s screen and 48 of `patrolnv`'s, one menu line in either (a line is 32).
+class MousePlayer {
+ public:
+  MousePlayer() { script_ = "f1 mousemove 320 240\n"; }
+  MousePlayer& at(int turn) {
+    turn_ = turn;
+    return *this;
+  }
+  MousePlayer& lines(int n) {
+    for (int i = 0; i < (n < 0 ? -n : n); ++i) {
+      y_ += n < 0 ? -80 : 80;
+      add("mousemove 320 " + std::to_string(y_));
+    }
+    return *this;
+  }
+  MousePlayer& click(const char* button = "left") {
+    add(std::string("click ") + button);
+    return *this;
+  }
+  const std::string& script() const { return script_; }
+  int turn() const { return turn_; }
+
+ private:
+  void add(const std::string& event) {
+    script_ += "f" + std::to_string(turn_) + " " + event + "\n";
+    turn_ += 6;
+  }
+  std::string script_;
+  int turn_ = 2;
+  int y_ = 240;
+};
+
+struct Build {
+  const char* program;
+  bool soundTestLine;  // the option screen's SOUND TEST line, between SIGHT and EXIT
+};
+
+class MouseOnly : public ::testing::TestWithParam<Build> {
+ protected:
+  void SetUp() override {
+    RunResult gen = run(binPath("datagen_lorvantis"), {binPath("datagen_lorvantis"), game_.path()}, RunOptions{});
+    ASSERT_EQ(gen.exitCode, 0) << gen.err;
+    options_.cwd = game_.path();
+    options_.env = {{"PLAT_BACKEND", "headless"}, {"PLAT_REGISTRY", registry_.path()}, {"PLAT_LOG", log_}};
+    options_.unsetEnv = {"PLAT_FAIL", "PLAT_CD", "PLAT_CAPTURE", "PLAT_NV1_PORTS", "PLAT_DESKTOP"};
+    // The chip model draws every frame in software: minutes in the sanitizer build.
+    options_.timeoutSeconds = 900;
+  }
+  RunResult play(const MousePlayer& player, int frames) {
+    writeFile(logs_.file("input"), player.script());
+    options_.env["PLAT_INPUT"] = logs_.file("input");
+    options_.env["PLAT_FRAMES"] = std::to_string(frames);
+    const std::string program = binPath(GetParam().program);
+    return run(program, {program}, options_);
+  }
+  // The system modes the game went through, each once per stay.
+  std::vector<int> systemModes() const {
+    std::vector<int> out;
+    for (const std::string& l : logLines(log_, "state")) {
+      const int sys = std::stoi(l.substr(l.find("sys=") + 4));
+      if (out.empty() || out.back() != sys) out.push_back(sys);
+    }
+    return out;
+  }
+  // The first step in a system mode.
+  long firstStepIn(int sys) const {
+    for (const std::string& l : logLines(log_, "state")) {
+      if (std::stoi(l.substr(l.find("sys=") + 4)) == sys) return std::stol(l.substr(l.find("step=") + 5));
+    }
+    return -1;
+  }
+
+  TempDir game_{"mouse"};
+  TempDir registry_{"reg"};
+  TempDir logs_{"log"};
+  std::string log_ = logs_.file("log");
+  RunOptions options_;
+};
+
+// A click leaves the attract for the start screen and another opens its menu. The
+// mouse walks the menu down past its last line (it does not wrap) to OPTION; on the
+// option screen, from EXIT, up through every row to DIFFICULTY and one more (no
+// wrap), a click on each row on the way (each adds one to the row's value), down again
+// to EXIT with a click on GUN LOOSENESS, LIFE and CONTINUE, and EXIT, which saves the
+// options; then the menu again, down to OPTION and up past ARCADE, which it takes. A
+// re-centred mouse that read as a move the other way would stop the walks short.
+TEST_P(MouseOnly, AMouseOnlyPlayerWalksEveryMenuAndOptionRowBothWays) {
+  const bool nv = GetParam().soundTestLine;
+  MousePlayer p;
+  p.at(300).click();                              // the attract
+  p.at(330).click();                              // PRESS START
+  p.at(345).lines(3).click();                     // ARCADE, TRAINING, OPTION, (OPTION)
+  p.at(p.turn() + 30);                            // the option screen, the cursor on EXIT
+  if (nv) p.lines(-1);                            // SOUND TEST: left alone
+  for (int row = 4; row >= 0; --row) p.lines(-1).click();  // SIGHT .. DIFFICULTY
+  p.lines(-1);                                    // (DIFFICULTY)
+  for (int row = 1; row <= 3; ++row) p.lines(1).click();   // GUN LOOSENESS, LIFE, CONTINUE
+  p.lines(nv ? 3 : 2).click();                    // SIGHT, (SOUND TEST), EXIT
+  p.at(p.turn() + 30).click();                    // PRESS START
+  p.at(p.turn() + 10).lines(2).lines(-3).click();  // OPTION, TRAINING, ARCADE, (ARCADE)
+  RunResult r = play(p, p.turn() + 40);
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+
+  const long leftAttract = firstStepIn(5);
+  EXPECT_GE(leftAttract, 300);
+  EXPECT_LE(leftAttract, 302) << "the click on turn 300 left the attract";
+  std::vector<int> modes = systemModes();
+  std::vector<int> fromStart;
+  for (size_t i = 0; i < modes.size(); ++i) {
+    if (modes[i] == 5) {
+      fromStart.assign(modes.begin() + static_cast<long>(i), modes.end());
+      break;
+    }
+  }
+  // Start screen, option mode, start screen, the arcade game (not training: 11, 12).
+  EXPECT_EQ(fromStart, (std::vector<int>{5, 6, 13, 14, 5, 6, 9, 10}));
+
+  // The options as saved: DIFFICULTY stepped once (4 to 6; locked it takes 2, 4, 6),
+  // CONTINUE 5 + 2, SIGHT off; player 1's LIFE 5 + 2 and GUN LOOSENESS 9 + 2.
+  const std::string save = readFile(game_.file("Lorv.dat"));
+  ASSERT_GE(save.size(), 11u);
+  EXPECT_EQ(uint8_t(save[4]), 6) << "DIFFICULTY";
+  EXPECT_EQ(uint8_t(save[5]), 7) << "CONTINUE";
+  EXPECT_EQ(uint8_t(save[6]), 1) << "SIGHT";
+  EXPECT_EQ(uint8_t(save[9]), 7) << "player 1's LIFE";
+  EXPECT_EQ(uint8_t(save[10]), 11) << "player 1's GUN LOOSENESS";
+}
+
+INSTANTIATE_TEST_SUITE_P(BothBuilds, MouseOnly,
+                         ::testing::Values(Build{"patrol", false}, Build{"patrolnv", true}),
+                         [](const auto& info) { return std::string(info.param.program); });
+
+}  // namespace

@@ -287,11 +287,67 @@ INSTANTIATE_TEST_SUITE_P(Judge, AiBoundTest, ::testing::ValuesIn(kBounds),
                            bool up = true;
                            for (const char* c = info.param.what; *c; ++c) {
                              const bool alnum = std::isalnum(static_cast<unsigned char>(*c)) != 0;
-                             if (alnum) name += up ? static_cast<char>(std::toupper(static_cast<unsigned char>(*c))) : *c;
+                             const char ch = *c;
+                             if (alnum) name += up ? static_cast<char>(std::toupper(static_cast<unsigned char>(ch))) : ch;
                              up = !alnum;
                            }
                            return name;
                          });
+
+// The parameter row of every stage and level, typed in as the opponent's layout
+// gives it, reaches the fighter's parameter bytes when the task starts.
+TEST_F(AiDecideFixture, EveryStageAndLevelStartsWithItsParameterRow) {
+  // Columns: strike, react, special, punish, combo, move, input delay, escape,
+  // follow, air, press, jump, rise limit, early.
+  const uint8_t kRows[36][ai::kParamCount] = {
+      {5, 0, 3, 0, 8, 8, 0, 32, 0, 0, 0, 16, 0, 16},  // stage 1, level 0
+      {16, 0, 3, 0, 8, 8, 0, 64, 0, 0, 0, 16, 0, 32},  // stage 1, level 1
+      {64, 128, 3, 32, 160, 160, 0, 128, 0, 64, 255, 16, 1, 36},  // stage 1, level 2
+      {160, 240, 4, 160, 255, 255, 0, 255, 0, 240, 255, 32, 1, 248},  // stage 1, level 3
+      {32, 0, 4, 1, 48, 16, 0, 48, 0, 0, 0, 10, 0, 16},  // stage 2, level 0
+      {48, 0, 4, 1, 48, 16, 0, 96, 0, 0, 0, 10, 0, 48},  // stage 2, level 1
+      {96, 128, 5, 37, 160, 160, 0, 160, 0, 64, 255, 10, 1, 53},  // stage 2, level 2
+      {160, 240, 5, 170, 255, 255, 0, 255, 0, 240, 255, 16, 1, 250},  // stage 2, level 3
+      {16, 0, 4, 16, 96, 32, 0, 32, 0, 0, 48, 95, 2, 32},  // stage 3, level 0
+      {80, 0, 4, 48, 96, 32, 0, 80, 0, 0, 224, 95, 2, 80},  // stage 3, level 1
+      {160, 128, 4, 96, 192, 160, 0, 144, 0, 64, 239, 111, 2, 80},  // stage 3, level 2
+      {192, 240, 4, 160, 255, 255, 0, 255, 0, 240, 255, 127, 3, 240},  // stage 3, level 3
+      {64, 40, 4, 40, 160, 128, 0, 64, 0, 0, 48, 10, 5, 64},  // stage 4, level 0
+      {144, 72, 4, 88, 160, 160, 0, 128, 0, 0, 208, 10, 5, 192},  // stage 4, level 1
+      {160, 168, 4, 88, 192, 192, 0, 128, 0, 64, 208, 10, 5, 192},  // stage 4, level 2
+      {192, 200, 4, 168, 255, 255, 0, 255, 0, 240, 255, 10, 5, 240},  // stage 4, level 3
+      {64, 40, 4, 40, 160, 128, 0, 64, 0, 0, 48, 10, 5, 64},  // stage 5, level 0
+      {144, 72, 4, 88, 160, 160, 0, 128, 0, 0, 208, 10, 5, 192},  // stage 5, level 1
+      {160, 200, 4, 168, 192, 192, 0, 128, 0, 64, 208, 10, 5, 192},  // stage 5, level 2
+      {160, 255, 4, 168, 192, 192, 0, 128, 0, 64, 208, 10, 5, 192},  // stage 5, level 3
+      {64, 72, 4, 56, 128, 128, 0, 74, 0, 64, 79, 48, 4, 106},  // stage 6, level 0
+      {160, 104, 4, 104, 128, 160, 0, 154, 0, 192, 255, 48, 4, 218},  // stage 6, level 1
+      {192, 192, 4, 168, 192, 192, 0, 202, 0, 192, 255, 48, 4, 218},  // stage 6, level 2
+      {240, 255, 4, 200, 255, 255, 0, 255, 0, 240, 255, 48, 4, 250},  // stage 6, level 3
+      {96, 80, 4, 56, 128, 128, 0, 74, 0, 64, 79, 48, 4, 106},  // stage 7, level 0
+      {160, 112, 4, 104, 128, 160, 0, 154, 0, 192, 255, 48, 4, 218},  // stage 7, level 1
+      {192, 160, 4, 200, 192, 255, 0, 202, 0, 192, 255, 48, 4, 218},  // stage 7, level 2
+      {255, 255, 4, 200, 255, 255, 0, 255, 0, 240, 255, 48, 4, 250},  // stage 7, level 3
+      {160, 160, 4, 48, 144, 160, 0, 128, 255, 68, 79, 16, 32, 133},  // stage 8, level 0
+      {208, 240, 4, 112, 144, 255, 0, 255, 255, 164, 255, 16, 32, 229},  // stage 8, level 1
+      {255, 255, 4, 240, 192, 255, 0, 255, 255, 164, 255, 16, 32, 229},  // stage 8, level 2
+      {255, 255, 4, 240, 255, 255, 0, 255, 255, 244, 255, 16, 32, 245},  // stage 8, level 3
+      {160, 160, 4, 48, 144, 160, 0, 128, 255, 68, 79, 16, 32, 133},  // stage 9, level 0
+      {208, 240, 4, 112, 144, 255, 0, 255, 255, 164, 255, 16, 32, 229},  // stage 9, level 1
+      {255, 255, 4, 240, 192, 255, 0, 255, 255, 164, 255, 16, 32, 229},  // stage 9, level 2
+      {255, 255, 4, 240, 255, 255, 0, 255, 255, 244, 255, 16, 32, 245},  // stage 9, level 3
+  };
+  for (int stage = 1; stage <= 9; ++stage) {
+    for (int level = 0; level < 4; ++level) {
+      SCOPED_TRACE(::testing::Message() << "stage " << stage << ", level " << level);
+      SetRam8(wram::kStageNumber, static_cast<uint8_t>(stage));
+      SetRam8(wram::kAiLevel, static_cast<uint8_t>(level));
+      AiTaskInit(RamPtr(0x91B54));
+      const uint8_t* row = kRows[(stage - 1) * 4 + level];
+      for (int p = 0; p < ai::kParamCount; ++p) EXPECT_EQ(F8(self, ai::kParamField[p]), row[p]) << "column " << p;
+    }
+  }
+}
 
 TEST_F(AiDecideFixture, TheAttackNoticeEstimatesTheActiveFrame) {
   SetMoveState(opp, 0x12000);

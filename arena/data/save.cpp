@@ -40,13 +40,21 @@ int Bup_ReadFile(int slot, const char* name, void* destination) {
 
 int Bup_WriteFile(int slot, const char* name, const void* source) {
   (void)slot;
-  FILE* f = plat::crt::fopen(Glue_DataPath(name), "wb");
+  // The record goes into a new file beside the old one and takes its place only
+  // once it was written whole: a failed write (a full disk) keeps the old records.
+  char temp[64];
+  std::snprintf(temp, sizeof temp, "%s%s", name, kSaveTempSuffix);
+  FILE* f = plat::crt::fopen(Glue_DataPath(temp), "wb");
   if (!f) return 5;
   size_t written = std::fwrite(source, 1, kSaveRecordBytes, f);
   int closed = plat::crt::fclose(f);
   Cfg_WritePadModes();
   // A record that did not reach the file is a failed write, not a success.
-  return written == kSaveRecordBytes && closed == 0 ? 0 : 5;
+  if (written == kSaveRecordBytes && closed == 0 && plat::crt::rename(Glue_DataPath(temp), Glue_DataPath(name)) == 0) {
+    return 0;
+  }
+  plat::crt::remove(Glue_DataPath(temp));
+  return 5;
 }
 
 int Bup_DeleteFile(int slot, const char* name) {

@@ -8,6 +8,8 @@
 // A save file that cannot be read or whose header is wrong is replaced by a new
 // record; before that, the user's file is kept beside it as "KV_PRAVO_01.BAK"
 // (or .BAK2, .BAK3, ... when that name is taken), so no saved record is lost.
+// A write goes through "KV_PRAVO_01.TMP", which replaces the file only once the
+// whole record is in it, so a write that fails leaves the old file as it was.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +21,7 @@ namespace arena {
 inline constexpr const char kSaveFileName[] = "KV_PRAVO_01";
 inline constexpr const char kSaveHeader[] = "K.V.ZELK#KR7-BUP";  // 16 characters, no terminator in the record
 constexpr uint32_t kSaveRecordBytes = 1024;
+inline constexpr const char kSaveTempSuffix[] = ".TMP";  // the new record's file until it is whole
 
 // --- The record and its neighbours (image offsets) ------------------------------------------
 constexpr uint32_t kSaveRecord = 0xFF000;  // WorkRamLow

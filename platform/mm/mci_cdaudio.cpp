@@ -233,7 +233,9 @@ class CdAudio final : public Device {
     if (flags & MCI_TO) {
       if (MCIERROR r = toFrames(p->dwTo, &to)) return r;
     }
-    if (from > to) return MCIERR_OUTOFRANGE;
+    // An empty range is refused, as a backwards one is: it would end (and notify)
+    // the moment it starts, and a caller that replays on the notice would never rest.
+    if (from >= to) return MCIERR_OUTOFRANGE;
     interrupt();
     dropVoice();
     tl.halt(now, false);

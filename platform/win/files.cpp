@@ -226,6 +226,77 @@ bool readHostFile(const std::string& hostPath, std::string* out) {
   return true;
 }
 
+bool readHostFile(const std::string& hostPath, std::string* out, size_t limit, bool* tooLarge) {
+  if (tooLarge) *tooLarge = false;
+  std::ifstream f(hostPath, std::ios::binary);
+  if (!f) return false;
+  // Read in pieces up to one byte past the limit: a device or a pipe has no size
+  // to ask for first.
+  std::string text;
+  char piece[65536];
+  while (f) {
+    f.read(piece, sizeof piece);
+    text.append(piece, static_cast<size_t>(f.gcount()));
+    if (text.size() > limit) {
+      if (tooLarge) *tooLarge = true;
+      return false;
+    }
+  }
+  if (f.bad()) return false;
+  *out = std::move(text);
+  return true;
+}
+
+bool replaceHostFile(const std::string& path, const std::string& bytes, unsigned mode) {
+  const size_t slash = path.rfind('/');
+  const std::string dir = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+  const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+  const std::string tmp = dir + "." + base + "." + std::to_string(getpid()) + ".tmp";
+  struct stat old;
+  if (lstat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) mode = old.st_mode & 07777;
+  const int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+  int fd = open(tmp.c_str(), flags, 0600);
+  if (fd < 0 && errno == EEXIST) {
+    // Left behind by a process of the same id that did not finish: only the name is
+    // taken away (a link there is removed, not followed).
+    unlink(tmp.c_str());
+    fd = open(tmp.c_str(), flags, 0600);
+  }
+  if (fd < 0) return false;
+  bool ok = true;
+  size_t done = 0;
+  while (ok && done < bytes.size()) {
+    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n == 0) errno = ENOSPC;
+      ok = false;
+    } else {
+      done += static_cast<size_t>(n);
+    }
+  }
+  // The mode as an ordinary create would give it (the user's mask applies).
+  if (ok) {
+    mode_t mask = umask(0);
+    umask(mask);
+    if (fchmod(fd, static_cast<mode_t>(mode) & ~mask) != 0) ok = false;
+  }
+  int error = ok ? 0 : errno;
+  if (::close(fd) != 0 && ok) {
+    ok = false;
+    error = errno;
+  }
+  if (ok && ::rename(tmp.c_str(), path.c_str()) != 0) {
+    ok = false;
+    error = errno;
+  }
+  if (!ok) {
+    unlink(tmp.c_str());
+    errno = error;
+  }
+  return ok;
+}
+
 void logFileOpen(const char* name, const char* mode, bool ok) {
   plat::logEvent("fileopen", "name=" + plat::quoted(name ? name : "") + " mode=" + mode + " ok=" + (ok ? "1" : "0"));
 }

@@ -123,6 +123,17 @@ bool menuDefault(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
 // Reads a whole host file.
 bool readHostFile(const std::string& hostPath, std::string* out);
+// Reads a whole host file of at most `limit` bytes; a larger one is not read and
+// sets `tooLarge` (when given).
+bool readHostFile(const std::string& hostPath, std::string* out, size_t limit, bool* tooLarge);
+// Puts `bytes` in the place of the host file `path` so that the old file stays
+// whole until the new one has been written: they go into a new file beside it
+// (made for this write only, never through a link), which is renamed over the old
+// one once every byte was written and the file closed without an error. A failure
+// leaves the old file (or no file) as it was, removes the new one and answers
+// false with errno set. `mode` is the new file's permissions when there was none;
+// an old file's permissions are kept.
+bool replaceHostFile(const std::string& path, const std::string& bytes, unsigned mode = 0666);
 // Log lines for file opens and closes.
 void logFileOpen(const char* name, const char* mode, bool ok);
 // Text in the programs' code page (Shift-JIS is a superset of ASCII) as UTF-8.

@@ -9,7 +9,9 @@
 // in 32 bits as they come (a value past 32 bits wraps around). Writing
 // keeps every other line of the file as it was, replaces the first matching key,
 // adds a missing key at the end of its section and a missing section at the end
-// of the file, and creates the file when there is none.
+// of the file, and creates the file when there is none. The file is replaced
+// whole: a write that does not complete (a full disk, a size limit) leaves the old
+// file as it was and answers FALSE.
 #include <strings.h>
 
 #include <algorithm>
@@ -17,7 +19,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -126,14 +127,7 @@ bool writeLines(const std::string& host, const Lines& l) {
   std::string eol = l.crlf ? "\r\n" : "\n";
   std::string text;
   for (const std::string& line : l.lines) text += line + eol;
-  std::string tmp = host + ".tmp";
-  {
-    std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
-    if (!f) return false;
-    f << text;
-    if (!f) return false;
-  }
-  return std::rename(tmp.c_str(), host.c_str()) == 0;
+  return detail::replaceHostFile(host, text);
 }
 
 }  // namespace

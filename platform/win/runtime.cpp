@@ -111,6 +111,10 @@ uint64_t realUs() {
 
 bool g_started = false;
 
+// The largest input script taken: far above any script a test writes, far below
+// what would strain the memory (a device such as /dev/urandom never ends).
+constexpr size_t kInputScriptLimit = 8u << 20;
+
 }  // namespace
 
 Settings readSettings(bool displayReachable) {
@@ -346,8 +350,14 @@ void startup() {
 
   if (!g_settings.inputScript.empty()) {
     std::string text;
-    if (!win::detail::readHostFile(g_settings.inputScript, &text)) {
-      std::fprintf(stderr, "platform: cannot read the input script %s\n", g_settings.inputScript.c_str());
+    bool tooLarge = false;
+    if (!win::detail::readHostFile(g_settings.inputScript, &text, kInputScriptLimit, &tooLarge)) {
+      if (tooLarge) {
+        std::fprintf(stderr, "platform: the input script %s is larger than %zu bytes\n",
+                     g_settings.inputScript.c_str(), kInputScriptLimit);
+      } else {
+        std::fprintf(stderr, "platform: cannot read the input script %s\n", g_settings.inputScript.c_str());
+      }
       std::exit(2);
     }
     std::string error;

@@ -38,6 +38,10 @@ struct RunOptions {
   std::map<std::string, std::string> env;  // added to (or replacing in) the test's own environment
   std::vector<std::string> unsetEnv;
   double timeoutSeconds = 30;
+  // When set, the child's file-size limit in bytes: every write that would take a
+  // file past it fails as on a full disk (SIGXFSZ is ignored). It holds for the
+  // child's standard output, error and log too.
+  long fileSizeLimit = 0;
 };
 
 // Runs `program` with `args` (argument 0 is the program path) and waits for it.

@@ -184,7 +184,7 @@ TEST(GameRun, AOnePlayerGameIsWonThroughEveryStageToTheRankingAndTheEnding) {
   const std::vector<int> rings = flipsOf(game.file("log"), "fileopen name=\"RING.BIN\"");
   ASSERT_EQ(rings.size(), 1u);
   int savedAt = -1;
-  for (int f : flipsOf(game.file("log"), "fileopen name=\"KV_PRAVO_01\" mode=wb")) {
+  for (int f : flipsOf(game.file("log"), "fileopen name=\"KV_PRAVO_01.TMP\" mode=wb")) {
     if (f >= rings[0] && savedAt < 0) savedAt = f;
   }
   ASSERT_GE(rings[0], kCaptureFirst);

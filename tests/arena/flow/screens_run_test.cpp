@@ -129,15 +129,15 @@ TEST_F(ScreensRun, ABrokenSaveFileIsKeptAsABackupAndTheNextRunStartsCleanly) {
 }
 
 TEST_F(ScreensRun, AnUnwritableSaveFileShowsTheSaveErrorScreenAndTheGameGoesOnWithoutSaving) {
-  // The save file's name leads into a folder that does not exist: the new
-  // record cannot be written. The start-up shows the save-error screen (from
-  // the menu graphics) and stays on it until a button; then the title, and the
-  // game starts and saves nothing more.
-  ASSERT_EQ(symlink(game_->file("gone/KV_PRAVO_01").c_str(), game_->file("KV_PRAVO_01").c_str()), 0);
+  // A folder stands where the new record's file would be made: the new record
+  // cannot be written. The start-up shows the save-error screen (from the menu
+  // graphics) and stays on it until a button; then the title, and the game
+  // starts and saves nothing more.
+  ASSERT_EQ(mkdir(game_->file("KV_PRAVO_01.TMP").c_str(), 0755), 0);
   auto writes = [&](const std::string& log) {
     int n = 0;
     for (const std::string& l : lines("fileopen", log)) {
-      n += l.find("\"KV_PRAVO_01\" mode=wb") != std::string::npos ? 1 : 0;
+      n += l.find("\"KV_PRAVO_01.TMP\" mode=wb") != std::string::npos ? 1 : 0;
     }
     return n;
   };
@@ -153,7 +153,7 @@ TEST_F(ScreensRun, AnUnwritableSaveFileShowsTheSaveErrorScreenAndTheGameGoesOnWi
   EXPECT_TRUE(opened("title_eg.bmp", "log2"));
   EXPECT_TRUE(opened("bankin.bmp", "log2"));
   EXPECT_EQ(writes("log2"), 1);  // the game start saved nothing
-  EXPECT_FALSE(fileExists(game_->file("gone/KV_PRAVO_01")));
+  EXPECT_FALSE(fileExists(game_->file("KV_PRAVO_01")));
 }
 
 TEST_F(ScreensRun, WatchModeRunsTwentyThousandFrames) {

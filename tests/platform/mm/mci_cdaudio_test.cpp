@@ -251,6 +251,8 @@ TEST_F(CdAudioTest, PositionsOffTheDiscAreRefused) {
       {MCI_MAKE_TMSF(2, 0, 0, 0), MCI_MAKE_TMSF(4, 0, 1, 0), MCIERR_OUTOFRANGE},
       {MCI_MAKE_TMSF(5, 0, 0, 0), MCI_MAKE_TMSF(5, 0, 0, 0), MCIERR_OUTOFRANGE},
       {MCI_MAKE_TMSF(3, 0, 1, 0), MCI_MAKE_TMSF(2, 0, 0, 0), MCIERR_OUTOFRANGE},  // backwards
+      {MCI_MAKE_TMSF(2, 0, 1, 0), MCI_MAKE_TMSF(2, 0, 1, 0), MCIERR_OUTOFRANGE},  // empty
+      {MCI_MAKE_TMSF(3, 0, 0, 0), MCI_MAKE_TMSF(3, 0, 0, 0), MCIERR_OUTOFRANGE},  // empty, a track's start
       {MCI_MAKE_TMSF(3, 0, 2, 0), MCI_MAKE_TMSF(3, 0, 2, 0), MCIERR_OUTOFRANGE},  // past the disc's end
   };
   for (const Case& c : cases) {
@@ -262,6 +264,12 @@ TEST_F(CdAudioTest, PositionsOffTheDiscAreRefused) {
   ASSERT_EQ(setFormat(id, MCI_FORMAT_MILLISECONDS), 0u);
   ASSERT_EQ(play(id, MCI_FROM | MCI_WAIT, 4000), 0u);
   EXPECT_EQ(status(id, MCI_STATUS_POSITION), 6493u);
+  // At the end of the disc there is nothing left to play: no play starts, and no
+  // end is notified.
+  EXPECT_EQ(play(id, MCI_NOTIFY, 0), MCIERR_OUTOFRANGE);
+  advanceMs(100);
+  EXPECT_TRUE(notes().empty());
+  EXPECT_EQ(status(id, MCI_STATUS_MODE), MCI_MODE_STOP);
 }
 
 TEST_F(CdAudioTest, WaitingPlaysLetTheVirtualClockRun) {

@@ -114,10 +114,26 @@ TEST_F(ProcessTest, ScriptedKeysReachTheWindowInOrder) {
 
 TEST_F(ProcessTest, BadInputScriptIsRefusedClearly) {
   writeFile(registry_->file("bad.txt"), "f1 keydown NOSUCHKEY\n");
-  options_.env["PLAT_INPUT"] = registry_->file("bad.txt");
-  RunResult r = run(binPath("plat_probe"), {binPath("plat_probe")}, options_);
-  EXPECT_EQ(r.exitCode, 2);
-  EXPECT_NE(r.err.find("line 1"), std::string::npos);
+  // Valid lines, but more of them than any script needs; and a file that never ends.
+  std::string huge;
+  while (huge.size() <= (8u << 20)) huge += "f1 key A   # a line of a very long script\n";
+  writeFile(registry_->file("huge.txt"), huge);
+  struct Case {
+    std::string script;
+    const char* says;
+  } cases[] = {
+      {registry_->file("bad.txt"), "line 1"},
+      {registry_->file("none.txt"), "cannot read the input script"},
+      {registry_->file("huge.txt"), "is larger than 8388608 bytes"},
+      {"/dev/urandom", "is larger than 8388608 bytes"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    options_.env["PLAT_INPUT"] = c.script;
+    RunResult r = run(binPath("plat_probe"), {binPath("plat_probe")}, options_);
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+  }
 }
 
 // PLAT_FAIL: a known name fails its call (the probe ends with the code of the step

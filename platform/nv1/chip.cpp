@@ -425,11 +425,7 @@ void Chip::flip(Object& o, int buffer) {
   ++counters_.flips;
   const std::vector<uint16_t>& px = surfaces_[shown_];
   xrgb_.resize(px.size());
-  for (size_t i = 0; i < px.size(); ++i) {
-    uint32_t c = px[i];
-    uint32_t r = (c >> 10) & 31, g = (c >> 5) & 31, b = c & 31;
-    xrgb_[i] = (((r << 3) | (r >> 2)) << 16) | (((g << 3) | (g >> 2)) << 8) | ((b << 3) | (b >> 2));
-  }
+  raster::toXrgb(px.data(), xrgb_.data(), px.size());
   backend::Picture picture;
   picture.pixels = reinterpret_cast<const uint8_t*>(xrgb_.data());
   picture.width = kWidth;

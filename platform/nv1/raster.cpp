@@ -1,6 +1,10 @@
 #include "platform/nv1/raster.h"
 
 #include <algorithm>
+#include <emmintrin.h>
+
+#include <climits>
+#include <cstdint>
 #include <cstdlib>
 
 namespace plat::nv1::raster {
@@ -31,16 +35,72 @@ int64_t floorDiv(int64_t n, int64_t d) {
   return q;
 }
 
-// Calls `pixel(x, y, e0, e1, e2, area)` for every covered pixel, where e0, e1, e2 are
-// the (positive) edge values opposite vertices 0, 1, 2 and area their sum.
-template <typename PixelFn>
-void rasterize(int width, int height, Point p0, Point p1, Point p2, PixelFn pixel) {
+// floor(n / d) for d > 0, carried along while n grows by a fixed dn a step: the
+// quotient and remainder are stepped instead of divided again.
+template <typename Q, typename R>
+struct Quotient {
+  Q q{}, dq{};
+  R r{}, dr{}, d{1};
+  void next() {
+    q += dq;
+    r += dr;
+    if (r >= d) {
+      r -= d;
+      ++q;
+    }
+  }
+};
+
+struct Stepper : Quotient<int64_t, int64_t> {
+  Stepper() = default;
+  Stepper(int64_t n, int64_t dn, int64_t den) {
+    d = den;
+    q = floorDiv(n, d);
+    r = n - q * d;
+    dq = floorDiv(dn, d);
+    dr = dn - dq * d;
+  }
+};
+
+// The same in 32 bits, for a divisor below 2^31 and a quotient that fits (the texel
+// and weight steps of all but enormous triangles).
+using Stepper32 = Quotient<int32_t, uint32_t>;
+
+// One row's covered run of a triangle, handed to the caller: pixels x0 <= x < x1 of
+// row y; `down` and `first` count the row and the run's first pixel from the pixel
+// (minX, minY) of Rows.
+struct Span {
+  int y, x0, x1;
+  int64_t down, first;
+};
+
+// The rows of a triangle, clipped to the surface: the edge values opposite each
+// vertex (positive inside; the caller's vertex order) at the centre of the pixel
+// (minX, minY), their steps a pixel right and a row down, and their sum there, `area`
+// (the same at every centre).
+struct Rows {
+  int64_t minX, minY, maxX, maxY;
+  int64_t e[3];
+  int64_t stepX[3], stepY[3];
+  int64_t area;
+};
+
+// A triangle ready to be walked row by row.
+struct Triangle {
+  Rows rows;
+  int64_t least[3];    // an edge covers a centre whose value is at least this
+  Stepper bound[3];    // per edge that changes along a row, its bound on the run
+};
+
+// Sets up a triangle; false for one that covers no pixel of the surface. Centres are
+// inside with the top-left rule on the edges.
+bool setUp(int width, int height, Point p0, Point p1, Point p2, Triangle* t) {
   Vertex v[3] = {{2 * int64_t(p0.x), 2 * int64_t(p0.y)},
                  {2 * int64_t(p1.x), 2 * int64_t(p1.y)},
                  {2 * int64_t(p2.x), 2 * int64_t(p2.y)}};
   int order[3] = {0, 1, 2};
   int64_t area = edge(v[0], v[1], v[2].x, v[2].y);
-  if (area == 0) return;
+  if (area == 0) return false;
   if (area < 0) {
     std::swap(order[1], order[2]);
     area = -area;
@@ -48,45 +108,141 @@ void rasterize(int width, int height, Point p0, Point p1, Point p2, PixelFn pixe
   const Vertex& a = v[order[0]];
   const Vertex& b = v[order[1]];
   const Vertex& c = v[order[2]];
-  int64_t minX = std::min({p0.x, p1.x, p2.x}), maxX = std::max({p0.x, p1.x, p2.x});
-  int64_t minY = std::min({p0.y, p1.y, p2.y}), maxY = std::max({p0.y, p1.y, p2.y});
-  minX = std::max<int64_t>(minX, 0);
-  minY = std::max<int64_t>(minY, 0);
-  maxX = std::min<int64_t>(maxX, width);
-  maxY = std::min<int64_t>(maxY, height);
-  if (minX >= maxX || minY >= maxY) return;
-  // Edge opposite a is (b, c), opposite b is (c, a), opposite c is (a, b).
-  const bool tl[3] = {topLeft(b, c), topLeft(c, a), topLeft(a, b)};
-  // Steps of the edge values for one pixel right (x + 2 doubled) and one down.
-  const int64_t stepX[3] = {-(c.y - b.y) * 2, -(a.y - c.y) * 2, -(b.y - a.y) * 2};
-  const int64_t stepY[3] = {(c.x - b.x) * 2, (a.x - c.x) * 2, (b.x - a.x) * 2};
-  int64_t px = 2 * minX + 1, py = 2 * minY + 1;
-  int64_t row[3] = {edge(b, c, px, py), edge(c, a, px, py), edge(a, b, px, py)};
-  for (int64_t y = minY; y < maxY; ++y) {
-    int64_t e[3] = {row[0], row[1], row[2]};
-    for (int64_t x = minX; x < maxX; ++x) {
-      bool inside = true;
-      for (int k = 0; k < 3; ++k) {
-        if (e[k] < 0 || (e[k] == 0 && !tl[k])) {
-          inside = false;
-          break;
-        }
+  Rows& r = t->rows;
+  r.minX = std::max<int64_t>(std::min({p0.x, p1.x, p2.x}), 0);
+  r.minY = std::max<int64_t>(std::min({p0.y, p1.y, p2.y}), 0);
+  r.maxX = std::min<int64_t>(std::max({p0.x, p1.x, p2.x}), width);
+  r.maxY = std::min<int64_t>(std::max({p0.y, p1.y, p2.y}), height);
+  if (r.minX >= r.maxX || r.minY >= r.maxY) return false;
+  r.area = area;
+  // Edge opposite a is (b, c), opposite b is (c, a), opposite c is (a, b); the least
+  // value inside is 0 on a top or left edge, else 1. Kept in the caller's order.
+  const Vertex* from[3] = {&b, &c, &a};
+  const Vertex* to[3] = {&c, &a, &b};
+  const int64_t px = 2 * r.minX + 1, py = 2 * r.minY + 1;
+  for (int k = 0; k < 3; ++k) {
+    const int i = order[k];
+    r.e[i] = edge(*from[k], *to[k], px, py);
+    // Steps for one pixel right (x + 2 doubled) and one down.
+    r.stepX[i] = -(to[k]->y - from[k]->y) * 2;
+    r.stepY[i] = (to[k]->x - from[k]->x) * 2;
+    t->least[i] = topLeft(*from[k], *to[k]) ? 0 : 1;
+  }
+  // With d pixels from a row's first, edge k's value is e + stepX d: at least `least`
+  // for d >= ceil((least - e) / stepX) when it steps up, for d <= floor((e - least) /
+  // -stepX) when it steps down. Both quotients change by a fixed amount a row.
+  for (int k = 0; k < 3; ++k) {
+    const int64_t e = r.e[k], sx = r.stepX[k], sy = r.stepY[k], least = t->least[k];
+    if (sx > 0) t->bound[k] = Stepper(least - e + sx - 1, -sy, sx);
+    if (sx < 0) t->bound[k] = Stepper(e - least, sy, -sx);
+  }
+  return true;
+}
+
+// Calls `span(const Span&)` for every row of the triangle that covers a pixel. An edge
+// that does not change along a row covers all of it or none.
+template <typename SpanFn>
+void eachSpan(Triangle& t, SpanFn span) {
+  const Rows& r = t.rows;
+  int64_t e[3] = {r.e[0], r.e[1], r.e[2]};
+  Span out;
+  for (int64_t y = r.minY; y < r.maxY; ++y) {
+    int64_t first = 0, last = r.maxX - r.minX;
+    for (int k = 0; k < 3; ++k) {
+      if (r.stepX[k] > 0) {
+        first = std::max(first, t.bound[k].q);
+      } else if (r.stepX[k] < 0) {
+        last = std::min(last, t.bound[k].q + 1);
+      } else if (e[k] < t.least[k]) {
+        last = 0;
       }
-      if (inside) {
-        // Hand the edge values back in the caller's vertex order.
-        int64_t byVertex[3];
-        byVertex[order[0]] = e[0];
-        byVertex[order[1]] = e[1];
-        byVertex[order[2]] = e[2];
-        pixel(static_cast<int>(x), static_cast<int>(y), byVertex[0], byVertex[1], byVertex[2], area);
-      }
-      for (int k = 0; k < 3; ++k) e[k] += stepX[k];
     }
-    for (int k = 0; k < 3; ++k) row[k] += stepY[k];
+    if (first < last) {
+      out.y = static_cast<int>(y);
+      out.x0 = static_cast<int>(r.minX + first);
+      out.x1 = static_cast<int>(r.minX + last);
+      out.down = y - r.minY;
+      out.first = first;
+      span(out);
+    }
+    for (int k = 0; k < 3; ++k) {
+      e[k] += r.stepY[k];
+      if (r.stepX[k] != 0) t.bound[k].next();
+    }
   }
 }
 
+// A value interpolated across a triangle, floor(sum of edge value x corner value /
+// area) at each covered pixel, stepped along the spans. `of` holds the corner values
+// (non-negative) in the caller's vertex order.
+class Interpolant {
+ public:
+  Interpolant(const Rows& rows, const int64_t of[3]) : area_(rows.area) {
+    topValue_ = rows.e[0] * of[0] + rows.e[1] * of[1] + rows.e[2] * of[2];
+    alongX_ = rows.stepX[0] * of[0] + rows.stepX[1] * of[1] + rows.stepX[2] * of[2];
+    alongY_ = rows.stepY[0] * of[0] + rows.stepY[1] * of[1] + rows.stepY[2] * of[2];
+    step_ = Stepper(0, alongX_, area_);
+    narrow_ = area_ < (int64_t(1) << 31) && step_.dq >= INT32_MIN && step_.dq <= INT32_MAX;
+  }
+  // Steppers from the first pixel of a span. A covered pixel's value is a mix of the
+  // corner values with non-negative edge weights, so it lies between the smallest and
+  // largest of them: the numerator is never negative.
+  bool narrow() const { return narrow_; }
+  Stepper wide(const Span& run) const {
+    Stepper s = step_;
+    const int64_t n = numerator(run);
+    s.q = n / area_;
+    s.r = n - s.q * area_;
+    return s;
+  }
+  Stepper32 narrow(const Span& run) const {
+    const int64_t n = numerator(run);
+    Stepper32 s;
+    if (n <= UINT32_MAX) {
+      s.q = static_cast<int32_t>(static_cast<uint32_t>(n) / static_cast<uint32_t>(area_));
+      s.r = static_cast<uint32_t>(n) % static_cast<uint32_t>(area_);
+    } else {
+      s.q = static_cast<int32_t>(n / area_);
+      s.r = static_cast<uint32_t>(n - int64_t(s.q) * area_);
+    }
+    s.dq = static_cast<int32_t>(step_.dq);
+    s.dr = static_cast<uint32_t>(step_.dr);
+    s.d = static_cast<uint32_t>(area_);
+    return s;
+  }
+
+ private:
+  int64_t numerator(const Span& run) const { return topValue_ + alongY_ * run.down + alongX_ * run.first; }
+
+  int64_t area_, topValue_, alongX_, alongY_;
+  Stepper step_;
+  bool narrow_;
+};
+
 int field(uint16_t c, int shift) { return (c >> shift) & 31; }
+
+inline uint16_t patternAt(const Blend& blend, int x, int y) {
+  const int row = y & 7, column = x & 7;
+  const uint32_t word = blend.mask[row >> 2];
+  return blend.colour[(word >> ((row & 3) * 8 + column)) & 1];
+}
+
+// Each field of `texel` moved toward `second`'s by `weight` (0 to below full).
+inline uint16_t blendFields(uint16_t texel, uint16_t second, int32_t weight) {
+  auto mixed = [&](int shift) {
+    const int s = field(second, shift), t = field(texel, shift);
+    return (s + ((t - s) * weight) / kFullWeight) << shift;
+  };
+  return static_cast<uint16_t>(0x8000 | mixed(0) | mixed(5) | mixed(10));
+}
+
+// `count` pixels from `out` set to one colour, eight at a time.
+void fillRun(uint16_t* out, int count, uint16_t colour) {
+  const __m128i eight = _mm_set1_epi16(static_cast<short>(colour));
+  int i = 0;
+  for (; i + 8 <= count; i += 8) _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), eight);
+  for (; i < count; ++i) out[i] = colour;
+}
 
 }  // namespace
 
@@ -116,27 +272,143 @@ void drawLine(Surface& s, Point a, Point b, uint16_t colour) {
 }
 
 void fillTriangle(Surface& s, Point a, Point b, Point c, uint16_t colour) {
-  rasterize(s.width, s.height, a, b, c, [&](int x, int y, int64_t, int64_t, int64_t, int64_t) { s.at(x, y) = colour; });
+  Triangle t;
+  if (!setUp(s.width, s.height, a, b, c, &t)) return;
+  eachSpan(t, [&](const Span& run) { fillRun(&s.at(run.x0, run.y), run.x1 - run.x0, colour); });
 }
 
-uint16_t patternColour(const Blend& blend, int x, int y) {
-  int row = y & 7, column = x & 7;
-  uint32_t word = blend.mask[row >> 2];
-  int bit = ((word >> ((row & 3) * 8 + column)) & 1);
-  return blend.colour[bit];
+void toXrgb(const uint16_t* pixels, uint32_t* out, size_t count) {
+  size_t i = 0;
+  // Eight pixels at a time: the three fields widened in 16-bit lanes, then green and
+  // blue interleaved with red into 32-bit pixels.
+  const __m128i five = _mm_set1_epi16(31);
+  auto widen = [](__m128i f) { return _mm_or_si128(_mm_slli_epi16(f, 3), _mm_srli_epi16(f, 2)); };
+  for (; i + 8 <= count; i += 8) {
+    const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + i));
+    const __m128i r = widen(_mm_and_si128(_mm_srli_epi16(c, 10), five));
+    const __m128i g = widen(_mm_and_si128(_mm_srli_epi16(c, 5), five));
+    const __m128i b = widen(_mm_and_si128(c, five));
+    const __m128i gb = _mm_or_si128(_mm_slli_epi16(g, 8), b);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi16(gb, r));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 4), _mm_unpackhi_epi16(gb, r));
+  }
+  for (; i < count; ++i) {
+    const uint32_t c = pixels[i];
+    const uint32_t r = (c >> 10) & 31, g = (c >> 5) & 31, b = c & 31;
+    out[i] = (((r << 3) | (r >> 2)) << 16) | (((g << 3) | (g >> 2)) << 8) | ((b << 3) | (b >> 2));
+  }
 }
+
+uint16_t patternColour(const Blend& blend, int x, int y) { return patternAt(blend, x, y); }
 
 uint16_t blendColour(uint16_t texel, uint16_t second, int32_t weight) {
   if (weight >= kFullWeight) return texel;
-  if (weight < 0) weight = 0;
-  uint16_t out = 0x8000;
-  for (int shift : {0, 5, 10}) {
-    int s = field(second, shift), t = field(texel, shift);
-    int f = s + ((t - s) * weight) / kFullWeight;
-    out = static_cast<uint16_t>(out | (f << shift));
-  }
-  return out;
+  return blendFields(texel, second, weight < 0 ? 0 : weight);
 }
+
+namespace {
+
+// The pixels of one span of a textured triangle: `tu`, `tv` and `wt` step the texel
+// position and the weight (Stepper or Stepper32; `wt` is not read under kNone).
+template <typename S>
+void texturedRun(Surface& s, const Span& run, const Texture& texture, Blend::Kind kind, const Blend& blend, S tu,
+                 S tv, S wt) {
+  const int32_t w = texture.width, h = texture.height;
+  uint16_t* out = &s.at(run.x0, run.y);
+  auto texelAt = [&]() -> uint16_t {
+    const int32_t cu = static_cast<int32_t>(std::clamp<decltype(tu.q)>(tu.q, 0, w - 1));
+    const int32_t cv = static_cast<int32_t>(std::clamp<decltype(tv.q)>(tv.q, 0, h - 1));
+    return texture.texels[cv * w + cu];
+  };
+  if (kind == Blend::kNone) {
+    for (int x = run.x0; x < run.x1; ++x, ++out, tu.next(), tv.next()) {
+      const uint16_t texel = texelAt();
+      if (texel != 0) *out = texel;
+    }
+    return;
+  }
+  for (int x = run.x0; x < run.x1; ++x, ++out, tu.next(), tv.next(), wt.next()) {
+    const uint16_t texel = texelAt();
+    if (texel == 0) continue;
+    const int32_t weight = static_cast<int32_t>(wt.q);
+    if (weight >= kFullWeight) {
+      *out = texel;
+      continue;
+    }
+    const uint16_t second = kind == Blend::kPattern ? patternAt(blend, x, run.y) : *out;
+    if (kind == Blend::kPattern && !(second & 0x8000)) {
+      *out = texel;
+      continue;
+    }
+    *out = blendFields(texel, second, weight);
+  }
+}
+
+// The texel position along one axis of an upright rectangle from `from` to `to`
+// (pixel positions, apart) over `size` texels, at the centre of pixel `at`:
+// floor(size (at + 1/2 - from) / (to - from)), clamped into the texture, stepped a
+// pixel at a time.
+Stepper axisStepper(int64_t from, int64_t to, int64_t size, int64_t at) {
+  const int64_t n = size * (2 * at + 1 - 2 * from), d = 2 * (to - from);
+  return d > 0 ? Stepper(n, 2 * size, d) : Stepper(-n, -2 * size, -d);
+}
+
+constexpr int kMaxUprightColumns = 1024;
+
+// A quad whose corners make an upright rectangle, its texture's u along one axis and
+// v along the other (p0 and p1 on one vertical and p2 and p3 on the other, or p0 and
+// p1 on one horizontal and p2 and p3 on the other): its two triangles share one
+// affine map, and together they cover exactly the pixels of the rectangle (no pixel
+// centre lies on its sides, and the top-left rule gives each centre on the diagonal
+// to one of them). So the texel of a pixel is a column part that depends on x alone
+// plus a row part that depends on y alone, both the exact floors the triangles take.
+// With the weights all equal (one weight everywhere) it is drawn from a table of the
+// column parts; false leaves the quad to the triangles.
+bool drawUprightQuad(Surface& s, const Point c[4], const Texture& texture, Blend::Kind kind, int32_t weight,
+                     const Blend& blend) {
+  const bool uAlongX = c[0].x == c[1].x && c[2].x == c[3].x && c[0].y == c[2].y && c[1].y == c[3].y;
+  const bool uAlongY = c[0].y == c[1].y && c[2].y == c[3].y && c[0].x == c[2].x && c[1].x == c[3].x;
+  if (!uAlongX && !uAlongY) return false;
+  const int64_t w = texture.width, h = texture.height;
+  // The axis that u follows runs from p0 to p2, the one that v follows from p0 to p1.
+  const int64_t fromX = c[0].x, toX = uAlongX ? c[2].x : c[1].x, fromY = c[0].y, toY = uAlongX ? c[1].y : c[2].y;
+  if (fromX == toX || fromY == toY) return true;  // no area: nothing to draw
+  const int64_t x0 = std::max<int64_t>(std::min(fromX, toX), 0), x1 = std::min<int64_t>(std::max(fromX, toX), s.width);
+  const int64_t y0 = std::max<int64_t>(std::min(fromY, toY), 0), y1 = std::min<int64_t>(std::max(fromY, toY), s.height);
+  if (x0 >= x1 || y0 >= y1) return true;
+  if (x1 - x0 > kMaxUprightColumns) return false;
+  // Texel offsets: the column parts (u, or v x w) and the row part stepped down.
+  const int64_t alongX = uAlongX ? w : h, alongY = uAlongX ? h : w;
+  const int32_t columnScale = uAlongX ? 1 : texture.width, rowScale = uAlongX ? texture.width : 1;
+  int32_t columns[kMaxUprightColumns];
+  Stepper cx = axisStepper(fromX, toX, alongX, x0);
+  for (int64_t x = x0; x < x1; ++x, cx.next()) {
+    columns[x - x0] = static_cast<int32_t>(std::clamp<int64_t>(cx.q, 0, alongX - 1)) * columnScale;
+  }
+  Stepper cy = axisStepper(fromY, toY, alongY, y0);
+  const int n = static_cast<int>(x1 - x0);
+  for (int64_t y = y0; y < y1; ++y, cy.next()) {
+    const uint16_t* row = texture.texels + std::clamp<int64_t>(cy.q, 0, alongY - 1) * rowScale;
+    uint16_t* out = &s.at(static_cast<int>(x0), static_cast<int>(y));
+    if (kind == Blend::kNone) {
+      for (int i = 0; i < n; ++i) {
+        const uint16_t texel = row[columns[i]];
+        if (texel != 0) out[i] = texel;
+      }
+      continue;
+    }
+    for (int i = 0; i < n; ++i) {
+      const uint16_t texel = row[columns[i]];
+      if (texel == 0) continue;
+      const uint16_t second =
+          kind == Blend::kPattern ? patternAt(blend, static_cast<int>(x0) + i, static_cast<int>(y)) : out[i];
+      out[i] = kind == Blend::kPattern && !(second & 0x8000) ? texel : blendFields(texel, second, weight);
+    }
+  }
+  return true;
+}
+
+}  // namespace
 
 void drawTexturedQuad(Surface& s, const Point corners[4], const Texture& texture, const int16_t weights[4],
                       const Blend& blend) {
@@ -146,34 +418,44 @@ void drawTexturedQuad(Surface& s, const Point corners[4], const Texture& texture
   const int64_t v[4] = {0, h, 0, h};
   int64_t weight[4];
   for (int k = 0; k < 4; ++k) weight[k] = std::max<int64_t>(weights[k], 0);
+  // A pixel's weight lies between the smallest and largest corner weight: at full
+  // weight everywhere the texels are not blended at all, and with all four equal the
+  // weight is that one everywhere.
+  const int64_t least = std::min({weight[0], weight[1], weight[2], weight[3]});
+  const Blend::Kind kind = least >= kFullWeight ? Blend::kNone : blend.kind;
+  const bool oneWeight = weight[0] == weight[1] && weight[0] == weight[2] && weight[0] == weight[3];
+  if ((kind == Blend::kNone || oneWeight) &&
+      drawUprightQuad(s, corners, texture, kind, static_cast<int32_t>(least), blend)) {
+    return;
+  }
   static const int kTriangles[2][3] = {{0, 1, 2}, {1, 2, 3}};
   for (const auto& tri : kTriangles) {
     const int i0 = tri[0], i1 = tri[1], i2 = tri[2];
-    rasterize(s.width, s.height, corners[i0], corners[i1], corners[i2],
-              [&](int x, int y, int64_t e0, int64_t e1, int64_t e2, int64_t area) {
-                int64_t tu = floorDiv(e0 * u[i0] + e1 * u[i1] + e2 * u[i2], area);
-                int64_t tv = floorDiv(e0 * v[i0] + e1 * v[i1] + e2 * v[i2], area);
-                tu = std::clamp<int64_t>(tu, 0, w - 1);
-                tv = std::clamp<int64_t>(tv, 0, h - 1);
-                uint16_t texel = texture.texels[tv * w + tu];
-                if (texel == 0) return;
-                if (blend.kind == Blend::kNone) {
-                  s.at(x, y) = texel;
-                  return;
-                }
-                int32_t wt = static_cast<int32_t>(
-                    floorDiv(e0 * weight[i0] + e1 * weight[i1] + e2 * weight[i2], area));
-                if (wt >= kFullWeight) {
-                  s.at(x, y) = texel;
-                  return;
-                }
-                uint16_t second = blend.kind == Blend::kPattern ? patternColour(blend, x, y) : s.at(x, y);
-                if (blend.kind == Blend::kPattern && !(second & 0x8000)) {
-                  s.at(x, y) = texel;
-                  return;
-                }
-                s.at(x, y) = blendColour(texel, second, wt);
-              });
+    const int64_t cu[3] = {u[i0], u[i1], u[i2]}, cv[3] = {v[i0], v[i1], v[i2]};
+    const int64_t cw[3] = {weight[i0], weight[i1], weight[i2]};
+    Triangle t;
+    if (!setUp(s.width, s.height, corners[i0], corners[i1], corners[i2], &t)) continue;
+    const Interpolant tu(t.rows, cu), tv(t.rows, cv);
+    if (kind == Blend::kNone) {  // no weight
+      const bool narrow = tu.narrow() && tv.narrow();
+      eachSpan(t, [&](const Span& run) {
+        if (narrow) {
+          texturedRun(s, run, texture, kind, blend, tu.narrow(run), tv.narrow(run), Stepper32{});
+        } else {
+          texturedRun(s, run, texture, kind, blend, tu.wide(run), tv.wide(run), Stepper{});
+        }
+      });
+      continue;
+    }
+    const Interpolant wt(t.rows, cw);
+    const bool narrow = tu.narrow() && tv.narrow() && wt.narrow();
+    eachSpan(t, [&](const Span& run) {
+      if (narrow) {
+        texturedRun(s, run, texture, kind, blend, tu.narrow(run), tv.narrow(run), wt.narrow(run));
+      } else {
+        texturedRun(s, run, texture, kind, blend, tu.wide(run), tv.wide(run), wt.wide(run));
+      }
+    });
   }
 }
 

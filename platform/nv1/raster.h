@@ -22,6 +22,7 @@
 // Everything is clipped to the surface.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace plat::nv1::raster {
@@ -63,6 +64,10 @@ void fillTriangle(Surface& surface, Point a, Point b, Point c, uint16_t colour);
 // below 0 counts as 0.
 void drawTexturedQuad(Surface& surface, const Point corners[4], const Texture& texture, const int16_t weights[4],
                       const Blend& blend);
+
+// Pixels as the screen shows them, 0x00RRGGBB: each 5-bit field widened to 8 bits by
+// repeating its top bits below it (bit 15 ignored).
+void toXrgb(const uint16_t* pixels, uint32_t* out, size_t count);
 
 // The pattern colour at a pixel.
 uint16_t patternColour(const Blend& blend, int x, int y);

@@ -1,15 +1,21 @@
-// Speed of one stage frame through `patrol`'s software back end (the first stage's
-// floor drawn by the rotation renderer, then 1,900 sprites walked from the command
-// list, at 640 x 480 in 8 bits; bench/lorvantis/stage_frame.h), beside the copy of a
-// 640 x 480 16-bit frame. lorvantis_nv1_bench draws the same frame through the NV1
-// chip model beside the same baseline. Rates are frames per second.
+// Speed of `patrol`'s stage frames, beside the copy of a 640 x 480 16-bit frame;
+// lorvantis_nv1_bench measures the same frames of `patrolnv` beside the same baseline.
+// - BM_StageFramePatrol: real frames, the program playing its attract's stage demo
+//   (bench/lorvantis/real_frame.h): the game step, the background, the people, the HUD
+//   and the text layer, composed and flipped.
+// - BM_SpriteFloorFramePatrol: the first stage's floor drawn by the rotation renderer,
+//   then 1,900 sprites walked from the command list, at 640 x 480 in 8 bits
+//   (bench/lorvantis/stage_frame.h): the software back end alone.
+// Rates are frames per second.
 #include <benchmark/benchmark.h>
 
 #include <vector>
 
+#include "bench/lorvantis/real_frame.h"
 #include "bench/lorvantis/stage_frame.h"
 #include "bench/support/baseline.h"
 #include "lorvantis/ddraw/bgrender.h"
+#include "lorvantis/ddraw/host.h"
 #include "lorvantis/ddraw/soft.h"
 #include "lorvantis/front/vreg.h"
 
@@ -20,6 +26,14 @@ namespace {
 constexpr int kW = 640, kH = 480;
 
 void BM_StageFramePatrol(benchmark::State& state) {
+  benchsupport::measuredAgainst(state, "BM_CopyFramePatrol", "a whole frame of the program");
+  static std::string error;
+  static const std::vector<double> frames = realframe::playAttract(lorv::WinMain, &error);
+  realframe::replay(state, frames, error);
+}
+BENCHMARK(BM_StageFramePatrol)->UseManualTime()->Iterations(realframe::kFrames)->Unit(benchmark::kMillisecond);
+
+void BM_SpriteFloorFramePatrol(benchmark::State& state) {
   benchsupport::measuredAgainst(state, "BM_CopyFramePatrol");
   std::vector<uint8_t> frame(size_t(kW) * kH);
   g_ColorDepth = 8;
@@ -40,7 +54,7 @@ void BM_StageFramePatrol(benchmark::State& state) {
   if (lit < frame.size() * 3 / 4) state.SkipWithError("the frame is not the stage");
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_StageFramePatrol);
+BENCHMARK(BM_SpriteFloorFramePatrol);
 
 void BM_CopyFramePatrol(benchmark::State& state) {
   benchsupport::isBaseline(state);

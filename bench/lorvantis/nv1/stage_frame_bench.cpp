@@ -1,13 +1,18 @@
-// Speed of one stage frame through `patrolnv`'s drawing and the NV1 chip model (the
-// first stage's floor as the rotation plane, then 1,900 sprites walked from the command
-// list into the chip, at its 640 x 400 output, high details; bench/lorvantis/
-// stage_frame.h), beside the copy of a 640 x 480 16-bit frame. lorvantis_ddraw_bench
-// draws the same frame through `patrol`'s software back end beside the same baseline.
+// Speed of `patrolnv`'s stage frames through the NV1 chip model, beside the copy of a
+// 640 x 480 16-bit frame; lorvantis_ddraw_bench measures the same frames of `patrol`
+// beside the same baseline.
+// - BM_StageFrameChip: real frames, the program playing its attract's stage demo
+//   (bench/lorvantis/real_frame.h): the game step, then the frame drawn into the chip
+//   at its 640 x 400 output and flipped.
+// - BM_SpriteFloorFrameChip: the first stage's floor as the rotation plane, then 1,900
+//   sprites walked from the command list into the chip, high details
+//   (bench/lorvantis/stage_frame.h): the drawing and the chip alone.
 // Rates are frames per second.
 #include <benchmark/benchmark.h>
 
 #include <vector>
 
+#include "bench/lorvantis/real_frame.h"
 #include "bench/lorvantis/stage_frame.h"
 #include "bench/support/baseline.h"
 #include "lorvantis/front/stagebg.h"
@@ -43,6 +48,14 @@ bool openChip() {
 }
 
 void BM_StageFrameChip(benchmark::State& state) {
+  benchsupport::measuredAgainst(state, "BM_CopyFrameChip", "a whole frame of the program");
+  static std::string error;
+  static const std::vector<double> frames = realframe::playAttract(lorv::Shell_WinMain, &error);
+  realframe::replay(state, frames, error);
+}
+BENCHMARK(BM_StageFrameChip)->UseManualTime()->Iterations(realframe::kFrames)->Unit(benchmark::kMillisecond);
+
+void BM_SpriteFloorFrameChip(benchmark::State& state) {
   benchsupport::measuredAgainst(state, "BM_CopyFrameChip", "the chip's output is 640 x 400 16-bit");
   if (!openChip()) {
     state.SkipWithError("the NV1 chip model did not open");
@@ -80,7 +93,7 @@ void BM_StageFrameChip(benchmark::State& state) {
   if (lit < 64 * 40 * 3 / 4) state.SkipWithError("the chip's frame is not the stage");
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_StageFrameChip)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SpriteFloorFrameChip)->Unit(benchmark::kMillisecond);
 
 void BM_CopyFrameChip(benchmark::State& state) {
   benchsupport::isBaseline(state);

@@ -1,8 +1,12 @@
-// The pixel rules of the NV1 model on small hand-checked grids.
+// The pixel rules of the NV1 model on small hand-checked grids, and the drawing
+// routines against those rules applied pixel by pixel on many random shapes.
 #include "platform/nv1/raster.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -193,6 +197,31 @@ TEST(NvRasterQuad, CornerWeightsAreInterpolatedAcrossTheQuad) {
   EXPECT_EQ(g.pixels[0] & 31, (31 * (0x7FFF / 8)) / 0x7FFF);  // the centre of pixel 0 is 1/8 across
 }
 
+TEST(NvRasterScreen, EachFieldIsWidenedByRepeatingItsTopBits) {
+  struct Case {
+    uint16_t colour;
+    uint32_t shown;
+  } cases[] = {
+      {0x0000, 0x000000}, {0x7FFF, 0xFFFFFF}, {0xFFFF, 0xFFFFFF}, {0x801F, 0x0000FF}, {0x03E0, 0x00FF00},
+      {0x7C00, 0xFF0000}, {0x4210, 0x848484}, {0x0421, 0x080808}, {0x3DEF, 0x7B7B7B},
+  };
+  for (const Case& c : cases) {
+    uint32_t out = 0;
+    toXrgb(&c.colour, &out, 1);
+    EXPECT_EQ(out, c.shown) << std::hex << c.colour;
+  }
+  // Every colour the same in runs of eight and more as alone.
+  std::vector<uint16_t> all(65536 + 5);
+  for (size_t i = 0; i < all.size(); ++i) all[i] = static_cast<uint16_t>(i * 40503u);
+  std::vector<uint32_t> out(all.size());
+  toXrgb(all.data(), out.data(), all.size());
+  for (size_t i = 0; i < all.size(); ++i) {
+    uint32_t alone = 0;
+    toXrgb(&all[i], &alone, 1);
+    ASSERT_EQ(out[i], alone) << std::hex << all[i];
+  }
+}
+
 TEST(NvRasterBlend, EachFieldMovesTowardTheSecondColour) {
   struct Case {
     uint16_t texel, second;
@@ -203,6 +232,125 @@ TEST(NvRasterBlend, EachFieldMovesTowardTheSecondColour) {
       {0xFC00, 0x801F, 0x2000, 0x9C18}, {0x7C00, 0x0000, 0x7FFF, 0x7C00},
   };
   for (const Case& c : cases) EXPECT_EQ(blendColour(c.texel, c.second, c.weight), c.expect) << std::hex << c.texel;
+}
+
+// --- The rules pixel by pixel ---------------------------------------------------------
+// Every pixel centre of the surface tested against the triangle's three edges in doubled
+// coordinates (vertices even, centres odd), the texel and weight of a covered pixel
+// taken as floor(sum of edge value x corner value / area): slow and plain, the model
+// the drawing routines must match bit for bit.
+struct Covered {
+  int64_t e[3];  // edge values opposite vertices 0, 1, 2
+  int64_t area;
+};
+
+template <typename Fn>
+void eachCovered(const Surface& s, Point p0, Point p1, Point p2, Fn fn) {
+  const int64_t x[3] = {2 * int64_t(p0.x), 2 * int64_t(p1.x), 2 * int64_t(p2.x)};
+  const int64_t y[3] = {2 * int64_t(p0.y), 2 * int64_t(p1.y), 2 * int64_t(p2.y)};
+  const int64_t area = (x[1] - x[0]) * (y[2] - y[0]) - (y[1] - y[0]) * (x[2] - x[0]);
+  if (area == 0) return;
+  const int64_t sign = area > 0 ? 1 : -1;
+  for (int py = 0; py < s.height; ++py) {
+    for (int px = 0; px < s.width; ++px) {
+      Covered c{{}, area * sign};
+      bool inside = true;
+      for (int k = 0; k < 3; ++k) {
+        const int a = (k + 1) % 3, b = (k + 2) % 3;  // the edge opposite vertex k, a to b
+        // Wound so that the inside is positive.
+        const int from = sign > 0 ? a : b, to = sign > 0 ? b : a;
+        const int64_t dx = x[to] - x[from], dy = y[to] - y[from];
+        c.e[k] = dx * (2 * py + 1 - y[from]) - dy * (2 * px + 1 - x[from]);
+        const bool topOrLeft = dy < 0 || (dy == 0 && dx > 0);
+        inside = inside && (c.e[k] > 0 || (c.e[k] == 0 && topOrLeft));
+      }
+      if (inside) fn(px, py, c);
+    }
+  }
+}
+
+int64_t floorOf(int64_t n, int64_t d) { return n / d - ((n % d != 0) && ((n < 0) != (d < 0))); }
+
+void referenceQuad(Surface& s, const Point corners[4], const Texture& t, const int16_t weights[4],
+                   const Blend& blend) {
+  const int64_t u[4] = {0, 0, t.width, t.width}, v[4] = {0, t.height, 0, t.height};
+  for (const auto& tri : {std::array<int, 3>{0, 1, 2}, std::array<int, 3>{1, 2, 3}}) {
+    eachCovered(s, corners[tri[0]], corners[tri[1]], corners[tri[2]], [&](int x, int y, const Covered& c) {
+      auto at = [&](auto of) {
+        int64_t n = 0;
+        for (int k = 0; k < 3; ++k) n += c.e[k] * of(tri[k]);
+        return floorOf(n, c.area);
+      };
+      const int64_t tu = std::clamp<int64_t>(at([&](int i) { return u[i]; }), 0, t.width - 1);
+      const int64_t tv = std::clamp<int64_t>(at([&](int i) { return v[i]; }), 0, t.height - 1);
+      const uint16_t texel = t.texels[tv * t.width + tu];
+      if (texel == 0) return;
+      const int64_t weight = at([&](int i) { return std::max<int64_t>(weights[i], 0); });
+      uint16_t& out = s.at(x, y);
+      const uint16_t second = blend.kind == Blend::kPattern ? patternColour(blend, x, y) : out;
+      const bool plain = blend.kind == Blend::kNone || weight >= kFullWeight ||
+                         (blend.kind == Blend::kPattern && !(second & 0x8000));
+      out = plain ? texel : blendColour(texel, second, static_cast<int32_t>(weight));
+    });
+  }
+}
+
+// Shapes that test the edge rules hardest: corners on the surface's edges and far
+// outside it, slivers, edges through pixel centres, every winding; and upright
+// rectangles in every orientation, with one weight or four.
+Point randomPoint(std::mt19937& rng, int span) {
+  std::uniform_int_distribution<int> any(-span, span), kind(0, 9);
+  switch (kind(rng)) {
+    case 0: return {any(rng) * 600, any(rng) * 600};  // far outside (up to the 16-bit range)
+    case 1: return {0, any(rng)};
+    default: return {any(rng), any(rng)};
+  }
+}
+
+TEST(NvRasterRules, TrianglesAndQuadsMatchTheRulesPixelByPixel) {
+  std::mt19937 rng(39);
+  std::uniform_int_distribution<int> texel(0, 0xFFFF), size(1, 9), weight(-0x2000, 0x7FFF), kind(0, 2);
+  constexpr int kW = 40, kH = 30;
+  for (int round = 0; round < 3000; ++round) {
+    SCOPED_TRACE(round);
+    const int span = round % 3 == 0 ? 8 : 50;  // small shapes too: every pixel matters
+    Point p[4];
+    for (Point& q : p) q = randomPoint(rng, span);
+    if (round % 5 >= 3) {  // an upright rectangle, u along x (p0 p1 on a vertical) or along y
+      const Point a = p[0], b = p[1];
+      if (round % 5 == 3) {
+        p[1] = {a.x, b.y}, p[2] = {b.x, a.y}, p[3] = {b.x, b.y};
+      } else {
+        p[1] = {b.x, a.y}, p[2] = {a.x, b.y}, p[3] = {b.x, b.y};
+      }
+    }
+    std::vector<uint16_t> under(kW * kH);
+    for (uint16_t& c : under) c = static_cast<uint16_t>(texel(rng));
+    std::vector<uint16_t> ours = under, rules = under;
+    Surface a{ours.data(), kW, kH}, b{rules.data(), kW, kH};
+    if (round % 2) {
+      fillTriangle(a, p[0], p[1], p[2], 0x8123);
+      eachCovered(b, p[0], p[1], p[2], [&](int x, int y, const Covered&) { b.at(x, y) = 0x8123; });
+    } else {
+      std::vector<uint16_t> texels(size_t(size(rng)) * 16);
+      for (uint16_t& c : texels) c = texel(rng) % 4 == 0 ? 0 : static_cast<uint16_t>(texel(rng) | (round % 4 ? 0 : 0x8000));
+      const Texture t{texels.data(), static_cast<int>(texels.size() / 16) , 16};
+      int16_t w[4] = {static_cast<int16_t>(weight(rng)), static_cast<int16_t>(weight(rng)),
+                      static_cast<int16_t>(weight(rng)), static_cast<int16_t>(weight(rng))};
+      if (round % 3 == 0) w[1] = w[2] = w[3] = w[0];  // one weight everywhere
+      if (round % 7 == 0) w[0] = w[1] = w[2] = w[3] = kFullWeight;
+      Blend blend;
+      blend.kind = static_cast<Blend::Kind>(kind(rng));
+      blend.colour[0] = 0x7C1F;  // no bit 15: no blend where the mask picks it
+      blend.colour[1] = static_cast<uint16_t>(texel(rng) | 0x8000);
+      blend.mask[0] = static_cast<uint32_t>(rng());
+      blend.mask[1] = static_cast<uint32_t>(rng());
+      drawTexturedQuad(a, p, t, w, blend);
+      referenceQuad(b, p, t, w, blend);
+    }
+    ASSERT_EQ(ours, rules) << "corners (" << p[0].x << "," << p[0].y << ") (" << p[1].x << "," << p[1].y << ") ("
+                           << p[2].x << "," << p[2].y << ") (" << p[3].x << "," << p[3].y << ")";
+  }
 }
 
 }  // namespace

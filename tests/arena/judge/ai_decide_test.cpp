@@ -281,18 +281,20 @@ TEST_P(AiBoundTest, AnsweredInsideTheBoundOnly) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Judge, AiBoundTest, ::testing::ValuesIn(kBounds),
-                         [](const ::testing::TestParamInfo<Bound>& info) {
-                           std::string name;
-                           bool up = true;
-                           for (const char* c = info.param.what; *c; ++c) {
-                             const bool alnum = std::isalnum(static_cast<unsigned char>(*c)) != 0;
-                             const char ch = *c;
-                             if (alnum) name += up ? static_cast<char>(std::toupper(static_cast<unsigned char>(ch))) : ch;
-                             up = !alnum;
-                           }
-                           return name;
-                         });
+// A test name from a row's words: "guards an opponent" -> GuardsAnOpponent.
+std::string boundName(const ::testing::TestParamInfo<Bound>& row) {
+  std::string name;
+  bool up = true;
+  for (const char* c = row.param.what; *c; ++c) {
+    const unsigned char ch = static_cast<unsigned char>(*c);
+    const bool alnum = std::isalnum(ch) != 0;
+    if (alnum) name += static_cast<char>(up ? std::toupper(ch) : ch);
+    up = !alnum;
+  }
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Judge, AiBoundTest, ::testing::ValuesIn(kBounds), boundName);
 
 // The parameter row of every stage and level, typed in as the opponent's layout
 // gives it, reaches the fighter's parameter bytes when the task starts.

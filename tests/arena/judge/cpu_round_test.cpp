@@ -300,21 +300,29 @@ TEST_F(CpuRound, ASeededRoundPlaysAsRecorded) {
   EXPECT_EQ(r.hashes.back(), kEndHash) << now.str();
 }
 
+// A hundred seeded rounds over every stage, level and character, each to its end;
+// together they play as recorded: the hash of all their frames (each round's last
+// per-frame hash) is the one recorded, so a change in a decision that only some
+// stage, level or character makes shows too.
 TEST_F(CpuRound, HundredSeededRoundsAllEndWithoutStallingOrLeavingTheRing) {
+  constexpr uint64_t kRecorded = 0x5d8430cb54f267ddull;
   int kinds[4] = {0, 0, 0, 0};
+  uint64_t all = 1469598103934665603ull;
   for (int i = 0; i < 100; ++i) {
     const int stage = 1 + i % 9, level = i % 4, c1 = i % 8, c2 = (i * 3 + 1) % 8;
     const Round r = fight(static_cast<uint16_t>(0x9E37 * (i + 1)), stage, level, c1, c2);
-      ASSERT_TRUE(r.kind >= 1 && r.kind <= 3) << "round " << i << " did not end";
+    ASSERT_TRUE(r.kind >= 1 && r.kind <= 3) << "round " << i << " did not end";
     ASSERT_LE(r.frames, kRoundFrames) << "round " << i;
     EXPECT_FALSE(r.leftRingUnflagged) << "round " << i;
     // Both fighters did something: at least a few different moves each.
     EXPECT_GE(r.distinctMoves[0], 3) << "round " << i << " player 1 stalled";
     EXPECT_GE(r.distinctMoves[1], 3) << "round " << i << " player 2 stalled";
     ++kinds[r.kind];
+    all = fnv(fnv(all, static_cast<uint32_t>(r.hashes.back())), static_cast<uint32_t>(r.hashes.back() >> 32));
   }
   // Not every round runs the clock out.
   EXPECT_GT(kinds[1] + kinds[2], 0);
+  EXPECT_EQ(all, kRecorded) << "the hundred rounds now play as 0x" << std::hex << all << "ull";
 }
 
 // The computer's virtual pad reaches its fighter through the player's road: a

@@ -228,6 +228,6 @@ TEST_P(HostileCase, TheGameRefusesWhatThePartnerGetsWrongAndNeverHangs) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryFault, HostileCase, ::testing::ValuesIn(hostileCases()),
-                         [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<Case>& row) { return std::string(row.param.name); });
 
 }  // namespace

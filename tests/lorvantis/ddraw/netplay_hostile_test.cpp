@@ -13,6 +13,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -136,7 +137,22 @@ TempDir* HostilePartner::data_ = nullptr;
 
 enum class Expect { Refused, Ended, QuitBox };
 
-TEST_F(HostilePartner, TheGameRefusesWhatThePartnerGetsWrongAndNeverHangs) {
+struct Case {
+  const char* name;  // of the test
+  const char* what;
+  std::string hello;
+  Partner partner;
+  Expect expect;
+  std::string script = "";   // what the game's input adds to the F9
+  double seconds = 90;       // the run takes less
+  size_t netplayLines = 0;   // the log's netplay lines are fewer (0: not counted)
+  size_t stepsAfterEnd = 0;  // the game steps on at least this far after the end
+};
+void PrintTo(const Case& c, std::ostream* os) { *os << c.what; }
+
+// One partner's fault per case; each case is a run of its own (a test each, so that
+// the runs spread over the test shards).
+std::vector<Case> hostileCases() {
   const std::string hello = message(kHello, helloPayload(1, kRecordBytes));
   auto seed = [](RawPeer& p) { p.sendMessage(kPacket, startPacket(0x12345678)); };
   auto bye = [](RawPeer& p) { p.sendMessage(kBye, ""); };
@@ -147,60 +163,54 @@ TEST_F(HostilePartner, TheGameRefusesWhatThePartnerGetsWrongAndNeverHangs) {
       std::this_thread::sleep_for(std::chrono::milliseconds(everyMs));
     }
   };
-  struct Case {
-    const char* what;
-    std::string hello;
-    Partner partner;
-    Expect expect;
-    std::string script = "";   // what the game's input adds to the F9
-    double seconds = 90;       // the run takes less
-    size_t netplayLines = 0;   // the log's netplay lines are fewer (0: not counted)
-    size_t stepsAfterEnd = 0;  // the game steps on at least this far after the end
-  } cases[] = {
-      {"no hello from the host", "", {}, Expect::Refused, "", 15},
-      {"wrong magic", message(kHello, helloPayload(1, kRecordBytes, 1, "LVNQ")), {}, Expect::Refused},
-      {"wrong build (protocol version)", message(kHello, helloPayload(1, kRecordBytes, 2)), {}, Expect::Refused},
-      {"wrong record size", message(kHello, helloPayload(1, kRecordBytes + 4)), {}, Expect::Refused},
-      {"a second host", message(kHello, helloPayload(2, kRecordBytes)), {}, Expect::Refused},
-      {"a truncated hello", message(kHello, helloPayload(1, kRecordBytes)).substr(0, 7), {}, Expect::Refused},
-      {"an oversized packet", hello,
+  return {
+      {"NoHelloFromTheHost", "no hello from the host", "", {}, Expect::Refused, "", 15},
+      {"WrongMagic", "wrong magic", message(kHello, helloPayload(1, kRecordBytes, 1, "LVNQ")), {}, Expect::Refused},
+      {"WrongBuild", "wrong build (protocol version)", message(kHello, helloPayload(1, kRecordBytes, 2)), {},
+       Expect::Refused},
+      {"WrongRecordSize", "wrong record size", message(kHello, helloPayload(1, kRecordBytes + 4)), {}, Expect::Refused},
+      {"ASecondHost", "a second host", message(kHello, helloPayload(2, kRecordBytes)), {}, Expect::Refused},
+      {"ATruncatedHello", "a truncated hello", message(kHello, helloPayload(1, kRecordBytes)).substr(0, 7), {},
+       Expect::Refused},
+      {"AnOversizedPacket", "an oversized packet", hello,
        {[](RawPeer& p) { p.send(message(kPacket, "123456789")); }, nullptr, 0, nullptr}, Expect::Ended},
-      {"a huge length", hello,
+      {"AHugeLength", "a huge length", hello,
        {[](RawPeer& p) { p.send(std::string("\x02\x00\xFF\xFF", 4) + std::string(64, 'x')); }, nullptr, 0, nullptr},
        Expect::Ended},
-      {"a truncated start packet", hello,
+      {"ATruncatedStartPacket", "a truncated start packet", hello,
        {[](RawPeer& p) {
           p.send(message(kPacket, startPacket(1)).substr(0, 7));
           p.close();
         },
         nullptr, 0, nullptr},
        Expect::Ended},
-      {"an oversized record", hello,
+      {"AnOversizedRecord", "an oversized record", hello,
        {seed, [](uint32_t s) { return message(kStep, stepPayload(s, std::string(kRecordBytes + 8, '\x01'))); }, 3,
         nullptr},
        Expect::Ended},
-      {"a truncated record, then gone", hello,
+      {"ATruncatedRecordThenGone", "a truncated record, then gone", hello,
        {seed, [](uint32_t s) { return s < 5 ? goodAnswer(s) : goodAnswer(s).substr(0, 10); }, 6,
         [](RawPeer& p) { p.close(); }},
        Expect::QuitBox},
-      {"a stale step number", hello,
+      {"AStaleStepNumber", "a stale step number", hello,
        {seed, [](uint32_t s) { return goodAnswer(s < 10 ? s : s - 3); }, 12, nullptr}, Expect::Ended},
-      {"a step from the future", hello,
+      {"AStepFromTheFuture", "a step from the future", hello,
        {seed, [](uint32_t s) { return goodAnswer(s < 10 ? s : s + 100); }, 12, nullptr}, Expect::Ended},
-      {"the start packet twice", hello,
+      {"TheStartPacketTwice", "the start packet twice", hello,
        {[](RawPeer& p) {
           p.sendMessage(kPacket, startPacket(1));
           p.sendMessage(kPacket, startPacket(2));
         },
         nullptr, 40, bye},
        Expect::QuitBox},
-      {"a partner that stops answering mid-game", hello, {seed, nullptr, 20, nullptr}, Expect::QuitBox},
+      {"APartnerThatStopsAnsweringMidGame", "a partner that stops answering mid-game", hello,
+       {seed, nullptr, 20, nullptr}, Expect::QuitBox},
       // However many bytes come, a step that is not whole by its deadline ends it.
-      {"a step that trickles in, a byte every two seconds", hello,
-       {seed, nullptr, 20, [&](RawPeer& p) { trickle(p, goodAnswer(20), 2000); }}, Expect::QuitBox, "", 45},
+      {"AStepThatTricklesIn", "a step that trickles in, a byte every two seconds", hello,
+       {seed, nullptr, 20, [trickle](RawPeer& p) { trickle(p, goodAnswer(20), 2000); }}, Expect::QuitBox, "", 45},
       // Wait notices over and over hold the step (up to minutes): the frame limit's
       // close during the wait ends the session and the game at once.
-      {"wait notices without end, then the window is closed", hello,
+      {"WaitNoticesWithoutEndThenTheWindowIsClosed", "wait notices without end, then the window is closed", hello,
        {seed, nullptr, 20,
         [](RawPeer& p) {
           for (int i = 0; i < 120 && p.sendMessage(kWait, u32(50001)); ++i) {
@@ -209,7 +219,7 @@ TEST_F(HostilePartner, TheGameRefusesWhatThePartnerGetsWrongAndNeverHangs) {
         }},
        Expect::Ended, "", 60},
       // F9 during the wait ends the session at once; the game goes on.
-      {"wait notices without end, then F9", hello,
+      {"WaitNoticesWithoutEndThenF9", "wait notices without end, then F9", hello,
        {seed, nullptr, 20,
         [](RawPeer& p) {
           for (int i = 0; i < 120 && p.sendMessage(kWait, u32(50001)); ++i) {
@@ -217,7 +227,7 @@ TEST_F(HostilePartner, TheGameRefusesWhatThePartnerGetsWrongAndNeverHangs) {
           }
         }},
        Expect::Ended, "f320 key VK_F9\n", 60, 0, 200},
-      {"a flood of packets and wait notices", hello,
+      {"AFloodOfPacketsAndWaitNotices", "a flood of packets and wait notices", hello,
        {seed,
         [](uint32_t s) {
           std::string all;
@@ -226,7 +236,7 @@ TEST_F(HostilePartner, TheGameRefusesWhatThePartnerGetsWrongAndNeverHangs) {
         },
         30, bye},
        Expect::QuitBox, "", 90, 400},
-      {"a flood of records ahead", hello,
+      {"AFloodOfRecordsAhead", "a flood of records ahead", hello,
        {seed,
         [](uint32_t s) {
           std::string all;
@@ -236,33 +246,40 @@ TEST_F(HostilePartner, TheGameRefusesWhatThePartnerGetsWrongAndNeverHangs) {
         2, nullptr},
        Expect::Ended},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    Outcome o = play(c.hello, c.partner, c.script);
-    EXPECT_EQ(o.exit, 0) << "the game runs to its frame limit";
-    EXPECT_LT(o.seconds, c.seconds);
-    if (c.netplayLines) {
-      EXPECT_LT(o.netplay.size(), c.netplayLines) << "the log is not flooded";
-    }
-    EXPECT_GE(o.stepsAfterEnd, c.stepsAfterEnd) << "the game steps on after the session";
-    switch (c.expect) {
-      case Expect::Refused:
-        EXPECT_FALSE(o.joined());
-        EXPECT_TRUE(Outcome::any(o.netplay, "init ok=0"));
-        EXPECT_FALSE(o.quitBox());
-        break;
-      case Expect::Ended:
-        EXPECT_TRUE(o.joined());
-        EXPECT_TRUE(Outcome::any(o.netplay, "destroy"));
-        EXPECT_FALSE(o.quitBox());
-        break;
-      case Expect::QuitBox:
-        EXPECT_TRUE(o.joined());
-        EXPECT_TRUE(o.quitBox());
-        break;
-    }
+}
+
+class HostileCase : public HostilePartner, public ::testing::WithParamInterface<Case> {};
+
+TEST_P(HostileCase, TheGameRefusesWhatThePartnerGetsWrongAndNeverHangs) {
+  const Case& c = GetParam();
+  SCOPED_TRACE(c.what);
+  Outcome o = play(c.hello, c.partner, c.script);
+  EXPECT_EQ(o.exit, 0) << "the game runs to its frame limit";
+  EXPECT_LT(o.seconds, c.seconds);
+  if (c.netplayLines) {
+    EXPECT_LT(o.netplay.size(), c.netplayLines) << "the log is not flooded";
+  }
+  EXPECT_GE(o.stepsAfterEnd, c.stepsAfterEnd) << "the game steps on after the session";
+  switch (c.expect) {
+    case Expect::Refused:
+      EXPECT_FALSE(o.joined());
+      EXPECT_TRUE(Outcome::any(o.netplay, "init ok=0"));
+      EXPECT_FALSE(o.quitBox());
+      break;
+    case Expect::Ended:
+      EXPECT_TRUE(o.joined());
+      EXPECT_TRUE(Outcome::any(o.netplay, "destroy"));
+      EXPECT_FALSE(o.quitBox());
+      break;
+    case Expect::QuitBox:
+      EXPECT_TRUE(o.joined());
+      EXPECT_TRUE(o.quitBox());
+      break;
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryFault, HostileCase, ::testing::ValuesIn(hostileCases()),
+                         [](const ::testing::TestParamInfo<Case>& row) { return std::string(row.param.name); });
 
 // The game hosts: connections that never say hello come first, more than the host
 // reads at once; the real guest that comes after them is answered at once and plays.

@@ -25,6 +25,7 @@
 #include "fuzz/support.h"
 #include "lorvantis/front/cellmap.h"
 #include "lorvantis/front/display.h"
+#include "lorvantis/front/fio.h"
 #include "lorvantis/front/game.h"
 #include "lorvantis/front/loop.h"
 #include "lorvantis/front/services.h"
@@ -71,11 +72,14 @@ std::string fileOf(int kind, int32_t set, int32_t depth) {
     case kMotionSet: return Ldr_MotionFileName(set);
     case kMotionCommon: return "MOTCMN.BIN";
     case kTextureIndex: return Ldr_TextureIndexName(set);
-    case kTexels: return Ldr_TexelFileName(set, depth);
+    case kTexels:
+      return Fio_TexelFileName(set, depth);
     case kTextureTable: return "TEXTBL.BIN";
     case kPaletteTable: return "PALTBL.BIN";
-    case kScrollSet: return Ldr_ScrollFileName(set, depth);
-    case kSkySet: return Ldr_SkyFileName(set, depth);
+    case kScrollSet:
+      return Fio_ScrollFileName(set, depth);
+    case kSkySet:
+      return Fio_SkyFileName(set, depth);
     case kModelPd: return std::string(Ldr_ModelPrefix(set)) + "PD.BIN";
     case kModelAttr: return std::string(Ldr_ModelPrefix(set)) + "ATTR.BIN";
     case kModelPoin: return std::string(Ldr_ModelPrefix(set)) + "POIN.BIN";

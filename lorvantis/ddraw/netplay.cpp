@@ -1,5 +1,6 @@
 #include "lorvantis/ddraw/netplay.h"
 
+#include <chrono>
 #include <cstring>
 
 #include "lorvantis/ddraw/frame.h"
@@ -28,6 +29,9 @@ namespace {
 bool g_inExchangeWait = false;
 bool g_giveUpWait = false;
 bool g_closeAfterWait = false;
+std::chrono::steady_clock::time_point g_closeAskedAt;
+// How long the exchange still waits for the partner's record after a close.
+constexpr auto kCloseGrace = std::chrono::seconds(1);
 
 // "通信相手がゲームを終了しました。" as Shift-JIS bytes.
 constexpr ShellText kTextPeerQuit = {
@@ -72,13 +76,15 @@ void sendSeed() {
 }
 
 // The wait hook of the exchange: the window's messages as the message loop takes
-// them, until one gives the wait up (F9 ends the session, a close ends it and then
-// the program, WM_QUIT is kept for the loop).
+// them, until one gives the wait up (F9 ends the session; a close ends it a second
+// later unless the record came, and then the program; WM_QUIT is kept for the loop). Only the game window's messages are
+// asked for: a look that finds none here is not a turn of the message loop, so the
+// loop's turns stay one game step each however long a step waits for the partner.
 bool waitTurn() {
   g_inExchangeWait = true;
   g_giveUpWait = false;
   plat::win::MSG msg{};
-  while (!g_giveUpWait && plat::win::PeekMessageA(&msg, nullptr, 0, 0, plat::win::PM_REMOVE)) {
+  while (!g_giveUpWait && plat::win::PeekMessageA(&msg, g_GameWindow, 0, 0, plat::win::PM_REMOVE)) {
     if (msg.message == plat::win::WM_QUIT) {
       plat::win::PostQuitMessage(static_cast<int>(msg.wParam));
       g_giveUpWait = true;
@@ -87,11 +93,7 @@ bool waitTurn() {
     Host_Dispatch(&msg);
   }
   g_inExchangeWait = false;
-  if (g_closeAfterWait) {
-    // For the message loop, once the step has ended.
-    g_closeAfterWait = false;
-    plat::win::PostMessageA(g_GameWindow, plat::win::WM_CLOSE, 0, 0);
-  }
+  if (g_closeAfterWait && std::chrono::steady_clock::now() - g_closeAskedAt >= kCloseGrace) g_giveUpWait = true;
   return !g_giveUpWait;
 }
 
@@ -142,9 +144,18 @@ void Net_ToggleNetplay() {
 
 bool Net_CloseDuringWait() {
   if (!g_inExchangeWait) return false;
-  g_closeAfterWait = true;
-  g_giveUpWait = true;
+  if (!g_closeAfterWait) {
+    g_closeAfterWait = true;
+    g_closeAskedAt = std::chrono::steady_clock::now();
+  }
   return true;
+}
+
+void Net_AfterExchange() {
+  if (!g_closeAfterWait) return;
+  // For the message loop, now that the step's exchange is over.
+  g_closeAfterWait = false;
+  plat::win::PostMessageA(g_GameWindow, plat::win::WM_CLOSE, 0, 0);
 }
 
 void Net_NotifyFileLoad() { SendDirectPlayWaitMessage(kNetWaitFile); }
@@ -189,7 +200,8 @@ void Net_ShowWaitPage() {
     gdi::SelectObject(dc, g_Screen.font);
     gdi::SelectObject(dc, g_Screen.pen);
     gdi::SetTextColor(dc, plat::win::RGB(255, 255, 255));
-    gdi::TextOutA(dc, ox + renderW * 11 / 35, oy + renderH * 7 / 15, kWaitText, static_cast<int>(std::strlen(kWaitText)));
+    gdi::TextOutA(dc, ox + renderW * 11 / 35, oy + renderH * 7 / 15, kWaitText,
+                  static_cast<int>(std::strlen(kWaitText)));
     g_Screen.back->ReleaseDC(dc);
   }
   g_Screen.primary->Flip(nullptr, DDFLIP_WAIT);

@@ -47,8 +47,9 @@ void Net_ToggleNetplay();
 // Command 50001 during netplay: the "Please Wait ..." page, drawn once per wait.
 void Net_ShowWaitPage();
 // A close of the window (WM_CLOSE, Alt+F4) while the exchange waits for the partner:
-// the wait is given up, which ends the session, and the close is posted again for
-// the message loop once the wait is over; true. False when no exchange waits (the
-// close goes on as ever).
+// the partner's record is waited for one second more at most (so that a close in an
+// ordinary wait still ends both sides on the same step), then the wait is given up,
+// which ends the session; the close is posted again for the message loop once the
+// exchange is over; true. False when no exchange waits (the close goes on as ever).
 bool Net_CloseDuringWait();
 }  // namespace lorv

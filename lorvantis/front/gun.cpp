@@ -81,11 +81,12 @@ void exchangeWithPartner() {
   }
   if (r == kExchangeFailed) {
     Net_End();
-    return;
+  } else {
+    g_WaitShown = 0;
+    checkExchangedSlot(s1);
+    checkExchangedSlot(s2);
   }
-  g_WaitShown = 0;
-  checkExchangedSlot(s1);
-  checkExchangedSlot(s2);
+  Net_AfterExchange();
 }
 
 }  // namespace
@@ -187,12 +188,16 @@ void Gun_DecodePeripheral(GunContext* c, PeripheralSlot* s) {
       c->screenY = s->y;
       c->aimHandler = Gun_AimFromMouse;
       break;
-    case kKindLightGun: Gun_DecodeLightGun(c, s); break;
+    case kKindLightGun:
+      Gun_DecodeLightGun(c, s);
+      break;
     case kKindNone:
       c->aimHandler = Gun_AimNone;
       c->reinitialise = 1;
       break;
-    default: c->aimHandler = nullptr; break;
+    default:
+      c->aimHandler = nullptr;
+      break;
   }
 }
 

@@ -18,5 +18,8 @@ void Net_End();
 // "Your challenger has stopped playing Netplay." in 640 x 480 x 8, then the display
 // as it was.
 void Net_PeerQuit();
+// After every exchange, whatever its result: a close of the window that came while
+// the exchange waited goes to the message loop now.
+void Net_AfterExchange();
 
 }  // namespace lorv

@@ -9,5 +9,6 @@ int32_t g_WaitShown = 0;
 void Net_NotifyFileLoad() {}
 void Net_End() {}
 void Net_PeerQuit() {}
+void Net_AfterExchange() {}
 
 }  // namespace lorv

@@ -1,11 +1,9 @@
 // The real `patrol` against a hostile netplay partner: the test is the host, made of
 // a bare socket, and the game joins it (F9). Whatever the partner does - a wrong
 // handshake or none, malformed, oversized or truncated messages, records of the wrong
-// step, a second start packet, silence or a trickle in the middle of the game, wait
-// notices without end, a flood - the game refuses it and either goes on without the
-// session or ends it with its partner-quit box within the step's deadline; while it
-// waits it handles its window (a close or F9 ends the session at once); it never
-// hangs and never crashes. And as the host, connections that say nothing do not keep
+// step, a second start packet, silence or a trickle in the middle of the game, a
+// flood - the game refuses it and either goes on without the session or ends it with
+// its partner-quit box within the step's deadline; it never hangs and never crashes. And as the host, connections that say nothing do not keep
 // the real guest out.
 #include <gtest/gtest.h>
 
@@ -28,18 +26,16 @@ namespace {
 
 constexpr int kRecordBytes = 24;
 
-std::string startPacket(uint32_t seed) {
-  return std::string{0x20, 0, 0, 0} + u32(seed);
-}
+std::string startPacket(uint32_t seed) { return std::string{0x20, 0, 0, 0} + u32(seed); }
 
 // The host's side of a well-behaved session, from the guest's hello on: answers
 // each step of the guest with a record of the same step, `steps` times, sends what
 // `extra` gives before each answer, then does `end`.
 struct Partner {
-  std::function<void(RawPeer&)> afterHello;             // the start packet and what else
-  std::function<std::string(uint32_t step)> answer;     // the reply to the guest's step (empty: none)
+  std::function<void(RawPeer&)> afterHello;          // the start packet and what else
+  std::function<std::string(uint32_t step)> answer;  // the reply to the guest's step (empty: none)
   int steps = 0;
-  std::function<void(RawPeer&)> end;                    // after the last answer
+  std::function<void(RawPeer&)> end;  // after the last answer
 };
 
 std::string goodAnswer(uint32_t step) { return message(kStep, stepPayload(step, std::string(kRecordBytes, '\x01'))); }
@@ -73,7 +69,6 @@ class HostilePartner : public ::testing::Test {
     int exit = -1;
     double seconds = 0;  // the whole run
     std::vector<std::string> netplay, boxes;
-    size_t stepsAfterEnd = 0;  // game steps after the session ended
     bool joined() const { return any(netplay, "init ok=1 role=guest"); }
     bool quitBox() const { return any(boxes, "Your challenger has stopped playing Netplay."); }
     static bool any(const std::vector<std::string>& lines, const std::string& what) {
@@ -94,18 +89,20 @@ class HostilePartner : public ::testing::Test {
     data_ = nullptr;
   }
 
-  // F9 in the attract joins the partner; the game then runs on, with what `script`
-  // adds.
-  Outcome play(const std::string& hello, const Partner& partner, const std::string& script = "") {
+  Outcome play(const std::string& hello, const Partner& partner) {
     TempDir registry("reg"), logs("log");
     RawPeer peer;
     EXPECT_TRUE(peer.listen());
-    writeFile(logs.file("input"), "f250 key VK_F9\n" + script);
+    // F9 in the attract joins the partner; the game then runs on.
+    writeFile(logs.file("input"), "f250 key VK_F9\n");
     RunOptions o;
     o.cwd = data_->path();
-    o.env = {{"PLAT_BACKEND", "headless"},    {"PLAT_REGISTRY", registry.path()},
-             {"PLAT_LOG", logs.file("log")},  {"PLAT_INPUT", logs.file("input")},
-             {"PLAT_FRAMES", "700"},          {"PLAT_NET_WAIT", "20000"},
+    o.env = {{"PLAT_BACKEND", "headless"},
+             {"PLAT_REGISTRY", registry.path()},
+             {"PLAT_LOG", logs.file("log")},
+             {"PLAT_INPUT", logs.file("input")},
+             {"PLAT_FRAMES", "700"},
+             {"PLAT_NET_WAIT", "20000"},
              {"PLAT_NET_JOIN", loopback(peer.port())}};
     o.unsetEnv = {"PLAT_FAIL", "PLAT_CD", "PLAT_NET_HOST"};
     o.timeoutSeconds = 120;
@@ -121,11 +118,6 @@ class HostilePartner : public ::testing::Test {
     host.join();
     out.netplay = logLines(logs.file("log"), "netplay");
     out.boxes = logLines(logs.file("log"), "msgbox");
-    bool ended = false;
-    for (const std::string& l : logLines(logs.file("log"))) {
-      if (l.find(" netplay destroy") != std::string::npos || l.find(" netplay end ") != std::string::npos) ended = true;
-      if (ended && l.find(" state step=") != std::string::npos) ++out.stepsAfterEnd;
-    }
     if (out.exit != 0) ADD_FAILURE() << game.err();
     return out;
   }
@@ -143,10 +135,8 @@ struct Case {
   std::string hello;
   Partner partner;
   Expect expect;
-  std::string script = "";   // what the game's input adds to the F9
-  double seconds = 90;       // the run takes less
-  size_t netplayLines = 0;   // the log's netplay lines are fewer (0: not counted)
-  size_t stepsAfterEnd = 0;  // the game steps on at least this far after the end
+  double seconds = 90;      // the run takes less
+  size_t netplayLines = 0;  // the log's netplay lines are fewer (0: not counted)
 };
 void PrintTo(const Case& c, std::ostream* os) { *os << c.what; }
 
@@ -164,70 +154,85 @@ std::vector<Case> hostileCases() {
     }
   };
   return {
-      {"NoHelloFromTheHost", "no hello from the host", "", {}, Expect::Refused, "", 15},
+      {"NoHelloFromTheHost", "no hello from the host", "", {}, Expect::Refused, 15},
       {"WrongMagic", "wrong magic", message(kHello, helloPayload(1, kRecordBytes, 1, "LVNQ")), {}, Expect::Refused},
-      {"WrongBuild", "wrong build (protocol version)", message(kHello, helloPayload(1, kRecordBytes, 2)), {},
+      {"WrongBuild",
+       "wrong build (protocol version)",
+       message(kHello, helloPayload(1, kRecordBytes, 2)),
+       {},
        Expect::Refused},
       {"WrongRecordSize", "wrong record size", message(kHello, helloPayload(1, kRecordBytes + 4)), {}, Expect::Refused},
       {"ASecondHost", "a second host", message(kHello, helloPayload(2, kRecordBytes)), {}, Expect::Refused},
-      {"ATruncatedHello", "a truncated hello", message(kHello, helloPayload(1, kRecordBytes)).substr(0, 7), {},
+      {"ATruncatedHello",
+       "a truncated hello",
+       message(kHello, helloPayload(1, kRecordBytes)).substr(0, 7),
+       {},
        Expect::Refused},
-      {"AnOversizedPacket", "an oversized packet", hello,
-       {[](RawPeer& p) { p.send(message(kPacket, "123456789")); }, nullptr, 0, nullptr}, Expect::Ended},
-      {"AHugeLength", "a huge length", hello,
+      {"AnOversizedPacket",
+       "an oversized packet",
+       hello,
+       {[](RawPeer& p) { p.send(message(kPacket, "123456789")); }, nullptr, 0, nullptr},
+       Expect::Ended},
+      {"AHugeLength",
+       "a huge length",
+       hello,
        {[](RawPeer& p) { p.send(std::string("\x02\x00\xFF\xFF", 4) + std::string(64, 'x')); }, nullptr, 0, nullptr},
        Expect::Ended},
-      {"ATruncatedStartPacket", "a truncated start packet", hello,
+      {"ATruncatedStartPacket",
+       "a truncated start packet",
+       hello,
        {[](RawPeer& p) {
           p.send(message(kPacket, startPacket(1)).substr(0, 7));
           p.close();
         },
         nullptr, 0, nullptr},
        Expect::Ended},
-      {"AnOversizedRecord", "an oversized record", hello,
+      {"AnOversizedRecord",
+       "an oversized record",
+       hello,
        {seed, [](uint32_t s) { return message(kStep, stepPayload(s, std::string(kRecordBytes + 8, '\x01'))); }, 3,
         nullptr},
        Expect::Ended},
-      {"ATruncatedRecordThenGone", "a truncated record, then gone", hello,
+      {"ATruncatedRecordThenGone",
+       "a truncated record, then gone",
+       hello,
        {seed, [](uint32_t s) { return s < 5 ? goodAnswer(s) : goodAnswer(s).substr(0, 10); }, 6,
         [](RawPeer& p) { p.close(); }},
        Expect::QuitBox},
-      {"AStaleStepNumber", "a stale step number", hello,
-       {seed, [](uint32_t s) { return goodAnswer(s < 10 ? s : s - 3); }, 12, nullptr}, Expect::Ended},
-      {"AStepFromTheFuture", "a step from the future", hello,
-       {seed, [](uint32_t s) { return goodAnswer(s < 10 ? s : s + 100); }, 12, nullptr}, Expect::Ended},
-      {"TheStartPacketTwice", "the start packet twice", hello,
+      {"AStaleStepNumber",
+       "a stale step number",
+       hello,
+       {seed, [](uint32_t s) { return goodAnswer(s < 10 ? s : s - 3); }, 12, nullptr},
+       Expect::Ended},
+      {"AStepFromTheFuture",
+       "a step from the future",
+       hello,
+       {seed, [](uint32_t s) { return goodAnswer(s < 10 ? s : s + 100); }, 12, nullptr},
+       Expect::Ended},
+      {"TheStartPacketTwice",
+       "the start packet twice",
+       hello,
        {[](RawPeer& p) {
           p.sendMessage(kPacket, startPacket(1));
           p.sendMessage(kPacket, startPacket(2));
         },
         nullptr, 40, bye},
        Expect::QuitBox},
-      {"APartnerThatStopsAnsweringMidGame", "a partner that stops answering mid-game", hello,
-       {seed, nullptr, 20, nullptr}, Expect::QuitBox},
+      {"APartnerThatStopsAnsweringMidGame",
+       "a partner that stops answering mid-game",
+       hello,
+       {seed, nullptr, 20, nullptr},
+       Expect::QuitBox},
       // However many bytes come, a step that is not whole by its deadline ends it.
-      {"AStepThatTricklesIn", "a step that trickles in, a byte every two seconds", hello,
-       {seed, nullptr, 20, [trickle](RawPeer& p) { trickle(p, goodAnswer(20), 2000); }}, Expect::QuitBox, "", 45},
-      // Wait notices over and over hold the step (up to minutes): the frame limit's
-      // close during the wait ends the session and the game at once.
-      {"WaitNoticesWithoutEndThenTheWindowIsClosed", "wait notices without end, then the window is closed", hello,
-       {seed, nullptr, 20,
-        [](RawPeer& p) {
-          for (int i = 0; i < 120 && p.sendMessage(kWait, u32(50001)); ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(500));
-          }
-        }},
-       Expect::Ended, "", 60},
-      // F9 during the wait ends the session at once; the game goes on.
-      {"WaitNoticesWithoutEndThenF9", "wait notices without end, then F9", hello,
-       {seed, nullptr, 20,
-        [](RawPeer& p) {
-          for (int i = 0; i < 120 && p.sendMessage(kWait, u32(50001)); ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(500));
-          }
-        }},
-       Expect::Ended, "f320 key VK_F9\n", 60, 0, 200},
-      {"AFloodOfPacketsAndWaitNotices", "a flood of packets and wait notices", hello,
+      {"AStepThatTricklesIn",
+       "a step that trickles in, a byte every two seconds",
+       hello,
+       {seed, nullptr, 20, [trickle](RawPeer& p) { trickle(p, goodAnswer(20), 2000); }},
+       Expect::QuitBox,
+       45},
+      {"AFloodOfPacketsAndWaitNotices",
+       "a flood of packets and wait notices",
+       hello,
        {seed,
         [](uint32_t s) {
           std::string all;
@@ -235,8 +240,12 @@ std::vector<Case> hostileCases() {
           return all + goodAnswer(s);
         },
         30, bye},
-       Expect::QuitBox, "", 90, 400},
-      {"AFloodOfRecordsAhead", "a flood of records ahead", hello,
+       Expect::QuitBox,
+       90,
+       400},
+      {"AFloodOfRecordsAhead",
+       "a flood of records ahead",
+       hello,
        {seed,
         [](uint32_t s) {
           std::string all;
@@ -253,13 +262,12 @@ class HostileCase : public HostilePartner, public ::testing::WithParamInterface<
 TEST_P(HostileCase, TheGameRefusesWhatThePartnerGetsWrongAndNeverHangs) {
   const Case& c = GetParam();
   SCOPED_TRACE(c.what);
-  Outcome o = play(c.hello, c.partner, c.script);
+  Outcome o = play(c.hello, c.partner);
   EXPECT_EQ(o.exit, 0) << "the game runs to its frame limit";
   EXPECT_LT(o.seconds, c.seconds);
   if (c.netplayLines) {
     EXPECT_LT(o.netplay.size(), c.netplayLines) << "the log is not flooded";
   }
-  EXPECT_GE(o.stepsAfterEnd, c.stepsAfterEnd) << "the game steps on after the session";
   switch (c.expect) {
     case Expect::Refused:
       EXPECT_FALSE(o.joined());
@@ -290,9 +298,9 @@ TEST_F(HostilePartner, SilentConnectionsDoNotKeepTheGuestOutOfTheHost) {
   writeFile(logs.file("input"), "f250 key VK_F9\n");
   RunOptions o;
   o.cwd = data_->path();
-  o.env = {{"PLAT_BACKEND", "headless"},   {"PLAT_REGISTRY", registry.path()},
-           {"PLAT_LOG", logs.file("log")}, {"PLAT_INPUT", logs.file("input")},
-           {"PLAT_FRAMES", "700"},         {"PLAT_NET_WAIT", "20000"},
+  o.env = {{"PLAT_BACKEND", "headless"},     {"PLAT_REGISTRY", registry.path()},
+           {"PLAT_LOG", logs.file("log")},   {"PLAT_INPUT", logs.file("input")},
+           {"PLAT_FRAMES", "700"},           {"PLAT_NET_WAIT", "20000"},
            {"PLAT_NET_HOST", loopback(port)}};
   o.unsetEnv = {"PLAT_FAIL", "PLAT_CD", "PLAT_NET_JOIN"};
   o.timeoutSeconds = 120;

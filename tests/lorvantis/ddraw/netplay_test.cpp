@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -118,7 +119,8 @@ void fillSurface(plat::ddraw::IDirectDrawSurface* surface, uint8_t value) {
   plat::ddraw::DDSURFACEDESC d{};
   d.dwSize = sizeof d;
   ASSERT_EQ(surface->Lock(nullptr, &d, plat::ddraw::DDLOCK_WAIT, nullptr), plat::ddraw::DD_OK);
-  for (DWORD y = 0; y < d.dwHeight; ++y) std::memset(static_cast<uint8_t*>(d.lpSurface) + y * d.lPitch, value, d.dwWidth);
+  for (DWORD y = 0; y < d.dwHeight; ++y)
+    std::memset(static_cast<uint8_t*>(d.lpSurface) + y * d.lPitch, value, d.dwWidth);
   surface->Unlock(nullptr);
 }
 
@@ -143,9 +145,9 @@ TEST_F(Netplay, F9LooksForAPartnerOnlyWhereTheGameAllowsIt) {
     int32_t display;
     bool allowed;
   } cases[] = {
-      {6, 0, kDisplayNormal, true},  {6, 1, kDisplayNormal, false}, {8, 3, kDisplayNormal, true},
-      {10, 4, kDisplayNormal, true}, {12, 0, kDisplayNormal, true}, {7, 0, kDisplayNormal, false},
-      {9, 0, kDisplayNormal, false}, {0, 0, kDisplayNormal, false}, {8, 0, kDisplayMovie, false},
+      {6, 0, kDisplayNormal, true},      {6, 1, kDisplayNormal, false}, {8, 3, kDisplayNormal, true},
+      {10, 4, kDisplayNormal, true},     {12, 0, kDisplayNormal, true}, {7, 0, kDisplayNormal, false},
+      {9, 0, kDisplayNormal, false},     {0, 0, kDisplayNormal, false}, {8, 0, kDisplayMovie, false},
       {10, 0, kDisplayMovieEnded, true},
   };
   for (const Case& c : cases) {
@@ -295,7 +297,8 @@ TEST_F(Netplay, APartnerThatLeavesIsReportedInTheNetplayModeAndTheSessionEnds) {
     // The box, in 640 x 480 x 8, between the netplay mode and the game's own.
     std::vector<std::string> events;
     for (const std::string& l : log_.lines()) {
-      if (l.find(" msgbox ") != std::string::npos || l.find(" display mode w=") != std::string::npos) events.push_back(l);
+      if (l.find(" msgbox ") != std::string::npos || l.find(" display mode w=") != std::string::npos)
+        events.push_back(l);
     }
     ASSERT_GE(events.size(), 3u);
     EXPECT_NE(events[0].find("mode w=640 h=480 bpp=8"), std::string::npos) << events[0];
@@ -383,8 +386,8 @@ TEST_F(Netplay, FileReadsAndBusyScreensTellThePartner) {
   });
   ASSERT_EQ(g_NetplayActive, 1);
   Net_NotifyFileLoad();
-  Host_WndProc(g_GameWindow, WM_COMMAND, MAKEWPARAM(kCmdDevices, 1), 0);          // a settings screen
-  Host_WndProc(g_GameWindow, WM_ACTIVATEAPP, FALSE, 0);                             // deactivated
+  Host_WndProc(g_GameWindow, WM_COMMAND, MAKEWPARAM(kCmdDevices, 1), 0);  // a settings screen
+  Host_WndProc(g_GameWindow, WM_ACTIVATEAPP, FALSE, 0);                   // deactivated
   finishPartner();
 }
 
@@ -408,6 +411,62 @@ TEST_F(Netplay, F9EndsASessionEvenDuringASettingsScreen) {
   EXPECT_EQ(recorder_.only({"DestroyDirectPlay", "Sav_RestoreAfterNetplay", "Sys_SoftReset"}),
             (std::vector<std::string>{"DestroyDirectPlay", "Sav_RestoreAfterNetplay", "Sys_SoftReset"}));
   EXPECT_EQ(g_PeripheralSlots[kPlayer1Slot].kind, 2) << "the devices of the restored settings were applied";
+}
+
+// A partner that holds the step with wait notices (each good for minutes) does not
+// hold the window: the messages that come while the step waits are handled. F9 gives
+// the wait up and ends the session at once. A close gives the partner's record one
+// second more (a record that comes in it ends the step as ever), then gives the wait
+// up; either way the close is posted again for the message loop once the exchange is
+// over, so that the window goes after the step, never inside it.
+TEST_F(Netplay, WhileAStepWaitsForThePartnerTheWindowIsHandled) {
+  struct Case {
+    const char* what;
+    UINT message;
+    WPARAM wParam;
+    bool answered;  // the partner's record comes half a second after the message
+    double minSeconds, maxSeconds;
+    bool sessionGoesOn, closeAfter;
+  } cases[] = {
+      {"F9", WM_KEYDOWN, VK_F9, false, 0, 0.9, false, false},
+      {"a close", WM_CLOSE, 0, false, 1, 3, false, true},
+      {"a close, then the record", WM_CLOSE, 0, true, 0.4, 0.95, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    g_SystemMode = 8;
+    f9AsGuest([answered = c.answered](RawPeer& host) {
+      host.sendMessage(kPacket, startPacket(7));
+      uint8_t type = 0;
+      std::string payload;
+      ASSERT_TRUE(host.read(&type, &payload, 5));  // this side's record
+      // Notices every tenth of a second, for up to ten seconds, until the game goes.
+      for (int i = 0; i < 100 && host.sendMessage(kWait, u32(50001)); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (answered && i == 4) {
+          host.sendMessage(kStep, stepPayload(0, slotBytes(mouseSlot(20, 20))));
+          return;
+        }
+      }
+    });
+    ASSERT_EQ(g_NetplayActive, 1);
+    PostMessageA(g_GameWindow, c.message, c.wParam, 0);
+    const auto start = std::chrono::steady_clock::now();
+    Gun_ReadPeripherals();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_GE(seconds, c.minSeconds);
+    EXPECT_LT(seconds, c.maxSeconds);
+    finishPartner();
+    EXPECT_EQ(g_NetplayActive, c.sessionGoesOn ? 1 : 0);
+    EXPECT_EQ(plat::dpctrl::testing::state() == plat::dpctrl::testing::State::Running, c.sessionGoesOn);
+    EXPECT_TRUE(IsWindow(g_GameWindow)) << "the window is not destroyed inside the step";
+    MSG msg{};
+    const bool closeQueued = PeekMessageA(&msg, g_GameWindow, WM_CLOSE, WM_CLOSE, PM_REMOVE) != 0;
+    EXPECT_EQ(closeQueued, c.closeAfter);
+    while (PeekMessageA(&msg, g_GameWindow, 0, 0, PM_REMOVE)) {
+    }
+    if (g_NetplayActive) pressF9();  // the session ends for the next case
+  }
 }
 
 }  // namespace

@@ -212,6 +212,7 @@ void Dd_Blank() { record("Dd_Blank"); }
 void Dd_DisplayOn() { record("Dd_DisplayOn"); }
 void Net_End() { record("Net_End"); }
 void Net_PeerQuit() { record("Net_PeerQuit"); }
+void Net_AfterExchange() {}
 int32_t g_WaitShown = 0;
 void Gun_PollDevice(int32_t) {}
 uint8_t Soft_NearestTextColour(uint16_t) { return 0; }

@@ -419,19 +419,29 @@ void wallTargets(const Model& m, float px, float pz, uint8_t surface, std::vecto
   }
 }
 
-std::vector<std::vector<HitTargetDef>> stageTargets(const std::vector<CameraKey>& path, uint32_t seed) {
-  const City city = buildCity(path, seed);
+std::vector<std::vector<HitTargetDef>> stageTargets(int stage) {
+  const std::vector<CameraKey> path = stagePath(stage);
+  const City city = stageCity(stage);
   std::vector<std::vector<HitTargetDef>> lists;
   for (size_t i = 0; i < city.scenery.size(); ++i) {
     const SceneryList& list = city.scenery[i];
-    const size_t start = std::min(i * 100, path.size() - 1);
-    const CameraKey& k = path[start];
-    const double a = k.yaw * 2 * kPi / 65536.0;
-    const float fx = static_cast<float>(std::sin(a)), fz = static_cast<float>(std::cos(a));
+    const size_t start = std::min(static_cast<size_t>(list.start), path.size() - 1);
+    const size_t last = std::min(static_cast<size_t>(list.keyframe > list.start ? list.keyframe : list.start), path.size() - 1);
     std::vector<Candidate> candidates;
     for (const SceneryModel& sm : list.models) {
       if (sm.flags & 0x01 || sm.number < kCityModelBase) continue;  // the street itself
       const Model& m = city.models[sm.number - kCityModelBase];
+      // Each piece is taken as seen from the key of the list's stretch nearest to it, so
+      // that a long list keeps the targets of its whole stretch.
+      size_t nearest = start;
+      float best = 1e30f;
+      for (size_t j = start; j <= last; j += 5) {
+        const float d = std::hypot(sm.x - path[j].x, sm.z - path[j].z);
+        if (d < best) best = d, nearest = j;
+      }
+      const CameraKey& k = path[nearest];
+      const double a = k.yaw * 2 * kPi / 65536.0;
+      const float fx = static_cast<float>(std::sin(a)), fz = static_cast<float>(std::cos(a));
       const float dx = sm.x - k.x, dz = sm.z - k.z;
       const float ahead = dx * fx + dz * fz;
       if (ahead < -5.0f) continue;  // behind the stretch
@@ -500,7 +510,7 @@ const TargetTables* stageTargetTables() {
   if (built) return &store.tables;
   built = true;
   for (int s = 0; s < 3; ++s) {
-    store.defs[s] = stageTargets(stagePath(s), kCitySeeds[s]);
+    store.defs[s] = stageTargets(s);
     for (const std::vector<HitTargetDef>& d : store.defs[s]) store.lists[s].push_back(d.data());
     store.tables.lists[s] = store.lists[s].data();
     store.tables.counts[s] = static_cast<uint16_t>(store.lists[s].size());

@@ -277,6 +277,35 @@ std::string writeSceneryFile(const std::vector<SceneryList>& lists) {
 }
 
 City buildCity(const std::vector<CameraKey>& path, uint32_t seed, int listEvery) {
+  std::vector<int32_t> starts;
+  for (size_t start = 0; start < path.size(); start += static_cast<size_t>(listEvery)) starts.push_back(static_cast<int32_t>(start));
+  return buildCity(path, seed, starts);
+}
+
+std::vector<int32_t> stageListStarts(int stage) {
+  switch (stage) {
+    case 0:
+      // Rows 4, 9 and 12 limit the sky from positions 282, 439 and 522 on, row 14
+      // the sky and the ground at 714-726, row 15 the sky everywhere: lists 4, 9 and
+      // 12 end before those positions and list 14, the last, begins after 726.
+      return {0, 45, 92, 150, 210, 282, 324, 360, 400, 420, 439, 480, 500, 522, 727};
+    case 1:
+      // Rows 4 to 12 limit the sky or leave the ground out at every position, row 3
+      // from 218 on: lists 4 to 12 are one keyframe each while the camera rides from
+      // the stop at 175 to the one at 252; lists 13 and 14 (mode 0) hold the rest.
+      return {0, 50, 100, 175, 218, 219, 220, 221, 222, 223, 224, 225, 226, 227, 1200};
+    case 2:
+      // Row 1 is mode 0 from 200 on (the NV1 build's row only from 250 to 287), rows
+      // 2 and 3 limit the ground's depth, the rows after them leave the sky out.
+      return {0, 250, 288, 1500};
+    default:
+      return {0};
+  }
+}
+
+City stageCity(int stage) { return buildCity(stagePath(stage), kCitySeeds[stage], stageListStarts(stage)); }
+
+City buildCity(const std::vector<CameraKey>& path, uint32_t seed, const std::vector<int32_t>& listStarts) {
   City city;
   Random r{seed};
   struct Placed {
@@ -338,14 +367,19 @@ City buildCity(const std::vector<CameraKey>& path, uint32_t seed, int listEvery)
       add(building(centre, depth, width, height, angle, p, r), centre + V3{0, height / 2, 0}, 0, 60);
     }
   }
-  // A list every `listEvery` keyframes: what lies within sight ahead of that stretch.
-  for (size_t start = 0; start < path.size(); start += static_cast<size_t>(listEvery)) {
-    const size_t end = std::min(start + static_cast<size_t>(listEvery), path.size() - 1);
+  // A list from each start to the next: what lies within sight ahead of that stretch.
+  for (size_t i = 0; i < listStarts.size(); ++i) {
+    const size_t start = static_cast<size_t>(listStarts[i]);
+    if (start >= path.size()) break;
+    const size_t next = i + 1 < listStarts.size() ? static_cast<size_t>(listStarts[i + 1]) : path.size();
+    const size_t end = std::min(next, path.size() - 1);
     SceneryList list;
-    list.keyframe = static_cast<int32_t>(start + static_cast<size_t>(listEvery));
+    list.keyframe = static_cast<int32_t>(next);
+    list.start = static_cast<int32_t>(start);
+    const size_t every = end - start < 20 ? 1 : 10;
     for (const Placed& m : placed) {
       bool seen = false;
-      for (size_t k = start; k <= end && !seen; k += 10) {
+      for (size_t k = start; k <= end && !seen; k += every) {
         const V3 h = heading(path[k].yaw);
         const float dx = m.at.x - path[k].x, dz = m.at.z - path[k].z;
         const float ahead = dx * h.x + dz * h.z;

@@ -48,6 +48,7 @@ struct SceneryModel {
 struct SceneryList {
   int32_t keyframe;
   std::vector<SceneryModel> models;
+  int32_t start = 0;  // the course position from which it is shown (not written)
 };
 // The header of {list offset, keyframe} entries, then each list of 20-byte records
 // ended by a record whose first word is 0x80001.
@@ -66,9 +67,20 @@ struct City {
 // The seeds of the three stages' cities.
 constexpr uint32_t kCitySeeds[kStagePaths] = {11, 23, 37};
 // The city along a stage path: every piece is placed in world coordinates beside the
-// path; a list every `listEvery` keyframes holds what can be seen from that part of
-// the path.
+// path; a list from each of `listStarts` (ascending, the first 0) to the next holds
+// what can be seen from that part of the path.
+City buildCity(const std::vector<CameraKey>& path, uint32_t seed, const std::vector<int32_t>& listStarts);
+// The same with a list every `listEvery` keyframes.
 City buildCity(const std::vector<CameraKey>& path, uint32_t seed, int listEvery = 100);
+// Where the scenery lists of stage 0, 1 or 2 begin. The game draws the background of a
+// list by the mode of the same row of its stage's background mode table, a table
+// built into the programs: the lists are laid so that the rows whose modes leave the
+// sky or the ground undrawn (the original scenery covered those with its own
+// pieces) fall on lists of a single keyframe where the camera passes, or on course
+// positions outside the row's range. Both builds' tables agree on those rows.
+std::vector<int32_t> stageListStarts(int stage);
+// The city of stage 0, 1 or 2 with those lists.
+City stageCity(int stage);
 
 // The common model set: model 0 the light gun, models 1 and 2 its trigger at rest and
 // pulled.

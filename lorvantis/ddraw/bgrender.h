@@ -15,25 +15,12 @@
 #include <cstdint>
 
 #include "lorvantis/ddraw/bgspan.h"
+#include "lorvantis/front/bgmodes.h"
 #include "lorvantis/front/rotation.h"
 
 namespace lorv {
 
-// --- Mode lists ------------------------------------------------------------------------------
-struct BackgroundModeRow {
-  int16_t first;    // first course position of the inside mode
-  int16_t last;     // last course position of the inside mode
-  uint16_t inside;  // mode while first <= position <= last
-  uint16_t outside;
-};
-struct BackgroundModeList {
-  const BackgroundModeRow* rows;
-  int32_t count;
-};
-// Indexed by stage: 0-2 the stages' lists, 3-10 one shared list of 18 rows of mode 0.
-constexpr int kBackgroundModeLists = 11;
-extern const BackgroundModeList kBackgroundModeTable[kBackgroundModeLists];
-
+// --- Mode lists (lorvantis/front/bgmodes.h) ----------------------------------------------------
 // The background table index of the frame (the stage, or stage + 8 in the ending),
 // written by Bgp_DrawBackground and read by the simple renderers.
 extern int32_t g_BackgroundIndex;

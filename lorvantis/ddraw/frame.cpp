@@ -172,6 +172,10 @@ void drawLayers(uint8_t* target, int32_t pitch, bool filter) {
   Soft_SetTarget(target, pitch);
   uint32_t t = Frm_Now();
   if ((r.planeEnable & kPlaneRotation) && r.rotationPriority > r.plane[1].priority) {
+    // The renderers leave the lines that neither rotation set draws (the background
+    // mode's limits) as they are: cleared first, as the NV1 build clears its frame,
+    // such a line is black, never what an earlier frame drew there.
+    Soft_ClearTarget(target, pitch, depth16 ? Colour16Table[0] : 0);
     Bgp_DrawBackground(target, pitch);
   } else if (!(r.planeEnable & (kPlaneCell1 | kPlaneCell3))) {
     Soft_ClearTarget(target, pitch, depth16 ? Colour16Table[0] : 0);

@@ -1,5 +1,6 @@
 #include "lorvantis/nv1/rotation.h"
 
+#include "lorvantis/front/bgmodes.h"
 #include "lorvantis/front/game.h"
 #include "lorvantis/front/p3d.h"
 #include "lorvantis/front/vreg.h"
@@ -34,10 +35,21 @@ constexpr Ramps makeRamps() {
 }
 constexpr Ramps kRamps = makeRamps();
 
-constexpr NvRotationTables makeTables() {
+NvRotationTables makeTables() {
   NvRotationTables t{};
   for (auto& stage : t.rows) {
     for (auto& row : stage) row = RotationPlaneRow{0, 16384, 0, 0};
+  }
+  // The band flags read as the DirectDraw build's background modes do (the same bits,
+  // the same thresholds): the rows this build's own table leaves open are the stages'
+  // mode rows, so that both builds leave the same parts of a list undrawn; its own
+  // rows follow.
+  for (int s = 0; s < 3; ++s) {
+    const BackgroundModeList& list = kBackgroundModeTable[s];
+    for (int i = 0; i < kRotationRows && i < list.count; ++i) {
+      const BackgroundModeRow& r = list.rows[i];
+      t.rows[s][i] = {static_cast<uint16_t>(r.first), static_cast<uint16_t>(r.last), r.inside, r.outside};
+    }
   }
   t.rows[0][4] = {282, 16384, 0x007E, 0};
   t.rows[0][14] = {714, 726, 0x497A, 0};
@@ -63,7 +75,7 @@ constexpr NvRotationTables makeTables() {
   }
   return t;
 }
-constexpr NvRotationTables kTables = makeTables();
+const NvRotationTables kTables = makeTables();
 
 int32_t g_Plane1X = 0, g_Plane1Y = 0, g_Plane1ZoomX = 0x10000, g_Plane1ZoomY = 0x10000;
 

@@ -50,6 +50,12 @@
 // credits=").
 // PATROL_UNTIL_LOGO=1 closes the window 30 steps after the game ends (game mode 12, after
 // the name entry has written the save).
+// PATROL_WHOLE=1 checks that every frame of play is whole (8-bit output): at the end of
+// each step of play the back buffer is filled with palette entry 250, which no layer of
+// a stage frame draws (the game's palette image is entries 0-247), before the frame is
+// composed into it; at the end of the next step the frame then shown is read back and
+// the pixels it left at 250 are logged ("whole frame= left= rows=<first>-<last>
+// position="), and every 100 frames checked "whole checked=".
 // The scene results after an area and the stage results at a stage clear are logged as
 // the screen shows them: player 1's record, its score, shots and hits ("scene results
 // stage= area= record= shots= hits=", "results stage= record= shots= hits="), then every
@@ -58,6 +64,7 @@
 // through the glyphs.
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <set>
 #include <string>
@@ -65,6 +72,7 @@
 #include "content/lorvantis/object_data.h"
 #include "content/lorvantis/stage_textures.h"
 #include "lorvantis/ddraw/host.h"
+#include "lorvantis/ddraw/screen.h"
 #include "lorvantis/front/cellmap.h"
 #include "lorvantis/front/gun.h"
 #include "lorvantis/front/loop.h"
@@ -143,6 +151,9 @@ struct Gunner {
   bool continues = false;
   bool continuePressed = false;
   bool untilLogo = false;
+  bool whole = false;
+  bool filled = false;  // the back buffer was filled for the frame now shown
+  uint32_t wholeChecked = 0;
 } g_gunner;
 
 int envInt(const char* name, int fallback) {
@@ -649,9 +660,54 @@ void gunnerStep() {
   if (g.closeIn > 0 && --g.closeIn == 0) plat::input::closeRequest();
 }
 
+// Locks a surface of the 8-bit display: its pixels, pitch and size (nullptr when it
+// cannot be locked).
+uint8_t* lockSurface(plat::ddraw::IDirectDrawSurface* s, plat::ddraw::DDSURFACEDESC* d) {
+  std::memset(d, 0, sizeof *d);
+  d->dwSize = sizeof *d;
+  if (!s || s->Lock(nullptr, d, plat::ddraw::DDLOCK_WAIT, nullptr) != plat::ddraw::DD_OK) return nullptr;
+  return static_cast<uint8_t*>(d->lpSurface);
+}
+
+void checkWhole() {
+  using namespace lorv;
+  constexpr uint8_t kUndrawn = 250;
+  Gunner& g = g_gunner;
+  if (g_ColorDepth != 8) return;
+  plat::ddraw::DDSURFACEDESC d;
+  if (g.filled) {
+    if (uint8_t* p = lockSurface(g_Screen.primary, &d)) {
+      long left = 0;
+      int first = -1, last = -1;
+      for (uint32_t y = 0; y < d.dwHeight; ++y) {
+        for (uint32_t x = 0; x < d.dwWidth; ++x) {
+          if (p[y * d.lPitch + x] != kUndrawn) continue;
+          ++left;
+          if (first < 0) first = static_cast<int>(y);
+          last = static_cast<int>(y);
+        }
+      }
+      g_Screen.primary->Unlock(nullptr);
+      if (left) {
+        plat::logf("play", "whole frame=%u left=%ld rows=%d-%d position=%u", g.steps, left, first, last,
+                   g_RailCamera.coursePosition);
+      }
+      if (++g.wholeChecked % 100 == 0) plat::logf("play", "whole checked=%u", g.wholeChecked);
+    }
+  }
+  g.filled = false;
+  if (g_SystemMode != kSysGame || g_GameMode != kGmPlay) return;
+  if (uint8_t* p = lockSurface(g_Screen.back, &d)) {
+    for (uint32_t y = 0; y < d.dwHeight; ++y) std::memset(p + y * d.lPitch, kUndrawn, d.dwWidth);
+    g_Screen.back->Unlock(nullptr);
+    g.filled = true;
+  }
+}
+
 void frameCallback() {
   if (g_gameCallback) g_gameCallback();
   gunnerStep();
+  if (g_gunner.whole) checkWhole();
 }
 
 // Put the gunner behind the game's frame callback once the game has set it.
@@ -681,6 +737,7 @@ int WinMain(plat::win::HINSTANCE instance, plat::win::HINSTANCE previous, char* 
   g_gunner.selectShoot = select && std::string(select) == "shoot";
   g_gunner.continues = envInt("PATROL_CONTINUE", 0) != 0;
   g_gunner.untilLogo = envInt("PATROL_UNTIL_LOGO", 0) != 0;
+  g_gunner.whole = envInt("PATROL_WHOLE", 0) != 0;
   plat::backend::addClockedSource(hookFrames, nothingDue);
   return lorv::WinMain(instance, previous, commandLine, show);
 }

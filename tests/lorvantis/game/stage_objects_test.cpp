@@ -609,7 +609,7 @@ TEST(StageObjectContent, EveryStagesModelSetFitsTheLoadersRooms) {
   for (int stage = 0; stage < cl::kStagePaths; ++stage) {
     std::vector<cl::Model> set = cl::objectSetModels(stage);
     cl::addBossModels(stage, set);
-    const cl::City city = cl::buildCity(cl::stagePath(stage), cl::kCitySeeds[stage]);
+    const cl::City city = cl::stageCity(stage);
     set.insert(set.end(), city.models.begin(), city.models.end());
     const cl::ModelSetFiles f = cl::writeModelSet(set);
     EXPECT_LE(f.pd.size(), kModelRoomSetBytes) << "stage " << stage;

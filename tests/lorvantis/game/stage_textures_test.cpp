@@ -37,7 +37,7 @@ TEST(StageTextures, EverySetHoldsTheTexturesItsModelsWearOnce) {
   for (int stage = 0; stage < 3; ++stage) {
     std::vector<cl::Model> set = cl::objectSetModels(stage);
     cl::addBossModels(stage, set);
-    const cl::City city = cl::buildCity(cl::stagePath(stage), cl::kCitySeeds[stage]);
+    const cl::City city = cl::stageCity(stage);
     set.insert(set.end(), city.models.begin(), city.models.end());
     cases.push_back({"stage " + std::to_string(stage + 1), set, cl::stageTextures(stage)});
   }

@@ -12,6 +12,8 @@
 #include "content/lorvantis/nv1_screens.h"
 #include "content/lorvantis/sequence_data.h"
 #include "content/lorvantis/sprite_textures.h"
+#include "content/lorvantis/stage_data.h"
+#include "lorvantis/front/bgmodes.h"
 #include "lorvantis/front/colour.h"
 #include "lorvantis/front/game.h"
 #include "lorvantis/front/p3d.h"
@@ -733,6 +735,44 @@ TEST_F(NvDraw, PicturesAndSights) {
 }
 
 // --- Rotation plane -----------------------------------------------------------------------------------
+
+// The stages' scenery lists against the two builds' tables of background modes (built
+// into the programs, keyed by list index and course position): at every position of
+// each stage's path both builds leave the same parts of the plane undrawn. The first
+// stage's lists meet no limit at all, the second's only in its lists of one keyframe,
+// and the third's never switch a rotation set off (only the ground's far depth).
+TEST(StageLists, MeetTheSameBackgroundModesInBothBuildsAndLeaveTheSkyWhole) {
+  for (int stage = 0; stage < 3; ++stage) {
+    const std::vector<int32_t> starts = content::lorvantis::stageListStarts(stage);
+    const int32_t length = static_cast<int32_t>(content::lorvantis::stagePath(stage).size());
+    const BackgroundModeList& list = kBackgroundModeTable[stage];
+    g_GameRecord.stage = static_cast<int8_t>(stage);
+    g_SystemMode = 10;
+    g_GameMode = 4;
+    int limited = 0;
+    for (int32_t p = 0; p < length; ++p) {
+      size_t i = 0;
+      while (i + 1 < starts.size() && starts[i + 1] <= p) ++i;
+      ASSERT_LT(i, static_cast<size_t>(list.count)) << "stage " << stage;
+      const BackgroundModeRow& row = list.rows[i];
+      const uint16_t mode = (row.first <= p && p <= row.last) ? row.inside : row.outside;
+      g_SceneryIndex = static_cast<uint16_t>(i);
+      g_RailCamera.coursePosition = static_cast<uint16_t>(p);
+      ASSERT_EQ(Nvbg_BandFlags(), mode) << "stage " << stage << " list " << i << " position " << p;
+      const bool oneKey = i + 1 < starts.size() && starts[i + 1] == starts[i] + 1;
+      if (stage == 0 || (stage == 1 && !oneKey)) {
+        ASSERT_EQ(mode, 0) << "stage " << stage << " list " << i << " position " << p;
+      } else if (stage == 2) {
+        ASSERT_EQ(mode & 0x8080, 0) << "stage " << stage << " list " << i << " position " << p;
+      }
+      limited += mode != 0;
+    }
+    if (stage == 1) EXPECT_LE(limited, 9) << "the one-keyframe lists";
+  }
+  g_GameRecord.stage = 0;
+  g_SceneryIndex = 0;
+  g_RailCamera.coursePosition = 0;
+}
 
 TEST_F(NvDraw, RotationBandsSampleTheirLinesAndFollowTheFlags) {
   EXPECT_EQ((std::vector<int>{Nvbg_BandLine(0, 0), Nvbg_BandLine(0, 1), Nvbg_BandLine(0, 2), Nvbg_BandLine(0, 3),

@@ -1,6 +1,6 @@
 // The background mode lists of the stages, one row per scenery list. Rows not named
 // cover positions 0 to 16384 with mode 0 inside and outside.
-#include "lorvantis/ddraw/bgrender.h"
+#include "lorvantis/front/bgmodes.h"
 
 namespace lorv {
 

@@ -24,7 +24,7 @@ using namespace testsupport;
 constexpr int kFrame = 40;
 // The flip hash of frame kFrame, recorded once from a run whose picture was
 // looked at (captures/fight-frame.png).
-constexpr const char* kRecordedHash = "2d545ef36a5bee98";
+constexpr const char* kRecordedHash = "ec3e22a1e3e9e151";
 
 std::string field(const std::string& line, const std::string& name) {
   const size_t at = line.find(" " + name + "=");

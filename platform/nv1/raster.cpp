@@ -279,12 +279,49 @@ inline uint16_t blendFields(uint16_t texel, uint16_t second, int32_t weight) {
   return static_cast<uint16_t>(0x8000 | mixed(0) | mixed(5) | mixed(10));
 }
 
-// `count` pixels from `out` set to one colour, eight at a time.
+// `count` pixels from `out` set to one colour: eight at a time, the last eight
+// ending on the run's end (stores may overlap; a shorter run the same way with four-
+// and two-pixel stores).
 void fillRun(uint16_t* out, int count, uint16_t colour) {
   const __m128i eight = _mm_set1_epi16(static_cast<short>(colour));
+  if (count >= 8) {
+    uint16_t* const last = out + count - 8;
+    for (; out < last; out += 8) _mm_storeu_si128(reinterpret_cast<__m128i*>(out), eight);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(last), eight);
+    return;
+  }
+  if (count >= 4) {
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), eight);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + count - 4), eight);
+    return;
+  }
+  for (int i = 0; i < count; ++i) out[i] = colour;
+}
+
+// Texels laid over `count` pixels from `out`, texel i read at row[columns[i]]; a
+// texel 0 leaves its pixel alone. Eight at a time, the last eight ending on the run's
+// end (laying the same texels twice changes nothing).
+void texelRun(uint16_t* out, int count, const uint16_t* row, const int32_t* columns) {
+  auto eight = [&](int i) {
+    const __m128i t = _mm_setr_epi16(static_cast<short>(row[columns[i]]), static_cast<short>(row[columns[i + 1]]),
+                                     static_cast<short>(row[columns[i + 2]]), static_cast<short>(row[columns[i + 3]]),
+                                     static_cast<short>(row[columns[i + 4]]), static_cast<short>(row[columns[i + 5]]),
+                                     static_cast<short>(row[columns[i + 6]]), static_cast<short>(row[columns[i + 7]]));
+    const __m128i keep = _mm_cmpeq_epi16(t, _mm_setzero_si128());
+    __m128i* const at = reinterpret_cast<__m128i*>(out + i);
+    const __m128i old = _mm_loadu_si128(at);
+    _mm_storeu_si128(at, _mm_or_si128(_mm_and_si128(keep, old), _mm_andnot_si128(keep, t)));
+  };
+  if (count < 8) {
+    for (int i = 0; i < count; ++i) {
+      const uint16_t texel = row[columns[i]];
+      if (texel != 0) out[i] = texel;
+    }
+    return;
+  }
   int i = 0;
-  for (; i + 8 <= count; i += 8) _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), eight);
-  for (; i < count; ++i) out[i] = colour;
+  for (; i + 8 < count; i += 8) eight(i);
+  eight(count - 8);
 }
 
 }  // namespace
@@ -434,10 +471,7 @@ bool drawUprightQuad(Surface& s, const Point c[4], const Texture& texture, Blend
     const uint16_t* row = texture.texels + std::clamp<int64_t>(cy.q, 0, alongY - 1) * rowScale;
     uint16_t* out = &s.at(static_cast<int>(x0), static_cast<int>(y));
     if (kind == Blend::kNone) {
-      for (int i = 0; i < n; ++i) {
-        const uint16_t texel = row[columns[i]];
-        if (texel != 0) out[i] = texel;
-      }
+      texelRun(out, n, row, columns);
       continue;
     }
     for (int i = 0; i < n; ++i) {

@@ -79,12 +79,25 @@ struct Game {
   const char* program;    // in the build's bin folder
   const char* generator;  // the data set's
   const char* empty;      // the empty program linked as it is
+  bool nvDriver;          // imports the NV1 driver's libraries from the system folder
 };
 const Game kGames[] = {
-    {"arena", "datagen_arena", "empty_arena"},
-    {"patrol", "datagen_lorvantis", "empty_patrol"},
-    {"patrolnv", "datagen_lorvantis", "empty_patrolnv"},
+    {"arena", "datagen_arena", "empty_arena", false},
+    {"patrol", "datagen_lorvantis", "empty_patrol", false},
+    {"patrolnv", "datagen_lorvantis", "empty_patrolnv", true},
 };
+
+// The NV1 driver's stand-ins, built beside the programs, installed in the game
+// folder's system folder as tools/play.sh does for patrolnv.
+bool installDriver(const fs::path& folder) {
+  std::error_code ec;
+  fs::create_directory(folder / "system", ec);
+  for (const char* library : {"nvapi.so", "nvvidmod.so"}) {
+    if (ec) return false;
+    fs::copy_file(binFolder() / ".." / "lib" / library, folder / "system" / library, ec);
+  }
+  return !ec;
+}
 
 // The game's folder: its data set, and the program linked into it.
 const fs::path& gameFolder(const Game& g, std::string* error) {
@@ -94,6 +107,10 @@ const fs::path& gameFolder(const Game& g, std::string* error) {
   fs::path made = tempFolder("bench-start");
   if (made.empty() || !runToEnd({(binFolder() / g.generator).string(), made.string()}, made)) {
     *error = std::string("the data set of ") + g.program + " was not written";
+    return folder;
+  }
+  if (g.nvDriver && !installDriver(made)) {
+    *error = "the NV1 driver's libraries were not installed";
     return folder;
   }
   std::error_code ec;
@@ -114,7 +131,8 @@ double toFirstFrame(const Game& g, const fs::path& folder) {
   if (registry.empty() || mkfifo(log.c_str(), 0600) != 0) return -1;
   const auto start = std::chrono::steady_clock::now();
   const pid_t pid = spawn({"./" + std::string(g.program)}, folder,
-                          {"PLAT_BACKEND=headless", "PLAT_REGISTRY=" + registry.string(), "PLAT_LOG=" + log.string()});
+                          {"PLAT_BACKEND=headless", "PLAT_REGISTRY=" + registry.string(), "PLAT_LOG=" + log.string(),
+                           "PLAT_SYSDIR=" + (folder / "system").string()});
   if (pid <= 0) return -1;
   double seconds = -1;
   if (FILE* f = std::fopen(log.c_str(), "r")) {

@@ -8,7 +8,8 @@ int32_t Dev_StartPressed(int32_t player) {
   GunContext& g = g_GunContexts[p];
   switch (g_PollKinds[p]) {
     case kPollPad:
-    case kPollKeys: return (g.pressed & kButtonStart) ? 1 : 0;
+    case kPollKeys:
+      return (g.pressed & kButtonStart) ? 1 : 0;
     case kPollJoystick:
     case kPollMouse:
       // The trigger stands for Start; its edge is taken.
@@ -16,7 +17,8 @@ int32_t Dev_StartPressed(int32_t player) {
       g.pressed = static_cast<uint16_t>(g.pressed & ~kButtonA);
       if (g_PollKinds[p] == kPollMouse) Dev_RecentreMouse();
       return 1;
-    default: return 0;
+    default:
+      return 0;
   }
 }
 

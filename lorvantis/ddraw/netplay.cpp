@@ -1,6 +1,5 @@
 #include "lorvantis/ddraw/netplay.h"
 
-#include <chrono>
 #include <cstring>
 
 #include "lorvantis/ddraw/frame.h"
@@ -10,6 +9,7 @@
 #include "lorvantis/ddraw/texts.h"
 #include "lorvantis/front/game.h"
 #include "lorvantis/front/loop.h"
+#include "platform/dpctrl/dpctrl.h"
 #include "platform/gdi/gdi.h"
 #include "platform/win/user.h"
 
@@ -29,9 +29,8 @@ namespace {
 bool g_inExchangeWait = false;
 bool g_giveUpWait = false;
 bool g_closeAfterWait = false;
-std::chrono::steady_clock::time_point g_closeAskedAt;
 // How long the exchange still waits for the partner's record after a close.
-constexpr auto kCloseGrace = std::chrono::seconds(1);
+constexpr int kCloseGraceMs = 1000;
 
 // "通信相手がゲームを終了しました。" as Shift-JIS bytes.
 constexpr ShellText kTextPeerQuit = {
@@ -93,7 +92,6 @@ bool waitTurn() {
     Host_Dispatch(&msg);
   }
   g_inExchangeWait = false;
-  if (g_closeAfterWait && std::chrono::steady_clock::now() - g_closeAskedAt >= kCloseGrace) g_giveUpWait = true;
   return !g_giveUpWait;
 }
 
@@ -144,10 +142,8 @@ void Net_ToggleNetplay() {
 
 bool Net_CloseDuringWait() {
   if (!g_inExchangeWait) return false;
-  if (!g_closeAfterWait) {
-    g_closeAfterWait = true;
-    g_closeAskedAt = std::chrono::steady_clock::now();
-  }
+  g_closeAfterWait = true;
+  plat::dpctrl::EndExchangeWaitWithin(kCloseGraceMs);
   return true;
 }
 

@@ -84,6 +84,8 @@ struct Session {
 
 Session g;
 ExchangeWaitHook g_waitHook = nullptr;
+bool g_inExchangeWait = false;
+int64_t g_giveUpAt = -1;  // EndExchangeWaitWithin's time for the wait (-1: none)
 
 void endPartnerWait();
 void tellUntold();
@@ -795,6 +797,7 @@ int SWDataSendReceive(void* slot0, void* slot15) {
   // whatever the partner sends meanwhile: a record that does not come whole in time
   // is taken for a partner that has gone.
   const int64_t began = realMs();
+  g_giveUpAt = -1;
   while (!g.stepWaiting && g.state == State::Running) {
     const int64_t deadline = began + (g.partnerBusy ? g_busyStepDeadlineMs : g_stepDeadlineMs);
     const int left = remainingMs(deadline);
@@ -805,7 +808,10 @@ int SWDataSendReceive(void* slot0, void* slot15) {
     readPartner(std::min(left, g_waitHook ? kWaitHookMs : 250));
     if (g.stepWaiting || g.state != State::Running || !g_waitHook) continue;
     // The program handles its window while it waits; it may give the wait up.
-    if (!g_waitHook()) {
+    g_inExchangeWait = true;
+    const bool waitOn = g_waitHook();
+    g_inExchangeWait = false;
+    if (!waitOn || (g_giveUpAt >= 0 && realMs() >= g_giveUpAt)) {
       if (g.state == State::Running) {
         plat::logf("netplay", "exchange step=%u result=0 reason=\"given up by this side\"", g.step);
         DestroyDirectPlay(g.window);
@@ -830,6 +836,12 @@ int SWDataSendReceive(void* slot0, void* slot15) {
 }
 
 void SetExchangeWaitHook(ExchangeWaitHook hook) { g_waitHook = hook; }
+
+void EndExchangeWaitWithin(int ms) {
+  if (!g_inExchangeWait) return;
+  const int64_t at = realMs() + std::max(ms, 0);
+  if (g_giveUpAt < 0 || at < g_giveUpAt) g_giveUpAt = at;
+}
 
 void SendDirectPlayWaitMessage(int code) {
   bool sent = false;

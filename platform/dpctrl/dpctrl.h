@@ -23,7 +23,8 @@
 //    record with the step number and blocks until the partner's record of the same
 //    step has come. While it waits, the partner's wait notices are delivered, and the
 //    program's wait hook (SetExchangeWaitHook) is called every 50 ms: the program
-//    handles its window there, and may give the wait up, which ends the session.
+//    handles its window there, and may give the wait up, which ends the session, at
+//    once or after a time of grace (EndExchangeWaitWithin).
 //  - SendDirectPlayWaitMessage tells the partner that this side is busy (50001) or
 //    reading a file (50002). The partner's game window receives WM_COMMAND 50001 for
 //    either, sent to its window procedure as soon as the notice is read (during an
@@ -102,6 +103,9 @@ void SendDirectPlayWaitMessage(int code);
 // side then ends the session (the partner is told) and the exchange answers 0.
 using ExchangeWaitHook = bool (*)();
 void SetExchangeWaitHook(ExchangeWaitHook hook);
+// From the wait hook: the exchange that waits gives the wait up (as the hook's false
+// does) if the partner's record has not come within `ms`; outside a wait, nothing.
+void EndExchangeWaitWithin(int ms);
 // Ends the session (the partner is told); does nothing without one.
 void DestroyDirectPlay(HWND window);
 

@@ -328,6 +328,7 @@ TextureSetFiles writeTextureSet(const std::vector<SpriteTexture>& textures) {
     }
     offset += static_cast<uint32_t>(t.texels.size());
   }
+  f.index += f.texels8;
   return f;
 }
 

@@ -6,7 +6,9 @@
 // 8-bit texels, <set>_16.TEX with 16-bit ones). The index file, little-endian: u32 entry
 // count, then per entry 12 bytes: u16 texture number (the row of the game's texture
 // table), s16 width, s16 height, u16 flags (bit 0: texels of value 0 are transparent),
-// u32 offset of the first texel in texels from the start of the texel file. The 8-bit
+// u32 offset of the first texel in texels from the start of the texel file; the 8-bit
+// texels follow the entries in the index file as well (the NV1 build reads a set's
+// textures from its index file alone, the offsets counted from the first texel). The 8-bit
 // texels are base-palette entries (the nine ramps of sixteen shades every one of these
 // data sets loads; 0 is transparent), the 16-bit ones the same colours as console
 // colours (0 transparent).

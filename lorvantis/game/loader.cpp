@@ -109,12 +109,33 @@ const FixedBuffer kBuffers[] = {
     {g_ScreenPictureFile, sizeof g_ScreenPictureFile},
 };
 
+// patrolnv's reader: OpenFile, with the system's prompt for a missing file, and _lread
+// of at most 512 units of 2,324 bytes, never past the end of the buffer.
+constexpr uint32_t kNvReadBytes = 512 * 2324;
+void readWholeNv(const char* path, void* destination) {
+  OFSTRUCT info{};
+  const HFILE h = OpenFile(path, &info, OF_READ | OF_PROMPT);
+  g_Reader.lastHandle = nullptr;
+  if (h != HFILE_ERROR) {
+    const uint32_t room = Ldr_BufferRoom(destination);
+    const UINT read = room ? _lread(h, destination, room < kNvReadBytes ? room : kNvReadBytes) : 0;
+    _lclose(h);
+    g_Reader.lastBytes = read == static_cast<UINT>(HFILE_ERROR) ? 0 : read;
+    Frm_RestartDeadline();
+  }
+  g_Reader.readIssued = 1;
+}
+
 // Reads `path` whole into `destination` the way the console reader did; g_Reader
 // records how many bytes arrived.
 void readWhole(const char* path, void* destination) {
   g_Reader.request[0] = {kRequestRead, destination, kUnitSize, kUnitCount};
   g_Reader.request[1] = {kRequestEnd, nullptr, 0, 0};
   g_Reader.lastBytes = 0;
+  if (g_GameBuild == kBuildPatrolNv) {
+    readWholeNv(path, destination);
+    return;
+  }
   void* handle = Ldr_OpenFile(path);
   g_Reader.lastHandle = handle;
   if (handle) {
@@ -492,6 +513,22 @@ void Ldr_TextureSet() {
   if (set == 4 && g_SaveFlags.language == 1) set = 11;
   g_TextureSetIndex = set;
   const char* index = Ldr_TextureIndexName(set);
+  if (g_GameBuild == kBuildPatrolNv) {
+    // patrolnv reads the set's index file alone, into the texture area: its 8-bit
+    // texels follow its entries there.
+    if (!index[0]) return;
+    Ldr_ReadDataFile(index, g_TextureArea);
+    const uint32_t bytes = g_Reader.lastBytes;
+    if (bytes < 4) return;
+    const uint32_t count = g_TextureArea[0] | (g_TextureArea[1] << 8) | (g_TextureArea[2] << 16) |
+                           (static_cast<uint32_t>(g_TextureArea[3]) << 24);
+    const uint64_t texels = 4 + uint64_t(count) * kTextureIndexEntryBytes;
+    const uint32_t indexBytes = static_cast<uint32_t>(texels < bytes ? texels : bytes);
+    std::memcpy(g_TextureIndexFile, g_TextureArea,
+                indexBytes < sizeof g_TextureIndexFile ? indexBytes : sizeof g_TextureIndexFile);
+    if (texels < bytes) Ldr_ApplyTextureIndex(indexBytes, 8, static_cast<uint32_t>(texels));
+    return;
+  }
   uint32_t indexBytes = 0;
   if (index[0]) {
     Ldr_ReadDataFile(index, g_TextureIndexFile);
@@ -511,7 +548,7 @@ void Ldr_TextureSet() {
   if (read) Ldr_ApplyTextureIndex(indexBytes, depth);
 }
 
-void Ldr_ApplyTextureIndex(uint32_t bytes, int32_t depth) {
+void Ldr_ApplyTextureIndex(uint32_t bytes, int32_t depth, uint32_t texelBase) {
   if (bytes > sizeof g_TextureIndexFile) bytes = sizeof g_TextureIndexFile;
   if (bytes < 4) return;
   const uint8_t* b = g_TextureIndexFile;
@@ -519,7 +556,7 @@ void Ldr_ApplyTextureIndex(uint32_t bytes, int32_t depth) {
   auto u32 = [&](uint32_t at) { return u16(at) | (u16(at + 2) << 16); };
   const uint32_t count = u32(0);
   const uint32_t texelBytes = depth == 16 ? 2 : 1;
-  const uint64_t areaTexels = sizeof g_TextureArea / texelBytes;
+  const uint64_t areaTexels = (sizeof g_TextureArea - texelBase) / texelBytes;
   for (uint32_t i = 0; i < count && 4 + (i + 1) * kTextureIndexEntryBytes <= bytes; ++i) {
     const uint32_t at = 4 + i * kTextureIndexEntryBytes;
     const uint32_t number = u16(at);
@@ -528,7 +565,8 @@ void Ldr_ApplyTextureIndex(uint32_t bytes, int32_t depth) {
     // A row outside the table, or texels outside the texture area, are not taken.
     if (number >= static_cast<uint32_t>(kTextureEntries) || width <= 0 || height <= 0) continue;
     if (uint64_t(offset) + uint64_t(width) * uint64_t(height) > areaTexels) continue;
-    g_TextureTable[number] = TextureEntry{width, height, g_TextureArea + uint64_t(offset) * texelBytes, flags & 3, 0};
+    g_TextureTable[number] =
+        TextureEntry{width, height, g_TextureArea + texelBase + uint64_t(offset) * texelBytes, flags & 3, 0};
   }
 }
 

@@ -107,8 +107,14 @@ TEST_F(PatrolNvWindow, TheDeviceDialogsHelpFitsAndClosingTheDialogGivesTheGameTh
   ASSERT_FALSE(dialog.empty());
   // Help: the box comes up inside the screen.
   const std::vector<std::string> before = visibleWindows();
-  clickIn(dialog, kHelpX, kButtonsY);
-  ASSERT_TRUE(waitFor(10, [&] { return log().find("help file=\"lv.hlp\" command=1") != std::string::npos; })) << log();
+  // The server can drop a click that comes while the window is still being mapped: a
+  // click that opened nothing is sent again.
+  auto helpOpened = [&] { return log().find("help file=\"lv.hlp\" command=1") != std::string::npos; };
+  for (int attempt = 0; attempt < 5 && !helpOpened(); ++attempt) {
+    clickIn(dialog, kHelpX, kButtonsY);
+    waitFor(3, helpOpened);
+  }
+  ASSERT_TRUE(helpOpened()) << log();
   std::string box;
   waitFor(10, [&] {
     for (const std::string& id : visibleWindows()) {

@@ -1,5 +1,7 @@
 #include "content/lorvantis/screens.h"
 
+#include "content/lorvantis/sprite_textures.h"
+
 namespace content::lorvantis {
 
 namespace {
@@ -38,6 +40,7 @@ std::string writeOptionData(const std::vector<uint32_t>& cells, const uint16_t (
     put16(out, static_cast<uint16_t>(c >> 16));
   }
   for (uint16_t c : colours) put16(out, c);
+  out += writeTextureSet(soundTestTextures()).index;
   return out;
 }
 

@@ -39,6 +39,13 @@ std::vector<SpriteTexture> nameEntryTextures(); // 640-643 board frames, 644 tim
 // the gauge.
 std::vector<SpriteTexture> itemTextures();
 
+// The SOUND TEST page's sprites, carried in OPTION.BIN: the title, the left button
+// showing PLAY or (while a track plays) STOP, the right one EXIT, and the frame that
+// marks the chosen button; the buttons are 96 x 64, as the page's hit boxes.
+constexpr uint16_t kSoundTestTitleTexture = 750, kSoundTestPlayTexture = 751, kSoundTestStopTexture = 752,
+                   kSoundTestExitTexture = 753, kSoundTestFrameTexture = 754;
+std::vector<SpriteTexture> soundTestTextures();
+
 struct TextureSetFiles {
   std::string index, texels8, texels16;
 };

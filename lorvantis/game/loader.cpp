@@ -518,15 +518,7 @@ void Ldr_TextureSet() {
     // texels follow its entries there.
     if (!index[0]) return;
     Ldr_ReadDataFile(index, g_TextureArea);
-    const uint32_t bytes = g_Reader.lastBytes;
-    if (bytes < 4) return;
-    const uint32_t count = g_TextureArea[0] | (g_TextureArea[1] << 8) | (g_TextureArea[2] << 16) |
-                           (static_cast<uint32_t>(g_TextureArea[3]) << 24);
-    const uint64_t texels = 4 + uint64_t(count) * kTextureIndexEntryBytes;
-    const uint32_t indexBytes = static_cast<uint32_t>(texels < bytes ? texels : bytes);
-    std::memcpy(g_TextureIndexFile, g_TextureArea,
-                indexBytes < sizeof g_TextureIndexFile ? indexBytes : sizeof g_TextureIndexFile);
-    if (texels < bytes) Ldr_ApplyTextureIndex(indexBytes, 8, static_cast<uint32_t>(texels));
+    Ldr_ApplyTextureBlock(g_TextureArea, g_Reader.lastBytes);
     return;
   }
   uint32_t indexBytes = 0;
@@ -548,15 +540,21 @@ void Ldr_TextureSet() {
   if (read) Ldr_ApplyTextureIndex(indexBytes, depth);
 }
 
-void Ldr_ApplyTextureIndex(uint32_t bytes, int32_t depth, uint32_t texelBase) {
-  if (bytes > sizeof g_TextureIndexFile) bytes = sizeof g_TextureIndexFile;
+namespace {
+
+uint32_t indexWord(const uint8_t* b, uint32_t at) { return static_cast<uint32_t>(b[at] | (b[at + 1] << 8)); }
+uint32_t indexCount(const uint8_t* b) { return indexWord(b, 0) | (indexWord(b, 2) << 16); }
+
+// The rows that the entries of `index` (`bytes` of it) name, their texels counted from
+// `texels`, of which `texelCount` are there.
+void applyTextureEntries(const uint8_t* index, uint32_t bytes, const uint8_t* texels, uint64_t texelCount,
+                         uint32_t texelBytes) {
   if (bytes < 4) return;
-  const uint8_t* b = g_TextureIndexFile;
-  auto u16 = [&](uint32_t at) { return static_cast<uint32_t>(b[at] | (b[at + 1] << 8)); };
+  const uint8_t* b = index;
+  auto u16 = [&](uint32_t at) { return indexWord(b, at); };
   auto u32 = [&](uint32_t at) { return u16(at) | (u16(at + 2) << 16); };
   const uint32_t count = u32(0);
-  const uint32_t texelBytes = depth == 16 ? 2 : 1;
-  const uint64_t areaTexels = (sizeof g_TextureArea - texelBase) / texelBytes;
+  const uint64_t areaTexels = texelCount;
   for (uint32_t i = 0; i < count && 4 + (i + 1) * kTextureIndexEntryBytes <= bytes; ++i) {
     const uint32_t at = 4 + i * kTextureIndexEntryBytes;
     const uint32_t number = u16(at);
@@ -565,9 +563,25 @@ void Ldr_ApplyTextureIndex(uint32_t bytes, int32_t depth, uint32_t texelBase) {
     // A row outside the table, or texels outside the texture area, are not taken.
     if (number >= static_cast<uint32_t>(kTextureEntries) || width <= 0 || height <= 0) continue;
     if (uint64_t(offset) + uint64_t(width) * uint64_t(height) > areaTexels) continue;
-    g_TextureTable[number] =
-        TextureEntry{width, height, g_TextureArea + texelBase + uint64_t(offset) * texelBytes, flags & 3, 0};
+    g_TextureTable[number] = TextureEntry{width, height, texels + uint64_t(offset) * texelBytes, flags & 3, 0};
   }
+}
+
+}  // namespace
+
+void Ldr_ApplyTextureIndex(uint32_t bytes, int32_t depth, uint32_t texelBase) {
+  if (bytes > sizeof g_TextureIndexFile) bytes = sizeof g_TextureIndexFile;
+  const uint32_t texelBytes = depth == 16 ? 2 : 1;
+  if (texelBase > sizeof g_TextureArea) return;
+  applyTextureEntries(g_TextureIndexFile, bytes, g_TextureArea + texelBase,
+                      (sizeof g_TextureArea - texelBase) / texelBytes, texelBytes);
+}
+
+void Ldr_ApplyTextureBlock(const uint8_t* block, uint32_t bytes) {
+  if (bytes < 4) return;
+  const uint64_t texels = 4 + uint64_t(indexCount(block)) * kTextureIndexEntryBytes;
+  if (texels >= bytes) return;
+  applyTextureEntries(block, static_cast<uint32_t>(texels), block + texels, bytes - texels, 1);
 }
 
 void Ldr_TextureSt3b() {

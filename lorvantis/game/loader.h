@@ -178,6 +178,10 @@ void Ldr_PaletteTable();
 // outside the table or texels outside the area are not taken.
 constexpr uint32_t kTextureIndexEntryBytes = 12;
 void Ldr_ApplyTextureIndex(uint32_t bytes, int32_t depth, uint32_t texelBase = 0);
+// The rows that a texture block names: an index whose 8-bit texels follow its entries
+// (patrolnv's index files, the SOUND TEST sprites of OPTION.BIN), `bytes` of it there;
+// texels past them are not taken.
+void Ldr_ApplyTextureBlock(const uint8_t* block, uint32_t bytes);
 void Ldr_SoundBank();
 void Ldr_SceneryTables();
 void Ldr_TitleCells();

@@ -2,6 +2,7 @@
 // headless on a generated data set, from one input script each.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -23,8 +24,14 @@ class MousePlayer {
   MousePlayer& lines(int n) {
     for (int i = 0; i < (n < 0 ? -n : n); ++i) {
       y_ += n < 0 ? -80 : 80;
-      add("mousemove 320 " + std::to_string(y_));
+      add("mousemove " + std::to_string(x_) + " " + std::to_string(y_));
     }
+    return *this;
+  }
+  // A move of the mouse `pixels` to the right (to the left when negative).
+  MousePlayer& across(int pixels) {
+    x_ += pixels;
+    add("mousemove " + std::to_string(x_) + " " + std::to_string(y_));
     return *this;
   }
   MousePlayer& click(const char* button = "left") {
@@ -41,7 +48,7 @@ class MousePlayer {
   }
   std::string script_;
   int turn_ = 2;
-  int y_ = 240;
+  int x_ = 320, y_ = 240;
 };
 
 struct Build {
@@ -49,7 +56,8 @@ struct Build {
   bool soundTestLine;  // the option screen's SOUND TEST line, between SIGHT and EXIT
 };
 
-class MouseOnly : public ::testing::TestWithParam<Build> {
+// A generated data set and the log of one run of a program in it.
+class MouseRun : public ::testing::Test {
  protected:
   void SetUp() override {
     RunResult gen = run(binPath("datagen_lorvantis"), {binPath("datagen_lorvantis"), game_.path()}, RunOptions{});
@@ -60,11 +68,11 @@ class MouseOnly : public ::testing::TestWithParam<Build> {
     // The chip model draws every frame in software: minutes in the sanitizer build.
     options_.timeoutSeconds = 900;
   }
-  RunResult play(const MousePlayer& player, int frames) {
+  RunResult play(const std::string& name, const MousePlayer& player, int frames) {
     writeFile(logs_.file("input"), player.script());
     options_.env["PLAT_INPUT"] = logs_.file("input");
     options_.env["PLAT_FRAMES"] = std::to_string(frames);
-    const std::string program = binPath(GetParam().program);
+    const std::string program = binPath(name);
     return run(program, {program}, options_);
   }
   // The system modes the game went through, each once per stay.
@@ -91,6 +99,8 @@ class MouseOnly : public ::testing::TestWithParam<Build> {
   RunOptions options_;
 };
 
+class MouseOnly : public MouseRun, public ::testing::WithParamInterface<Build> {};
+
 // A click leaves the attract for the start screen and another opens its menu. The
 // mouse walks the menu down past its last line (it does not wrap) to OPTION; on the
 // option screen, from EXIT, up through every row to DIFFICULTY and one more (no
@@ -112,7 +122,7 @@ TEST_P(MouseOnly, AMouseOnlyPlayerWalksEveryMenuAndOptionRowBothWays) {
   p.lines(nv ? 3 : 2).click();                    // SIGHT, (SOUND TEST), EXIT
   p.at(p.turn() + 30).click();                    // PRESS START
   p.at(p.turn() + 10).lines(2).lines(-3).click();  // OPTION, TRAINING, ARCADE, (ARCADE)
-  RunResult r = play(p, p.turn() + 40);
+  RunResult r = play(GetParam().program, p, p.turn() + 40);
   ASSERT_EQ(r.exitCode, 0) << r.err;
 
   const long leftAttract = firstStepIn(5);
@@ -138,6 +148,67 @@ TEST_P(MouseOnly, AMouseOnlyPlayerWalksEveryMenuAndOptionRowBothWays) {
   EXPECT_EQ(uint8_t(save[6]), 1) << "SIGHT";
   EXPECT_EQ(uint8_t(save[9]), 7) << "player 1's LIFE";
   EXPECT_EQ(uint8_t(save[10]), 11) << "player 1's GUN LOOSENESS";
+}
+
+// patrolnv's SOUND TEST page with the mouse: from the option screen's SOUND TEST line a
+// click enters it; the mouse 30 pixels to the right turns the ring a place (the last
+// item, track 16, comes to the front); a click plays it looped and another stops it; the
+// mouse down chooses EXIT, whose click goes back to the main page.
+TEST_F(MouseRun, TheSoundTestPlaysTheTrackInFrontOfTheRingAndStopsIt) {
+  TempDir cd{"cd"};
+  for (int track = 1; track <= 16; ++track) {
+    char name[16];
+    std::snprintf(name, sizeof name, "track%02d.wav", track);
+    // A RIFF WAVE of one second of 8-bit silence at 8 kHz.
+    std::string wav = "RIFF";
+    auto u32 = [&wav](uint32_t v) {
+      for (int i = 0; i < 4; ++i) wav += static_cast<char>((v >> (8 * i)) & 0xFF);
+    };
+    u32(36 + 8000);
+    wav += "WAVEfmt ";
+    u32(16);
+    wav += std::string("\x01\x00\x01\x00", 4);
+    u32(8000);
+    u32(8000);
+    wav += std::string("\x01\x00\x08\x00", 4);
+    wav += "data";
+    u32(8000);
+    wav += std::string(8000, '\x80');
+    writeFile(cd.file(name), wav);
+  }
+  options_.env["PLAT_CD"] = cd.path();
+  MousePlayer p;
+  p.at(300).click();
+  p.at(330).click();
+  p.at(345).lines(3).click();  // OPTION
+  p.at(p.turn() + 30).lines(-1).click();  // SOUND TEST
+  p.at(p.turn() + 20);
+  p.across(30);                // the ring a place to the right
+  p.at(p.turn() + 20).click();  // PLAY
+  p.at(p.turn() + 20).click();  // STOP
+  p.lines(1).click();           // EXIT
+  RunResult r = play("patrolnv", p, p.turn() + 30);
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  std::vector<int> modes;  // the option mode's sub-modes
+  for (const std::string& l : logLines(log_, "state")) {
+    if (l.find(" sys=14 ") == std::string::npos) continue;
+    const int mode = std::stoi(l.substr(l.find("mode=") + 5));
+    if (modes.empty() || modes.back() != mode) modes.push_back(mode);
+  }
+  EXPECT_EQ(modes, (std::vector<int>{0, 1, 4, 5, 0, 1})) << "main page, SOUND TEST, main page";
+  // Track 16 played from its start and was paused; nothing else played in the page.
+  std::vector<std::string> music;
+  bool inPage = false;
+  for (const std::string& l : logLines(log_, "")) {
+    if (l.find(" sys=14 mode=5 ") != std::string::npos) inPage = true;
+    if (l.find(" sys=14 mode=0 ") != std::string::npos && inPage) break;
+    if (!inPage) continue;
+    if (l.find(" mci play device=") != std::string::npos) music.push_back(l.substr(l.find("from=")));
+    if (l.find(" mci pause device=") != std::string::npos) music.push_back("pause");
+  }
+  ASSERT_FALSE(music.empty());
+  EXPECT_EQ(music.front().substr(0, 16), "from=16:00:00:00");
+  EXPECT_EQ(music.back(), "pause");
 }
 
 INSTANTIATE_TEST_SUITE_P(BothBuilds, MouseOnly,

@@ -213,6 +213,6 @@ TEST_F(MouseRun, TheSoundTestPlaysTheTrackInFrontOfTheRingAndStopsIt) {
 
 INSTANTIATE_TEST_SUITE_P(BothBuilds, MouseOnly,
                          ::testing::Values(Build{"patrol", false}, Build{"patrolnv", true}),
-                         [](const auto& info) { return std::string(info.param.program); });
+                         [](const ::testing::TestParamInfo<Build>& build) { return std::string(build.param.program); });
 
 }  // namespace

@@ -109,14 +109,14 @@ TEST_F(PatrolNvWindow, TheDeviceDialogsHelpFitsAndClosingTheDialogGivesTheGameTh
   ASSERT_FALSE(dialog.empty());
   // Help: the box comes up inside the screen.
   const std::vector<std::string> before = visibleWindows();
-  // The server can drop a click that comes while the window is still being mapped: a
-  // click that opened nothing is sent again.
-  auto helpOpened = [&] { return log().find("help file=\"lv.hlp\" command=1") != std::string::npos; };
-  for (int attempt = 0; attempt < 5 && !helpOpened(); ++attempt) {
+  // (A click the server delivers before it has mapped the new window is lost: the
+  // click is given again until the help comes, as a player clicks again.)
+  bool help = false;
+  for (int attempt = 0; attempt < 5 && !help; ++attempt) {
     clickIn(dialog, kHelpX, kButtonsY);
-    waitFor(3, helpOpened);
+    help = waitFor(4, [&] { return log().find("help file=\"lv.hlp\" command=1") != std::string::npos; });
   }
-  ASSERT_TRUE(helpOpened()) << log();
+  ASSERT_TRUE(help) << log();
   std::string box;
   waitFor(10, [&] {
     for (const std::string& id : visibleWindows()) {

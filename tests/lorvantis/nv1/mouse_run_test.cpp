@@ -211,8 +211,7 @@ TEST_F(MouseRun, TheSoundTestPlaysTheTrackInFrontOfTheRingAndStopsIt) {
   EXPECT_EQ(music.back(), "pause");
 }
 
-INSTANTIATE_TEST_SUITE_P(BothBuilds, MouseOnly,
-                         ::testing::Values(Build{"patrol", false}, Build{"patrolnv", true}),
+INSTANTIATE_TEST_SUITE_P(BothBuilds, MouseOnly, ::testing::Values(Build{"patrol", false}, Build{"patrolnv", true}),
                          [](const ::testing::TestParamInfo<Build>& build) { return std::string(build.param.program); });
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ddraw/testing.h"
 #include "tests/support/process.h"
 
 using namespace testsupport;
@@ -16,7 +17,10 @@ namespace {
 // `patrol`'s screen and 48 of `patrolnv`'s, one menu line in either (a line is 32).
 class MousePlayer {
  public:
-  MousePlayer() { script_ = "f1 mousemove 320 240\n"; }
+  // The pointer starts at (x, y) of the client area.
+  explicit MousePlayer(int x = 320, int y = 240) : x_(x), y_(y) {
+    script_ = "f1 mousemove " + std::to_string(x) + " " + std::to_string(y) + "\n";
+  }
   MousePlayer& at(int turn) {
     turn_ = turn;
     return *this;
@@ -48,7 +52,7 @@ class MousePlayer {
   }
   std::string script_;
   int turn_ = 2;
-  int x_ = 320, y_ = 240;
+  int x_, y_;
 };
 
 struct Build {
@@ -83,6 +87,22 @@ class MouseRun : public ::testing::Test {
       if (out.empty() || out.back() != sys) out.push_back(sys);
     }
     return out;
+  }
+  // The first state line of a game mode within a system mode, or "".
+  std::string firstState(int sys, int mode) const {
+    const std::string key = " sys=" + std::to_string(sys) + " mode=" + std::to_string(mode) + " ";
+    for (const std::string& l : logLines(log_, "state")) {
+      if (l.find(key) != std::string::npos) return l;
+    }
+    return "";
+  }
+  // The number of the first flip at or after the time of a log line.
+  long firstFlipFrom(const std::string& line) const {
+    const long at = std::stol(line);
+    for (const std::string& l : logLines(log_, "flip")) {
+      if (std::stol(l) >= at) return std::stol(l.substr(l.find("n=") + 2));
+    }
+    return -1;
   }
   // The first step in a system mode.
   long firstStepIn(int sys) const {
@@ -209,6 +229,58 @@ TEST_F(MouseRun, TheSoundTestPlaysTheTrackInFrontOfTheRingAndStopsIt) {
   ASSERT_FALSE(music.empty());
   EXPECT_EQ(music.front().substr(0, 16), "from=16:00:00:00");
   EXPECT_EQ(music.back(), "pause");
+}
+
+// A player who never moves the mouse from the start menu on aims at the middle of the
+// screen: with the pointer left in the client area's top-left corner, the clicks leave
+// the attract, pass PRESS START and take ARCADE, and a click on the stage select hits
+// the middle panel (STAGE 2) at once rather than the time-out taking STAGE 1. In the
+// first frames of the stage the sight is drawn at the middle: against a second run
+// whose hand moved the mouse to the right after that shot, the pictures differ at the
+// screen's middle and not in its top-left corner.
+TEST_P(MouseOnly, AStillMouseAimsAtTheMiddleOfTheStageSelectAndTheFirstPlayFrames) {
+  constexpr int kSelectShot = 370;  // the select screen takes shots from step 357
+  constexpr int kFlips = 620;
+  TempDir still{"still"}, moved{"moved"};
+  std::vector<uint32_t> pictures[2];
+  int width = 0, height = 0;
+  long flip = -1;
+  for (int run = 0; run < 2; ++run) {
+    MousePlayer p(0, 0);
+    p.at(300).click();          // the attract
+    p.at(330).click();          // PRESS START
+    p.at(345).click();          // ARCADE, the menu's first line
+    p.at(kSelectShot).click();  // the stage select, the mouse not moved
+    if (run == 1) p.at(kSelectShot + 20).across(160);
+    const std::string folder = run == 0 ? still.path() : moved.path();
+    options_.env["PLAT_CAPTURE"] = folder + ":480-" + std::to_string(kFlips);
+    RunResult r = play(GetParam().program, p, kFlips + 20);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::string card = firstState(10, 16);  // the stage title card
+    ASSERT_FALSE(card.empty()) << "the click on the stage select hit no panel, and its time-out has not come yet";
+    EXPECT_NE(card.find(" stage=1 "), std::string::npos) << card;
+    EXPECT_LT(std::stol(card.substr(card.find("step=") + 5)), kSelectShot + 100) << "chosen by the shot";
+    if (run == 0) {
+      const std::string stage = firstState(10, 4);
+      ASSERT_FALSE(stage.empty());
+      flip = firstFlipFrom(stage) + 3;
+      ASSERT_GT(flip, 480) << "the stage began before the captured flips";
+      ASSERT_LE(flip, kFlips) << "the stage began after the captured flips";
+    }
+    char name[32];
+    std::snprintf(name, sizeof name, "/flip-%06ld.png", flip);
+    ASSERT_TRUE(plat::ddraw::testing::readPng(folder + name, &width, &height, &pictures[run])) << name;
+  }
+  // Pixels that differ between the two runs within a box of the picture.
+  auto differing = [&](int left, int top, int right, int bottom) {
+    int n = 0;
+    for (int y = top; y < bottom; ++y)
+      for (int x = left; x < right; ++x) n += pictures[0][size_t(y) * width + x] != pictures[1][size_t(y) * width + x];
+    return n;
+  };
+  const int cx = width / 2, cy = height / 2;
+  EXPECT_GT(differing(cx - 40, cy - 40, cx + 40, cy + 40), 40) << "the sight at the middle";
+  EXPECT_EQ(differing(0, 0, width / 4, height / 4), 0) << "nothing in the top-left corner";
 }
 
 INSTANTIATE_TEST_SUITE_P(BothBuilds, MouseOnly, ::testing::Values(Build{"patrol", false}, Build{"patrolnv", true}),

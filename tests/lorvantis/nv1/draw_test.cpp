@@ -734,6 +734,44 @@ TEST_F(NvDraw, PicturesAndSights) {
   EXPECT_EQ(kNvSightImages[1][1], 0xFC1F);
 }
 
+// --- Item labels --------------------------------------------------------------------------------------
+
+// The items' labels as this build sends them: a sprite at its own size on the 640 x 400
+// screen, its texels reduced by the default level-of-detail rule and sampled across the
+// texture. Every stroke of every letter keeps a sampled texel, across and down.
+TEST(ItemLabels, KeepEveryStrokeAtTheTexelsTheChipIsSent) {
+  for (const content::lorvantis::SpriteTexture& t : content::lorvantis::itemTextures()) {
+    if (t.number < 601 || t.number > 614) continue;
+    const int32_t w = t.width, h = t.height;
+    const int32_t sw = w * 640 / 352, sh = h * 400 / 240;
+    const uint32_t e_u = Nvc_EdgeLength2(Nv_Point(0, 0), Nv_Point(sw, 0));
+    const uint32_t e_v = Nvc_EdgeLength2(Nv_Point(0, 0), Nv_Point(0, sh));
+    const int32_t cols = Nvc_LodSize(0, Nvc_Pow2Size(w), e_u), rows = Nvc_LodSize(0, Nvc_Pow2Size(h), e_v);
+    std::vector<bool> keptX(w), keptY(h);
+    for (int32_t i = 0; i < cols; ++i) keptX[static_cast<size_t>(uint32_t(w) * 65536u / uint32_t(cols) * uint32_t(i) >> 16)] = true;
+    for (int32_t i = 0; i < rows; ++i) keptY[static_cast<size_t>(uint32_t(h) * 65536u / uint32_t(rows) * uint32_t(i) >> 16)] = true;
+    auto lit = [&](int x, int y) { return t.texels[static_cast<size_t>(y * w + x)] > 1; };  // 0 clear, 1 the edge
+    int lost = 0;
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w;) {
+        if (!lit(x, y)) { ++x; continue; }
+        bool hit = false;
+        for (; x < w && lit(x, y); ++x) hit = hit || keptX[static_cast<size_t>(x)];
+        lost += !hit;
+      }
+    }
+    for (int x = 0; x < w; ++x) {
+      for (int y = 0; y < h;) {
+        if (!lit(x, y)) { ++y; continue; }
+        bool hit = false;
+        for (; y < h && lit(x, y); ++y) hit = hit || keptY[static_cast<size_t>(y)];
+        lost += !hit;
+      }
+    }
+    EXPECT_EQ(lost, 0) << "label " << t.number << " (" << w << " x " << h << " sent as " << cols << " x " << rows << ")";
+  }
+}
+
 // --- Rotation plane -----------------------------------------------------------------------------------
 
 // The stages' scenery lists against the two builds' tables of background modes (built

@@ -8,9 +8,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "content/lorvantis/background.h"
+#include "content/lorvantis/plane_colours.h"
 #include "platform/ddraw/testing.h"
 #include "tests/support/process.h"
 
@@ -92,6 +95,55 @@ TEST_F(PatrolNvRun, TheProgramStartsOnTheChipModelAndPlaysTheAttractIntoTheOpeni
   EXPECT_EQ(w, 640);
   EXPECT_EQ(h, 400);
   for (uint32_t p : rgb) ASSERT_EQ(p, 0u);  // the first flip shows the cleared surface
+}
+
+// The capture's colour of a 0xRRGGBB colour drawn by the chip (five bits a component).
+uint32_t shownColour(uint32_t rgb) {
+  const uint32_t r = (rgb >> 19) & 31, g = (rgb >> 11) & 31, b = (rgb >> 3) & 31;
+  return (((r << 3) | (r >> 2)) << 16) | (((g << 3) | (g >> 2)) << 8) | ((b << 3) | (b >> 2));
+}
+
+// The first stage on the chip model as the player sees it: the street, the sky over it
+// and the sea at its end are the stage's own pictures. The attract to the start screen,
+// ARCADE, the stage select's time-out into the first stage, then its first stop.
+TEST_F(PatrolNvRun, TheFirstStagesSkyAndSeaAreItsOwnPictures) {
+  writeFile(logs_.file("input"),
+            "f320 mousedown left\nf322 mouseup left\nf350 mousedown left\nf352 mouseup left\n"
+            "f380 mousedown left\nf382 mouseup left\n");
+  options_.env["PLAT_INPUT"] = logs_.file("input");
+  options_.env["PLAT_FRAMES"] = "1560";
+  options_.env["PLAT_CAPTURE"] = captures_.path() + ":1500";
+  options_.timeoutSeconds = 600;
+  RunResult r = launch("patrolnv");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  int w = 0, h = 0;
+  std::vector<uint32_t> rgb;
+  ASSERT_TRUE(plat::ddraw::testing::readPng(captures_.file("flip-001500.png"), &w, &h, &rgb));
+  ASSERT_EQ(w, 640);
+  namespace cl = content::lorvantis;
+  std::set<uint32_t> sky, sea;
+  for (int s = 0; s < cl::kSkyShades; ++s) {
+    const cl::Rgbx& c = cl::g_ColourTables->row[1].background[cl::kSkyFirstEntry + s];
+    sky.insert(shownColour((uint32_t(c.red) << 16) | (uint32_t(c.green) << 8) | c.blue));
+  }
+  for (uint32_t c : lorv::kTextureColourRows[2].colour) sea.insert(shownColour(c));
+  int black = 0, skyPixels = 0, seaPixels = 0;
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const uint32_t p = rgb[static_cast<size_t>(y * w + x)] & 0xFFFFFF;
+      if (y < h / 3) {
+        black += p == 0;
+        skyPixels += sky.count(p) != 0;
+      }
+      seaPixels += sea.count(p) != 0;
+    }
+  }
+  // Between the streets' buildings the upper third of the screen is the sky picture,
+  // black only in the texts' edges, and beyond the street the sea shows in its own
+  // colours.
+  EXPECT_LT(black, w * h / 3 / 50) << "black pixels in the upper third";
+  EXPECT_GT(skyPixels, w * h / 3 / 5) << "the sky's colours in the upper third";
+  EXPECT_GT(seaPixels, 1000) << "the sea's colours";
 }
 
 // The real program: the game's road runs on the chip

@@ -9,7 +9,9 @@
 #   tools/play.sh arena      arena, in its own data folder
 #
 # The play folder is data/play/ (Lorvantis) and data/play/arena/ (arena). A data
-# set is written on first use and again whenever its generator changed.
+# set is written on first use and again whenever its generator changed. The game CD's
+# music is the cd/ folder of the data set, which the game is given as PLAT_CD (unless
+# PLAT_CD names a folder already).
 #
 # Settings, for tests and for other trees:
 #   PLAY_DIR=<folder>   the play folder (default: data/play in the tree)
@@ -65,7 +67,7 @@ if [ "$game" = arena ]; then
   ln -sf "$build/bin/arena" "$play/arena/arena"
   echo "play: starting arena in $play/arena"
   cd "$play/arena"
-  exec ./arena
+  PLAT_CD="${PLAT_CD:-$play/arena/cd}" exec ./arena
 fi
 
 datagen "$build/bin/datagen_lorvantis" "$play" Lorvantis
@@ -83,4 +85,4 @@ if [ "$game" = patrolnv ]; then
 fi
 echo "play: starting the launcher in $play (it starts $([ "$game" = patrolnv ] && echo nv_setup.exe || echo native.exe))"
 cd "$play"
-PLAT_SYSDIR="$play/system" exec ./starter
+PLAT_CD="${PLAT_CD:-$play/cd}" PLAT_SYSDIR="$play/system" exec ./starter

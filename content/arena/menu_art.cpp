@@ -15,13 +15,18 @@ namespace content::arena {
 namespace {
 
 constexpr int kCols = 40, kRows = 28;
-constexpr uint8_t kInk = 2;  // colour entry 2: the menu's normal text
+constexpr uint8_t kInk = 2;    // colour entry 2: the menu's normal text
+constexpr uint8_t kPlate = 1;  // colour entry 1: black, under the headings
 
 struct Text {
   int line, column;
   std::string text;
   uint8_t ink;
   int dy = 0;  // pixels below the line's top
+  // A heading stands on a black plate of its cells, so that the full-screen
+  // picture behind the menu (the title picture with its logo across the top)
+  // does not show through its letters.
+  bool plate = false;
 };
 
 // A label beside a two-line value picture: the picture's text stands 4 pixels
@@ -43,6 +48,7 @@ void putBE16(Bytes& b, uint16_t v) {
 Canvas textCanvas(int cols, int rows, const std::vector<Text>& texts) {
   Canvas c(cols * 8, rows * 8, 0);
   for (const Text& t : texts) {
+    if (t.plate) c.box(t.column * 8, t.line * 8, static_cast<int>(t.text.size()) * 8, 8, kPlate);
     for (size_t i = 0; i < t.text.size(); ++i) {
       c.text((t.column + static_cast<int>(i)) * 8 + 1, t.line * 8 + t.dy, std::string(1, t.text[i]), 1, 1, t.ink);
     }
@@ -125,7 +131,7 @@ std::vector<Text> optionTexts() {
   static const int kLines[12] = {5, 7, 9, 11, 13, 16, 18, 20, 22, 23, 25, 26};
   static const int kDy[12] = {kBesidePicture, kBesidePicture, kBesidePicture, kBesidePicture, kBesidePicture, 0, 0,
                               0, 0, 0, 0, kBesidePicture};
-  std::vector<Text> t = {{2, 17, "OPTION", kInk}, {4, 19, "1P", kInk}, {4, 32, "2P", kInk}};
+  std::vector<Text> t = {{2, 17, "OPTION", kInk, 0, true}, {4, 19, "1P", kInk, 0, true}, {4, 32, "2P", kInk, 0, true}};
   for (int r = 0; r < 12; ++r) t.push_back({kLines[r], 3, kLabels[r], static_cast<uint8_t>(17 + r), kDy[r]});
   return t;
 }
@@ -155,7 +161,7 @@ Bytes makeVsCgImage(std::string* error) {
   p.put(0x2D07, encodeLzss(values.characters), "value characters");
   // SPECIAL CONFIG: layout, characters and the stage and stage-size pictures.
   const Screen special = screen(kCols, kRows,
-                                {{2, 13, "SPECIAL CONFIG", kInk}, {5, 3, "STAGE", 17, kBesidePicture},
+                                {{2, 13, "SPECIAL CONFIG", kInk, 0, true}, {5, 3, "STAGE", 17, kBesidePicture},
                                  {7, 3, "STAGE SIZE", 18, kBesidePicture}, {9, 3, "EXIT", 19, kBesidePicture}});
   p.put(0x05E4, encodeLzss(special.block), "special layout");
   p.put(0x34EF, encodeLzss(special.characters), "special characters");
@@ -191,10 +197,11 @@ Bytes makeVsCgImage(std::string* error) {
   // while the boss is locked: row labels of two letters in the frame's first
   // two columns, column heads of three above the counts.
   static const char* const kRowCodes[9] = {"RE", "VU", "OS", "TA", "HO", "SI", "LI", "DO", "ZE"};
-  std::vector<Text> table = {{1, 10, "VERSUS RECORDS", kInk}, {2, 4, "UPPER 1P WINS  LOWER 2P WINS", kInk}};
+  std::vector<Text> table = {{1, 10, "VERSUS RECORDS", kInk, 0, true},
+                             {2, 4, "UPPER 1P WINS  LOWER 2P WINS", kInk, 0, true}};
   for (int r = 0; r < 9; ++r) {
     table.push_back({2 * r + 6, 0, kRowCodes[r], kInk});
-    table.push_back({4, 3 + 4 * r, kCodes[r], kInk});
+    table.push_back({4, 3 + 4 * r, kCodes[r], kInk, 0, true});
   }
   const Screen frame = screen(44, 24, table);
   // The heading goes to column 42 (40 without the boss), the sums are printed

@@ -155,10 +155,16 @@ Canvas plateCanvas(int row) {
 }
 
 // The 8 x 8 font of elements 0 and 1: character code c at byte 64 c, ASCII
-// 32-126 (lower case as capitals) and the frame pieces 0x10-0x17.
+// 32-126 (lower case as capitals) and the frame pieces 0x10-0x17. Code 0x40
+// stays blank: the screens blank cells with the byte 0x80 (the option screen's
+// hidden pad-mode row), which names the pattern at byte 0x1000 of plane
+// memory, where this font keeps that code.
+constexpr int kBlankCode = 0x40;
 Bytes fontCharacters() {
   Canvas c(8, 8 * 128);
-  for (int code = 32; code < 127; ++code) c.text(1, code * 8, std::string(1, static_cast<char>(code)), 1, 1, kFontInk);
+  for (int code = 32; code < 127; ++code) {
+    if (code != kBlankCode) c.text(1, code * 8, std::string(1, static_cast<char>(code)), 1, 1, kFontInk);
+  }
   // The menu layer's numbers name their digits by value: codes 0-9 are the
   // digits too.
   for (int d = 0; d < 10; ++d) c.text(1, d * 8, std::string(1, static_cast<char>('0' + d)), 1, 1, kFontInk);

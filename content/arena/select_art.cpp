@@ -240,8 +240,10 @@ Canvas image(int n) {
   if (n >= 32 && n <= 36) return cursorFrame(n - 32);
   if (n >= 37 && n <= 44) return namePlate(n - 37);
   if (n >= 45 && n <= 54) return digit(n - 45);
-  if (n >= 70 && n <= 77) return flat(slotInks(n - 70, 0).cloth[2]);  // the slot tiles
-  if (n >= 55 && n <= 69) return flat(0);  // the still parts: nothing over the portraits
+  // The still parts and the slot pictures (definitions 56-78, one pixel each,
+  // drawn 1:1 at their first corner): nothing over the portraits, whose row
+  // the select backdrop holds.
+  if (n >= 55 && n <= 77) return flat(0);
   const std::vector<SpriteSize> sizes = selectSpriteSizes();
   return burst(sizes[static_cast<size_t>(n)].width, sizes[static_cast<size_t>(n)].height, n - 78);
 }

@@ -23,4 +23,34 @@ std::string defaultHelp() {
          "Lorvantis for the NV1 graphics chip.\r\n";
 }
 
+std::string patrolHelp() {
+  return "HOW TO PLAY LORVANTIS\r\n"
+         "You ride with the city patrol through three stages and their bosses.\r\n"
+         "Aim with the mouse and shoot the armed enemies before they shoot you: a marker\r\n"
+         "warns of the one about to fire. Each hit you take costs a heart.\r\n"
+         "Never shoot the bystanders. Your gun holds six shots: point past the edge of\r\n"
+         "the window (or press the right button) to reload. Shoot the items that fall\r\n"
+         "to take them: a life or a better gun.\r\n"
+         "Start a game: click in the attract, or press Return for player 2. Shoot a panel\r\n"
+         "on the stage select to choose the stage. TRAINING on the start menu tests your\r\n"
+         "aim, and its versus course is played over netplay too.\r\n"
+         "F1 help, F3 pause, F5 device settings, F6 display settings, F9 netplay,\r\n"
+         "Alt+F1 information, Alt+F4 quit.\r\n"
+         "#1 Controls\r\n"
+         "Player 1: the mouse is the gun. Move to aim, left button to shoot and to start,\r\n"
+         "point past the window's edge to reload.\r\n"
+         "Player 2: arrow keys aim, keypad 0 shoots, keypad 2 speeds the sight up, keypad 3\r\n"
+         "reloads, Return starts. The device settings (F5) change both.\r\n"
+         "#2 Items\r\n"
+         "Some enemies and some of the things you destroy leave items that turn where they\r\n"
+         "lie for ten seconds. Shoot one to take it: LIFE gives a heart (nine at most); AUTO,\r\n"
+         "RIFLE, MACHINE GUN, SHOTGUN and MAGNUM change your gun until its ammunition runs\r\n"
+         "out.\r\n"
+         "#3 Settings and Netplay\r\n"
+         "F5 opens the device settings, F6 the display settings (resolution, colours,\r\n"
+         "frame catch-up). OPTION on the start menu sets the difficulty, the credits, the\r\n"
+         "aim warnings and the sound, and each gun. For a versus game over a network, start one copy as host and one\r\n"
+         "as guest and press F9 on both.\r\n";
+}
+
 }  // namespace content::lorvantis

@@ -6,6 +6,7 @@
 
 #include "content/lorvantis/fixdata.h"
 #include "content/lorvantis/nv1_text.h"
+#include "content/lorvantis/sprite_textures.h"
 #include "content/lorvantis/stage_data.h"
 
 namespace content::lorvantis {
@@ -278,13 +279,12 @@ std::vector<ScreenPictureImage> stagePictures() {
   out.push_back(namePlate("SKAR"));
   for (const char* line : {"HELICOPTER INBOUND", "TAKE COVER", "FIRE NOW"}) out.push_back(radioLine(line));
   // The title cards: the stage's number in big gold letters, its name on a bar.
-  const char* const names[3] = {"CITY STREETS", "INDUSTRIAL ZONE", "THE HARBOUR"};
   for (const char* stage : {"STAGE ", "ROUND "}) {
     for (int s = 0; s < 3; ++s) {
       ChipCanvas number(256, 32);
       number.centred(stage + std::to_string(s + 1), 4, 4, kGold);
       out.push_back(number.p);
-      out.push_back(radioLine(names[s]));
+      out.push_back(radioLine(kStageNames[s]));
     }
   }
   return out;

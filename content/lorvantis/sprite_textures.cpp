@@ -239,8 +239,25 @@ SpriteTexture padToWidthStep(SpriteTexture texture) {
   return texture;
 }
 
+const char* const kStageNames[3] = {"CITY STREETS", "INDUSTRIAL ZONE", "THE HARBOUR"};
+
 std::vector<SpriteTexture> selectTextures() {
-  return padded({textTexture(628, "SELECT", 3, 3, kYellow), textTexture(629, "SHOOT A PANEL", 2, 2, kWhite)});
+  std::vector<SpriteTexture> out = {textTexture(628, "SELECT", 3, 3, kYellow), textTexture(629, "SHOOT A PANEL", 2, 2, kWhite)};
+  // The stage title cards that follow the select: the stage's number in gold over its
+  // name on a bar, "STAGE" in the Japanese set (782-784) and "ROUND" in the English one
+  // (785-787), as the NV1 build's title pictures read.
+  for (int set = 0; set < 2; ++set) {
+    for (int stage = 0; stage < 3; ++stage) {
+      Canvas c(static_cast<uint16_t>(kTitleCardTextures + 3 * set + stage), 160, 44);
+      const std::string number = (set == 0 ? "STAGE " : "ROUND ") + std::to_string(stage + 1);
+      c.text(number, 80 - Canvas::width(number, 3) / 2, 1, 3, 3, kGold);
+      c.fill(4, 26, 156, 44, kBorder);
+      c.fill(6, 28, 154, 42, kPanel);
+      c.text(kStageNames[stage], 80 - Canvas::width(kStageNames[stage], 1) / 2, 28, 1, 2, kWhite);
+      out.push_back(c.t);
+    }
+  }
+  return padded(std::move(out));
 }
 
 std::vector<SpriteTexture> trainingTextures() {

@@ -24,7 +24,12 @@ struct SpriteTexture {
   std::vector<uint8_t> texels;  // base-palette entries, rows of width
 };
 
-std::vector<SpriteTexture> selectTextures();    // 628 title, 629 hint
+// The stages' names, as their title cards show them.
+extern const char* const kStageNames[3];
+// The select set: 628 the title, 629 the hint, 782-787 the stage title cards (the
+// Japanese set, then the English one) shown after the select.
+constexpr uint16_t kTitleCardTextures = 782;
+std::vector<SpriteTexture> selectTextures();
 std::vector<SpriteTexture> trainingTextures();  // 700-731: briefing frame, levels, titles, labels, digits, marks
 std::vector<SpriteTexture> nameEntryTextures(); // 640-643 board frames, 644 timer label, 645 hint
 // The items' sprites every stage set holds: labels A (601-606) and B (608-613) and the

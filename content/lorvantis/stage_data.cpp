@@ -467,9 +467,6 @@ std::vector<Model> selectModels() {
   return models;
 }
 
-namespace {
-
-// Text of the dot font into an 8-bit picture, `scale` pixels a dot, centred on `cx`.
 void pictureText(std::vector<uint8_t>& px, int w, int h, int cx, int y, const std::string& text, int scale,
                  uint8_t colour, uint8_t shadow) {
   const int width = static_cast<int>(text.size()) * 6 * scale - scale;
@@ -494,6 +491,8 @@ void pictureText(std::vector<uint8_t>& px, int w, int h, int cx, int y, const st
     }
   }
 }
+
+namespace {
 
 std::vector<Bgr> picturePalette() {
   // 0 black, 1-63 a blue ramp for the night sky, 64-127 a warm ramp for lights and

@@ -96,6 +96,11 @@ inline constexpr const char* kLogoNames[2] = {"ZELK", "KR7"};
 // KR7.BMP) and the title (TITLE.BMP), 640 x 480 at 8 bits using palette entries 0-159.
 std::string logoPicture(int which);
 std::string titlePicture();
+// Text of the dot font into an 8-bit picture of w x h (`px` row by row from the top),
+// `scale` pixels a dot, centred on `cx` with its top at `y`, over a shadow of colour
+// `shadow` offset down and right.
+void pictureText(std::vector<uint8_t>& px, int w, int h, int cx, int y, const std::string& text, int scale,
+                 uint8_t colour, uint8_t shadow);
 
 // Console colours (red bits 0-4, green 5-9, blue 10-14).
 constexpr uint16_t consoleColour(int r, int g, int b) { return static_cast<uint16_t>(r | (g << 5) | (b << 10)); }

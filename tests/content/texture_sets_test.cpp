@@ -40,6 +40,7 @@ TEST(TextureSets, EveryTextureOfTheGeneratedDataSetIsInStepsOfEightTexels) {
   for (const auto& entry : std::filesystem::directory_iterator(data.path())) {
     const std::string name = entry.path().filename().string();
     if (name.size() < 8 || name.compare(0, 3, "TEX") != 0 || name.compare(name.size() - 4, 4, ".BIN") != 0) continue;
+    if (name == "TEXTBL.BIN") continue;  // the texture table file, not a set's index
     SCOPED_TRACE(name);
     found.insert(name);
     const std::string index = readFile(entry.path().string());

@@ -1,6 +1,7 @@
 // tools/play.sh on this build (its set-up and build skipped), headless with a frame
 // limit, in a fresh play folder: the data sets written once and again when stale,
-// the launcher starting the right program, each game opening its display.
+// the launcher starting the right program, each game opening its display and the CD
+// of its data set (the music the script names in PLAT_CD).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -34,11 +35,17 @@ class Play : public ::testing::Test {
              {"PLAT_FRAMES", "200"},
              {"PLAT_REGISTRY", registry_.path()},
              {"PLAT_LOG", folder_.file(log)}};
-    o.unsetEnv = {"PLAT_INPUT", "PLAT_FAIL", "PLAT_SYSDIR", "PLAT_CAPTURE"};
+    o.unsetEnv = {"PLAT_INPUT", "PLAT_FAIL", "PLAT_SYSDIR", "PLAT_CAPTURE", "PLAT_CD"};
     return run("/bin/bash", argv, o);
   }
   std::vector<std::string> lines(const std::string& log, const std::string& kind) {
     return logLines(folder_.file(log), kind);
+  }
+  bool logged(const std::string& log, const std::string& kind, const std::string& text) {
+    for (const std::string& line : lines(log, kind)) {
+      if (contains(line, text)) return true;
+    }
+    return false;
   }
   // A game ends at the frame limit through its own close path.
   void expectOrderlyEnd(const RunResult& r) {
@@ -66,6 +73,9 @@ TEST_F(Play, NoArgumentStartsTheLauncherWhichStartsPatrolOnTheGeneratedData) {
   }
   EXPECT_TRUE(readData) << "patrol did not read its data set";
   EXPECT_FALSE(lines("log", "display").empty());
+  // The CD of the data set: the maker logo's music is its second track.
+  EXPECT_TRUE(logged("log", "mci", "type=cdaudio")) << r.err;
+  EXPECT_TRUE(logged("log", "mci", "play device=1 from=2:00:00:00 to=3:00:00:00")) << "the logo's track";
 
   // A second run finds the set up to date; a stale stamp writes it again.
   r = play({"patrol"}, "log2");
@@ -89,6 +99,7 @@ TEST_F(Play, PatrolnvIsStartedByTheLauncherWithTheDriverInstalled) {
     if (contains(line, "channel open ok=1")) opened = true;
   }
   EXPECT_TRUE(opened) << "patrolnv did not open the NV1 chip";
+  EXPECT_TRUE(logged("log", "mci", "play device=1 from=2:00:00:00 to=3:00:00:00")) << "the logo's track";
   // Back to patrol: the driver leaves the system folder.
   r = play({}, "log2");
   EXPECT_FALSE(fileExists(folder_.file("play/system/nvapi.so")));
@@ -110,6 +121,10 @@ TEST_F(Play, ArenaStartsInItsOwnDataFolderAndOpensItsDisplay) {
   }
   EXPECT_TRUE(readData) << "arena did not read its data set";
   EXPECT_FALSE(lines("log", "display").empty()) << r.err;
+  // It read the table of contents of the CD of its data set: the data track and
+  // tracks 2-21.
+  EXPECT_TRUE(logged("log", "mci", "type=cdaudio")) << r.err;
+  EXPECT_TRUE(logged("log", "mci", "item=tracks value=0x15")) << r.err;
 }
 
 TEST_F(Play, AnUnknownGameIsRefusedWithItsUsage) {

@@ -203,7 +203,10 @@ void Cell_FillBlock() {
   const int32_t height = static_cast<int32_t>(Cpu.r[6]);
   const uint32_t b = Cpu.r[7] & 0xFF;
   const uint32_t value = b | (b << 8);
-  uint8_t* row = menuCellAt(Cpu.r[5]);
+  // The cells are 32-bit: an offset inside a cell (the option screen blanks
+  // from 0x170A) names the cell that holds it, so that every write covers one
+  // whole cell instead of the halves of two.
+  uint8_t* row = menuCellAt(Cpu.r[5] & ~3u);
   for (int32_t y = 0; y < height; ++y, row += 256) {
     for (int32_t x = 0; x < width; ++x) Wr32(row + 4 * x, value);
   }

@@ -13,6 +13,7 @@
 #include "arena/machine/cpu.h"
 #include "arena/data/files.h"
 #include "arena/shell/settings.h"
+#include "content/arena/cd_music.h"
 #include "content/arena/dataset.h"
 #include "content/arena/moveset.h"
 #include "tests/arena/data/data_fixture.h"
@@ -173,9 +174,13 @@ TEST_F(DataSetTest, TheGeneratorProgramWritesTheSameSet) {
   testsupport::RunOptions options;
   testsupport::RunResult r = testsupport::run(tool, {tool, out.file("set")}, options);
   ASSERT_EQ(r.exitCode, 0) << r.err;
-  // Byte for byte the files of the set, and no other file.
+  // Byte for byte the files of the set and the CD's tracks in cd/, and no other file.
   std::set<std::string> expected, written;
-  for (const content::arena::DataFile& f : content::arena::makeDataSet()) {
+  std::vector<content::arena::DataFile> files = content::arena::makeDataSet();
+  for (const content::formats::CdTrack& t : content::arena::cdTracks()) {
+    files.push_back({"cd/" + content::formats::cdTrackFileName(t.number), Bytes(t.file.begin(), t.file.end())});
+  }
+  for (const content::arena::DataFile& f : files) {
     SCOPED_TRACE(f.name);
     expected.insert(f.name);
     std::ifstream in(out.file("set/" + f.name), std::ios::binary);

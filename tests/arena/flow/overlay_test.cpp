@@ -730,10 +730,11 @@ TEST_F(MenuGlyphTest, MenuHeadingsShowTheirLettersTheRightWayRound) {
       for (int y = top; y < top + 9; ++y) {
         std::string drawn, want;
         for (int x = 0; x < 8; ++x) {
-          drawn += at(left + x, y) ? '#' : '.';
-          // The headings' ink is the normal text colour of the menus.
-          if (at(left + x, y)) {
-            EXPECT_EQ(at(left + x, y), 11);
+          // The headings' ink is the normal text colour of the menus (11), on
+          // a black plate (10) that keeps the picture behind the menu out.
+          drawn += at(left + x, y) == 11 ? '#' : '.';
+          if (y < top + 8) {
+            EXPECT_TRUE(at(left + x, y) == 11 || at(left + x, y) == 10) << int(at(left + x, y));
           }
         }
         auto rowOf = [&](int r) {

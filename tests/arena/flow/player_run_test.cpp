@@ -55,6 +55,26 @@ bool showsCaption(const Picture& p, const content::arena::PictureRecord& art, in
   return colours.size() >= 2;
 }
 
+// Whether the headings in rows [y0, y1) of a menu screen stand on plates:
+// every pixel of the text colour there has only that colour or black beside
+// it, left and right, none of the picture behind the menu. Counts the text
+// pixels into *seen.
+bool headingsOnPlates(const Picture& p, int y0, int y1, uint32_t text, int* seen) {
+  constexpr uint32_t kBlack = 0x000000;
+  *seen = 0;
+  for (int y = y0; y < y1; ++y) {
+    for (int x = 1; x < p.width - 1; ++x) {
+      if (p.at(x, y) != text) continue;
+      ++*seen;
+      for (int dx : {-1, 1}) {
+        const uint32_t c = p.at(x + dx, y);
+        if (c != text && c != kBlack) return false;
+      }
+    }
+  }
+  return true;
+}
+
 std::string tap(int frame, const char* key) { return "f" + std::to_string(frame) + " key " + key + "\n"; }
 
 // Title: Start; mode select: A (ARCADE); select: A takes the first fighter.
@@ -166,6 +186,52 @@ TEST_F(PlayerRun, AnOrdinaryRoundIsCalledByItsNumber) {
   EXPECT_TRUE(showsCaption(p, art.set, 259, 102));
   EXPECT_TRUE(showsCaption(p, art.digits[1], 350, 102));
   EXPECT_FALSE(showsCaption(p, art.big[12], 152, 377)) << "the sudden death's caption in round 1";
+}
+
+TEST_F(PlayerRun, TheOptionScreensShowNoHiddenRowAndTheirHeadingsOverThePicture) {
+  // Title: Start; mode select: Down Down (OPTION), A: the option screen (flip
+  // 150); then Down eight times (VS RECORDS) and A: the versus records (flip
+  // 240). Both stand over the title picture, whose logo crosses the top.
+  std::string script = tap(60, "Z") + tap(70, "S") + tap(76, "S") + tap(82, "V");
+  for (int i = 0; i < 8; ++i) script += tap(160 + 6 * i, "S");
+  script += tap(220, "V");
+  RunResult r = play(script, 260, "150,250");
+  ASSERT_FALSE(r.timedOut);
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  constexpr uint32_t kText = 0xF8F8F8;  // the menu's normal text
+  const Picture options = shot(150);
+  // Nothing between the VS RECORDS label (its letters end at y 388) and the
+  // EXIT label (from y 425), where the hidden pad-mode row is blanked.
+  int ink = 0;
+  for (int y = 390; y < 424; ++y) {
+    for (int x = 0; x < 320; ++x) ink += options.at(x, y) == kText;
+  }
+  EXPECT_EQ(ink, 0) << "the hidden row shows";
+  // The headings (OPTION, 1P and 2P; the records' title, legend and fighter
+  // codes) in the top 84 rows, across the logo.
+  int seen = 0;
+  EXPECT_TRUE(headingsOnPlates(options, 0, 84, kText, &seen)) << "the picture shows through the headings";
+  EXPECT_GT(seen, 200);
+  const Picture records = shot(250);
+  EXPECT_TRUE(headingsOnPlates(records, 0, 84, kText, &seen)) << "the picture shows through the records' headings";
+  EXPECT_GT(seen, 1000);
+}
+
+TEST_F(PlayerRun, TheSelectScreenHasNoStrayPixelsAboveTheSlotRow) {
+  // Title: Start; mode select: A: the character select from about flip 100.
+  RunResult r = play(tap(60, "Z") + tap(70, "V"), 130, "110");
+  ASSERT_FALSE(r.timedOut);
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const Picture p = shot(110);
+  // The slot pictures' first corners, (35 + 72 s, 308): each is the backdrop
+  // there, as the pixels above and below it (slots 1-3 lie under player 1's
+  // panel, whose picture may vary there).
+  for (int s : {0, 4, 5, 6, 7}) {
+    const int x = 35 + 72 * s;
+    SCOPED_TRACE(s);
+    EXPECT_EQ(p.at(x, 308), p.at(x, 307));
+    EXPECT_EQ(p.at(x, 308), p.at(x, 309));
+  }
 }
 
 TEST_F(PlayerRun, TheAttractAfterATeamBattleHasTheAttractsPalette) {

@@ -5,6 +5,7 @@
 // over when it is not).
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -180,7 +181,8 @@ TEST_F(Road, LogoAttractStartScreenAndTheMovieInItsTurn) {
 }
 
 TEST_F(Road, WithoutTheMovieFileItsTurnIsReportedOnceAndPassedOver) {
-  RunResult r = runRoad(kSecondDemo + 10);
+  ASSERT_EQ(std::remove(game_.file("open320.avi").c_str()), 0) << "the data set's movie";
+  RunResult r = runRoad(kSecondDemo + 40);  // some steps read a file and draw no frame
   ASSERT_EQ(r.exitCode, 0) << r.err;
   const std::vector<std::string> boxes = lines("msgbox");
   ASSERT_EQ(boxes.size(), 1u);

@@ -274,7 +274,9 @@ TEST_F(PatrolNvRun, TheSelectShowsItsLabelsAndTheTitleCardItsPicturesRisingIntoP
             "f422 mouseup left\n");
   options_.env["PLAT_INPUT"] = game_.file("script.txt");
   options_.env["PLAT_FRAMES"] = "580";
-  options_.env["PLAT_CAPTURE"] = captures_.path() + ":400,480,500,550";
+  // The frames of steps 416 (the select), 498 (before the card), 518 and 568 (the
+  // card): the steps that read a file draw no frame.
+  options_.env["PLAT_CAPTURE"] = captures_.path() + ":392,472,492,542";
   options_.timeoutSeconds = 300;
   RunResult r = launch("patrolnv");
   ASSERT_EQ(r.exitCode, 0) << r.err;
@@ -293,7 +295,7 @@ TEST_F(PatrolNvRun, TheSelectShowsItsLabelsAndTheTitleCardItsPicturesRisingIntoP
     return rgb;
   };
   TextFrame choosing{true, {}};
-  ASSERT_TRUE(plat::ddraw::testing::readPng(captures_.file("flip-000400.png"), &choosing.width, &choosing.height,
+  ASSERT_TRUE(plat::ddraw::testing::readPng(captures_.file("flip-000392.png"), &choosing.width, &choosing.height,
                                             &choosing.rgb));
   ASSERT_EQ(choosing.rgb.size(), size_t(640 * 400));
   for (int panel = 0; panel < 3; ++panel) {
@@ -312,16 +314,16 @@ TEST_F(PatrolNvRun, TheSelectShowsItsLabelsAndTheTitleCardItsPicturesRisingIntoP
     EXPECT_EQ(choosing.count(8, 4 + 14 * panel, greyText) + choosing.count(8, 12 + 14 * panel, greyText), 0)
         << "only the label's columns, panel " << panel;
   }
-  EXPECT_EQ(lineOf(name, frame("flip-000480.png"), 192), -1) << "not before the card";
-  const int rising = lineOf(name, frame("flip-000500.png"), 192);
+  EXPECT_EQ(lineOf(name, frame("flip-000472.png"), 192), -1) << "not before the card";
+  const int rising = lineOf(name, frame("flip-000492.png"), 192);
   EXPECT_GT(rising, 200) << "lower while the window opens";
-  const std::vector<uint32_t> risen = frame("flip-000550.png");
+  const std::vector<uint32_t> risen = frame("flip-000542.png");
   EXPECT_EQ(lineOf(name, risen, 192), 200);
   EXPECT_EQ(std::max(lineOf(numbers[0], risen, 192), lineOf(numbers[1], risen, 192)), 162);
   const std::string kept = binPath("../captures");
   mkdir(kept.c_str(), 0755);
-  writeFile(kept + "/patrolnv-titlecard.png", readFile(captures_.file("flip-000550.png")));
-  writeFile(kept + "/patrolnv-select.png", readFile(captures_.file("flip-000400.png")));
+  writeFile(kept + "/patrolnv-titlecard.png", readFile(captures_.file("flip-000542.png")));
+  writeFile(kept + "/patrolnv-select.png", readFile(captures_.file("flip-000392.png")));
 }
 
 // The real program's attract demo: its title line is the title block's text cells
@@ -363,7 +365,7 @@ TEST_F(PatrolNvRun, TheAttractDemoShowsItsTitleLineInTheTextCells) {
   writeFile(kept + "/patrolnv-attract.png", readFile(captures_.file("flip-000500.png")));
 }
 
-// Both builds' real programs from one script, captured on the same steps: the start
+// Both builds' real programs from one script, captured on the same screens: the start
 // screen's PRESS START BUTTON (row 22 from column 13, glyphs of text palette 13) and, in
 // the first stage's play, player 1's score "0" (a digit of the second digit font,
 // white): `patrol` has it at row 0, column 10, `patrolnv` at row 2, column 8. The
@@ -380,10 +382,12 @@ TEST_F(PatrolNvRun, TheTextCellsShowThePromptAndTheScoreWherePatrolShowsThem) {
   const std::string patrolLog = logs_.file("patrol");
   RunOptions patrol = options_;
   patrol.env["PLAT_LOG"] = patrolLog;
-  patrol.env["PLAT_CAPTURE"] = patrolCaptures.path() + ":330,1200";
+  // The steps that read a file draw no frame: patrol's flips 323 and 1186 show steps 334
+  // and 1213, patrolnv's 324 and 1189 steps 342 and 1226.
+  patrol.env["PLAT_CAPTURE"] = patrolCaptures.path() + ":323,1186";
   RunResult a = run(binPath("patrol"), {binPath("patrol")}, patrol);
   ASSERT_EQ(a.exitCode, 0) << a.err;
-  options_.env["PLAT_CAPTURE"] = captures_.path() + ":330,1200";
+  options_.env["PLAT_CAPTURE"] = captures_.path() + ":324,1189";
   RunResult b = launch("patrolnv");
   ASSERT_EQ(b.exitCode, 0) << b.err;
   for (const std::string* log : {static_cast<const std::string*>(&log_), &patrolLog}) {
@@ -404,7 +408,7 @@ TEST_F(PatrolNvRun, TheTextCellsShowThePromptAndTheScoreWherePatrolShowsThem) {
   const std::string prompt = "PRESS START BUTTON";
   for (bool nv : {false, true}) {
     const std::string& folder = nv ? captures_.path() : patrolCaptures.path();
-    const TextFrame start = frame(nv, folder + "/flip-000330.png");
+    const TextFrame start = frame(nv, folder + (nv ? "/flip-000324.png" : "/flip-000323.png"));
     const char* build = nv ? "patrolnv" : "patrol";
     for (size_t i = 0; i < prompt.size(); ++i) {
       const int column = 13 + int(i);
@@ -416,7 +420,7 @@ TEST_F(PatrolNvRun, TheTextCellsShowThePromptAndTheScoreWherePatrolShowsThem) {
       }
     }
     EXPECT_EQ(start.count(21, 20, yellowText) + start.count(24, 20, yellowText), 0) << build << ": only its rows";
-    const TextFrame play = frame(nv, folder + "/flip-001200.png");
+    const TextFrame play = frame(nv, folder + (nv ? "/flip-001189.png" : "/flip-001186.png"));
     const int row = nv ? 2 : 0, column = nv ? 8 : 10;
     EXPECT_GT(play.count(row, column, whiteText) + play.count(row + 1, column, whiteText), nv ? 6 : 20)
         << build << ": the score's digit";
@@ -425,9 +429,9 @@ TEST_F(PatrolNvRun, TheTextCellsShowThePromptAndTheScoreWherePatrolShowsThem) {
   }
   const std::string kept = binPath("../captures");
   mkdir(kept.c_str(), 0755);
-  writeFile(kept + "/patrolnv-text-start.png", readFile(captures_.file("flip-000330.png")));
-  writeFile(kept + "/patrolnv-text-play.png", readFile(captures_.file("flip-001200.png")));
-  writeFile(kept + "/patrol-text-play.png", readFile(patrolCaptures.file("flip-001200.png")));
+  writeFile(kept + "/patrolnv-text-start.png", readFile(captures_.file("flip-000324.png")));
+  writeFile(kept + "/patrolnv-text-play.png", readFile(captures_.file("flip-001189.png")));
+  writeFile(kept + "/patrol-text-play.png", readFile(patrolCaptures.file("flip-001186.png")));
 }
 
 // The device settings from the menu of the real program: padsetup.dll is loaded at the

@@ -18,6 +18,7 @@
 #include "platform/win/runtime.h"
 #include "platform/win/testing.h"
 #include "platform/win/user.h"
+#include "content/formats/movie.h"
 #include "tests/platform/mm/media_files.h"
 #include "tests/support/process.h"
 
@@ -227,6 +228,57 @@ TEST_F(MovieTest, DecodedFramesAreShownInTheWindowsRectangle) {
   EXPECT_EQ(notes(), std::vector<unsigned>{MCI_NOTIFY_SUCCESSFUL});
   ASSERT_EQ(simple(id, MCI_CLOSE), 0u);
   EXPECT_FALSE(backend->shown);
+}
+
+// A palette movie in run-length frames (long runs, pairs, lone pixels and stretches of
+// pixels that all differ, on an odd width) shows every pixel in its palette colour.
+TEST_F(MovieTest, RunLengthPaletteFramesDecodeToTheirColours) {
+  constexpr int kW = 37, kH = 9;
+  auto index = [](int n, int x, int y) -> uint32_t {
+    if (x < 12) return static_cast<uint32_t>((n + y) % 4);                 // runs
+    if (x < 23) return static_cast<uint32_t>(16 + (x * 7 + y + n) % 16);   // all different
+    if (x < 31) return static_cast<uint32_t>(40 + ((x - 23) / 2 + n) % 3);  // pairs
+    return static_cast<uint32_t>(60 + (x + n) % 2);                          // alternating
+  };
+  content::formats::AviMovie m;
+  m.width = kW;
+  m.height = kH;
+  m.fps = 10;
+  m.frames = 5;
+  for (uint32_t i = 0; i < 64; ++i) m.palette.push_back((i * 4) << 16 | (255 - i * 3) << 8 | (i * 7 % 256));
+  m.frame = [&](int n, std::vector<uint32_t>* px) {
+    for (int y = 0; y < kH; ++y) {
+      for (int x = 0; x < kW; ++x) (*px)[static_cast<size_t>(y * kW + x)] = index(n, x, y);
+    }
+  };
+  {
+    const std::string bytes = content::formats::writeAvi(m);
+    FILE* f = std::fopen(dir_.file("rle.avi").c_str(), "wb");
+    ASSERT_TRUE(f);
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+  }
+  auto* backend = new OverlayBackend;
+  plat::backend::install(backend);
+  plat::mm::testing::setMediaDecoding(true);
+  MCIDEVICEID id = 0;
+  ASSERT_EQ(open(&id, "rle.avi"), 0u);
+  EXPECT_EQ(status(id, MCI_STATUS_LENGTH), 5u);
+  ASSERT_EQ(play(id), 0u);
+  for (int n : {0, 3}) {
+    if (n) {
+      advanceMs(350);
+      look();
+    }
+    ASSERT_EQ(backend->width, kW);
+    ASSERT_EQ(backend->height, kH);
+    int wrong = 0;
+    for (int y = 0; y < kH; ++y) {
+      for (int x = 0; x < kW; ++x) wrong += backend->at(x, y) != m.palette[index(n, x, y)];
+    }
+    EXPECT_EQ(wrong, 0) << "frame " << n;
+  }
+  ASSERT_EQ(simple(id, MCI_CLOSE), 0u);
 }
 
 TEST_F(MovieTest, DecodedSoundPlaysThroughTheMixer) {

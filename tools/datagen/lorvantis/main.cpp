@@ -10,8 +10,17 @@
 // entry, the opening's board and the ending's closing picture (TEXSEL/SEL, TEXORG/ORG,
 // TEXNAME/NAME, TEXADV1/ADV1, TEXENDC/END1-3), the stages' textures (the items' labels
 // and flight sprites, the textures their models scroll: TEXSTG1-3/STG1-3), the opening's and the ending's model sets
-// and streets (ADV1, ENDC, END1-3, SCNADV1.BIN, SCNEND1-3.BIN), and the logo and title
-// pictures.
+// and streets (ADV1, ENDC, END1-3, SCNADV1.BIN, SCNEND1-3.BIN), the boss scene's sets
+// (SKAR: the third stage's models and textures as the boss fight reloads them) and the
+// third stage's second model set (ST3B, which holds no model), the logo, title, select,
+// briefing and name entry pictures, `patrol`'s help file lorv.hlp, the opening movie
+// open320.avi, and the game CD's music: cd/track02.wav to cd/track18.wav (the folder to
+// name in PLAT_CD).
+//
+// The loaders also read OTHERS.BIN, OTHER2.BIN, TEXTBL.BIN and PALTBL.BIN whole into
+// buffers that neither build uses (this build keeps those tables in its code): the set
+// holds them empty. TEXCMN.BIN, TEXST3B.BIN and TEXEND1-3.BIN, read the same way, are
+// texture index files without an entry.
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -24,10 +33,12 @@
 #include "content/lorvantis/boss_data.h"
 #include "content/lorvantis/fixdata.h"
 #include "content/lorvantis/help.h"
+#include "content/lorvantis/media.h"
 #include "content/lorvantis/name_entry.h"
 #include "content/lorvantis/motions.h"
 #include "content/lorvantis/nv1_screens.h"
 #include "content/lorvantis/object_data.h"
+#include "content/lorvantis/screen_pictures.h"
 #include "content/lorvantis/screens.h"
 #include "content/lorvantis/sequence_data.h"
 #include "content/lorvantis/stage_data.h"
@@ -75,6 +86,20 @@ int main(int argc, char** argv) {
       {"S1P.BMP", cl::defaultSight(1)},
       {"S2P.BMP", cl::defaultSight(2)},
       {"lv.hlp", cl::defaultHelp()},
+      {"lorv.hlp", cl::patrolHelp()},
+      {"SELECT.BMP", cl::selectPicture()},
+      {"SIREI.BMP", cl::briefingPicture()},
+      {"ENTRY.BMP", cl::entryPicture()},
+      {"open320.avi", cl::openingMovie()},
+      {"OTHERS.BIN", ""},
+      {"OTHER2.BIN", ""},
+      {"TEXTBL.BIN", ""},
+      {"PALTBL.BIN", ""},
+      {"TEXCMN.BIN", cl::writeTextureSet({}).index},
+      {"TEXST3B.BIN", cl::writeTextureSet({}).index},
+      {"TEXEND1.BIN", cl::writeTextureSet({}).index},
+      {"TEXEND2.BIN", cl::writeTextureSet({}).index},
+      {"TEXEND3.BIN", cl::writeTextureSet({}).index},
   };
   for (const auto& f : files) {
     if (!writeFile(folder + "/" + f.name, f.bytes)) return 1;
@@ -160,6 +185,16 @@ int main(int argc, char** argv) {
     cl::addBossModels(s, set);
     set.insert(set.end(), city.models.begin(), city.models.end());
     if (!modelSet("STG" + n, set)) return 1;
+    // The boss fight of the third stage loads the boss scene's set (SKAR) over the
+    // stage's: the same models, so that every scenery record and stage object keeps its
+    // model, and the stage's textures, whose texels the loader puts first.
+    if (s == 2) {
+      const cl::TextureSetFiles stage = cl::writeTextureSet(cl::stageTextures(2));
+      if (!modelSet("SKAR", set) || !writeFile(folder + "/TEXSKAR.BIN", stage.index) ||
+          !writeFile(folder + "/SKAR.TEX", "") || !writeFile(folder + "/SKAR_16.TEX", "") || !modelSet("ST3B", {})) {
+        return 1;
+      }
+    }
     if (!writeFile(folder + "/SCNTBL" + n + ".BIN", cl::writeSceneryFile(city.scenery))) return 1;
     if (s == 0 && !(modelSet("ADV2", set) && writeFile(folder + "/SCNADV2.BIN", cl::writeSceneryFile(city.scenery)))) {
       return 1;
@@ -182,6 +217,15 @@ int main(int argc, char** argv) {
   if (!writeFile(folder + "/ZELK.BMP", cl::logoPicture(0)) || !writeFile(folder + "/KR7.BMP", cl::logoPicture(1)) ||
       !writeFile(folder + "/TITLE.BMP", cl::titlePicture())) {
     return 1;
+  }
+  // The game CD's audio tracks.
+  const std::string cd = folder + "/cd";
+  if (mkdir(cd.c_str(), 0755) != 0 && errno != EEXIST) {
+    std::fprintf(stderr, "datagen_lorvantis: cannot make %s: %s\n", cd.c_str(), std::strerror(errno));
+    return 1;
+  }
+  for (const content::formats::CdTrack& t : cl::cdTracks()) {
+    if (!writeFile(cd + "/" + content::formats::cdTrackFileName(t.number), t.file)) return 1;
   }
   return 0;
 }

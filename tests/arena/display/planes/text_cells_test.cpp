@@ -202,6 +202,15 @@ TEST_F(TextCellsTest, MenuStringAndFill) {
       EXPECT_EQ(menuCell(256 * (4 + y) + 4 * x), inside ? 0xABABu : 0u) << x << "," << y;
     }
   }
+  // An offset inside a cell fills from the cell that holds it, whole cells
+  // only: no cell is left with half of the byte pair (the option screen blanks
+  // its hidden row from 0x170A).
+  std::memset(PlaneMemory + kMenuMap + 256 * 8, 0, 256);
+  regs(3, 256 * 8 + 10, 1, 0x80);
+  Cell_FillBlock();
+  for (int x = 0; x < 6; ++x) {
+    EXPECT_EQ(menuCell(256 * 8 + 4 * x), x >= 2 && x <= 4 ? 0x8080u : 0u) << x;
+  }
 }
 
 TEST_F(TextCellsTest, CellBlocks) {

@@ -42,7 +42,7 @@ const DialogItemTemplate kDeviceItems[] = {
     {"BUTTON", "PC Gamepad", 117, kRadio, 130, 50, 100, 10},
     {"BUTTON", "Keyboard", 118, kRadio, 130, 62, 100, 10},
     {"STATIC", ">>Select Device to use in the Game", -1, kText, 15, 77, 220, 8},
-    {"STATIC", "When you want to switch 1p and 2p control, press this button...", -1, kText, 5, 98, 240, 8},
+    {"STATIC", "When you want to switch 1p and 2p control, press this button...", -1, kText, 4, 98, 244, 8},
     {"BUTTON", "SWITCH 1P and 2P", kIdSwitch, kPush, 80, 112, 90, 14},
 };
 
@@ -78,23 +78,23 @@ const DialogItemTemplate kMouseItems[] = {
 const DialogItemTemplate kGamepadItems[] = {
     {"BUTTON", "PC Gamepad Button Setting...", -1, kGroup, 5, 2, 240, 128},
     {"STATIC", "Player", 102, kText, 12, 14, 60, 8},
-    {"STATIC", "SHOOT", 103, kText, 12, 30, 80, 8},
-    {"COMBOBOX", "", 100, kList, 100, 28, 80, 40},
-    {"STATIC", "Reload and Speed Up", 104, kText, 12, 48, 80, 8},
-    {"COMBOBOX", "", 101, kList, 100, 46, 80, 40},
+    {"STATIC", "SHOOT", 103, kText, 12, 30, 94, 8},
+    {"COMBOBOX", "", 100, kList, 110, 28, 80, 40},
+    {"STATIC", "Reload and Speed Up", 104, kText, 12, 48, 94, 8},
+    {"COMBOBOX", "", 101, kList, 110, 46, 80, 40},
     {"BUTTON", "Calibrate Game pad", kIdCalibrate, kPush, 12, 70, 90, 14},
     {"STATIC", "#102", -1, kPicture, 140, 80, 48, 28},
 };
 
 // Rows of the key page in list order: up, down, left, right, shoot, speed up, reload, start.
 #define KEY_ROW(row, label, labelId)                                          \
-  {"STATIC", label, labelId, kText, 8, short(20 + 13 * (row)), 95, 8},        \
-      {"COMBOBOX", "", 100 + (row), kList, 105, short(18 + 13 * (row)), 65, 120}, \
-      {"COMBOBOX", "", 108 + (row), kList, 175, short(18 + 13 * (row)), 65, 120}
+  {"STATIC", label, labelId, kText, 8, short(20 + 13 * (row)), 118, 8},       \
+      {"COMBOBOX", "", 100 + (row), kList, 128, short(18 + 13 * (row)), 57, 120}, \
+      {"COMBOBOX", "", 108 + (row), kList, 188, short(18 + 13 * (row)), 57, 120}
 const DialogItemTemplate kKeyItems[] = {
     {"BUTTON", "Key Assign", -1, kGroup, 2, 0, 246, 134},
-    {"STATIC", "Player 1", 116, kText, 105, 8, 60, 8},
-    {"STATIC", "Player 2", 117, kText, 175, 8, 60, 8},
+    {"STATIC", "Player 1", 116, kText, 128, 8, 57, 8},
+    {"STATIC", "Player 2", 117, kText, 188, 8, 57, 8},
     KEY_ROW(0, "MOVE UP", 118),
     KEY_ROW(1, "MOVE DOWN", 119),
     KEY_ROW(2, "MOVE LEFT", 120),
@@ -110,15 +110,15 @@ const DialogItemTemplate kKeyItems[] = {
 const DialogItemTemplate kCalibrateItems[] = {
     {"STATIC", "Gamepad Calibration Screen", -1, kText, 10, 6, 200, 8},
     {"STATIC", "1.Move the stick/direction button clockwise or counter-clockwise several times.", -1, kText, 10,
-     20, 210, 8},
-    {"STATIC", "2.Let the stick/direction-button neutral.", -1, kText, 10, 32, 210, 8},
-    {"STATIC", "3.Press the OK button if you OK.", -1, kText, 10, 44, 210, 8},
+     20, 304, 8},
+    {"STATIC", "2.Let the stick/direction-button neutral.", -1, kText, 10, 32, 304, 8},
+    {"STATIC", "3.Press the OK button if you OK.", -1, kText, 10, 44, 304, 8},
     {"STATIC", "X position", -1, kText, 30, 62, 50, 8},
     {"STATIC", "0", kIdCalX, kText, 90, 62, 40, 8},
     {"STATIC", "Y position", -1, kText, 30, 74, 50, 8},
     {"STATIC", "0", kIdCalY, kText, 90, 74, 40, 8},
-    {"BUTTON", "Ok", IDOK, kChild | BS_DEFPUSHBUTTON | WS_TABSTOP, 55, 94, 50, 14},
-    {"BUTTON", "Cancel", IDCANCEL, kPush, 120, 94, 50, 14},
+    {"BUTTON", "Ok", IDOK, kChild | BS_DEFPUSHBUTTON | WS_TABSTOP, 105, 94, 50, 14},
+    {"BUTTON", "Cancel", IDCANCEL, kPush, 170, 94, 50, 14},
 };
 
 template <size_t N>
@@ -196,7 +196,7 @@ void Pset_RegisterResources() {
   RegisterDialogResource(kModule, MAKEINTRESOURCEA(kTplKeyPage), page(kKeyItems));
   RegisterDialogResource(kModule, kTplCalibrate,
                          DialogTemplate{WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT, "Calibration",
-                                        "Helv", 8, 20, 20, 230, 114, kCalibrateItems,
+                                        "Helv", 8, 20, 20, 324, 114, kCalibrateItems,
                                         static_cast<int>(sizeof kCalibrateItems / sizeof kCalibrateItems[0])});
   Picture pad = controlPad(), pc = gamepad(), m = mouse();
   RegisterBitmapResource(kModule, MAKEINTRESOURCEA(101), kPicW, kPicH, pad.px.data());

@@ -39,9 +39,12 @@ struct ScreenSetupHooks {
   // In place of the texture entries and the cell table of the common colour tables
   // (row 0) that Bgp_LoadCommonColorTables copies; the palettes are copied as ever.
   void (*commonColorTables)() = nullptr;
-  // The maker logo: in place of its two picture files, and of the music pause.
+  // The maker logo: in place of its two picture files.
   void (*logoPictures)() = nullptr;
-  void (*logoMusicPause)() = nullptr;
+  // In place of the music pause (Music_Pause) of the maker logo, the attract and the
+  // start of a game's pause: a build whose Music_Pause also ends the track's loop
+  // keeps the loop there (Sys_PauseMusicKeepLoop).
+  void (*musicPauseKeepLoop)() = nullptr;
 };
 extern ScreenSetupHooks g_ScreenSetupHooks;
 

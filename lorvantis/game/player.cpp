@@ -297,7 +297,7 @@ void Plr_PauseTest(PlayerRecord* p) {
     g_PauseLatch = static_cast<int8_t>(g_GameMode);
     g_GameMode = pauseMode;
     Wave_Request(kSoundPauseEnter);
-    Music_Pause();
+    Sys_PauseMusicKeepLoop();
     return;
   }
   Gun_ResetSight(p->gun);

@@ -195,6 +195,14 @@ void Sys_TrainingSetup() {
 
 // --- Maker logo ----------------------------------------------------------------------------
 
+void Sys_PauseMusicKeepLoop() {
+  if (g_ScreenSetupHooks.musicPauseKeepLoop) {
+    g_ScreenSetupHooks.musicPauseKeepLoop();
+  } else {
+    Music_Pause();
+  }
+}
+
 void Sys_LogoSetup() {
   g_SystemMode = kSysLogo;
   Dbg_ClearScreen();
@@ -203,11 +211,7 @@ void Sys_LogoSetup() {
   g_ScreenFilter = 0;
   Dd_Blank();
   g_LogoSkip = 0;
-  if (g_ScreenSetupHooks.logoMusicPause) {
-    g_ScreenSetupHooks.logoMusicPause();
-  } else {
-    Music_Pause();
-  }
+  Sys_PauseMusicKeepLoop();
   Ldr_MakerLogo();
   Vreg_SetBackColor(nullptr, 0xF7BD);
   if (const void* page = g_DisplayRegisters.plane[1].mapPages[0]) Bgp_ClearMapPage(const_cast<void*>(page), 0x2000);

@@ -63,6 +63,10 @@ void Sys_ResetToStart();
 void Sys_ResetNothing();
 
 void Sys_Boot();
+// The music pause of the maker logo, the attract and the start of a game's pause:
+// patrolnv's keeps the track's loop timer (its Music_PauseKeepTimer), patrol's is its
+// Music_Pause.
+void Sys_PauseMusicKeepLoop();
 void Sys_LogoSetup();
 void Sys_LogoFrame();
 void Sys_StartScreenSetup();

@@ -249,7 +249,7 @@ void Att_AttractSetup() {
   g_GameMode = kAttDemoSetup;
   g_GameRecord.gameScreenFlag = 0;
   g_MirrorOption = g_SaveFlags.mirror;
-  Music_Pause();
+  Sys_PauseMusicKeepLoop();
   uint8_t turn = g_MovieTurn;
   if ((g_GunContexts[0].held | g_GunContexts[1].held) & kButtonLBit) turn = 1;
   if (g_NetplayActive) turn = 0;
@@ -267,7 +267,7 @@ void Sys_AttractStep() {
   if ((eitherStart() || g_NetplayActive) && g_GameMode != kAttWaitLoadList) {
     g_GameMode = kAttLeave;
     Wave_Request(kSoundStopAll);
-    Music_Pause();
+    Sys_PauseMusicKeepLoop();
   }
   if (--g_ModeTimer == 0 && g_GameMode == kAttDemo) g_GameMode = kAttOpeningSetup;
 }
@@ -298,7 +298,7 @@ void Att_Setup() {
   g_NextGameMode = kAttDemo;
   g_DataSet = 4;
   Ldr_StartList(kLoadListAttract);
-  Music_Pause();
+  Sys_PauseMusicKeepLoop();
 }
 
 void Att_DemoSetup() {

@@ -671,7 +671,7 @@ void Nvs_InstallScreenSetups() {
   h.loadColors = Nvs_LoadColors;
   h.commonColorTables = Nvs_CommonColorTables;
   h.logoPictures = Nvs_LogoPictures;
-  h.logoMusicPause = Music_PauseKeepTimer;
+  h.musicPauseKeepLoop = Music_PauseKeepTimer;
   // The title card, the boss captions and the briefing show the pictures of the set
   // last read.
   g_HudPictureQueue = Nvbg_QueueSetPicture;

@@ -201,6 +201,11 @@ HWND openListControl();
 // pixels of its client size (what the sdl backend shows); false when it is not a dialog.
 bool render(HWND dialog, std::vector<uint32_t>* pixels, int* width, int* height);
 
+// The texts of the reachable dialogs' visible controls that do not show whole in the
+// dialogs' font, for tests: each as `<dialog> <id> "<text>" needs <n> has <m>` (pixels;
+// a drop-down list's every entry, a tab control's every tab).
+std::vector<std::string> clippedTexts();
+
 // Pixels of a dialog unit count.
 int unitsToPixelsX(int units);
 int unitsToPixelsY(int units);

@@ -96,6 +96,79 @@ struct Canvas {
   }
 };
 
+// The dialogs' font, selected into a DC for drawing into `target` or, without one,
+// for measuring texts.
+struct FontDC {
+  explicit FontDC(const gdi::detail::Target& target) : dc(gdi::detail::createTargetDC(target)) {
+    font = gdi::CreateFontA(-11, 0, 0, 0, gdi::FW_NORMAL, 0, 0, 0, gdi::ANSI_CHARSET, 0, 0, 0, 0, "Helv");
+    previous = font ? gdi::SelectObject(dc, font) : nullptr;
+    gdi::SetBkMode(dc, gdi::TRANSPARENT);
+  }
+  FontDC() : FontDC(scratch()) {}
+  ~FontDC() {
+    if (font) gdi::SelectObject(dc, previous);
+    gdi::detail::releaseTargetDC(dc);
+    if (font) gdi::DeleteObject(font);
+  }
+  FontDC(const FontDC&) = delete;
+  FontDC& operator=(const FontDC&) = delete;
+  static const gdi::detail::Target& scratch() {
+    static uint32_t pixel = 0;
+    static gdi::detail::Target t = [] {
+      gdi::detail::Target target;
+      target.top = reinterpret_cast<uint8_t*>(&pixel);
+      target.width = target.height = 1;
+      target.pitch = 4;
+      target.format = gdi::detail::Format::Xrgb8888;
+      return target;
+    }();
+    return t;
+  }
+  HDC dc;
+  HFONT font = nullptr;
+  HGDIOBJ previous = nullptr;
+};
+
+// The tab headers of a tab control whose rectangle is `r`, from the left: each as wide
+// as its text with a margin on either side, as the common control sizes them; when
+// they are wider together than the control, they share its width in proportion.
+std::vector<RECT> tabHeaders(const Record& rec, RECT r, HDC dc) {
+  constexpr int kMargin = 8;
+  std::vector<int> widths;
+  int total = 0;
+  for (const std::string& item : rec.items) {
+    gdi::SIZE size{0, 0};
+    gdi::GetTextExtentPoint32A(dc, item.c_str(), static_cast<int>(item.size()), &size);
+    widths.push_back(static_cast<int>(size.cx) + 2 * kMargin);
+    total += widths.back();
+  }
+  const int room = r.right - r.left;
+  std::vector<RECT> out;
+  int x = r.left;
+  for (size_t i = 0; i < widths.size(); ++i) {
+    const int w = total > room ? widths[i] * room / total : widths[i];
+    out.push_back(RECT{x, r.top, x + w, r.top + kTabHeader + 1});
+    x += w;
+  }
+  return out;
+}
+
+// Where a control with rectangle `r` draws its text (a drop-down list: its choice).
+RECT textRectOf(const Record& rec, RECT r) {
+  switch (rec.kind) {
+    case Record::Button: {
+      const DWORD type = rec.style & BS_TYPEMASK;
+      if (type == BS_GROUPBOX) return RECT{r.left + 6, r.top, r.right - 6, r.top + 14};
+      if (type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON || type == BS_CHECKBOX || type == BS_AUTOCHECKBOX) {
+        return RECT{r.left + 16, r.top, r.right, r.bottom};
+      }
+      return RECT{r.left + 2, r.top, r.right - 2, r.bottom};  // inside the raised frame
+    }
+    case Record::Combo: return RECT{r.left + 4, r.top, r.right - 18, r.top + kComboFieldHeight};
+    default: return r;
+  }
+}
+
 RECT clientRectIn(HWND top, HWND c) {
   POINT origin{0, 0};
   ClientToScreen(top, &origin);
@@ -116,7 +189,7 @@ void drawControl(Canvas& cv, HWND top, HWND c, const Record& rec) {
       if (type == BS_GROUPBOX) {
         RECT f{r.left, r.top + 7, r.right, r.bottom};
         cv.frame(f, kShadow, kLight);
-        RECT t{r.left + 6, r.top, r.right - 6, r.top + 14};
+        RECT t = textRectOf(rec, r);
         cv.fill(RECT{t.left - 2, t.top, std::min<LONG>(t.right, t.left + 8 + 7 * static_cast<LONG>(text.size())),
                      t.bottom},
                 kFace);
@@ -128,12 +201,12 @@ void drawControl(Canvas& cv, HWND top, HWND c, const Record& rec) {
         cv.fill(box, kField);
         cv.frame(box, kShadow, kLight);
         if (rec.check) cv.fill(RECT{box.left + 3, box.top + 3, box.right - 3, box.bottom - 3}, kDark);
-        cv.text(text, RECT{r.left + 16, r.top, r.right, r.bottom}, gdi::DT_LEFT, enabled);
+        cv.text(text, textRectOf(rec, r), gdi::DT_LEFT, enabled);
       } else {
         cv.fill(r, kFace);
         cv.frame(r, kLight, kDark);
         cv.frame(RECT{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1}, kFace, kShadow);
-        cv.text(text, r, gdi::DT_CENTER, enabled);
+        cv.text(text, textRectOf(rec, r), gdi::DT_CENTER, enabled);
       }
       break;
     }
@@ -166,7 +239,7 @@ void drawControl(Canvas& cv, HWND top, HWND c, const Record& rec) {
       int ax = (arrow.left + arrow.right) / 2, ay = (arrow.top + arrow.bottom) / 2 - 2;
       for (int i = 0; i < 4; ++i) cv.fill(RECT{ax - 3 + i, ay + i, ax + 4 - i, ay + i + 1}, enabled ? kDark : kShadow);
       std::string chosen = rec.selection >= 0 ? rec.items[rec.selection] : "";
-      RECT textRect{field.left + 4, field.top, arrow.left - 2, field.bottom};
+      RECT textRect = textRectOf(rec, r);
       if (enabled && GetFocus() == c) {
         // The focused drop-down list shows its choice highlighted, as the keys step it.
         cv.fill(RECT{field.left + 2, field.top + 2, arrow.left - 1, field.bottom - 2}, kHighlight);
@@ -179,11 +252,10 @@ void drawControl(Canvas& cv, HWND top, HWND c, const Record& rec) {
     case Record::Tab: {
       RECT page{r.left, r.top + kTabHeader, r.right, r.bottom};
       cv.frame(page, kLight, kDark);
-      int n = static_cast<int>(rec.items.size());
-      if (n == 0) break;
-      int w = std::min<int>((r.right - r.left) / n, 96);
-      for (int i = 0; i < n; ++i) {
-        RECT h{r.left + i * w, r.top + (i == rec.selection ? 0 : 2), r.left + (i + 1) * w, r.top + kTabHeader + 1};
+      const std::vector<RECT> headers = tabHeaders(rec, r, cv.dc);
+      for (int i = 0; i < static_cast<int>(headers.size()); ++i) {
+        RECT h = headers[static_cast<size_t>(i)];
+        if (i != rec.selection) h.top += 2;
         cv.fill(h, kFace);
         cv.frame(RECT{h.left, h.top, h.right, h.bottom + 1}, kLight, kDark);
         if (i == rec.selection) cv.fill(RECT{h.left + 1, h.bottom - 1, h.right - 1, h.bottom + 1}, kFace);
@@ -334,6 +406,54 @@ void drawOpenList(Canvas& cv, HWND dialog) {
 }
 }  // namespace
 
+std::vector<std::string> clippedTexts() {
+  std::vector<std::string> out;
+  FontDC measure;
+  auto widthOf = [&measure](const std::string& text) {
+    gdi::SIZE size{0, 0};
+    gdi::GetTextExtentPoint32A(measure.dc, text.c_str(), static_cast<int>(text.size()), &size);
+    return static_cast<int>(size.cx);
+  };
+  for (HWND dialog : reachableDialogs()) {
+    Window* w = detail::own(dialog);
+    if (!w) continue;
+    const Record* dialogRecord = recordOf(dialog);
+    for (HWND c : w->children) {
+      const Record* rec = recordOf(c);
+      if (!rec || rec->kind == Record::Dialog || !IsWindowVisible(c)) continue;
+      if (rec->kind == Record::Static && (rec->style & SS_TYPEMASK) == SS_BITMAP) continue;
+      const RECT r = clientRectIn(dialog, c);
+      const RECT t = textRectOf(*rec, r);
+      std::vector<std::string> texts;
+      int room = t.right - t.left;
+      if (rec->kind == Record::Combo) {
+        texts = rec->items;
+      } else if (rec->kind == Record::Tab) {
+        std::vector<RECT> headers = tabHeaders(*rec, r, measure.dc);
+        for (size_t i = 0; i < headers.size(); ++i) {
+          const int need = widthOf(rec->items[i]) + 4, have = headers[i].right - headers[i].left;
+          if (need > have) {
+            out.push_back((dialogRecord ? dialogRecord->name : std::string()) + " " + std::to_string(GetDlgCtrlID(c)) +
+                          " \"" + rec->items[i] + "\" needs " + std::to_string(need) + " has " + std::to_string(have));
+          }
+        }
+        continue;
+      } else {
+        char buf[256];
+        GetWindowTextA(c, buf, sizeof buf);
+        texts.push_back(buf);
+      }
+      for (const std::string& text : texts) {
+        const int need = widthOf(text);
+        if (need <= room) continue;
+        out.push_back((dialogRecord ? dialogRecord->name : std::string()) + " " + std::to_string(GetDlgCtrlID(c)) + " \"" +
+                      text + "\" needs " + std::to_string(need) + " has " + std::to_string(room));
+      }
+    }
+  }
+  return out;
+}
+
 bool render(HWND dialog, std::vector<uint32_t>* pixels, int* width, int* height) {
   const Record* rec = recordOf(dialog);
   if (!rec || rec->kind != Record::Dialog || !pixels) return false;
@@ -347,18 +467,11 @@ bool render(HWND dialog, std::vector<uint32_t>* pixels, int* width, int* height)
   target.height = h;
   target.pitch = w * 4;
   target.format = gdi::detail::Format::Xrgb8888;
-  Canvas cv{pixels, w, h, gdi::detail::createTargetDC(target), nullptr};
-  cv.font = gdi::CreateFontA(-11, 0, 0, 0, gdi::FW_NORMAL, 0, 0, 0, gdi::ANSI_CHARSET, 0, 0, 0, 0, "Helv");
-  HGDIOBJ previous = cv.font ? gdi::SelectObject(cv.dc, cv.font) : nullptr;
-  gdi::SetBkMode(cv.dc, gdi::TRANSPARENT);
-  drawChildren(cv, dialog, dialog);
-  drawOpenList(cv, dialog);  // over every control
-  if (cv.font) {
-    gdi::SelectObject(cv.dc, previous);
-    gdi::detail::releaseTargetDC(cv.dc);
-    gdi::DeleteObject(cv.font);
-  } else {
-    gdi::detail::releaseTargetDC(cv.dc);
+  {
+    FontDC drawing(target);
+    Canvas cv{pixels, w, h, drawing.dc, drawing.font};
+    drawChildren(cv, dialog, dialog);
+    drawOpenList(cv, dialog);  // over every control
   }
   *width = w;
   *height = h;
@@ -422,11 +535,13 @@ void mouseDown(HWND dialog, bool rightButton) {
       break;
     case Record::Tab: {
       RECT r = clientRectIn(dialog, c);
-      int n = static_cast<int>(rec->items.size());
-      if (n == 0 || p.y >= r.top + kTabHeader) break;
-      int w = std::min<int>((r.right - r.left) / n, 96);
-      int index = w > 0 ? (p.x - r.left) / w : n;
-      if (index < n && index != rec->selection) selectControl(c, index);
+      if (p.y >= r.top + kTabHeader) break;
+      FontDC measure;
+      const std::vector<RECT> headers = tabHeaders(*rec, r, measure.dc);
+      for (int i = 0; i < static_cast<int>(headers.size()); ++i) {
+        const RECT& h = headers[static_cast<size_t>(i)];
+        if (p.x >= h.left && p.x < h.right && i != rec->selection) selectControl(c, i);
+      }
       break;
     }
     default: break;

@@ -72,6 +72,9 @@ class Backend {
   virtual void windowHidden(HWND) {}
   virtual void windowDestroyed(HWND) {}
   virtual void windowChanged(HWND) {}
+  // The program activated this top-level window itself (SetActiveWindow): the host's
+  // keyboard focus goes to it.
+  virtual void windowActivated(HWND) {}
   // Shows a modal message box and returns the button pressed. `defaultAnswer` is
   // the box's default button (what the headless backend answers).
   virtual int messageBox(HWND owner, const std::string& textUtf8, const std::string& captionUtf8, unsigned type,

@@ -402,7 +402,10 @@ HWND GetActiveWindow() { return g_appActive ? g_active : nullptr; }
 
 HWND SetActiveWindow(HWND hwnd) {
   HWND previous = g_active;
-  if (detail::own(hwnd)) activate(hwnd);
+  if (detail::own(hwnd)) {
+    activate(hwnd);
+    if (g_active && g_active->visible) plat::backend::current().windowActivated(g_active);
+  }
   return previous;
 }
 

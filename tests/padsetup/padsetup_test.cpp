@@ -385,6 +385,32 @@ TEST_F(PadSetup, AMissingTemplateGivesMinusOneAndAMissingPageHostABox) {
   EXPECT_TRUE(box);
 }
 
+// Every text of every page, of the page host and of the calibration dialog shows whole
+// in the dialogs' font: labels, buttons, group boxes, tabs and every entry of every list.
+std::vector<std::string> g_clipped;
+int g_measured = 0;
+bool measureTexts(const std::string&) {
+  for (const std::string& c : plat::dialog::clippedTexts()) g_clipped.push_back(c);
+  ++g_measured;
+  return true;
+}
+
+TEST_F(PadSetup, EveryTextOfEveryPageShowsWhole) {
+  g_clipped.clear();
+  g_measured = 0;
+  plat::script::registerHandler("measure", &measureTexts);
+  EXPECT_EQ(run("f1 measure\n"
+                "f2 select 1000 1\nf3 measure\n"
+                "f4 select 1000 2\nf5 measure\n"
+                "f6 select 1000 3\nf7 measure\n"
+                "f8 press 105    # the calibration dialog\nf9 measure\nf10 press 2\n"
+                "f11 select 1000 4\nf12 measure\n"
+                "f13 press 2\n"),
+            1);
+  EXPECT_EQ(g_measured, 6);
+  EXPECT_TRUE(g_clipped.empty()) << ::testing::PrintToString(g_clipped);
+}
+
 TEST_F(PadSetup, HelpOpensTheTopicAndClosingQuitsTheHelp) {
   plat::testing::LogCapture log;
   EXPECT_EQ(run("f1 press 9\nf2 press 2\n"), 1);

@@ -8,6 +8,7 @@
 // the bar's height taller, so a program's pictures are shown at their own size,
 // pixel for pixel, and none of their rows is hidden behind the bar. Its drop-downs
 // cover the picture only while the menu mode lasts, when the program is stopped.
+#include "platform/backend/sdl/boxtext.h"
 #include "platform/backend/sdl/devices.h"
 #include "platform/backend/sdl/menubar.h"
 
@@ -100,6 +101,7 @@ class Sdl final : public Backend {
   void pump() override {
     SDL_Event e;
     while (SDL_PollEvent(&e)) handle(e);
+    settleFocus();
     pollClockedSources();
   }
 
@@ -109,6 +111,17 @@ class Sdl final : public Backend {
       handle(e);
       pump();
     }
+  }
+
+  void windowActivated(HWND hwnd) override {
+    // The program made one of its windows the active one (a modal dialog that ended gives
+    // the activation back to its owner): the host's keyboard focus goes there too.
+    auto it = windows_.find(hwnd);
+    if (it == windows_.end() || !(SDL_GetWindowFlags(it->second.window) & SDL_WINDOW_SHOWN)) return;
+    SDL_RaiseWindow(it->second.window);
+    SDL_SetWindowInputFocus(it->second.window);
+    focusAsked_ = it->second.window;
+    focusAskedAt_ = SDL_GetTicks();
   }
 
   void windowShown(HWND hwnd) override {
@@ -240,12 +253,14 @@ class Sdl final : public Backend {
     if (iconBits == MB_ICONWARNING) icon = SDL_MESSAGEBOX_WARNING;
     SDL_MessageBoxData box{};
     box.flags = icon;
-    HWND top = owner;
-    while (top && GetParent(top)) top = GetParent(top);
-    auto it = windows_.find(top);
-    box.window = it != windows_.end() ? it->second.window : nullptr;
+    // The box is centred on the screen, not over its owner: SDL places a box with a
+    // parent at the parent's offset twice over, past the screen's edge for a window
+    // away from its top left corner. Its lines are wrapped so that it fits the screen.
+    (void)owner;
+    box.window = nullptr;
+    const std::string wrapped = wrapBoxText(text, kBoxColumns);
     box.title = caption.c_str();
-    box.message = text.c_str();
+    box.message = wrapped.c_str();
     box.numbuttons = static_cast<int>(data.size());
     box.buttons = data.data();
     // The cursor shows while a box is up, whatever the program set.
@@ -591,6 +606,30 @@ class Sdl final : public Backend {
     plat::logf("window", "fullscreen=%d", full ? 0 : 1);
   }
 
+  // The longest line of a message box, in characters: about 500 pixels of its font.
+  static constexpr size_t kBoxColumns = 64;
+
+  // Tells the program when the host's keyboard focus came to its windows or left them
+  // all. A window of its own that it asked the focus for counts as focused for a while,
+  // until the host has given it (the window it came from may be gone already).
+  void settleFocus() {
+    SDL_Window* focused = SDL_GetKeyboardFocus();
+    bool ours = false;
+    for (auto& [hwnd, hw] : windows_) ours = ours || (focused && hw.window == focused);
+    if (focusAsked_) {
+      bool asked = false;
+      for (auto& [hwnd, hw] : windows_) asked = asked || hw.window == focusAsked_;
+      if (!asked || focused == focusAsked_ || SDL_GetTicks() - focusAskedAt_ > kFocusWaitMs) {
+        focusAsked_ = nullptr;
+      } else {
+        ours = true;
+      }
+    }
+    if (ours == hostFocused_) return;
+    hostFocused_ = ours;
+    plat::input::focusEvent(ours);
+  }
+
   HWND hwndFor(Uint32 windowId) {
     for (auto& [hwnd, hw] : windows_) {
       if (SDL_GetWindowID(hw.window) == windowId) return hwnd;
@@ -682,8 +721,11 @@ class Sdl final : public Backend {
       case SDL_WINDOWEVENT: {
         HWND hwnd = hwndFor(e.window.windowID);
         switch (e.window.event) {
-          case SDL_WINDOWEVENT_FOCUS_GAINED: plat::input::focusEvent(true); break;
-          case SDL_WINDOWEVENT_FOCUS_LOST: plat::input::focusEvent(false); break;
+          // The program hears of the focus once the events of this turn are all in
+          // (settleFocus): the focus going from one of its windows to another is no
+          // change of the program's activation.
+          case SDL_WINDOWEVENT_FOCUS_GAINED:
+          case SDL_WINDOWEVENT_FOCUS_LOST: break;
           case SDL_WINDOWEVENT_CLOSE: plat::input::closeRequest(); break;
           case SDL_WINDOWEVENT_EXPOSED:
             if (hwnd) InvalidateRect(hwnd, nullptr, FALSE);
@@ -739,6 +781,12 @@ class Sdl final : public Backend {
   bool started_ = false;
   bool ignoreWarp_ = false;
   bool swallowReturnUp_ = false;
+  // Whether the program was last told that one of its windows has the host's focus; the
+  // window it last asked the focus for, and when.
+  bool hostFocused_ = false;
+  SDL_Window* focusAsked_ = nullptr;
+  Uint32 focusAskedAt_ = 0;
+  static constexpr Uint32 kFocusWaitMs = 500;
 };
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "content/lorvantis/nv1_screens.h"
 #include "lorvantis/front/cellmap.h"
 #include "lorvantis/front/game.h"
+#include "lorvantis/front/screen_hooks.h"
 #include "lorvantis/front/loop.h"
 #include "lorvantis/front/p3d.h"
 #include "lorvantis/front/peripheral.h"
@@ -446,6 +447,19 @@ TEST_F(Players, PauseByStartOrTheWindowInTheGameAndInTraining) {
   g_GunContexts[1].pressed = kStart;
   Plr_PauseTestAll();
   EXPECT_EQ(g_GameMode, 4);
+  // A build that keeps the music's loop in a pause (patrolnv) pauses through its hook.
+  static int keptLoop = 0;
+  keptLoop = 0;
+  g_ScreenSetupHooks.musicPauseKeepLoop = [] { ++keptLoop; };
+  gametest::resetGame();
+  g_SystemMode = kSysGame;
+  g_GameMode = 4;
+  g_Player1.state = kPlayerPlaying;
+  g_GunContexts[0].pressed = kStart;
+  Plr_PauseTestAll();
+  g_ScreenSetupHooks = ScreenSetupHooks{};
+  EXPECT_EQ(keptLoop, 1);
+  EXPECT_EQ(g_services.count("Music_Pause"), 0);
 }
 
 TEST_F(Players, StageSetUpPutsTwoPlayersSightsApart) {

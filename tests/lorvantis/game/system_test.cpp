@@ -204,7 +204,7 @@ TEST_F(Logo, ABuildsOwnLogoTakesItsSlotsAndTheNv1BuildPutsPlaneTwoBack) {
     ++pictures;
     Vreg_SetPlane2Scroll(512.0f, 0.0f);
   };
-  g_ScreenSetupHooks.logoMusicPause = [] { ++pauses; };
+  g_ScreenSetupHooks.musicPauseKeepLoop = [] { ++pauses; };
   SetUp();
   g_GameBuild = kBuildPatrolNv;  // (the fixture's set-up starts in patrol)
   EXPECT_EQ(pictures, 1);

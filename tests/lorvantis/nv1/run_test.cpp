@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "content/formats/formats.h"
 #include "content/lorvantis/background.h"
 #include "content/lorvantis/plane_colours.h"
 #include "platform/ddraw/testing.h"
@@ -500,6 +501,48 @@ TEST_F(PatrolNvRun, WithoutEitherDriverLibraryTheProgramDoesNotStart) {
     EXPECT_TRUE(logged("msgbox", "text=\"The library " + name + " could not be found.\"")) << missing;
     EXPECT_TRUE(lines("nv1").empty()) << "nothing of the program ran";
   }
+}
+
+// The stage music loops on window timer 1, which restarts the track two seconds before
+// its end. Pausing the game pauses the music and keeps that timer: after the pause the
+// track plays on and starts again at the next turn of the loop, and again after that.
+TEST_F(PatrolNvRun, AfterAPauseTheStageMusicLoopsAgain) {
+  TempDir cd{"cd"};
+  const std::vector<uint8_t> samples(8000 * 8, 0x90);  // 8 s at 8 kHz
+  content::formats::WaveSound sound;
+  sound.rate = 8000;
+  sound.samples = samples.data();
+  sound.sampleBytes = samples.size();
+  for (int track = 1; track <= 16; ++track) {
+    char name[16];
+    std::snprintf(name, sizeof name, "track%02d.wav", track);
+    writeFile(cd.file(name), content::formats::writeWave(sound));
+  }
+  writeFile(game_.file("script.txt"),
+            "f320 click left\nf350 click left\nf380 click left  # ARCADE\n"
+            "f1100 key VK_F3   # pause in the first stage\nf1130 key VK_F3\n");
+  options_.env["PLAT_INPUT"] = game_.file("script.txt");
+  options_.env["PLAT_FRAMES"] = "1600";
+  options_.env["PLAT_CD"] = cd.path();
+  options_.timeoutSeconds = 600;
+  RunResult r = launch("patrolnv");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  // The track that played when the pause began, and its plays from its start after it.
+  std::string track;
+  bool paused = false, resumed = false;
+  int restarts = 0;
+  for (const std::string& l : lines("")) {
+    if (l.find(" state step=1100 sys=10 mode=11 ") != std::string::npos) paused = true;
+    if (l.find(" state step=1131 sys=10 mode=4 ") != std::string::npos) resumed = true;
+    const size_t from = l.find(" mci play device=1 from=");
+    if (from == std::string::npos) continue;
+    const std::string start = l.substr(from + 24, l.find(' ', from + 24) - from - 24);
+    if (!paused && start.find(":00:00:00") != std::string::npos) track = start;
+    if (resumed && start == track) ++restarts;
+  }
+  ASSERT_TRUE(paused && resumed) << "the game paused on step 1100 and played on after step 1130";
+  ASSERT_FALSE(track.empty()) << "the stage's music played";
+  EXPECT_GE(restarts, 2) << "track " << track << " looped after the pause";
 }
 
 TEST_F(PatrolNvRun, TheMenuCommandsAreReachedByScriptedInput) {

@@ -144,6 +144,25 @@ TEST_F(Dialogs, TheScriptChoosesAndPressesWithTheUsersNotifications) {
                   "100:combo:1:\"two\" 30:static:\"Label\" 1000:tab:1:\"Second\""));
 }
 
+// The tab headers are as wide as their texts and a margin, as the common control makes
+// them, and a click chooses the header under it: the tab control (120 pixels from x 120,
+// headers from y 39) holds "First" and "Second", about 42 and 54 pixels wide.
+TEST_F(Dialogs, AClickOnATabHeaderChoosesTheTabUnderIt) {
+  plat::comctl::InitCommonControls();
+  script(
+      "f1 mousemove 170 47   # on Second, 50 pixels in\n"
+      "f2 click left\n"
+      "f3 mousemove 230 47   # past the last header: nothing\n"
+      "f4 click left\n"
+      "f5 mousemove 130 47   # on First\n"
+      "f6 click left\n"
+      "f7 press 1\n");
+  EXPECT_EQ(run(), 11);
+  EXPECT_EQ(g_events, (std::vector<std::string>{"notify 1000 -552 sel 0", "notify 1000 -551 sel 1",
+                                                "notify 1000 -552 sel 1", "notify 1000 -551 sel 0",
+                                                "command 1 code 0"}));
+}
+
 TEST_F(Dialogs, TheModalLoopDisablesTheOwnerAndEndsWithTheResult) {
   plat::comctl::InitCommonControls();
   g_initResult = 5;

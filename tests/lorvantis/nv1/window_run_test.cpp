@@ -1,0 +1,155 @@
+// `patrolnv` in a real window: the sdl backend under an X server of the test's own
+// (no window manager), worked with xdotool as a player works it. F5 opens the device
+// settings dialog in a window of its own; its Help box is on the screen whole, and
+// the dialog's Ok closes it at the first click after the box; closing the dialog gives
+// the game window the keyboard focus back, without the game ever hearing that it lost
+// it (which would pause the next stage), so that F5 reaches the game again.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/process.h"
+#include "tests/support/xserver.h"
+
+namespace {
+
+using namespace testsupport;
+
+constexpr int kScreenW = 1024, kScreenH = 768;
+// The dialog's buttons in its client pixels (the page host's Ok at 100, 164 and Help at
+// 210, 164 dialog units, 50 x 14 each).
+constexpr int kOkX = 187, kHelpX = 352, kButtonsY = 277;
+
+class PatrolNvWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    xserver_ = std::make_unique<XServer>(std::to_string(kScreenW) + "x" + std::to_string(kScreenH) + "x24",
+                                         std::vector<std::string>{"xdotool"});
+    if (!xserver_->ready()) GTEST_SKIP() << xserver_->why();
+    RunResult gen = run(binPath("datagen_lorvantis"), {binPath("datagen_lorvantis"), game_.path()}, RunOptions{});
+    ASSERT_EQ(gen.exitCode, 0) << gen.err;
+    RunOptions o;
+    o.cwd = game_.path();
+    o.env = {{"PLAT_BACKEND", "sdl"}, {"DISPLAY", xserver_->display()}, {"SDL_AUDIODRIVER", "dummy"},
+             {"PLAT_LOG", log_}, {"PLAT_REGISTRY", registry_.path()}};
+    o.unsetEnv = {"PLAT_FRAMES", "PLAT_INPUT", "PLAT_FAIL", "PLAT_CD", "PLAT_CAPTURE", "PLAT_NV1_PORTS"};
+    game_process_ = std::make_unique<Child>(binPath("patrolnv"), std::vector<std::string>{binPath("patrolnv")}, o);
+    ASSERT_TRUE(waitFor(30, [&] { return log().find("shown title=\"Lorvantis\"") != std::string::npos; })) << log();
+    gameWindow_ = output("search --sync --name '^Lorvantis$'");
+    ASSERT_FALSE(gameWindow_.empty());
+  }
+  void TearDown() override {
+    if (game_process_) game_process_->stop(5);
+    if (xserver_ && xserver_->ready()) EXPECT_TRUE(xserver_->running());
+  }
+
+  std::string log() { return readFile(log_); }
+  size_t count(const std::string& text) {
+    const std::string l = log();
+    size_t n = 0;
+    for (size_t at = l.find(text); at != std::string::npos; at = l.find(text, at + 1)) ++n;
+    return n;
+  }
+  // What xdotool prints, its first line.
+  std::string output(const std::string& args) {
+    const std::string file = registry_.file("xdotool.out");
+    const std::string cmd = "DISPLAY=" + xserver_->display() + " timeout 10 xdotool " + args + " > " + file;
+    if (system(cmd.c_str()) != 0) return "";
+    std::string text = readFile(file);
+    return text.substr(0, text.find('\n'));
+  }
+  // The visible top-level windows.
+  std::vector<std::string> visibleWindows() {
+    std::vector<std::string> out;
+    if (output("search --onlyvisible --maxdepth 1 ''").empty()) return out;
+    std::istringstream all(readFile(registry_.file("xdotool.out")));
+    for (std::string id; all >> id;) out.push_back(id);
+    return out;
+  }
+  int xdotool(const std::string& args) {
+    return system(("DISPLAY=" + xserver_->display() + " timeout 10 xdotool " + args).c_str());
+  }
+  // A key for the game window: the server's focus follows the pointer, which is put
+  // over the window's client area.
+  void gameKey(const std::string& key) {
+    ASSERT_EQ(xdotool("mousemove --window " + gameWindow_ + " 320 200 key " + key), 0);
+  }
+  // Opens the device settings dialog with F5; its window.
+  std::string openDialog(size_t opened) {
+    for (int attempt = 0; attempt < 5 && count("dialog open name=\"MASTERDLG\"") < opened; ++attempt) {
+      gameKey("F5");
+      waitFor(3, [&] { return count("dialog open name=\"MASTERDLG\"") >= opened; });
+    }
+    EXPECT_EQ(count("dialog open name=\"MASTERDLG\""), opened) << log();
+    return output("search --sync --name '^Device Settings$'");
+  }
+  void clickIn(const std::string& window, int x, int y) {
+    ASSERT_EQ(xdotool("mousemove --window " + window + " " + std::to_string(x) + " " + std::to_string(y) + " click 1"),
+              0);
+  }
+
+  std::unique_ptr<XServer> xserver_;
+  TempDir game_{"nvwindow"};
+  TempDir registry_{"reg"};
+  std::string log_ = registry_.file("log");
+  std::unique_ptr<Child> game_process_;
+  std::string gameWindow_;
+};
+
+TEST_F(PatrolNvWindow, TheDeviceDialogsHelpFitsAndClosingTheDialogGivesTheGameTheFocus) {
+  std::string dialog = openDialog(1);
+  ASSERT_FALSE(dialog.empty());
+  // Help: the box comes up inside the screen.
+  const std::vector<std::string> before = visibleWindows();
+  clickIn(dialog, kHelpX, kButtonsY);
+  ASSERT_TRUE(waitFor(10, [&] { return log().find("help file=\"lv.hlp\" command=1") != std::string::npos; })) << log();
+  std::string box;
+  waitFor(10, [&] {
+    for (const std::string& id : visibleWindows()) {
+      if (std::find(before.begin(), before.end(), id) == before.end()) box = id;
+    }
+    return !box.empty();
+  });
+  ASSERT_FALSE(box.empty()) << "the help box's window";
+  int x = -1, y = -1, w = 0, h = 0;
+  output("getwindowgeometry --shell " + box);
+  std::istringstream lines(readFile(registry_.file("xdotool.out")));
+  for (std::string l; std::getline(lines, l);) {
+    std::sscanf(l.c_str(), "X=%d", &x);
+    std::sscanf(l.c_str(), "Y=%d", &y);
+    std::sscanf(l.c_str(), "WIDTH=%d", &w);
+    std::sscanf(l.c_str(), "HEIGHT=%d", &h);
+  }
+  EXPECT_GE(x, 0);
+  EXPECT_GE(y, 0);
+  EXPECT_GT(w, 0);
+  EXPECT_LE(x + w, kScreenW) << "x " << x << " width " << w;
+  EXPECT_LE(y + h, kScreenH) << "y " << y << " height " << h;
+  // A click on the box's button (in the middle of its bottom row) closes it; then the
+  // first click on the dialog's Ok ends the dialog.
+  clickIn(box, w / 2, h - 40);
+  ASSERT_TRUE(waitFor(10, [&] {
+    for (const std::string& id : visibleWindows()) {
+      if (id == box) return false;
+    }
+    return true;
+  }));
+  clickIn(dialog, kOkX, kButtonsY);
+  ASSERT_TRUE(waitFor(5, [&] { return log().find("dialog end name=\"MASTERDLG\"") != std::string::npos; }))
+      << "the first click on Ok closed the dialog";
+
+  // The game window has the server's focus, and the game never heard of a focus loss.
+  ASSERT_TRUE(waitFor(5, [&] { return output("getwindowfocus") == gameWindow_; }));
+  EXPECT_EQ(log().find("focus active=0"), std::string::npos) << log();
+  // F5 reaches the game again.
+  EXPECT_FALSE(openDialog(2).empty());
+  EXPECT_EQ(log().find("focus active=0"), std::string::npos) << log();
+}
+
+}  // namespace

@@ -3,9 +3,11 @@
 #include <cstdio>
 #include <fstream>
 
+#include "content/arena/fighter_art.h"
 #include "content/arena/media.h"
 #include "content/arena/menu_art.h"
 #include "content/arena/moveset.h"
+#include "content/arena/ring_art.h"
 #include "content/arena/pc_overlay_art.h"
 #include "content/arena/screens.h"
 #include "content/arena/select_art.h"
@@ -55,8 +57,6 @@ std::string textureName(int set, int slot) {
   return std::string(set ? "TEX1" : "TEX_") + kCharacterCodes[c] + (variant ? "2" : "") + ".BIN";
 }
 
-constexpr int kPackImages = 8;
-
 }  // namespace
 
 Bytes makeMotionFile(int character) {
@@ -67,108 +67,11 @@ Bytes makeMotionFile(int character) {
   return writeMotionFile(list, [&](int slot, int) { return builtinMotionImage(slot); });
 }
 
-namespace {
+Bytes makeModelFile(int set, int slot) { return makeFighterModelFile(set, slot); }
 
-// Body proportions of the models (by character; 1 is the common build).
-const float kModelScale[kCharacterCount] = {1.0f, 1.0f, 1.06f, 1.03f, 1.0f, 0.92f, 1.0f, 0.92f, 1.1f};
+Bytes makeTexturePack(int set, int slot) { return makeFighterTexturePack(set, slot); }
 
-}  // namespace
-
-Bytes makeModelFile(int set, int slot) {
-  std::vector<PlacedModel> placed;
-  int character = slot % kCharacterCount;
-  int variant = slot / kCharacterCount;
-  const float u = 65536.0f * kModelScale[character];
-  const int kind = set ? 1 : 2;
-  // Every model lies in its joint's frame: bones along +x; the root's frame has
-  // x sideways and z up, the lower body's x down, the feet the facing's axes.
-  auto put = [&](int joint, Vec3 centre, Vec3 half) {
-    uint8_t ramp = static_cast<uint8_t>((character * 3 + joint + variant * 5) % 10);
-    FloatModel m = boxModel({centre.x * u, centre.y * u, centre.z * u}, {half.x * u, half.y * u, half.z * u}, ramp,
-                            kind, 200 + (joint % kPackImages));
-    placed.push_back({kJointModelOffsets[joint], encodeFloatModel(m)});
-  };
-  put(0, {0, 0, -0.05f}, {0.13f, 0.08f, 0.07f});     // waist
-  put(1, {0.2f, 0, 0}, {0.2f, 0.1f, 0.16f});         // chest
-  put(3, {0.13f, 0, 0}, {0.13f, 0.045f, 0.045f});    // upper arms
-  put(6, {0.13f, 0, 0}, {0.13f, 0.045f, 0.045f});
-  put(4, {0.1f, 0, 0}, {0.1f, 0.038f, 0.038f});      // forearms
-  put(7, {0.1f, 0, 0}, {0.1f, 0.038f, 0.038f});
-  put(5, {0.045f, 0, 0}, {0.045f, 0.04f, 0.025f});   // hands
-  put(8, {0.045f, 0, 0}, {0.045f, 0.04f, 0.025f});
-  put(9, {0.08f, 0, 0}, {0.09f, 0.085f, 0.14f});     // hips
-  put(10, {0.19f, 0, 0}, {0.19f, 0.06f, 0.06f});     // thighs
-  put(13, {0.19f, 0, 0}, {0.19f, 0.06f, 0.06f});
-  put(11, {0.21f, 0, 0}, {0.21f, 0.048f, 0.048f});   // shins
-  put(14, {0.21f, 0, 0}, {0.21f, 0.048f, 0.048f});
-  put(12, {0, -0.035f, 0.05f}, {0.045f, 0.04f, 0.11f});  // feet
-  put(15, {0, -0.035f, 0.05f}, {0.045f, 0.04f, 0.11f});
-  // The head models in the head's frame (x up, z forward): the head itself, hair
-  // and ornaments; 0x34B0, 0x3CD0 and 0x3F80 make up the pieces a hit can knock off.
-  const Vec3 headModels[kHeadModelCount][2] = {
-      {{0.12f, 0, 0.01f}, {0.12f, 0.08f, 0.095f}},   // head
-      {{0.2f, 0, -0.05f}, {0.05f, 0.085f, 0.06f}},   // hair on top
-      {{0.1f, 0, -0.09f}, {0.09f, 0.08f, 0.02f}},    // hair at the back
-      {{0.27f, 0, 0}, {0.03f, 0.02f, 0.1f}},         // crest
-      {{0.12f, 0.08f, 0}, {0.04f, 0.012f, 0.03f}},   // ear guard
-      {{0.22f, -0.06f, 0.02f}, {0.03f, 0.02f, 0.06f}},
-      {{0.22f, 0.06f, 0.02f}, {0.03f, 0.02f, 0.06f}},
-      {{0.12f, -0.08f, 0}, {0.04f, 0.012f, 0.03f}},  // ear guard
-  };
-  for (int h = 0; h < kHeadModelCount; ++h) {
-    const Vec3& c = headModels[h][0];
-    const Vec3& half = headModels[h][1];
-    FloatModel m = boxModel({c.x * u, c.y * u, c.z * u}, {half.x * u, half.y * u, half.z * u},
-                            static_cast<uint8_t>((h + variant + character) % 10), kind, 200 + (h % kPackImages));
-    placed.push_back({kHeadModelOffsets[h], encodeFloatModel(m)});
-  }
-  return writeModelFile(placed, kHeadModelOffsets[kHeadModelCount - 1] + kModelRoom);
-}
-
-Bytes makeTexturePack(int set, int slot) {
-  std::vector<IndexImage> images;
-  for (int i = 0; i < kPackImages; ++i) {
-    IndexImage im;
-    im.width = 32;
-    im.height = 16 + 8 * (i % 3);
-    im.pixels.resize(static_cast<size_t>(im.width * im.height));
-    for (int y = 0; y < im.height; ++y) {
-      for (int x = 0; x < im.width; ++x) {
-        // Checks of two colours out of 1-63 (0 stays transparent at the border).
-        bool border = x == 0 || y == 0 || x == im.width - 1 || y == im.height - 1;
-        int colour = 1 + ((slot * 5 + i * 7 + (((x >> 2) + (y >> 2)) & 1) * 11 + set * 3) % 63);
-        im.pixels[static_cast<size_t>(y * im.width + x)] = static_cast<uint8_t>(border ? 0 : colour);
-      }
-    }
-    images.push_back(std::move(im));
-  }
-  uint32_t palette[64];
-  for (int i = 0; i < 64; ++i) {
-    uint32_t r = static_cast<uint32_t>((i * 4 + slot * 13) & 0xFF), g = static_cast<uint32_t>((i * 9 + 40) & 0xFF);
-    uint32_t b = static_cast<uint32_t>((255 - i * 3 + set * 60) & 0xFF);
-    palette[i] = (r << 16) | (g << 8) | b;
-  }
-  return writeImagePack(images, palette, slot % 3);
-}
-
-Bytes makeStageTexture(int stage) {
-  std::vector<uint8_t> texels(kStageTexels);
-  for (uint32_t t = 0; t < kStageTiles; ++t) {
-    for (uint32_t y = 0; y < 32; ++y) {
-      for (uint32_t x = 0; x < 32; ++x) {
-        // Tiles of stripes whose direction and colours depend on the stage and tile.
-        uint32_t stripe = (t % 2) ? x : y;
-        texels[t * kTileTexels + y * 32 + x] = static_cast<uint8_t>(((stripe >> 2) + t + static_cast<uint32_t>(stage)) % 32);
-      }
-    }
-  }
-  uint32_t colours[32];
-  for (int i = 0; i < 32; ++i) {
-    uint32_t v = static_cast<uint32_t>(60 + i * 6);
-    colours[i] = ((v & 0xFF) << 16) | (((v + static_cast<uint32_t>(stage) * 20) & 0xFF) << 8) | ((255 - v) & 0xFF);
-  }
-  return writeStageTexture(texels, colours, static_cast<uint8_t>(stage << 5));
-}
+Bytes makeStageTexture(int stage) { return makeRingTexture(stage); }
 
 Bytes makeFData(int set, int slot) {
   Bytes image(0xC000, 0);

@@ -1,7 +1,8 @@
 // The free data set of arena: every data file its loaders read, made from this
-// build's own content (simple box models, patterned textures and stage tiles,
-// constant-pose motions laid out by the built-in layout lists, tones for the
-// sound banks, patterned pictures and landscape panoramas), consistent with the
+// build's own content (the fighters' models and image packs drawn from their
+// looks, fighter_art.h; the stages' rings, ring_art.h, and panoramas,
+// panorama_art.h; motions of the move set laid out by the built-in layout
+// lists, tones for the sound banks, the screens' pictures), consistent with the
 // built-in tables of tables.h.
 #pragma once
 

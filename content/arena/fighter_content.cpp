@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "content/arena/fighter_art.h"
 #include "content/arena/move_library.h"
 #include "content/arena/writers.h"
 
@@ -96,12 +97,6 @@ ModelImage imageOf(const FloatModel& m) {
   return img;
 }
 
-// Flat models take a colour ramp, textured ones a character of the player's image pack.
-FloatModel box(Vec3 centre, Vec3 half, int set, int variant, int shade) {
-  uint8_t ramp = static_cast<uint8_t>((shade + variant * 3) % 10);
-  return boxModel(centre, half, ramp, set ? 1 : 2, 200 + (shade + variant) % 8);
-}
-
 struct Models {
   ModelImage segments[2][2][2];
   ModelImage pieces[2][2];
@@ -110,20 +105,14 @@ struct Models {
   HeadPieceModels heads;
 };
 
+// The fighters' own shapes (fighter_art.h): a strand of hair and a cloth flap
+// hanging from their nodes, the cap of the head piece, SRO's bare head.
 void fillModels(Models& m) {
-  const float u = 65536.0f;
   for (int set = 0; set < 2; ++set) {
     for (int v = 0; v < 2; ++v) {
-      // Segments hang from their node along -y: a strand of hair, a flap of cloth.
-      m.segments[set][v][0] = imageOf(box({0, -0.05f * u, 0}, {0.018f * u, 0.055f * u, 0.018f * u}, set, v, 7));
-      m.segments[set][v][1] = imageOf(box({0, -0.06f * u, 0}, {0.05f * u, 0.065f * u, 0.008f * u}, set, v, 4));
-      // The head piece: a crest on top of the head.
-      m.pieces[set][v] = imageOf(box({0, 0.04f * u, 0}, {0.06f * u, 0.03f * u, 0.09f * u}, set, v, 2));
-      // SRO's head without the piece: two face plates and two small pieces at the back.
-      m.sroHeads[set][v][0] = imageOf(box({0.12f * u, 0, -0.06f * u}, {0.1f * u, 0.08f * u, 0.03f * u}, set, v, 1));
-      m.sroHeads[set][v][1] = imageOf(box({0.12f * u, 0, 0.04f * u}, {0.1f * u, 0.08f * u, 0.05f * u}, set, v, 3));
-      m.sroHeads[set][v][2] = imageOf(box({0.2f * u, 0, 0.08f * u}, {0.03f * u, 0.05f * u, 0.02f * u}, set, v, 5));
-      m.sroHeads[set][v][3] = imageOf(box({0.16f * u, 0, 0.1f * u}, {0.03f * u, 0.04f * u, 0.02f * u}, set, v, 6));
+      for (int kind = 0; kind < 2; ++kind) m.segments[set][v][kind] = imageOf(chainSegmentModel(set, v, kind));
+      m.pieces[set][v] = imageOf(headPieceModel(set, v));
+      for (int k = 0; k < 4; ++k) m.sroHeads[set][v][k] = imageOf(sroBareHeadModel(set, v, k));
     }
   }
   for (int set = 0; set < 2; ++set) {

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "content/arena/backdrop_art.h"
+#include "content/arena/panorama_art.h"
 #include "content/arena/select_art.h"
 #include "content/formats/formats.h"
 #include "platform/win/byteorder.h"
@@ -163,45 +164,7 @@ std::vector<MediaFile> makeSoundBanks() {
 
 // --- This build's pictures --------------------------------------------------------------------------
 
-namespace {
-
-uint32_t rgb(int r, int g, int b) {
-  auto c = [](int v) { return static_cast<uint32_t>(v < 0 ? 0 : v > 255 ? 255 : v); };
-  return c(r) << 16 | c(g) << 8 | c(b);
-}
-
-}  // namespace
-
-Bytes makePanorama(int stage, bool high) {
-  const int w = high ? 2560 : 1280;
-  const int h = high ? 416 : 208;
-  IndexPicture p{w, h, std::vector<uint8_t>(static_cast<size_t>(w) * h)};
-  // Sky 54-69 in bands from the top, hills 70-85, ground 86-101 (the floor
-  // colour is the bottom-left pixel, the sky colour the top-right one).
-  const double horizon = h * 0.62;
-  for (int x = 0; x < w; ++x) {
-    double a = 2.0 * M_PI * x / w;
-    double hill = horizon - h * (0.10 + 0.06 * std::sin(a * (2 + stage % 3)) + 0.04 * std::sin(a * 7 + stage));
-    for (int y = 0; y < h; ++y) {
-      uint8_t c;
-      if (y < hill) {
-        c = static_cast<uint8_t>(54 + std::min(15, y * 16 / static_cast<int>(horizon)));
-      } else if (y < horizon) {
-        c = static_cast<uint8_t>(70 + ((x / (w / 64)) + y) % 16);
-      } else {
-        c = static_cast<uint8_t>(86 + std::min(15, (y - static_cast<int>(horizon)) * 16 / (h - static_cast<int>(horizon))));
-      }
-      p.at(x, y) = c;
-    }
-  }
-  ColourTable t{};
-  for (int i = 0; i < 16; ++i) {
-    t[static_cast<size_t>(54 + i)] = rgb(40 + i * 8 + stage * 10, 90 + i * 6, 200 - stage * 12 + i * 3);
-    t[static_cast<size_t>(70 + i)] = rgb(60 + stage * 15 + i * 4, 110 + i * 5, 70 + i * 3);
-    t[static_cast<size_t>(86 + i)] = rgb(120 + i * 6, 90 + stage * 8 + i * 4, 50 + i * 2);
-  }
-  return writeBmp8(p, t);
-}
+Bytes makePanorama(int stage, bool high) { return writeBmp8(panoramaPicture(stage, high), panoramaColours(stage)); }
 
 std::vector<MediaFile> makePictures() {
   std::vector<MediaFile> out;

@@ -33,19 +33,20 @@ struct Look {
   bool glowingEyes; // eyes in the trim colour
   double shoulders; // half the shoulders' width (head widths)
   int collar;       // 0 lapels crossing into a V, 1 a round collar band, 2 an open vest
+  int headgear;     // 0 none, 1 a cap with a peak, 2 a helmet with ear guards (in the trim colour)
 };
 
 constexpr Look kLooks[kPortraitCharacters] = {
-    // fringe wave waves volume back spikes len bald sides beard mous band crest tails glow shoulders collar
-    {-0.35, 0.14, 5, 1.12, 0.0, 5, 0.32, false, false, false, false, true, false, false, false, 2.2, 0},   // RENKO
-    {-0.30, 0.05, 2, 1.10, 1.55, 0, 0.0, false, false, false, false, false, false, false, false, 2.0, 1},  // SIRO
-    {0.0, 0.0, 0, 1.0, 0.0, 0, 0.0, true, true, true, true, false, false, false, false, 2.55, 2},          // HOLGAR
-    {-0.55, 0.02, 1, 1.08, 0.0, 0, 0.0, false, false, false, true, false, false, false, false, 2.2, 1},    // TAVO
-    {-0.50, 0.0, 0, 1.05, 0.0, 0, 0.0, false, false, false, false, false, false, false, false, 2.35, 2},   // DORIN
-    {-0.12, 0.10, 7, 1.16, 1.25, 0, 0.0, false, false, false, false, false, false, true, false, 1.9, 1},   // LINNE
-    {-0.58, 0.03, 3, 1.05, 0.0, 0, 0.0, false, false, true, true, false, false, false, false, 2.3, 0},     // OSK
-    {-0.25, 0.22, 3, 1.15, 0.0, 1, 0.55, false, false, false, false, false, false, false, false, 2.1, 2},  // VUN
-    {0.0, 0.0, 0, 1.0, 0.0, 0, 0.0, true, false, false, false, false, true, false, true, 2.4, 1},          // ZEKRA
+    // fringe wave waves volume back spikes len bald sides beard mous band crest tails glow shoulders collar gear
+    {-0.35, 0.14, 5, 1.12, 0.0, 5, 0.32, false, false, false, false, true, false, false, false, 2.2, 0, 0},   // RENKO
+    {-0.30, 0.05, 2, 1.10, 1.55, 0, 0.0, false, false, false, false, false, false, false, false, 2.0, 1, 1},  // SIRO
+    {0.0, 0.0, 0, 1.0, 0.0, 0, 0.0, true, true, true, true, false, false, false, false, 2.55, 2, 0},          // HOLGAR
+    {-0.55, 0.02, 1, 1.08, 0.0, 0, 0.0, false, false, false, true, false, false, false, false, 2.2, 1, 0},    // TAVO
+    {-0.50, 0.0, 0, 1.05, 0.0, 0, 0.0, false, false, false, false, false, false, false, false, 2.35, 2, 0},   // DORIN
+    {-0.12, 0.10, 7, 1.16, 1.25, 0, 0.0, false, false, false, false, false, false, true, false, 1.9, 1, 0},   // LINNE
+    {-0.58, 0.03, 3, 1.05, 0.0, 0, 0.0, false, false, true, true, false, false, false, false, 2.3, 0, 0},     // OSK
+    {-0.25, 0.22, 3, 1.15, 0.0, 0, 0.0, false, false, false, false, false, false, true, false, 2.1, 2, 2},    // VUN
+    {0.0, 0.0, 0, 1.0, 0.0, 0, 0.0, true, false, false, false, false, true, false, true, 2.4, 1, 0},          // ZEKRA
 };
 
 // The light comes from the upper left, in front.
@@ -224,6 +225,26 @@ void drawPortrait(Canvas& target, int x0, int y0, int w, int h, int character, c
       }
       // A crest: a fin along the crown.
       if (look.crest && std::fabs(u - faceShift * 0.5) < 0.11 && v < -0.55 && v > -1.35) c.set(x, y, k.trim[u < 0 ? 3 : 2]);
+    }
+  }
+  // Headgear over the hair: a cap with its peak towards the turn, or a helmet
+  // with guards over the ears.
+  if (look.headgear != 0) {
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x) {
+        const double u = headU(x), v = headV(y);
+        const double du = u / 1.08, dv = v / 1.1;
+        const bool dome = du * du + dv * dv <= 1.0 && v < (look.headgear == 1 ? -0.42 : -0.3);
+        if (dome) c.set(x, y, k.trim[shadeOf(du, dv, std::sqrt(std::max(0.0, 1.0 - du * du - dv * dv)))]);
+        if (look.headgear == 1) {
+          // The peak: a flat band over the brow, longer on the side the head turns to.
+          const double reach = 1.05 + 0.35 * std::max(0, turn);
+          const double left = -1.05 - 0.35 * std::max(0, -turn);
+          if (v >= -0.47 && v < -0.34 && u > left + 0.12 * (v + 0.47) / 0.13 && u < reach) c.set(x, y, k.trim[v < -0.4 ? 1 : 0]);
+        } else if (std::fabs(std::fabs(u) - 0.98) < 0.13 && v > -0.35 && v < 0.22) {
+          c.set(x, y, k.trim[u < 0 ? 2 : 1]);
+        }
+      }
     }
   }
   // The headband.

@@ -102,14 +102,13 @@ void textOutlined(Canvas& c, int y, const std::string& s, int scale, uint8_t ink
 
 // --- The select screen's pictures ------------------------------------------------------------------
 
-// A head-and-shoulders portrait (208 x 222) of a slot's fighter, the name on
-// a bar below.
+// A head-and-shoulders portrait (208 x 222) of a slot's fighter in a frame.
+// It holds no name: player 2's portrait is drawn mirrored, and the name plates
+// under the portraits show the names upright.
 Canvas portrait(int slot, int colour) {
   Canvas c(208, 222);
-  drawPortrait(c, 6, 6, 196, 200, kSlotCharacter[slot], slotInks(slot, colour), 1);
+  drawPortrait(c, 6, 6, 196, 213, kSlotCharacter[slot], slotInks(slot, colour), 1);
   c.frame(0, 0, 208, 222, gold(5), 3);
-  c.box(0, 206, 208, 16, grey(2));
-  textOutlined(c, 208, kNames[kSlotCharacter[slot]], 2, kWhite, grey(0));
   return c;
 }
 

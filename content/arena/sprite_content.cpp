@@ -1,5 +1,7 @@
 #include "content/arena/sprite_content.h"
 
+#include "content/arena/fighter_looks.h"
+
 namespace content::arena {
 
 namespace {
@@ -87,44 +89,12 @@ constexpr HudGlyphSet MakeHudGlyphs() {
 
 // --- "Original" fighter palettes ------------------------------------------------------------
 
-// Per character the brightest colour of each ramp: skin, hair, upper clothes and
-// their trim, lower clothes and their trim, shoes, belt and metal.
-constexpr uint32_t kRampColours[9][8] = {
-    {0xF0C8A0, 0x302018, 0xD83020, 0xF0E0D0, 0x283050, 0xC0A040, 0x403028, 0xB0B0B8},  // RNK
-    {0xF8D0B0, 0xE8D070, 0xF0F0F0, 0x3060C0, 0x202020, 0xD02828, 0xE0E0E0, 0xC8A848},  // SRO
-    {0xC89070, 0x181818, 0x306828, 0xC8B070, 0x604830, 0x302010, 0x282020, 0x909098},  // HOL
-    {0xE8B890, 0x903818, 0x202848, 0xE8E8F0, 0xF0E8D8, 0x2040A0, 0x302828, 0xD0C060},  // TAV
-    {0xA87050, 0x101010, 0xF8F0E0, 0xC82020, 0xF8F0E0, 0x202020, 0x181818, 0xB8B8C0},  // DNR
-    {0xF8D8C0, 0x502818, 0xE878A8, 0xF8F0F8, 0x4848A0, 0xF8D848, 0xF0F0F0, 0xC0C0C8},  // LNN
-    {0xD8A880, 0x606060, 0x705030, 0xD8C8A0, 0x504030, 0x884820, 0x382818, 0xA0A0A8},  // OSK
-    {0xF0C0A0, 0x2838A0, 0x181820, 0xA02040, 0x181820, 0x8088A0, 0x101010, 0xD8D8E0},  // VUN
-    {0x98A0A8, 0xE0E0E8, 0x606878, 0x40E0F0, 0x505868, 0xF08020, 0x303840, 0xF0F0F8},  // ZEK
-};
-
-// Shade s of 0-5 keeps (40 + 12 s) % of each channel (darkest first).
-constexpr uint32_t Shade(uint32_t rgb, int s) {
-  const uint32_t k = 40 + 12 * static_cast<uint32_t>(s);
-  const uint32_t r = ((rgb >> 16) & 0xFF) * k / 100, g = ((rgb >> 8) & 0xFF) * k / 100, b = (rgb & 0xFF) * k / 100;
-  return (r << 16) | (g << 8) | b;
-}
-
-// The second colour variant wears its clothes (ramps 2-5) in other colours: the
-// channels turned round (red to blue, green to red, blue to green).
-constexpr uint32_t Variant(uint32_t rgb) {
-  const uint32_t r = (rgb >> 16) & 0xFF, g = (rgb >> 8) & 0xFF, b = rgb & 0xFF;
-  return (g << 16) | (b << 8) | r;
-}
-
+// The colours of the fighters' looks (fighter_looks.h): the first 48 entries of
+// each fighter's palette range, the eight ramps.
 constexpr OriginalPaletteTable MakeOriginalPalettes() {
   OriginalPaletteTable t{};
   for (int block = 0; block < kOriginalPaletteBlocks; ++block) {
-    const int character = block % 9;
-    const bool second = block >= 9;
-    for (int ramp = 0; ramp < 8; ++ramp) {
-      uint32_t base = kRampColours[character][ramp];
-      if (second && ramp >= 2 && ramp <= 5) base = Variant(base);
-      for (int s = 0; s < 6; ++s) t.blocks[block][ramp * 6 + s] = Shade(base, s);
-    }
+    for (int i = 0; i < kOriginalPaletteColours; ++i) t.blocks[block][i] = lookColour(block % 9, block >= 9, i);
   }
   return t;
 }

@@ -205,15 +205,19 @@ TEST_F(ModelSetTest, SwitchingReloadsEverythingInOrder) {
   EXPECT_NE(F32(p1, fgt::kHeadPartList), 0u);
   // Models, F files, then textures, of the "Original" set; all of them before
   // the characters are set up again: the set-ups took the new packs (and
-  // cleared their flags), whose first images are 32 x 16.
+  // cleared their flags), their first images registered at the first address.
   g_ModelSet = 1;
   EXPECT_EQ(opened(), (Names{Ld_ModelName(2), Ld_ModelName(14), Ld_FDataName(2), Ld_FDataName(14),
                              Ld_TextureName(2), Ld_TextureName(14)}));
   EXPECT_EQ(g_FighterTexLoaded[0], 0u);
   EXPECT_EQ(g_FighterTexLoaded[1], 0u);
-  const uint32_t firstImage = ((((32u / 8) << 8) | 16u) << 16) | (0x30000u / 8);
-  EXPECT_EQ(CharTableEntry(200), firstImage);
-  EXPECT_EQ(CharTableEntry(600), firstImage);
+  auto firstImage = [](int slot) {
+    const content::arena::Bytes pack = content::arena::makeTexturePack(1, slot);
+    const uint32_t w = pack[18] | pack[19] << 8, h = pack[22] | pack[23] << 8;
+    return ((((w / 8) << 8) | h) << 16) | (0x30000u / 8);
+  };
+  EXPECT_EQ(CharTableEntry(200), firstImage(2));
+  EXPECT_EQ(CharTableEntry(600), firstImage(14));
   EXPECT_EQ(g_ReloadCount, 3u);
   log_.clear();
   App_SetModelSet(kCmdModelPravo);

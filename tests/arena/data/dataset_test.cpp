@@ -3,6 +3,7 @@
 // built-in tables (motion records where the layout lists put them, models where
 // the part lists point, well-formed image packs).
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -32,13 +33,37 @@ class DataSetTest : public DataTest {
   }
 };
 
-// The float model at an address: 8 vertices and 6 faces, as this build's boxes have.
-void expectBox(uint32_t address) {
-  float n, f;
-  std::memcpy(&n, Ptr(address), 4);
-  std::memcpy(&f, Ptr(address) + 4 + 8 * 12, 4);
-  EXPECT_EQ(n, 8.0f);
-  EXPECT_EQ(f, 6.0f);
+// The float model at an address is one the geometry can draw with the player's
+// pack of `images` images: 1-256 vertices, faces whose corners are vertices of
+// the model and whose normals are unit vectors, flat or textured faces whose
+// characters are images of the pack.
+void expectModel(uint32_t address, int images) {
+  const uint8_t* m = Ptr(address);
+  auto f32 = [](const uint8_t* p) {
+    float v;
+    std::memcpy(&v, p, 4);
+    return v;
+  };
+  const float n = f32(m);
+  ASSERT_GE(n, 1.0f);
+  ASSERT_LE(n, 256.0f);
+  const uint8_t* faces = m + 4 + static_cast<uint32_t>(n) * 12;
+  const float f = f32(faces);
+  ASSERT_GE(f, 1.0f);
+  for (uint32_t k = 0; k < static_cast<uint32_t>(f); ++k) {
+    const uint8_t* face = faces + 4 + 24 * k;
+    const double nx = f32(face), ny = f32(face + 4), nz = f32(face + 8);
+    EXPECT_NEAR(std::sqrt(nx * nx + ny * ny + nz * nz), 65536.0, 700.0) << "face " << k;
+    const uint32_t d = Rd32(face + 12), e = Rd32(face + 16);
+    const int corners = (d & 0xFF00) ? 3 : 4;
+    for (int c = 0; c < corners; ++c) EXPECT_LT(face[20 + (c ^ 3)], static_cast<uint8_t>(n)) << "face " << k;
+    const uint32_t kind = e & 0xFF;
+    ASSERT_TRUE(kind == 1 || kind == 2) << "face " << k;
+    if (kind == 2) {
+      EXPECT_GE(e >> 16, 200u) << "face " << k;
+      EXPECT_LT(e >> 16, 200u + static_cast<uint32_t>(images)) << "face " << k;
+    }
+  }
 }
 
 // Walks an image pack as the character set-up does: the image count.
@@ -153,11 +178,17 @@ TEST_F(DataSetTest, PartListsPointAtModelsAndPacksAreWellFormed) {
       Wr32(RamPtr(kFighterRecordP2 + kFighterBodyData), Addr(body));
       Cpu.r[14] = Addr(RamPtr(kFighterRecordP2));
       Fdat_SetPartListsP2();
+      const int images = packImages(TextureBuffer(1), kTextureBufferBytes);
+      EXPECT_GT(images, 0);
       for (int j = 0; j < 16; ++j) {
         uint32_t list = Ram32(kFighterRecordP2 + kFighterPartLists + 4 * static_cast<uint32_t>(j));
-        for (const uint8_t* m = Ptr(list); Rd32(m) != 0xFFFFFFFFu; m += 4) expectBox(Rd32(m));
+        int models = 0;
+        for (const uint8_t* m = Ptr(list); Rd32(m) != 0xFFFFFFFFu; m += 4, ++models) {
+          SCOPED_TRACE(j);
+          expectModel(Rd32(m), images);
+        }
+        EXPECT_GT(models, 0) << "joint " << j;
       }
-      EXPECT_EQ(packImages(TextureBuffer(1), kTextureBufferBytes), 8);
     }
   }
 }

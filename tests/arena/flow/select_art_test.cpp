@@ -97,6 +97,32 @@ TEST(SelectArt, EachSlotsPicturesDifferAndShowSomething) {
   }
 }
 
+TEST(SelectArt, PortraitsLeaveTheNamesToTheNamePlates) {
+  // Player 2's portrait is drawn mirrored: a name painted into a portrait would
+  // read backwards there (and sat under the frame). The portraits (11-23) show
+  // the figure down to their frame with no lettering in it; the name plates
+  // (37-44), drawn upright under both portraits, carry the names, in white.
+  const ColourTable table = coloursOf(makeSelectBackdrop());
+  auto lettering = [&](IndexPicture& p, int fromRow) {
+    int n = 0;
+    for (int y = fromRow; y < p.height; ++y) {
+      for (int x = 0; x < p.width; ++x) n += p.at(x, y) != 0 && table[p.at(x, y)] == 0xFAFAFAu;
+    }
+    return n;
+  };
+  for (int n = 11; n <= 23; ++n) {
+    IndexPicture p = selectSprite(n);
+    EXPECT_EQ(lettering(p, p.height / 2), 0) << n;
+    int figure = 0;  // the rows just above the bottom frame are the figure's
+    for (int x = 10; x < p.width - 10; ++x) figure += p.at(x, p.height - 5) != 0;
+    EXPECT_GT(figure, (p.width - 20) / 2) << n;
+  }
+  for (int n = 37; n <= 44; ++n) {
+    IndexPicture p = selectSprite(n);
+    EXPECT_GT(lettering(p, 0), 20) << n;
+  }
+}
+
 TEST(SelectArt, TheBackdropShowsADifferentFaceInEachSlot) {
   IndexPicture backdrop;
   coloursOf(makeSelectBackdrop(), &backdrop);

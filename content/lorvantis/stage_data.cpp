@@ -501,6 +501,8 @@ std::vector<Bgr> picturePalette() {
   for (int i = 1; i < 64; ++i) p[i] = Bgr{static_cast<uint8_t>(40 + i * 2), static_cast<uint8_t>(8 + i), static_cast<uint8_t>(4 + i / 2)};
   for (int i = 0; i < 64; ++i) p[64 + i] = Bgr{static_cast<uint8_t>(i * 2), static_cast<uint8_t>(120 + i * 2), static_cast<uint8_t>(160 + i)};
   for (int i = 0; i < 32; ++i) p[128 + i] = Bgr{static_cast<uint8_t>(i * 8), static_cast<uint8_t>(i * 8), static_cast<uint8_t>(i * 8)};
+  // 120-126: a muted gold for the title's name.
+  for (int i = 0; i < 7; ++i) p[120 + i] = Bgr{static_cast<uint8_t>(34 + 2 * i), static_cast<uint8_t>(98 + 4 * i), static_cast<uint8_t>(96 + 4 * i)};
   return p;
 }
 
@@ -542,14 +544,18 @@ std::string titlePicture() {
     for (int y = top; y < h; ++y) {
       for (int i = 0; i < bw && x + i < w; ++i) {
         const int row = (y - top) / 14, col = (x + i) / 10;
-        const bool window = ((y - top) % 14 > 4) && (i % 10 > 3) && ((row * 31 + col * 73 + bw) % 5 < 2);
-        px[static_cast<size_t>(y * w + x + i)] = window ? static_cast<uint8_t>(100 + r.pick(20)) : static_cast<uint8_t>(129);
+        // Pale windows, fewer of them, none in the bottom band where the start screen's
+        // banner stands: the screens' yellow and white texts read over them.
+        const bool window = y < 340 && ((y - top) % 14 > 4) && (i % 10 > 3) && ((row * 31 + col * 73 + bw) % 5 < 1);
+        px[static_cast<size_t>(y * w + x + i)] = window ? static_cast<uint8_t>(146 + r.pick(4)) : static_cast<uint8_t>(129);
       }
     }
     x += bw + r.pick(6);
   }
-  pictureText(px, w, h, 320, 80, "LORVANTIS", 10, 127, 128);
-  pictureText(px, w, h, 320, 180, "CITY PATROL", 4, 159, 128);
+  // The name in muted colours: the option screen shows this picture darkened behind its
+  // rows of labels, where it then all but vanishes.
+  pictureText(px, w, h, 320, 80, "LORVANTIS", 10, 126, 128);
+  pictureText(px, w, h, 320, 180, "CITY PATROL", 4, 140, 128);
   return writeBmp8(w, h, picturePalette(), px);
 }
 

@@ -864,6 +864,19 @@ void thirdStage(Storage& s, const std::vector<CameraKey>& path) {
   s.lists[2].push_back(s.placementLists.back().data());
 }
 
+// Nine training targets of one kind in three columns and three rows at depth z (the
+// pop-up targets, kind 90, stand up: X angle 0x4000).
+std::vector<StageObjectPlacement> trainingGrid(uint8_t kind, uint8_t entry, float z) {
+  std::vector<StageObjectPlacement> l;
+  for (float y : {0.7f, 1.4f, 2.1f}) {
+    for (float x : {1.0f, 0.0f, -1.0f}) {
+      l.push_back(put(kind, entry, x, y, z, kind == 90 ? 0 : static_cast<int16_t>(0xC000), 1, 0, 255,
+                      kind == 90 ? 0x4000 : 0));
+    }
+  }
+  return l;
+}
+
 void attractAndTraining(Storage& s, const std::vector<CameraKey>& path) {
   // The attract demo rides the first stage's street.
   SetBuilder b{s, 3, path, {}};
@@ -880,16 +893,7 @@ void attractAndTraining(Storage& s, const std::vector<CameraKey>& path) {
   s.lists[4] = s.lists[3];
   // The training: nine lists created by the training steps.
   const int16_t up = 0x4000;
-  auto grid = [&](uint8_t kind, uint8_t entry, float z) {
-    std::vector<StageObjectPlacement> l;
-    for (float y : {0.7f, 1.4f, 2.1f}) {
-      for (float x : {1.0f, 0.0f, -1.0f}) {
-        l.push_back(put(kind, entry, x, y, z, kind == 90 ? 0 : static_cast<int16_t>(0xC000), 1, 0, 255,
-                        kind == 90 ? up : 0));
-      }
-    }
-    return l;
-  };
+  const auto grid = trainingGrid;
   std::vector<std::vector<StageObjectPlacement>> lists;
   lists.push_back(grid(90, 66, 5.0f));
   lists.push_back(grid(88, 66, 6.0f));
@@ -1065,6 +1069,20 @@ Storage& storage() {
 }  // namespace
 
 const ObjectTables& defaultObjectTables() { return storage().tables; }
+
+const ObjectTables& nvObjectTables() {
+  static const ObjectTables* tables = [] {
+    const Storage& s = storage();
+    static std::vector<StageObjectPlacement> seventh = trainingGrid(90, 66, 5.0f);
+    seventh.push_back(put(kPlacementEnd, 0, 0, 0, 0));
+    static std::vector<const StageObjectPlacement*> lists = s.lists[5];
+    lists[6] = seventh.data();
+    static ObjectTables t = s.tables;
+    t.stages[5].lists = lists.data();
+    return &t;
+  }();
+  return *tables;
+}
 
 const ObjectTables kObjectTables = defaultObjectTables();
 const ObjectTables* g_ObjectTables = &kObjectTables;

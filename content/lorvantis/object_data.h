@@ -94,6 +94,10 @@ extern const ObjectTables* g_ObjectTables;
 // The default tables (descriptors and placements built once from this build's stage
 // paths).
 const ObjectTables& defaultObjectTables();
+// The tables of the NV1 build: the default ones but for the training's seventh list,
+// which there holds nine pop-up targets in three rows and three columns (the default
+// list slides four targets through its middle row).
+const ObjectTables& nvObjectTables();
 
 // --- The second stage's vehicles that carry people ------------------------------------------
 // Each waits in a set of the second stage (its course position and slot) ahead of the

@@ -5,11 +5,13 @@
 // and the rotation-plane bands.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "content/lorvantis/nv1_screens.h"
+#include "content/lorvantis/object_data.h"
 #include "content/lorvantis/sequence_data.h"
 #include "content/lorvantis/sprite_textures.h"
 #include "content/lorvantis/stage_data.h"
@@ -732,6 +734,42 @@ TEST_F(NvDraw, PicturesAndSights) {
   EXPECT_NE(std::find(first.begin(), first.end(), "S6 0x310 = 0xC80140"), first.end());  // (320, 200)
   EXPECT_EQ(kNvSightImages[0][0], 0x821F);
   EXPECT_EQ(kNvSightImages[1][1], 0xFC1F);
+}
+
+// --- Training lists -----------------------------------------------------------------------------------
+
+// This build's seventh training list is its own: nine pop-up targets (kind 90, entry 66,
+// standing up) in three columns and three rows at z 5, where the other build slides four
+// targets through the middle row; every other list is the other build's.
+TEST(TrainingLists, TheSeventhListIsNinePopUpTargetsInThreeRows) {
+  namespace cl = content::lorvantis;
+  const cl::ObjectSets& nv = cl::nvObjectTables().stages[5];
+  const cl::ObjectSets& other = cl::defaultObjectTables().stages[5];
+  ASSERT_EQ(nv.listCount, other.listCount);
+  for (int i = 0; i < nv.listCount; ++i) {
+    if (i != 6) EXPECT_EQ(nv.lists[i], other.lists[i]) << "list " << i;
+  }
+  std::vector<std::pair<float, float>> spots;
+  for (const cl::StageObjectPlacement* p = nv.lists[6]; p->kind != cl::kPlacementEnd; ++p) {
+    EXPECT_EQ(p->kind, 90);
+    EXPECT_EQ(p->behaviour, 66);
+    EXPECT_EQ(p->angles[0], 0x4000);
+    EXPECT_FLOAT_EQ(p->position[2], 5.0f);
+    spots.emplace_back(p->position[0], p->position[1]);
+  }
+  std::sort(spots.begin(), spots.end());
+  std::vector<std::pair<float, float>> grid;
+  for (float x : {-1.0f, 0.0f, 1.0f}) {
+    for (float y : {0.7f, 1.4f, 2.1f}) grid.emplace_back(x, y);
+  }
+  EXPECT_EQ(spots, grid);
+  int sliders = 0, placements = 0;
+  for (const cl::StageObjectPlacement* p = other.lists[6]; p->kind != cl::kPlacementEnd; ++p) {
+    ++placements;
+    sliders += p->behaviour == 32;
+  }
+  EXPECT_EQ(placements, 10);
+  EXPECT_EQ(sliders, 4);
 }
 
 // --- Item labels --------------------------------------------------------------------------------------

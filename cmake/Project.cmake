@@ -1,6 +1,12 @@
 # Shared build settings and helpers for every folder.
 
-set(PROJ_WARNINGS -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers)
+set(PROJ_WARNINGS -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers
+  -Wshadow=local -Wduplicated-cond -Wlogical-op -Wimplicit-fallthrough)
+# CI builds with warnings as errors (-DPROJ_WERROR=ON, .ci/run).
+option(PROJ_WERROR "Treat compiler warnings as errors" OFF)
+if(PROJ_WERROR)
+  list(APPEND PROJ_WARNINGS -Werror)
+endif()
 
 if(PROJ_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)

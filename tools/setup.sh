@@ -6,7 +6,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake pkg-config g++-multilib
+  build-essential cmake pkg-config g++-multilib clang-format
   libgtest-dev:i386 libgmock-dev:i386 libbenchmark-dev:i386
   libsdl2-dev:i386
   libpng-dev:i386 libfreetype-dev:i386 libsndfile1-dev:i386

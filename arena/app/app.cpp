@@ -107,7 +107,7 @@ int App_WinMain(HINSTANCE instance, HINSTANCE previous, char* commandLine, int s
 // --- Message loop --------------------------------------------------------------------------------
 
 int App_MainLoop(HINSTANCE, HINSTANCE, char*, int, HWND hwnd) {
-  SetRam32(wram::kMainMode, 0);
+  SetRam32(wram::kMainMode, mainmode::kStartUp);
   Cfg_IniPath();
   GameSettings.ScreenMode = static_cast<uint8_t>(Cfg_ReadScreenMode());
   Cfg_LoadAll();

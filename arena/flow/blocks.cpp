@@ -7,11 +7,12 @@
 #include "arena/data/decomp.h"
 #include "arena/data/files.h"
 #include "arena/display/planes/scl.h"
-#include "arena/flow/block_table.h"
 #include "arena/flow/flow_words.h"
 #include "arena/machine/cpu.h"
+#include "arena/machine/mainloop.h"
 #include "arena/machine/memory.h"
 #include "arena/machine/video_memory.h"
+#include "content/arena/screen_layout.h"
 #include "content/arena/screens.h"
 
 namespace arena {
@@ -32,12 +33,22 @@ constexpr uint32_t kRowBytes = 256;
 constexpr int kBigDigitRow = 12;
 constexpr int kDefaultPalette = 4;
 
-uint32_t sourceAddress(blocktab::BlockSource kind, uint32_t value) {
+using content::arena::ElementMode;
+using content::arena::ElementSource;
+using content::arena::kScreenElements;
+using content::arena::ScreenElement;
+static_assert(content::arena::kScreenElementCount == kBlockRows);
+
+uint32_t sourceAddress(ElementSource kind, uint32_t value) {
   switch (kind) {
-    case blocktab::kC: return Addr(PlaneMemory + kCommonScreen + value);
-    case blocktab::kW: return Addr(WorkRam + value);
-    case blocktab::kG: return Addr(content::arena::g_GlyphBlocks->blocks[value]);
-    case blocktab::kRamp: return Addr(CellRamp);
+    case ElementSource::Common:
+      return Addr(PlaneMemory + kCommonScreen + value);
+    case ElementSource::Raw:
+      return Addr(WorkRam + value);
+    case ElementSource::Glyph:
+      return Addr(content::arena::g_GlyphBlocks->blocks[value]);
+    case ElementSource::Ramp:
+      return Addr(CellRamp);
   }
   return 0;
 }
@@ -122,18 +133,21 @@ void loadTransferRegisters(const BlockTransferRow& t) {
 
 BlockTransferRow Screen_TransferRow(int row) {
   if (!validRow(row)) return {0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0};
-  const BlockTableRow& r = BlockTable[row];
-  uint32_t mode = r.mode == blocktab::kCopy ? kTransferCopy : r.mode == blocktab::kLzss ? kTransferLzss : kTransferSwap;
-  return {sourceAddress(r.sourceKind, r.source), Addr(PlaneMemory + r.destination), r.length, mode};
+  const ScreenElement& r = kScreenElements[row];
+  uint32_t mode = r.mode == ElementMode::Copy   ? kTransferCopy
+                  : r.mode == ElementMode::Lzss ? kTransferLzss
+                                                : kTransferSwap;
+  return {sourceAddress(r.source, r.sourceOffset), Addr(PlaneMemory + r.destination), r.length, mode};
 }
 
 CellPatternRow Screen_PatternRow(int row) {
   if (!validRow(row)) return {Addr(CellRamp), 1, 1, 0, 0, -1};
-  const BlockTableRow& r = BlockTable[row];
-  return {sourceAddress(r.cellKind, r.cells), r.width, r.height, r.base, r.step, r.target};
+  const ScreenElement& r = kScreenElements[row];
+  return {sourceAddress(r.cells, r.cellOffset), static_cast<int16_t>(r.width), static_cast<int16_t>(r.height), r.base,
+          static_cast<int16_t>(r.step),         static_cast<int16_t>(r.target)};
 }
 
-uint32_t Screen_TransferDestinationOffset(int row) { return validRow(row) ? BlockTable[row].destination : 0; }
+uint32_t Screen_TransferDestinationOffset(int row) { return validRow(row) ? kScreenElements[row].destination : 0; }
 
 uint32_t TextCell(int row, int column) {
   return Addr(PlaneMemory + kTextMap + static_cast<uint32_t>(row) * kRowBytes + static_cast<uint32_t>(column) * 4);
@@ -282,7 +296,7 @@ void Screen_LoadBlockArgs() {
 
 void Screen_LoadNameEntryBlocks() {
   Screen_RunTransfer(12);
-  if (MAIN_MODE != 15) Screen_RunTransfer(24);
+  if (MAIN_MODE != mainmode::kRankEntry) Screen_RunTransfer(24);
   for (int row = 25; row <= 28; ++row) Screen_RunTransfer(row);
 }
 

@@ -4,6 +4,7 @@
 
 #include "arena/flow/camera.h"
 #include "arena/flow/camera_common.h"
+#include "arena/machine/mainloop.h"
 
 namespace arena {
 
@@ -64,7 +65,7 @@ namespace {
 constexpr uint32_t kPos[3] = {cam::kPosX, cam::kPosY, cam::kPosZ};
 constexpr uint32_t kTarget[3] = {cam::kTargetX, cam::kTargetY, cam::kTargetZ};
 
-bool InMatch() { return Ram32(wram::kMainMode) == 11; }
+bool InMatch() { return Ram32(wram::kMainMode) == mainmode::kMatch; }
 bool MatchDecided() { return (Ram32(vw::kGameState) & vw::kStateDecided) != 0; }
 
 int32_t Distance3(const uint8_t* c, uint32_t from, uint32_t to) {

@@ -118,7 +118,7 @@ void Match_ContinueCountdown() {
   g_HudFlags &= ~kHudContinueShown;
   if (g_PlayKind != 3) {
     MatchCaption(kCaptionContinuePlace) = 0;
-    MAIN_MODE = 12;
+    MAIN_MODE = mainmode::kAfterMatch;
     return;
   }
   // Two players: the winner goes on alone against the computer.
@@ -155,7 +155,7 @@ void Match_ChallengerWait() {
   g_SelAfterMatch = 0;
   g_SelJoined |= 3;
   g_PlayKind = 3;
-  MAIN_MODE = 8;
+  MAIN_MODE = mainmode::kSelectEnter;
   g_HudFlags = 0;
   g_SelFinished = -1;
   g_DisplayRequest.bits = 0x80000033;
@@ -179,7 +179,7 @@ void Match_ReturnToSelect() {
   if (g_PlayMode == 3 && g_PcSubMode == 0 &&
       (held(0, kMenuConditionButtons) || held(1, kMenuConditionButtons))) {
     g_DisplayRequest.bits = 0x80000031;
-    MAIN_MODE = 27;
+    MAIN_MODE = mainmode::kMenuEnter;
     return;
   }
   Screen_SceneChange();
@@ -187,7 +187,7 @@ void Match_ReturnToSelect() {
   if (g_AttractAlternation > 0 && g_PlayMode != 3 && g_PlayKind != 3) {
     SUB_MODE = 0;
   } else {
-    MAIN_MODE = 8;
+    MAIN_MODE = mainmode::kSelectEnter;
   }
 }
 

@@ -11,6 +11,7 @@
 #include "arena/flow/overlays.h"
 #include "arena/flow/screens_words.h"
 #include "arena/machine/cpu.h"
+#include "arena/machine/mainloop.h"
 #include "arena/machine/memory.h"
 #include "arena/machine/pads.h"
 #include "arena/machine/vblank.h"
@@ -184,7 +185,7 @@ void Dan_JudgeFrame() {
 
 void Dan_Enter() {
   if (!rankingMode()) {
-    MAIN_MODE = 29;
+    MAIN_MODE = mainmode::kOpeningEnter;
     g_PlayKind = 0;
     return;
   }
@@ -213,7 +214,7 @@ void Dan_Enter() {
   const int resultClass = (result >= 6 ? 1 : 0) + (result == 14 ? 1 : 0);
   g_DanResultTimer = DanResultTimes[resultClass];
   Glue_CdPlay(17 + resultClass, 17 + resultClass, 0);
-  MAIN_MODE = 26;
+  MAIN_MODE = mainmode::kDan;
 }
 
 void Dan_Run() {
@@ -233,7 +234,7 @@ void Dan_Run() {
   Pcs_DanRestoreScreen();
   Opt_ApplyTables();
   g_PlayKind = 0;
-  MAIN_MODE = 29;
+  MAIN_MODE = mainmode::kOpeningEnter;
   if (g_DanDataHandle) {
     plat::win::GlobalUnlock(g_DanDataHandle);
     plat::win::GlobalFree(g_DanDataHandle);

@@ -113,7 +113,7 @@ void End_Enter() {
   SetColourEntry(0, 0);
   Screen_TransferAndDrawAt(menuMap(0x170C), 0x66);
   g_DisplayRequest.bits |= 0x40000000;
-  MAIN_MODE = 7;
+  MAIN_MODE = mainmode::kEnding;
   SUB_MODE = 0;
   Pcov_LoadEndPictures();
   g_EndCaptionOn = 0;

@@ -12,6 +12,7 @@
 #include "arena/flow/screen.h"
 #include "arena/judge/round_end.h"
 #include "arena/machine/cpu.h"
+#include "arena/machine/mainloop.h"
 #include "arena/machine/memory.h"
 #include "arena/machine/pads.h"
 #include "arena/flow/ranking.h"
@@ -107,7 +108,7 @@ void Match_Setup() {
   Match_ResetAnimPhase();
   g_SelectResult[0] = -1;
   g_SelectResult[1] = -1;
-  MAIN_MODE = 8;
+  MAIN_MODE = mainmode::kSelectEnter;
 }
 
 void Match_Run() {
@@ -143,14 +144,14 @@ void Match_AfterMatch() {
   }
   MatchCaption(kCaptionBig) = kBigGameOver;
   g_SubModeTimer = 90;
-  MAIN_MODE = 13;
+  MAIN_MODE = mainmode::kEndOfGame;
   Match_EndOfGame();
 }
 
 void Match_EndOfGame() {
   if (g_StageNumber >= 9) {
     if (g_RankEntryBytes[1] == 0) {
-      MAIN_MODE = 14;
+      MAIN_MODE = mainmode::kRankEntryEnter;
       g_RankEntryBytes[0] = 0;
       return;
     }
@@ -164,7 +165,7 @@ void Match_EndOfGame() {
   Screen_SceneChange();
   g_SelJoined = 0;
   g_PlayKind = 0;
-  MAIN_MODE = 25;
+  MAIN_MODE = mainmode::kDanEnter;
 }
 
 }  // namespace arena

@@ -7,6 +7,7 @@
 #include "arena/flow/flow_words.h"
 #include "arena/flow/screen.h"
 #include "arena/machine/cpu.h"
+#include "arena/machine/mainloop.h"
 #include "arena/machine/memory.h"
 #include "arena/machine/pads.h"
 #include "arena/machine/vblank.h"
@@ -76,7 +77,7 @@ void toPictureTwo() {
 void endOpening() {
   movePlane8(0, 0);
   g_DisplayRequest.bits = 0x80000000;
-  MAIN_MODE = 1;
+  MAIN_MODE = mainmode::kTitleEnter;
   Glue_CdStop();
 }
 
@@ -150,7 +151,7 @@ void Opening_ScreenOff() { g_DisplayRequest.bits = 0x80000000; }
 void Opening_Enter() {
   g_PresentEnabled = 1;
   g_DisplayRequest.bits = 0x80000001;
-  MAIN_MODE = 30;
+  MAIN_MODE = mainmode::kOpeningUnpack;
   g_OpeningPicture = 1;
   g_OpeningTimer = 0;
   movePlane8(0, 0);
@@ -180,7 +181,7 @@ void Opening_Unpack() {
     for (uint32_t i = 0; i < 2048; ++i) Wr16(PlaneMemory + kMaps[m] + 4 * i + 2, m == 0 ? 0x0010 : 0x0020);
   }
   for (uint32_t at = 0x18000; at < 0x20000; at += 4) Wr32(PlaneMemory + at, Rd32(PlaneMemory + at) + 0x1C00);
-  MAIN_MODE = 31;
+  MAIN_MODE = mainmode::kOpeningFade;
   g_DisplayRequest.bits = 0x40000000;
   g_OpeningFadeA = 1;
   g_OpeningFadeB = 0;

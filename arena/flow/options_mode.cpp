@@ -308,7 +308,7 @@ void Opt_Enter() {
   Ld_CloseSet();
   Screens_PlayEffect(11);
   Opt_LoadMenuGraphics();
-  MAIN_MODE = 17;
+  MAIN_MODE = mainmode::kOptions;
   setSubMode(1);
 }
 
@@ -446,7 +446,7 @@ void Opt_Leave() {
   copySaved(false);
   Screens_PlayEffect(7);
   setSubMode(0);
-  MAIN_MODE = 4;
+  MAIN_MODE = mainmode::kGameStart;
   PaletteMode = kPaletteNormal;
 }
 

@@ -147,7 +147,7 @@ void Rank_EntryEnter() {
   Rank_NameEntryStart();
   g_RankTimer = -1;
   g_ModeTimer = -1;
-  MAIN_MODE = 15;
+  MAIN_MODE = mainmode::kRankEntry;
 }
 
 void Rank_NameEntryStart() {
@@ -248,7 +248,7 @@ void Rank_EntryFinish() {
   g_RankEntryBytes[1] = 1;
   g_RankEntryBytes[0] = 0;
   SetRam8(wram::kScreen2D, 0);
-  MAIN_MODE = 13;
+  MAIN_MODE = mainmode::kEndOfGame;
   Glue_CdStop();
 }
 
@@ -443,7 +443,7 @@ void Rank_DisplayEnter() {
   Screen_LoadNameEntryBlocks();
   g_RankPage = 0;
   g_RankTimer = 150;
-  MAIN_MODE = 33;
+  MAIN_MODE = mainmode::kRankDisplay;
 }
 
 void Rank_DisplayRun() {
@@ -475,7 +475,7 @@ void Rank_DisplayRun() {
   g_StageId = g_RankStage % 8 + 1;
   g_RankStage = static_cast<uint8_t>(g_RankStage + 1);
   Match_ClearTaskList();
-  MAIN_MODE = 29;
+  MAIN_MODE = mainmode::kOpeningEnter;
   Pcov_FreeRankPictures();
 }
 

@@ -17,6 +17,7 @@
 #include "arena/flow/overlays.h"
 #include "arena/flow/screen.h"
 #include "arena/machine/cpu.h"
+#include "arena/machine/mainloop.h"
 #include "arena/machine/memory.h"
 #include "arena/machine/pads.h"
 #include "arena/machine/vblank.h"
@@ -115,7 +116,7 @@ void Rpl_SceneEnter() {
   Screen_EraseBlockAt(TextCell(23, 3), kPlateRow);
   Screen_RunTransfer(kBigCharacterRow);
   g_DisplayRequest.bits = 0x40010000;
-  MAIN_MODE = 23;
+  MAIN_MODE = mainmode::kReplayScene;
   SUB_MODE = 0;
   Pcov_LoadCaptionFiles();
   Rpl_SceneRun();
@@ -234,7 +235,7 @@ void Rpl_RoundPlay() {
   StopTaskRow(8);
   g_FightActive = 0;
   g_GameState &= ~kStatePlayback;
-  MAIN_MODE = 12;
+  MAIN_MODE = mainmode::kAfterMatch;
   Pcov_FreeCaptionFiles();
 }
 

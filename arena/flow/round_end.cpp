@@ -375,7 +375,7 @@ void Match_RoundEndStep() {
   } else if (g_RuleContinue > 0) {
     SUB_MODE = 14;
   } else {
-    MAIN_MODE = 12;
+    MAIN_MODE = mainmode::kAfterMatch;
   }
   if (!courseOver) return;
   Match_ClearTaskList();

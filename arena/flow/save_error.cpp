@@ -34,7 +34,7 @@ void BUP_err_init() {
   g_BupRestarted = 1;
   const uint32_t kind = (g_BupErrorKind / 4) & 3;
   Opt_CopyVsBlock(SaveErrorPictures[kind], SaveErrorPictureCells[kind], 0x200000, 0xCC2);
-  MAIN_MODE = 19;
+  MAIN_MODE = mainmode::kSaveErrorControl;
   g_DisplayRequest.bits |= 0x40000000;
   // The screen comes at start-up, before the opening has first turned the
   // presentation of frames on: without this the message would never be seen.
@@ -63,7 +63,7 @@ void BUP_err_exit() {
   if (kind >= 2) Bup_Recreate();
   g_BupUsable = 0;
   g_BupRestarted = 1;
-  MAIN_MODE = 0;
+  MAIN_MODE = mainmode::kStartUp;
   g_DisplayRequest.scaleX = 0x23333;
   g_DisplayRequest.bits |= 0x80002001;
   Spr_EndFrame();

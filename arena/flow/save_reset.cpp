@@ -14,7 +14,7 @@ namespace arena {
 
 void _BUP_error() {
   App_DebugPrint("_BUP_error\n");
-  MAIN_MODE = 0;
+  MAIN_MODE = mainmode::kStartUp;
   g_BupRestarted = 1;
   Bup_Recreate();
   Main_JumpToRecovery(kExitSaveError);

@@ -15,6 +15,7 @@
 #include "arena/flow/view_words.h"
 #include "arena/machine/cpu.h"
 #include "arena/machine/fixmath.h"
+#include "arena/machine/mainloop.h"
 #include "arena/machine/memory.h"
 #include "arena/machine/vblank.h"
 #include "arena/machine/workram_map.h"
@@ -277,7 +278,7 @@ void Scene_StageTaskFrame() {
   g_DisplayRequest.bits |= kReqRotationOn;
   DepthOrder();
 
-  if (Ram32(wram::kMainMode) == 11 && Ram32(wram::kSubMode) <= 6) {
+  if (Ram32(wram::kMainMode) == mainmode::kMatch && Ram32(wram::kSubMode) <= 6) {
     Scene_DrawFloorFull();
   } else if (Ram8(vw::kPlayer1Drawn) == 0) {
     Scene_DrawFloorNear();

@@ -112,7 +112,7 @@ void Sel_Enter() {
   g_SelRunning = 1;
   Screen_LoadSelectScreenData();
   Chr_SelectMode8Tables();
-  MAIN_MODE = 9;
+  MAIN_MODE = mainmode::kSelect;
   g_DisplayRequest.scaleX = 0x23333;
   for (int p = 0; p < 2; ++p) Wr16(FighterOf(p) + fgt::kColourVariant, 0);
   g_DisplayRequest.bits = 0x00401800;
@@ -135,7 +135,7 @@ void Sel_Run() {
   stopTask(wram::kHandleRow12);
   stopTask(wram::kHandleRow13);
   g_SelRunning = 0;
-  MAIN_MODE = 24;
+  MAIN_MODE = mainmode::kEnterMatch;
   Dan_PickTaskSet();
 }
 
@@ -147,7 +147,7 @@ void Mode_EnterMatch() {
   SetColourEntry(0, 0);
   drawPlate();
   Chr_LoadTextureTable();
-  MAIN_MODE = 11;
+  MAIN_MODE = mainmode::kMatch;
   SUB_MODE = 0;
   clearFirstColours();
 }

@@ -454,7 +454,7 @@ void Team_RunObjects() {
 }
 
 int Team_MenuMachine() {
-  if (MAIN_MODE != 5 && g_TeamState <= 7) return 0;
+  if (MAIN_MODE != mainmode::kModeSelect && g_TeamState <= 7) return 0;
   g_pad[0] = ~PadState[0].pressed & 0xFFF8;
   g_pad[1] = ~PadState[1].pressed & 0xFFF8;
   static const int32_t kKindAt[3][2] = {{144, 128}, {144, 184}, {144, 240}};
@@ -674,7 +674,7 @@ int Team_MatchHook() {
   const uint32_t mode = MAIN_MODE;
   if ((mode == 8 || mode == 9) && g_TeamBoutOver) {
     g_TeamBoutOver = 0;
-    MAIN_MODE = 5;
+    MAIN_MODE = mainmode::kModeSelect;
     g_TeamState = 12;
     g_PcSubMode = 2;
     Sreq_StopEffects();

@@ -7,6 +7,7 @@
 #include "arena/flow/flow_words.h"
 #include "arena/flow/screen.h"
 #include "arena/machine/cpu.h"
+#include "arena/machine/mainloop.h"
 #include "arena/machine/memory.h"
 #include "arena/machine/pads.h"
 #include "arena/machine/vblank.h"
@@ -139,7 +140,7 @@ void Menu_Enter() {
     g_MenuDecided[p] = 0;
   }
   g_DisplayRequest.bits = 0x40000000;
-  MAIN_MODE = 28;
+  MAIN_MODE = mainmode::kMenu;
 }
 
 void Menu_Run() {
@@ -189,7 +190,7 @@ void Menu_Finish() {
   }
   const int8_t chosen = (g_MenuFrame & 4) ? g_MenuStage[0] : g_MenuStage[1];
   g_VersusStageCounter = static_cast<uint8_t>(chosen - 1);
-  MAIN_MODE = 11;
+  MAIN_MODE = mainmode::kMatch;
   SUB_MODE = 0;
   Vbl_ScreenOff();
   Screen_BlankPlaneMem10000();

@@ -135,7 +135,7 @@ void creditWait() {
   Ld_CloseSet();
   g_ReloadRequest = 0;
   Screens_PlayEffect(14);
-  MAIN_MODE = 1;
+  MAIN_MODE = mainmode::kTitleEnter;
   g_DisplayRequest.bits |= 1;
 }
 
@@ -158,7 +158,7 @@ void Mode_TitleEnter() {
   Cpu.r[5] = 0;
   Cell_SetMap();
   g_DisplayRequest.bits |= 0x80000033;
-  MAIN_MODE = 2;
+  MAIN_MODE = mainmode::kTitleSetup;
 }
 
 void Mode_TitleSetup() {
@@ -181,7 +181,7 @@ void Mode_TitleSetup() {
   g_DisplayRequest.bits |= 0x800000;
   g_TitleSeqPos = 0;
   g_TitleSeqCount = 0;
-  MAIN_MODE = 3;
+  MAIN_MODE = mainmode::kTitle;
   g_ModeTimer = 150;
   Screen_RunTransfer(PickByAltFlag(10, 11));
   if (g_TitleAlternate > 0) Screen_TransferAndDrawAt(TextCell(24, 15), 9, 0);
@@ -232,7 +232,7 @@ void Mode_Title() {
     g_OptionsDriverFlag = static_cast<uint8_t>(driver);
     g_MenuPadPc = static_cast<uint32_t>(driver);
     Screens_PlayEffect(11);
-    MAIN_MODE = 4;
+    MAIN_MODE = mainmode::kGameStart;
     g_DisplayRequest.bits |= 1;
     return;
   }
@@ -241,7 +241,7 @@ void Mode_Title() {
   // 5. X, Y and Z together switch the title variant.
   if (Screens_Pressed(0, kButtonX) && Screens_Pressed(0, kButtonY) && Screens_Pressed(0, kButtonZ)) {
     g_TitleAlternate = g_TitleAlternate > 0 ? 0 : 1;
-    MAIN_MODE = 1;
+    MAIN_MODE = mainmode::kTitleEnter;
     Ld_CloseSet();
     return;
   }
@@ -252,7 +252,7 @@ void Mode_Title() {
   }
   g_DisplayRequest.bits |= 0x80000030;
   Ld_CloseSet();
-  MAIN_MODE = 6;
+  MAIN_MODE = mainmode::kEndingEnter;
 }
 
 void Mode_GameStart() {
@@ -264,7 +264,7 @@ void Mode_GameStart() {
   for (int row = 30; row <= 33; ++row) Screen_RunTransfer(row);
   g_DisplayRequest.bits |= 0x40000000;
   g_RotationOn = 1;
-  MAIN_MODE = 5;
+  MAIN_MODE = mainmode::kModeSelect;
 }
 
 void Mode_ModeSelect() {
@@ -272,7 +272,7 @@ void Mode_ModeSelect() {
   const int pad = g_MenuPadPc == 0 ? 0 : 1;
   if (Screens_Pressed(pad, kButtonB)) {
     Screens_PlayEffect(15);
-    MAIN_MODE = 1;
+    MAIN_MODE = mainmode::kTitleEnter;
     Ld_CloseSet();
     g_ReloadRequest = 0;
     g_DisplayRequest.bits |= 1;
@@ -331,7 +331,7 @@ void Mode_StartMatchFlow() {
   Glue_CdPlay(6, 6, 15);
   Screens_PlayEffect(11);
   Screens_PlayEffect(13);
-  MAIN_MODE = 10;
+  MAIN_MODE = mainmode::kMatchSetup;
   g_DisplayRequest.bits |= 0x80000003;
 }
 
@@ -346,15 +346,15 @@ void Mode_StartVersus() {
   g_GameKind = 3;
   g_ControlPlayers = 3;
   g_JoinedPlayers = 3;
-  MAIN_MODE = 10;
+  MAIN_MODE = mainmode::kMatchSetup;
 }
 
-void Mode_PickOption() { MAIN_MODE = 16; }
+void Mode_PickOption() { MAIN_MODE = mainmode::kOptionsEnter; }
 
 void Mode_PickTeamBattle() {
   Mode_StartMatchFlow();
   g_PcSubMode = 2;
-  MAIN_MODE = 5;
+  MAIN_MODE = mainmode::kModeSelect;
   Team_RequestScreenClear();
 }
 
@@ -381,20 +381,20 @@ void Mode_CreditScreen36() {
   PaletteMode = kPaletteDimmed;
   creditTextSetup();
   printCredits(CreditPage36);
-  MAIN_MODE = 37;
+  MAIN_MODE = mainmode::kCreditWait37;
 }
 
 void Mode_CreditScreen38() {
   PaletteMode = kPaletteDimmed;
   creditTextSetup();
   printCredits(CreditPage38);
-  MAIN_MODE = 37;
+  MAIN_MODE = mainmode::kCreditWait37;
 }
 
 void Mode_CreditScreen40() {
   PaletteMode = kPaletteDimmed;
   printCredits(CreditPage40);
-  MAIN_MODE = 41;
+  MAIN_MODE = mainmode::kCreditWait41;
 }
 
 void Mode_CreditWait37() { creditWait(); }

@@ -46,7 +46,7 @@ int Pcs_WatchModeHook() {
 }
 
 void Pcs_WatchSelectInput() {
-  if (MAIN_MODE == 8) {
+  if (MAIN_MODE == mainmode::kSelectEnter) {
     for (WatchInput& w : g_WatchInput) {
       w.step = 0;
       w.phase = 0;
@@ -55,7 +55,7 @@ void Pcs_WatchSelectInput() {
     }
     return;
   }
-  if (MAIN_MODE != 9) return;
+  if (MAIN_MODE != mainmode::kSelect) return;
   for (int p = 0; p < 2; ++p) {
     WatchInput& w = g_WatchInput[p];
     if (w.phase > 1) continue;

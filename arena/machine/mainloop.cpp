@@ -273,7 +273,7 @@ void startUp() {
   Cpu.r[10] = Addr(g_TaskTable);
   Task_BuildList();
   SetRam32(wram::kPauseFlags, 0);
-  SetRam32(wram::kMainMode, 0);
+  SetRam32(wram::kMainMode, mainmode::kStartUp);
   SetRam32(wram::kSavedStackTop, Cpu.r[15]);
 }
 

@@ -701,21 +701,23 @@ Part shinPart(const Body& b) {
   p.density = 140;
   p.paint = [b](const Spot& s) {
     const V q = s.p;
-    const FighterLook& l = b.look;
-    if (l.bottom == BottomCut::kArmour) {
+    const FighterLook& lk = b.look;
+    if (lk.bottom == BottomCut::kArmour) {
       if (q.u > -0.045 && facesFront(s)) return inkOf(kRampGear);
       if (facesFront(s) && std::fabs(q.l) < 0.004) return colourInk(kColourGlow);
       return inkOf(kRampBottom, near(q.u, -0.2, 0.004) ? -2 : 0);
     }
-    if (l.feet == FootWear::kBoots && q.u < -0.16) return inkOf(kRampShoes, near(q.u, -0.168, 0.008) ? 1 : 0);
-    if (l.feet == FootWear::kBare && q.u < -0.405) return skin(q);
-    if (l.feet == FootWear::kBare && q.u < -0.39) return inkOf(kRampBottom, 1);
-    if (l.feet == FootWear::kWraps && q.u < -0.395) return inkOf(kRampShoes, near(std::fmod(q.u + 10.0, 0.014), 0.007, 0.002) ? -1 : 0);
-    if (l.bottom == BottomCut::kWideTrousers && q.u < -0.38) return inkOf(kRampBottomTrim);
+    if (lk.feet == FootWear::kBoots && q.u < -0.16) return inkOf(kRampShoes, near(q.u, -0.168, 0.008) ? 1 : 0);
+    if (lk.feet == FootWear::kBare && q.u < -0.405) return skin(q);
+    if (lk.feet == FootWear::kBare && q.u < -0.39) return inkOf(kRampBottom, 1);
+    if (lk.feet == FootWear::kWraps && q.u < -0.395)
+      return inkOf(kRampShoes, near(std::fmod(q.u + 10.0, 0.014), 0.007, 0.002) ? -1 : 0);
+    if (lk.bottom == BottomCut::kWideTrousers && q.u < -0.38) return inkOf(kRampBottomTrim);
     if (b.character == 7 && q.u < -0.405) return inkOf(kRampBottomTrim, near(q.u, -0.41, 0.003) ? -1 : 1);  // steel cuffs
     if (hasStripe(b) && s.n.l > 0.6 && std::fabs(q.f) < 0.011) return inkOf(kRampBottomTrim);
-    if (l.bottom == BottomCut::kHakama && facesFront(s) && near(std::fmod(q.l + 1.0, 0.04), 0.02, 0.003)) return inkOf(kRampBottom, -1);
-    if (l.bottom == BottomCut::kTights && facesFront(s) && std::fabs(q.l) < 0.011) return inkOf(kRampBottom, 1);
+    if (lk.bottom == BottomCut::kHakama && facesFront(s) && near(std::fmod(q.l + 1.0, 0.04), 0.02, 0.003))
+      return inkOf(kRampBottom, -1);
+    if (lk.bottom == BottomCut::kTights && facesFront(s) && std::fabs(q.l) < 0.011) return inkOf(kRampBottom, 1);
     if (q.u > -0.05 && near(std::fmod(q.u + q.l + 10.0, 0.025), 0.012, 0.0025)) return inkOf(kRampBottom, -1);  // behind the knee
     return cloth(kRampBottom, q);
   };
@@ -732,9 +734,9 @@ Part footPart(const Body& b) {
   p.density = 170;
   p.paint = [b, g](const Spot& s) {
     const V q = s.p;
-    const FighterLook& l = b.look;
+    const FighterLook& lk = b.look;
     const bool sole = facesDown(s) || q.u < g + 0.008;
-    switch (l.feet) {
+    switch (lk.feet) {
       case FootWear::kShoes:
         if (sole) return inkOf(kRampShoes, -2);
         if (facesUp(s) && q.f > 0.0 && q.f < 0.1 && std::fabs(q.l) < 0.02 && near(std::fmod(q.f + 1.0, 0.022), 0.011, 0.003)) {
@@ -744,8 +746,8 @@ Part footPart(const Body& b) {
       case FootWear::kBoots:
       case FootWear::kArmour:
         if (sole) return inkOf(kRampShoes, -2);
-        if (l.feet == FootWear::kArmour && near(std::fmod(q.f + 1.0, 0.05), 0.0, 0.003)) return inkOf(kRampGear, -1);
-        return inkOf(l.feet == FootWear::kArmour ? kRampGear : kRampShoes);
+        if (lk.feet == FootWear::kArmour && near(std::fmod(q.f + 1.0, 0.05), 0.0, 0.003)) return inkOf(kRampGear, -1);
+        return inkOf(lk.feet == FootWear::kArmour ? kRampGear : kRampShoes);
       case FootWear::kSandals:
         if (sole) return inkOf(kRampShoes, -1);
         if (facesUp(s) && (near(q.f, 0.03, 0.01) || near(q.f, 0.115, 0.008))) return inkOf(kRampShoes);
@@ -774,18 +776,18 @@ Part upperArmPart(const Body& b) {
   p.density = 150;
   p.paint = [b](const Spot& s) {
     const V q = s.p;
-    const FighterLook& l = b.look;
-    if (l.top == TopCut::kArmour) {
+    const FighterLook& lk = b.look;
+    if (lk.top == TopCut::kArmour) {
       if (q.u > -0.07) return inkOf(kRampGear, near(q.u, -0.07, 0.006) ? -1 : 0);
       if (s.n.l > 0.6 && std::fabs(q.f) < 0.004) return colourInk(kColourGlow);
       return inkOf(kRampTop, near(q.u, -0.16, 0.004) ? -2 : 0);
     }
-    if (l.sleeves >= 1) {
-      const double end = l.sleeves == 1 ? -b.upperArm + 0.05 : -10.0;
+    if (lk.sleeves >= 1) {
+      const double end = lk.sleeves == 1 ? -b.upperArm + 0.05 : -10.0;
       if (q.u > end + 0.018) return cloth(kRampTop, q, near(q.u, 0.025, 0.004) ? -1 : 0);
-      if (q.u > end) return inkOf(l.top == TopCut::kGi ? kRampTop : kRampTopTrim, 1);
+      if (q.u > end) return inkOf(lk.top == TopCut::kGi ? kRampTop : kRampTopTrim, 1);
     }
-    if (l.top == TopCut::kLeotard && q.u > 0.015) return cloth(kRampTop, q);
+    if (lk.top == TopCut::kLeotard && q.u > 0.015) return cloth(kRampTop, q);
     // Bare arm: the shoulder's and the biceps' shading.
     if (facesFront(s) && near(q.u, -b.upperArm * 0.55, 0.01)) return skin(q, -1);
     return skin(q);
@@ -803,20 +805,21 @@ Part foreArmPart(const Body& b) {
   p.density = 150;
   p.paint = [b](const Spot& s) {
     const V q = s.p;
-    const FighterLook& l = b.look;
+    const FighterLook& lk = b.look;
     const double fromWrist = q.u + b.foreArm;
-    if (l.top == TopCut::kArmour) {
+    if (lk.top == TopCut::kArmour) {
       if (s.n.l > 0.6 && std::fabs(q.f) < 0.004) return colourInk(kColourGlow);
       return inkOf(fromWrist < 0.05 ? kRampGear : kRampTop, near(fromWrist, 0.05, 0.004) ? -2 : 0);
     }
-    if (l.sleeves >= 2) {
+    if (lk.sleeves >= 2) {
       if (fromWrist < 0.03) return inkOf(kRampTopTrim, fromWrist < 0.006 ? -1 : 0);
       return cloth(kRampTop, q);
     }
-    if (l.bracers && fromWrist < b.foreArm * 0.62 && fromWrist > 0.008) {
+    if (lk.bracers && fromWrist < b.foreArm * 0.62 && fromWrist > 0.008) {
       return inkOf(kRampGear, near(fromWrist, b.foreArm * 0.31, 0.004) || near(fromWrist, 0.012, 0.003) ? -2 : 0);
     }
-    if (l.wristWraps && fromWrist < 0.065) return inkOf(kRampTopTrim, near(std::fmod(fromWrist + q.l * 0.5 + 1.0, 0.016), 0.008, 0.002) ? -1 : 0);
+    if (lk.wristWraps && fromWrist < 0.065)
+      return inkOf(kRampTopTrim, near(std::fmod(fromWrist + q.l * 0.5 + 1.0, 0.016), 0.008, 0.002) ? -1 : 0);
     if (b.character == 5 && fromWrist < 0.03 && fromWrist > 0.006) return inkOf(kRampGear);  // wristbands
     return skin(q);
   };

@@ -1,4 +1,4 @@
-// The screen elements of the common screen file, by row number.
+// The block-transfer and cell-pattern table: the screen elements by row number.
 #include "content/arena/screen_layout.h"
 
 namespace content::arena {

@@ -1,8 +1,9 @@
 // The layout of arena's common screen file SCL_PVX.BIN and of RAW_J.BIN: where
-// each screen element's characters and cell values lie (the offsets, sizes and
-// cell shapes the game's block-transfer and cell-pattern tables name), where the
-// stage, select and title palettes lie, and where the two opening pictures are.
-// The writers of these files place this build's pictures by it.
+// each screen element's characters and cell values lie, where the stage, select
+// and title palettes lie, and where the two opening pictures are.
+// kScreenElements is the game's block-transfer and cell-pattern table, rows 0-102
+// by their shared row numbers (arena/flow/blocks.cpp resolves its rows); the
+// writers of these files place this build's pictures by the same table.
 #pragma once
 
 #include <cstdint>

@@ -1,26 +1,13 @@
 #include "content/arena/sprite_content.h"
 
 #include "content/arena/fighter_looks.h"
+#include "content/arena/pixel_font.h"
 
 namespace content::arena {
 
 namespace {
 
 // --- HUD glyphs ---------------------------------------------------------------------------
-
-// The digits 0-9 as 5 x 7 dot rows (bit 4 the left column).
-constexpr uint8_t kDigitRows[10][7] = {
-    {0x0E, 0x11, 0x13, 0x15, 0x19, 0x11, 0x0E},  // 0
-    {0x04, 0x0C, 0x04, 0x04, 0x04, 0x04, 0x0E},  // 1
-    {0x0E, 0x11, 0x01, 0x02, 0x04, 0x08, 0x1F},  // 2
-    {0x1E, 0x01, 0x01, 0x0E, 0x01, 0x01, 0x1E},  // 3
-    {0x02, 0x06, 0x0A, 0x12, 0x1F, 0x02, 0x02},  // 4
-    {0x1F, 0x10, 0x1E, 0x01, 0x01, 0x11, 0x0E},  // 5
-    {0x06, 0x08, 0x10, 0x1E, 0x11, 0x11, 0x0E},  // 6
-    {0x1F, 0x01, 0x02, 0x04, 0x08, 0x08, 0x08},  // 7
-    {0x0E, 0x11, 0x11, 0x0E, 0x11, 0x11, 0x0E},  // 8
-    {0x0E, 0x11, 0x11, 0x0F, 0x01, 0x02, 0x0C},  // 9
-};
 
 constexpr uint8_t kOutline = 10;     // black
 constexpr uint8_t kUpperBody = 13;   // yellow
@@ -31,7 +18,7 @@ constexpr uint8_t kLowerBody = 12;   // light orange
 constexpr bool DigitBody(int digit, int x, int y) {
   if (x < 1 || y < 1 || x > 15 || y > 21) return false;
   const int cx = (x - 1) / 3, cy = (y - 1) / 3;
-  return (kDigitRows[digit][cy] >> (4 - cx)) & 1;
+  return (fontRows(static_cast<char>('0' + digit))[cy] >> (4 - cx)) & 1;
 }
 
 // Small images from text rows: '.' transparent, letters a-l the colours 10-21.

@@ -1,24 +1,12 @@
 #include "content/lorvantis/nv1_text.h"
 
-#include "content/lorvantis/screens.h"
+#include "content/lorvantis/text_colours.h"
 
 #include <cstring>
 
 namespace content::lorvantis {
 
 namespace {
-
-// The fixed colours of screen palette indices 160-207 that the text palettes name.
-const uint8_t kTextScreenColours[48][3] = {
-    {248, 0, 0},     {0, 0, 0},       {24, 24, 24},    {88, 48, 40},    {160, 56, 8},    {184, 184, 184},
-    {224, 224, 224}, {248, 248, 248}, {224, 200, 104}, {248, 120, 0},   {248, 248, 0},   {112, 112, 112},
-    {88, 88, 88},    {248, 0, 0},     {208, 208, 208}, {16, 16, 16},    {152, 152, 128}, {208, 208, 128},
-    {248, 248, 176}, {248, 232, 24},  {248, 208, 24},  {192, 152, 24},  {96, 96, 48},    {88, 96, 104},
-    {128, 128, 88},  {8, 8, 8},       {240, 240, 240}, {248, 32, 88},   {128, 128, 72},  {248, 56, 0},
-    {88, 88, 48},    {176, 160, 104}, {128, 96, 64},   {0, 48, 0},      {0, 192, 0},     {16, 152, 0},
-    {152, 160, 184}, {32, 64, 248},   {56, 128, 248},  {80, 184, 248},  {176, 112, 24},  {0, 0, 248},
-    {176, 184, 200}, {56, 104, 224},  {248, 168, 0},   {248, 192, 0},   {248, 208, 0},   {176, 176, 200},
-};
 
 }  // namespace
 
@@ -28,7 +16,7 @@ bool nvShadedCharacter(int n) {
 
 uint16_t nvTextIndexColour(uint8_t index) {
   if (index < 160 || index >= 208) return 0;
-  const uint8_t* rgb = kTextScreenColours[index - 160];
+  const uint8_t* rgb = kFixedTextPalette[index - 160];
   return static_cast<uint16_t>((rgb[0] >> 3) | ((rgb[1] >> 3) << 5) | ((rgb[2] >> 3) << 10));
 }
 
@@ -70,7 +58,7 @@ int nvLayOutTextCharacters(const std::string& fixData, uint8_t* cells, uint16_t*
 // colour table holds them: the 8-bit screen index of each pixel value (0 draws nothing,
 // 255 the shadow).
 void nvTextPaletteColours(uint16_t* colours) {
-  for (int i = 0; i < 256; ++i) colours[i] = nvTextIndexColour(static_cast<uint8_t>(kOptionTextColours[i]));
+  for (int i = 0; i < 256; ++i) colours[i] = nvTextIndexColour(static_cast<uint8_t>(kStartupTextColours[i]));
 }
 
 }  // namespace content::lorvantis

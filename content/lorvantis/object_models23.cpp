@@ -474,11 +474,11 @@ StageKinds build() {
   // rolling the texture's rows moves the belt.
   {
     Model c;
-    const uint16_t steel = rgb(10, 12, 14), rail = rgb(16, 18, 20);
+    const uint16_t frame = rgb(10, 12, 14), rail = rgb(16, 18, 20);
     const float halfLength = kConveyorHalfLength, halfWidth = 0.45f, top = kConveyorTop;
     for (float z : {-halfLength + 0.2f, 0.0f, halfLength - 0.2f}) {
       for (float x : {-halfWidth + 0.05f, halfWidth - 0.05f}) {
-        shapes::box(c, {x - 0.05f, 0, z - 0.05f}, {x + 0.05f, top - 0.12f, z + 0.05f}, steel);
+        shapes::box(c, {x - 0.05f, 0, z - 0.05f}, {x + 0.05f, top - 0.12f, z + 0.05f}, frame);
       }
     }
     for (float x : {-halfWidth - 0.04f, halfWidth}) {

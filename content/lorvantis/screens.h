@@ -12,9 +12,8 @@ namespace content::lorvantis {
 // then its 512-byte colour table (the 16 text palettes of 16 entries, little-endian).
 constexpr int kOptionCells = 208;
 std::string writeOptionData(const std::vector<uint32_t>& cells, const uint16_t (&colours)[256]);
-// The option screen keeps the game's text colours (the table holds them) and has no
-// cells of its own.
-extern const uint16_t kOptionTextColours[256];
+// The option screen keeps the game's start-up text colours (kStartupTextColours) and
+// has no cells of its own.
 std::string defaultOptionData();
 
 }  // namespace content::lorvantis

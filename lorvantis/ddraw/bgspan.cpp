@@ -157,9 +157,9 @@ void skyLineBody(T* out, int texels, uint32_t x, uint32_t step, const uint8_t* m
   const auto texel = [mapRow, cells](uint32_t X) -> uint32_t {
     uint32_t entry;
     std::memcpy(&entry, mapRow + ((X >> 19) & 127) * 4, sizeof entry);
-    T texel;
-    std::memcpy(&texel, cells + (entry & kMask) + CellRow * kRowBytes + ((X >> 16) & 7) * sizeof(T), sizeof texel);
-    return texel;
+    T value;
+    std::memcpy(&value, cells + (entry & kMask) + CellRow * kRowBytes + ((X >> 16) & 7) * sizeof(T), sizeof value);
+    return value;
   };
   for (int t = 0; t < texels; t += 4) {
     const uint32_t a = texel(x), b = texel(x + step), c = texel(x + 2 * step), d = texel(x + 3 * step);

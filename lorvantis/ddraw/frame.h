@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "content/lorvantis/text_colours.h"
+
 namespace lorv {
 
 constexpr uint32_t kFrameMs = 33;
@@ -34,7 +36,7 @@ extern FrameCounters g_FrameCounters;
 extern int32_t g_SightTrailDrawn[2];
 
 // The 48 fixed colours of 8-bit palette entries 160-207 (red, green, blue).
-extern const uint8_t kFixedTextPalette[48][3];
+using content::lorvantis::kFixedTextPalette;
 
 // The millisecond clock the frames are paced on.
 uint32_t Frm_Now();

@@ -14,6 +14,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/win/user.h"
 #include "lorvantis/ddraw/sound.h"
+#include "lorvantis/front/fio.h"
 
 namespace lorv {
 
@@ -283,51 +284,19 @@ void Dd_RedrawPictures() {
   if (g_PictureStates[1].image) Dd_LoadPictureB(g_PictureStates[1].image, g_PictureStates[1].first, g_PictureStates[1].count);
 }
 
-const char* Dd_TextureFileName(int32_t set, int32_t depth) {
-  static const char* const k8[13] = {"STG1.TEX", "STG2.TEX", "STG3.TEX", "SEL.TEX",  "ADV2.TEX", "ADV1.TEX", "SKAR.TEX",
-                                     "ORG.TEX",  "END1.TEX", "END2.TEX", "END3.TEX", "ADV2.TEX", "NAME.TEX"};
-  static const char* const k16[13] = {"STG1_16.TEX", "STG2_16.TEX", "STG3_16.TEX", "SEL_16.TEX",  "ADV2_16.TEX",
-                                      "ADV1_16.TEX", "SKAR_16.TEX", "ORG_16.TEX",  "END1_16.TEX", "END2_16.TEX",
-                                      "END3_16.TEX", "ADV2_16.TEX", "NAME_16.TEX"};
-  if (set < 0 || set > 12) return "";
-  return depth == 16 ? k16[set] : k8[set];
-}
-
-const char* Dd_ScrollFileName(int32_t index, int32_t depth) {
-  static const char* const k8[3] = {"SCRSTG1.BIN", "SCRSTG2.BIN", "SCRSTG3.BIN"};
-  static const char* const k16[3] = {"SCRSTG1H.BIN", "SCRSTG2H.BIN", "SCRSTG3H.BIN"};
-  int stage = -1;
-  if (index >= 0 && index <= 2) stage = index;
-  if (index >= 8 && index <= 10) stage = index - 8;
-  if (index == 4) stage = 0;
-  if (index == 7) stage = 1;
-  if (stage < 0) return "";
-  return depth == 16 ? k16[stage] : k8[stage];
-}
-
-const char* Dd_SkyFileName(int32_t index, int32_t depth) {
-  static const char* const k8[3] = {"SKYSTG1.BIN", "SKYSTG2.BIN", "SKYSTG3.BIN"};
-  static const char* const k16[3] = {"SKYSTG1H.BIN", "SKYSTG2H.BIN", "SKYSTG3H.BIN"};
-  int stage = -1;
-  if (index >= 0 && index <= 2) stage = index;
-  if (index == 4 || (index >= 8 && index <= 10)) stage = 0;
-  if (stage < 0) return "";
-  return depth == 16 ? k16[stage] : k8[stage];
-}
-
 void Dd_ReloadBackgroundForDepth() {
   const int32_t depth = g_ColorDepth;
   if (g_TextureSetIndex == 6) {
-    loadBackgroundFile(Dd_TextureFileName(2, depth), g_TextureBuffers[0]);
-    loadBackgroundFile(Dd_TextureFileName(6, depth), g_TextureBuffers[1]);
+    loadBackgroundFile(Fio_TexelFileName(2, depth), g_TextureBuffers[0]);
+    loadBackgroundFile(Fio_TexelFileName(6, depth), g_TextureBuffers[1]);
   } else {
-    loadBackgroundFile(Dd_TextureFileName(g_TextureSetIndex, depth), g_TextureBuffers[0]);
+    loadBackgroundFile(Fio_TexelFileName(g_TextureSetIndex, depth), g_TextureBuffers[0]);
   }
   if (depth == 16) Soft_ConvertTextures16();
-  const char* scroll = Dd_ScrollFileName(g_ScrollSetIndex, depth);
+  const char* scroll = Fio_ScrollFileName(g_ScrollSetIndex, depth);
   loadBackgroundFile(scroll, g_StageScrollArea);
   if (depth == 16 && scroll[0]) Soft_ConvertStageCells16();
-  const char* sky = Dd_SkyFileName(g_SkySetIndex, depth);
+  const char* sky = Fio_SkyFileName(g_SkySetIndex, depth);
   loadBackgroundFile(sky, g_SkyArea);
   if (depth == 16 && sky[0]) Soft_ConvertSky16();
   int32_t row = g_ColorTableSet;

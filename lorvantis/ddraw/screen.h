@@ -57,11 +57,8 @@ bool Dd_Exists();
 // Both picture surfaces drawn again from their remembered images and palette ranges.
 void Dd_RedrawPictures();
 // The reloads after a colour-depth change: the texture, scroll and sky files of the
-// current data set for the new depth.
+// current data set for the new depth (named by Fio_TexelFileName, Fio_ScrollFileName
+// and Fio_SkyFileName, as the game's loaders name them).
 void Dd_ReloadBackgroundForDepth();
-// The file names those reloads read (for the depth `depth`), "" when an index names none.
-const char* Dd_TextureFileName(int32_t textureSet, int32_t depth);
-const char* Dd_ScrollFileName(int32_t scrollIndex, int32_t depth);
-const char* Dd_SkyFileName(int32_t skyIndex, int32_t depth);
 
 }  // namespace lorv

@@ -16,42 +16,6 @@ uint8_t g_CellPlanePatterns[kPlanePatternBytes];
 static_assert(kFixedPlanePatternOffset + kFixedPlanePatternBytes <= sizeof g_FixDataBuffer);
 static_assert(kFixDataBytes <= sizeof g_FixDataBuffer);
 
-// The text palettes at start-up. Palettes 0, 4 and 7-10 draw nothing.
-const uint16_t kTextColourMapInitial[256] = {
-    // 0
-    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-    // 1
-    0, 160, 172, 165, 171, 174, 167, 163, 164, 161, 162, 164, 163, 175, 176, 160,
-    // 2
-    0, 160, 172, 165, 171, 174, 167, 163, 164, 161, 162, 164, 163, 175, 176, 160,
-    // 3
-    0, 185, 164, 167, 204, 205, 178, 161, 161, 170, 161, 161, 178, 206, 181, 170,
-    // 4
-    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-    // 5
-    0, 162, 162, 163, 163, 164, 165, 165, 166, 167, 168, 169, 170, 171, 172, 255,
-    // 6
-    0, 197, 166, 202, 199, 203, 161, 161, 161, 161, 161, 161, 161, 161, 161, 161,
-    // 7
-    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-    // 8
-    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-    // 9
-    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-    // 10
-    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-    // 11
-    0, 167, 172, 183, 165, 176, 174, 161, 161, 161, 161, 161, 171, 174, 166, 196,
-    // 12
-    0, 178, 183, 184, 172, 163, 165, 177, 165, 167, 176, 202, 196, 177, 165, 162,
-    // 13
-    0, 179, 180, 181, 182, 166, 163, 161, 161, 161, 161, 161, 161, 161, 175, 169,
-    // 14
-    0, 166, 160, 164, 183, 166, 163, 161, 161, 161, 161, 161, 161, 161, 175, 169,
-    // 15
-    0, 175, 169, 197, 195, 187, 160, 198, 170, 168, 199, 200, 201, 198, 189, 160,
-};
-
 namespace {
 
 // Writes the block's cells with `cellOf`, row by row from `index`, stopping at the
@@ -141,7 +105,7 @@ void Bgp_ClearMapPage(void* destination, uint32_t length) {
 
 void Bgp_LoadFixedData() {
   Ldr_FixData();
-  std::memcpy(g_TextColourMap, kTextColourMapInitial, sizeof g_TextColourMap);
+  std::memcpy(g_TextColourMap, kStartupTextColours, sizeof g_TextColourMap);
   std::memcpy(g_TextPatterns, g_FixDataBuffer, kTextPatternBytes);
   std::memcpy(g_BlockCells, g_FixDataBuffer + kTextPatternBytes, kBlockCellBytes);
 }

@@ -11,6 +11,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "content/lorvantis/text_colours.h"
+
 namespace lorv {
 
 // --- The map ------------------------------------------------------------------------------
@@ -100,8 +102,8 @@ extern uint8_t g_TextPatterns[kTextPatternBytes];
 // palette x 16 + pixel is the 8-bit palette index drawn (0 nothing, 255 the shadow
 // checkerboard). The game overwrites whole palettes through the transfer queue.
 extern uint16_t g_TextColourMap[256];
-// Its start-up contents.
-extern const uint16_t kTextColourMapInitial[256];
+// Its start-up contents: kStartupTextColours (content/lorvantis/text_colours.h).
+using content::lorvantis::kStartupTextColours;
 // The cells that the game's compiled-in CellBlock records point into.
 extern uint32_t g_BlockCells[kBlockCells];
 // The pattern base of cell planes 0 to 2.

@@ -17,4 +17,10 @@ int32_t Fio_WriteWhole(const char* fileName, const void* buffer, uint32_t count)
 int32_t Fio_ReadBuffer(const char* fileName, void* buffer, uint32_t size);
 int32_t Fio_WriteBuffer(const char* fileName, const void* buffer, uint32_t size);
 
+// The texel, scroll-set and sky-set files of a data set for a colour depth (8 or 16),
+// "" when the set has none; the game's loaders and the depth change's reloads read them.
+const char* Fio_TexelFileName(int32_t set, int32_t depth);
+const char* Fio_ScrollFileName(int32_t set, int32_t depth);
+const char* Fio_SkyFileName(int32_t set, int32_t depth);
+
 }  // namespace lorv

@@ -564,8 +564,8 @@ void Osd_LifeGauge(PlayerRecord* p) {
       std::array<std::array<uint16_t, 3>, 10> t{};
       for (int f = 0; f < 10; ++f) {
         for (int i = 0; i < 3; ++i) {
-          const uint16_t c = kLifeBeatColours[f][i];
-          t[f][i] = static_cast<uint16_t>((c & 0x83E0) | ((c >> 10) & 31) | ((c & 31) << 10));
+          const uint16_t colour = kLifeBeatColours[f][i];
+          t[f][i] = static_cast<uint16_t>((colour & 0x83E0) | ((colour >> 10) & 31) | ((colour & 31) << 10));
         }
       }
       return t;

@@ -412,43 +412,11 @@ const LoadListEntry kLoadListTraining[] = {
 
 // --- File names -------------------------------------------------------------------------------------
 
-const char* Ldr_ScrollFileName(int32_t set, int32_t depth) {
-  static const char* const k8[3] = {"SCRSTG1.BIN", "SCRSTG2.BIN", "SCRSTG3.BIN"};
-  static const char* const k16[3] = {"SCRSTG1H.BIN", "SCRSTG2H.BIN", "SCRSTG3H.BIN"};
-  int stage = -1;
-  if (set >= 0 && set <= 2) stage = set;
-  if (set == 4 || set == 8) stage = 0;
-  if (set == 7 || set == 9) stage = 1;
-  if (set == 10) stage = 2;
-  if (stage < 0) return "";
-  return depth == 16 ? k16[stage] : k8[stage];
-}
-
-const char* Ldr_SkyFileName(int32_t set, int32_t depth) {
-  static const char* const k8[3] = {"SKYSTG1.BIN", "SKYSTG2.BIN", "SKYSTG3.BIN"};
-  static const char* const k16[3] = {"SKYSTG1H.BIN", "SKYSTG2H.BIN", "SKYSTG3H.BIN"};
-  int stage = -1;
-  if (set >= 0 && set <= 2) stage = set;
-  if (set == 4 || (set >= 8 && set <= 10)) stage = 0;
-  if (stage < 0) return "";
-  return depth == 16 ? k16[stage] : k8[stage];
-}
-
 const char* Ldr_TextureIndexName(int32_t set) {
   static const char* const k[13] = {"TEXSTG1.BIN", "TEXSTG2.BIN", "TEXSTG3.BIN", "TEXSEL.BIN",  "TEXADV2.BIN",
                                     "TEXADV1.BIN", "TEXSKAR.BIN", "TEXORG.BIN",  "TEXENDC.BIN", "TEXENDC.BIN",
                                     "TEXENDC.BIN", "TEXADVE.BIN", "TEXNAME.BIN"};
   return set >= 0 && set <= 12 ? k[set] : "";
-}
-
-const char* Ldr_TexelFileName(int32_t set, int32_t depth) {
-  static const char* const k8[13] = {"STG1.TEX", "STG2.TEX", "STG3.TEX", "SEL.TEX",  "ADV2.TEX", "ADV1.TEX", "SKAR.TEX",
-                                     "ORG.TEX",  "END1.TEX", "END2.TEX", "END3.TEX", "ADV2.TEX", "NAME.TEX"};
-  static const char* const k16[13] = {"STG1_16.TEX", "STG2_16.TEX", "STG3_16.TEX", "SEL_16.TEX",  "ADV2_16.TEX",
-                                      "ADV1_16.TEX", "SKAR_16.TEX", "ORG_16.TEX",  "END1_16.TEX", "END2_16.TEX",
-                                      "END3_16.TEX", "ADV2_16.TEX", "NAME_16.TEX"};
-  if (set < 0 || set > 12) return "";
-  return depth == 16 ? k16[set] : k8[set];
 }
 
 const char* Ldr_ModelPrefix(int32_t set) {
@@ -501,10 +469,10 @@ void Ldr_TextureSet() {
   bool read = false;
   if (set == 6) {
     // The boss set's textures follow the third stage's in the texture area.
-    read = readTexels(Ldr_TexelFileName(2, depth), g_TextureArea);
-    read = readTexels(Ldr_TexelFileName(6, depth), g_TextureArea + kSecondTextureOffset) || read;
+    read = readTexels(Fio_TexelFileName(2, depth), g_TextureArea);
+    read = readTexels(Fio_TexelFileName(6, depth), g_TextureArea + kSecondTextureOffset) || read;
   } else {
-    read = readTexels(Ldr_TexelFileName(set, depth), g_TextureArea);
+    read = readTexels(Fio_TexelFileName(set, depth), g_TextureArea);
   }
   // Texels already converted are not converted again when nothing new arrived.
   if (depth == 16 && read) Soft_ConvertTextures16();
@@ -545,7 +513,7 @@ void Ldr_EndingTexture() {
 void Ldr_ScrollSet() {
   const int32_t set = setIndex();
   g_ScrollSetIndex = set;
-  const char* name = Ldr_ScrollFileName(set, g_ColorDepth);
+  const char* name = Fio_ScrollFileName(set, g_ColorDepth);
   if (!name[0]) return;
   Ldr_ReadDataFile(name, g_StageScrollArea);
   if (g_ColorDepth == 16 && g_Reader.lastBytes) Soft_ConvertStageCells16();
@@ -558,7 +526,7 @@ void Ldr_SkySet() {
     set = g_TitleStageChoice;
   }
   g_SkySetIndex = set;
-  const char* name = Ldr_SkyFileName(set, g_ColorDepth);
+  const char* name = Fio_SkyFileName(set, g_ColorDepth);
   if (!name[0]) return;
   Ldr_ReadDataFile(name, g_SkyArea);
   if (g_ColorDepth == 16 && g_Reader.lastBytes) Soft_ConvertSky16();

@@ -192,11 +192,9 @@ constexpr uint32_t kScreenPictureFileBytes = 0x100000;
 extern uint8_t g_ScreenPictureFile[kScreenPictureFileBytes];
 void Ldr_MakerLogo();
 void Ldr_OptionData();
-// The file names of the per-set loaders for a data set ("" when the set has none).
-const char* Ldr_ScrollFileName(int32_t set, int32_t depth);
-const char* Ldr_SkyFileName(int32_t set, int32_t depth);
+// The file names of the per-set loaders for a data set ("" when the set has none; the
+// texel, scroll and sky files are named by Fio_TexelFileName and its neighbours).
 const char* Ldr_TextureIndexName(int32_t set);
-const char* Ldr_TexelFileName(int32_t set, int32_t depth);
 const char* Ldr_ModelPrefix(int32_t set);
 const char* Ldr_SceneryFileName(int32_t set);
 const char* Ldr_MotionFileName(int32_t set);

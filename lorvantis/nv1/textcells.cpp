@@ -35,7 +35,7 @@ void Nvbg_TextCellsToPlane2() {
 }
 
 void Nvbg_ResetTextPalettes() {
-  std::memcpy(g_TakenTextPalettes, kTextColourMapInitial, sizeof g_TakenTextPalettes);
+  std::memcpy(g_TakenTextPalettes, kStartupTextColours, sizeof g_TakenTextPalettes);
   g_TakenValid = true;
 }
 

@@ -175,7 +175,7 @@ bool writeAll(int fd, const uint8_t* bytes, int count, int stallMs) {
       continue;
     }
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+    if (n < 0 && errno == EAGAIN) {  // EWOULDBLOCK is EAGAIN here
       pollfd p{fd, POLLOUT, 0};
       int r = ::poll(&p, 1, stallMs);
       if (r == 0) {
@@ -318,7 +318,7 @@ bool readPartner(int waitMs) {
       return false;
     }
     if (errno == EINTR) continue;
-    if (errno == EAGAIN || errno == EWOULDBLOCK) break;
+    if (errno == EAGAIN) break;  // EWOULDBLOCK is EAGAIN here
     takeMessages();
     socketFailure(errno);
     return false;

@@ -7,7 +7,6 @@
 #include <cstring>
 
 #include "arena/data/decomp.h"
-#include "arena/flow/block_table.h"
 #include "arena/flow/blocks.h"
 #include "arena/flow/flow_words.h"
 #include "arena/display/planes/scl.h"
@@ -28,26 +27,13 @@ class BlocksTest : public FlowTest {
   static uint32_t at(uint32_t cellAddress, int row, int column) { return Rd32(Ptr(cellAddress + 256 * row + 4 * column)); }
 };
 
-TEST_F(BlocksTest, TheTableAgreesWithTheFileLayoutAndPointsItsCellsAtItsCharacters) {
+TEST_F(BlocksTest, EveryRowPointsItsCellsAtItsCharacters) {
   for (int row = 0; row < kBlockRows; ++row) {
     SCOPED_TRACE(row);
-    const BlockTableRow& g = BlockTable[row];
-    const content::arena::ScreenElement& f = kScreenElements[row];
-    EXPECT_EQ(static_cast<int>(g.sourceKind), static_cast<int>(f.source));
-    EXPECT_EQ(g.source, f.sourceOffset);
-    EXPECT_EQ(g.destination, f.destination);
-    EXPECT_EQ(g.length, f.length);
-    EXPECT_EQ(static_cast<int>(g.mode), static_cast<int>(f.mode));
-    EXPECT_EQ(static_cast<int>(g.cellKind), static_cast<int>(f.cells));
-    EXPECT_EQ(g.cells, f.cellOffset);
-    EXPECT_EQ(g.width, f.width);
-    EXPECT_EQ(g.height, f.height);
-    EXPECT_EQ(g.base, f.base);
-    EXPECT_EQ(g.step, f.step);
-    EXPECT_EQ(g.target, f.target);
+    const content::arena::ScreenElement& e = kScreenElements[row];
     // The transfer places the characters exactly where the cells point.
-    EXPECT_EQ(Screen_TransferDestinationOffset(row), 32 * g.base);
-    EXPECT_EQ(Screen_TransferRow(row).destination, Addr(PlaneMemory + 32 * g.base));
+    EXPECT_EQ(Screen_TransferDestinationOffset(row), 32 * e.base);
+    EXPECT_EQ(Screen_TransferRow(row).destination, Addr(PlaneMemory + 32 * e.base));
   }
   EXPECT_EQ(Screen_TransferRow(kBlockRows).source, 0xFFFFFFFFu);
 }

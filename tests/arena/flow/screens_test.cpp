@@ -121,7 +121,9 @@ TEST_F(ScreensTest, TitleSequencesChordsAndExits) {
     }
     EXPECT_EQ(MAIN_MODE, c.mode);
     EXPECT_EQ(SaveRankingModeFlag(), c.rankingFlag);
-    if (c.mode == 4) EXPECT_EQ(g_OptionsDriverFlag, c.driver);
+    if (c.mode == 4) {
+      EXPECT_EQ(g_OptionsDriverFlag, c.driver);
+    }
   }
 }
 
@@ -299,7 +301,9 @@ TEST_F(RankTest, InsertionPlacesTiesBelowAndDropsTheLast) {
     EXPECT_EQ(RankTable()[c.position].time, c.time);
     EXPECT_EQ(RankTable()[c.position].character, 6);
     EXPECT_EQ(RankTable()[c.position].stages, 9);
-    if (c.position < 14) EXPECT_EQ(RankTable()[14].time, last.time);  // the old 15th fell off
+    if (c.position < 14) {
+      EXPECT_EQ(RankTable()[14].time, last.time);  // the old 15th fell off
+    }
   }
 }
 

@@ -338,7 +338,9 @@ TEST_F(SettingsTest, AWriteThatFailsLosesOnlyItsOwnKey) {
     Cfg_SaveAll();
     plat::clearInjectedFailures();
     for (const auto& v : c.values) EXPECT_EQ(value(v[0].c_str(), v[1].c_str()), v[2]) << v[0] << " " << v[1];
-    if (c.nth == 0) EXPECT_EQ(testsupport::readFile(path_), before);
+    if (c.nth == 0) {
+      EXPECT_EQ(testsupport::readFile(path_), before);
+    }
   }
 }
 

@@ -191,7 +191,7 @@ TEST_F(Frames, LayersDrawInOrderAndSightRequestsAreCleared) {
   list[1].control = kCommandEnd;
   g_BasePalette[5] = PaletteColour{248, 0, 0, 0};
   // Character 1 (every pixel 1, palette 1: index 160) in the first visible cell.
-  std::memcpy(g_TextColourMap, kTextColourMapInitial, sizeof g_TextColourMap);
+  std::memcpy(g_TextColourMap, kStartupTextColours, sizeof g_TextColourMap);
   std::memset(g_TextPatterns + 128, 0x11, 128);
   g_CellMap[2] = 1 | (1u << 16);
   // Player 1's sight: an 8 x 8 image with one pixel, at the output's top-left.

@@ -288,29 +288,6 @@ TEST_F(Screen, ADepthChangeReloadsTheBackgroundForTheNewDepth) {
   g_TextureBuffers[0] = g_TextureBuffers[1] = nullptr;
 }
 
-TEST(ScreenFiles, DepthReloadNames) {
-  EXPECT_STREQ(Dd_TextureFileName(0, 8), "STG1.TEX");
-  EXPECT_STREQ(Dd_TextureFileName(6, 16), "SKAR_16.TEX");
-  EXPECT_STREQ(Dd_TextureFileName(11, 8), "ADV2.TEX");
-  EXPECT_STREQ(Dd_TextureFileName(12, 16), "NAME_16.TEX");
-  EXPECT_STREQ(Dd_TextureFileName(13, 8), "");
-  EXPECT_STREQ(Dd_TextureFileName(-1, 8), "");
-  struct Case {
-    int index;
-    const char* scroll8;
-    const char* sky16;
-  } cases[] = {{0, "SCRSTG1.BIN", "SKYSTG1H.BIN"}, {1, "SCRSTG2.BIN", "SKYSTG2H.BIN"}, {2, "SCRSTG3.BIN", "SKYSTG3H.BIN"},
-               {3, "", ""},                       {4, "SCRSTG1.BIN", "SKYSTG1H.BIN"}, {5, "", ""},
-               {7, "SCRSTG2.BIN", ""},            {8, "SCRSTG1.BIN", "SKYSTG1H.BIN"}, {9, "SCRSTG2.BIN", "SKYSTG1H.BIN"},
-               {10, "SCRSTG3.BIN", "SKYSTG1H.BIN"}, {11, "", ""},                    {12, "", ""}};
-  for (const Case& c : cases) {
-    EXPECT_STREQ(Dd_ScrollFileName(c.index, 8), c.scroll8) << c.index;
-    EXPECT_STREQ(Dd_SkyFileName(c.index, 16), c.sky16) << c.index;
-  }
-  EXPECT_STREQ(Dd_ScrollFileName(10, 16), "SCRSTG3H.BIN");
-  EXPECT_STREQ(Dd_SkyFileName(2, 8), "SKYSTG3.BIN");
-}
-
 TEST_F(Screen, ALaterFailureEndsTheRunThroughTheCloseMessage) {
   ASSERT_EQ(Dd_Init(), 0);
   plat::injectFailure("IDirectDraw::SetDisplayMode", 1);

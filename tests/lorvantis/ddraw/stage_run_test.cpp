@@ -116,8 +116,8 @@ TEST_P(StageRun, TheStageBackgroundLooksAsKept) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryDisplayMode, StageRun, ::testing::ValuesIn(kScenes),
-                         [](const ::testing::TestParamInfo<Scene>& info) {
-                           std::string n = info.param.name;
+                         [](const ::testing::TestParamInfo<Scene>& scene) {
+                           std::string n = scene.param.name;
                            for (char& c : n) c = (c == '-') ? '_' : c;
                            return n;
                          });

@@ -160,7 +160,7 @@ TEST_F(CellMap, FixedDataIsPutInPlaceFromTheLoadersBuffer) {
   EXPECT_EQ(g_TextPatterns[300 * 128 + 5], uint8_t(300));
   EXPECT_EQ(g_BlockCells[0], 0u);
   EXPECT_EQ(g_BlockCells[3359], 3359u << 16);
-  EXPECT_EQ(std::memcmp(g_TextColourMap, kTextColourMapInitial, sizeof g_TextColourMap), 0);
+  EXPECT_EQ(std::memcmp(g_TextColourMap, kStartupTextColours, sizeof g_TextColourMap), 0);
   EXPECT_EQ(g_TextColourMap[1 * 16 + 1], 160);
   EXPECT_EQ(g_TextColourMap[5 * 16 + 15], 255);
   EXPECT_EQ(g_TextColourMap[15 * 16 + 14], 189);

@@ -92,4 +92,36 @@ TEST_F(Fio, WritesCreateOrTruncate) {
   EXPECT_EQ(Fio_WriteWhole("Lorv.dat", data, 5), 1);
 }
 
+// The texel, scroll and sky files of each data set, at both depths.
+TEST(DataFileNames, TexelScrollAndSkyFilesBySetAndDepth) {
+  EXPECT_STREQ(Fio_TexelFileName(0, 8), "STG1.TEX");
+  EXPECT_STREQ(Fio_TexelFileName(6, 16), "SKAR_16.TEX");
+  EXPECT_STREQ(Fio_TexelFileName(11, 8), "ADV2.TEX");
+  EXPECT_STREQ(Fio_TexelFileName(12, 16), "NAME_16.TEX");
+  EXPECT_STREQ(Fio_TexelFileName(13, 8), "");
+  EXPECT_STREQ(Fio_TexelFileName(-1, 8), "");
+  struct Case {
+    int index;
+    const char* scroll8;
+    const char* sky16;
+  } cases[] = {{0, "SCRSTG1.BIN", "SKYSTG1H.BIN"},
+               {1, "SCRSTG2.BIN", "SKYSTG2H.BIN"},
+               {2, "SCRSTG3.BIN", "SKYSTG3H.BIN"},
+               {3, "", ""},
+               {4, "SCRSTG1.BIN", "SKYSTG1H.BIN"},
+               {5, "", ""},
+               {7, "SCRSTG2.BIN", ""},
+               {8, "SCRSTG1.BIN", "SKYSTG1H.BIN"},
+               {9, "SCRSTG2.BIN", "SKYSTG1H.BIN"},
+               {10, "SCRSTG3.BIN", "SKYSTG1H.BIN"},
+               {11, "", ""},
+               {12, "", ""}};
+  for (const Case& c : cases) {
+    EXPECT_STREQ(Fio_ScrollFileName(c.index, 8), c.scroll8) << c.index;
+    EXPECT_STREQ(Fio_SkyFileName(c.index, 16), c.sky16) << c.index;
+  }
+  EXPECT_STREQ(Fio_ScrollFileName(10, 16), "SCRSTG3H.BIN");
+  EXPECT_STREQ(Fio_SkyFileName(2, 8), "SKYSTG3.BIN");
+}
+
 }  // namespace

@@ -67,7 +67,9 @@ void ActorTest::SetUp() {
   ASSERT_EQ(chdir(dataFolder().path().c_str()), 0);
   Ldr_ModelSetCommon();
   Ldr_MotionCommon();
-  if (back) ASSERT_EQ(chdir(cwd), 0);
+  if (back) {
+    ASSERT_EQ(chdir(cwd), 0);
+  }
   ASSERT_NE(Ldr_Model(cl::kLookFirstModel[0]), nullptr) << "the people's models were read";
   g_RailCamera.x = g_RailCamera.z = 0;
   g_RailCamera.y = 1.9f;

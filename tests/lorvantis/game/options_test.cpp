@@ -366,7 +366,7 @@ TEST_F(Options, ScreenTablesAreTakenOnlyFromAFileThatWasRead) {
   g_TextColourMap[14 * 16 + 1] = 0;
   g_Reader.lastBytes = static_cast<uint32_t>(data.size());
   Opm_ScreenTables();
-  EXPECT_EQ(std::memcmp(g_TextColourMap, kTextColourMapInitial, sizeof before), 0)
+  EXPECT_EQ(std::memcmp(g_TextColourMap, kStartupTextColours, sizeof before), 0)
       << "this build's option screen keeps the game's text colours";
 }
 

@@ -166,10 +166,10 @@ TEST_F(Road, LogoAttractStartScreenAndTheMovieInItsTurn) {
   const Picture select = capture(kSelectScreen);
   int blue = 0, orange = 0, red = 0;
   for (uint32_t c : select.rgb) {
-    const int r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF, b = c & 0xFF;
-    blue += r < 90 && g > 90 && g < 140 && b > 200;
-    orange += r > 200 && g > 110 && g < 150 && b < 70;
-    red += r > 180 && g < 70 && b < 80;
+    const int cr = (c >> 16) & 0xFF, cg = (c >> 8) & 0xFF, cb = c & 0xFF;
+    blue += cr < 90 && cg > 90 && cg < 140 && cb > 200;
+    orange += cr > 200 && cg > 110 && cg < 150 && cb < 70;
+    red += cr > 180 && cg < 70 && cb < 80;
   }
   EXPECT_GT(blue, 2000);
   EXPECT_GT(orange, 2000);

@@ -434,7 +434,9 @@ TEST_F(StageObjects, CourseGatedPropsShowAndGoAtTheirCoursePositions) {
     set({place(c.kind, c.entry, 0, 1.0f, 8, 1, c.flags)}, c.hiddenAt);
     g_PlayFrames = 5;
     frame();
-    if (c.hiddenAt) EXPECT_TRUE(slot(0).flags & kSobHidden) << "entry " << int(c.entry) << " at " << c.hiddenAt;
+    if (c.hiddenAt) {
+      EXPECT_TRUE(slot(0).flags & kSobHidden) << "entry " << int(c.entry) << " at " << c.hiddenAt;
+    }
     at(c.shownAt);
     frame();
     EXPECT_FALSE(slot(0).flags & kSobHidden) << "entry " << int(c.entry) << " at " << c.shownAt;

@@ -85,21 +85,21 @@ class DataSetRun : public ::testing::TestWithParam<Build> {
 };
 
 TEST_P(DataSetRun, EveryFileIsThereAndNoErrorBoxThroughTheAttractAndTheMovieIntoAStage) {
-  const Build& b = GetParam();
+  const Build& build = GetParam();
   writeFile(logs_.file("input"), kScript);
   RunOptions o;
   o.cwd = game_.path();
   o.env = {{"PLAT_BACKEND", "headless"}, {"PLAT_REGISTRY", registry_.path()}, {"PLAT_LOG", log_},
            {"PLAT_INPUT", logs_.file("input")}, {"PLAT_CD", game_.file("cd")}, {"PLAT_FRAMES", "20000"}};
-  if (b.pictures) {
+  if (build.pictures) {
     o.env["PLAT_CAPTURE"] = captures_.path() + ":" + std::to_string(kSelectFlip) + "," + std::to_string(kTitleCardFlip);
   }
   o.unsetEnv = {"PLAT_FAIL", "PLAT_SYSDIR", "PLAT_NV1_PORTS", "PLAT_DESKTOP", "PLAT_NET_HOST", "PLAT_NET_JOIN"};
-  if (!b.pictures) o.unsetEnv.push_back("PLAT_CAPTURE");
+  if (!build.pictures) o.unsetEnv.push_back("PLAT_CAPTURE");
   o.timeoutSeconds = 1500;
-  const RunResult r = run(binPath(b.program), {binPath(b.program)}, o);
-  ASSERT_EQ(r.exitCode, 0) << r.err;
-  ASSERT_FALSE(r.timedOut);
+  const RunResult result = run(binPath(build.program), {binPath(build.program)}, o);
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  ASSERT_FALSE(result.timedOut);
 
   // The way: the opening cut-scene, the movie's turn, the first stage played.
   EXPECT_GT(count("fileopen", "SCNADV1.BIN\" mode=r ok=1"), 0) << "the opening cut-scene";
@@ -131,7 +131,7 @@ TEST_P(DataSetRun, EveryFileIsThereAndNoErrorBoxThroughTheAttractAndTheMovieInto
         << "track " << track;
   }
 
-  if (!b.pictures) return;
+  if (!build.pictures) return;
   // The select: its green backdrop at the sides and below the panels, where the maker
   // logo's picture was left before.
   const Picture select = capture(kSelectFlip);

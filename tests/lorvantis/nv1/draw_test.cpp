@@ -843,7 +843,9 @@ TEST(StageLists, MeetTheSameBackgroundModesInBothBuildsAndLeaveTheSkyWhole) {
       }
       limited += mode != 0;
     }
-    if (stage == 1) EXPECT_LE(limited, 9) << "the one-keyframe lists";
+    if (stage == 1) {
+      EXPECT_LE(limited, 9) << "the one-keyframe lists";
+    }
   }
   g_GameRecord.stage = 0;
   g_SceneryIndex = 0;

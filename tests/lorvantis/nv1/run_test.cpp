@@ -174,8 +174,8 @@ TEST_F(PatrolNvRun, TheGameRunsOnTheChipModelToTheAttract) {
     size_t lit = 0, letters = 0;
     for (uint32_t p : logos[i]) {
       lit += p != 0 ? 1 : 0;
-      const uint32_t r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
-      letters += r > 240 && g > 240 && b > 180 && b < 215 ? 1 : 0;
+      const uint32_t pr = (p >> 16) & 0xFF, pg = (p >> 8) & 0xFF, pb = p & 0xFF;
+      letters += pr > 240 && pg > 240 && pb > 180 && pb < 215 ? 1 : 0;
     }
     EXPECT_GT(lit, logos[i].size() / 2) << name;
     EXPECT_GT(letters, 2000u) << name;

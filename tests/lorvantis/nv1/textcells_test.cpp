@@ -45,7 +45,7 @@ void loadFixData() {
   ASSERT_GE(fix.size(), kFixDataBytes);
   std::memcpy(g_TextPatterns, fix.data(), kTextPatternBytes);
   std::memcpy(g_BlockCells, fix.data() + kTextPatternBytes, kBlockCellBytes);
-  std::memcpy(g_TextColourMap, kTextColourMapInitial, sizeof g_TextColourMap);
+  std::memcpy(g_TextColourMap, kStartupTextColours, sizeof g_TextColourMap);
 }
 
 TEST(NvTextCells, ACellBecomesThePlaneWordOfItsCharacterAndPalette) {
@@ -145,7 +145,7 @@ TEST(NvTextCells, EveryTextCharacterOfTheBlocksHasItsOwnUnshadedForm) {
 TEST(NvTextCells, TextPalettesComeIntoColourRamWhenTheGameRewritesThem) {
   const cl::NvStartupData& d = *cl::g_NvStartupData;
   for (int i = 16; i < 256; ++i) {
-    EXPECT_EQ(d.colours16[i - 16], cl::nvTextIndexColour(static_cast<uint8_t>(kTextColourMapInitial[i] & 0xFF))) << i;
+    EXPECT_EQ(d.colours16[i - 16], cl::nvTextIndexColour(static_cast<uint8_t>(kStartupTextColours[i] & 0xFF))) << i;
   }
   EXPECT_EQ(cl::nvTextIndexColour(160), 31) << "index 160 is red";
   EXPECT_EQ(cl::nvTextIndexColour(255), 0) << "the shadow is black";
@@ -162,7 +162,7 @@ TEST(NvTextCells, TextPalettesComeIntoColourRamWhenTheGameRewritesThem) {
   for (int v = 1; v < 16; ++v) EXPECT_EQ(g_PaletteRam.colours[7 * 16 + v], cl::nvTextIndexColour(uint8_t(160 + v))) << v;
   EXPECT_EQ(g_PaletteRam.colours[15], kept0);
   EXPECT_EQ(std::memcmp(&g_PaletteRam.colours[17], beat, sizeof beat), 0);
-  std::memcpy(g_TextColourMap, kTextColourMapInitial, sizeof g_TextColourMap);
+  std::memcpy(g_TextColourMap, kStartupTextColours, sizeof g_TextColourMap);
 }
 
 // The chip model on a window of its own draws the frame with plane 2 alone.

@@ -46,7 +46,9 @@ class PatrolNvWindow : public ::testing::Test {
   }
   void TearDown() override {
     if (game_process_) game_process_->stop(5);
-    if (xserver_ && xserver_->ready()) EXPECT_TRUE(xserver_->running());
+    if (xserver_ && xserver_->ready()) {
+      EXPECT_TRUE(xserver_->running());
+    }
   }
 
   std::string log() { return readFile(log_); }

@@ -121,10 +121,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // Title: Start; mode select: A starts a game, which saves the records; the
         // settings are written at exit.
-        Game{"arena", "arena", "datagen_arena", "f60 key Z\nf70 key V\n", 200,
-             {"kvpc.ini", "KV_PRAVO_01"}, {}},
+        Game{"arena", "arena", "datagen_arena", "f60 key Z\nf70 key V\n", 200, {"kvpc.ini", "KV_PRAVO_01"}, {}},
         // The save is written at exit.
         Game{"patrol", "patrol", "datagen_lorvantis", "", 200, {"Lorv.dat"}, {"LORV.INI"}}),
-    [](const ::testing::TestParamInfo<Game>& info) { return std::string(info.param.what); });
+    [](const ::testing::TestParamInfo<Game>& p) { return std::string(p.param.what); });
 
 }  // namespace

@@ -166,7 +166,9 @@ TEST_F(ProcessTest, FailureSettingsAreCheckedAtStart) {
     if (*c.says) {
       EXPECT_NE(r.err.find("PLAT_FAIL"), std::string::npos) << r.err;
       EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
-      if (c.listsNames) EXPECT_NE(r.err.find("RegisterClassA, CreateWindowExA"), std::string::npos) << r.err;
+      if (c.listsNames) {
+        EXPECT_NE(r.err.find("RegisterClassA, CreateWindowExA"), std::string::npos) << r.err;
+      }
       EXPECT_TRUE(logLines(log_, "probe").empty()) << "nothing ran";
     }
   }

@@ -747,7 +747,9 @@ TEST(TrainingLists, TheSeventhListIsNinePopUpTargetsInThreeRows) {
   const cl::ObjectSets& other = cl::defaultObjectTables().stages[5];
   ASSERT_EQ(nv.listCount, other.listCount);
   for (int i = 0; i < nv.listCount; ++i) {
-    if (i != 6) EXPECT_EQ(nv.lists[i], other.lists[i]) << "list " << i;
+    if (i != 6) {
+      EXPECT_EQ(nv.lists[i], other.lists[i]) << "list " << i;
+    }
   }
   std::vector<std::pair<float, float>> spots;
   for (const cl::StageObjectPlacement* p = nv.lists[6]; p->kind != cl::kPlacementEnd; ++p) {

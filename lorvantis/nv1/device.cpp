@@ -6,6 +6,8 @@
 
 namespace lorv {
 
+namespace nv = plat::nv1;
+namespace nvm = plat::nv1::method;
 using plat::nv1::kSubchannelBytes;
 
 NvChannel* g_NvChannel = nullptr;
@@ -33,13 +35,41 @@ namespace {
 // after the set-up, so the buffer lives for the whole run.
 char g_NvNameBuffer[80];
 
+// Handles of the objects Nv_Init makes. The memory objects: the notifiers, the result
+// buffers, the device names and the transfer buffer (0xFFD, the timer's, exists from the
+// open on).
 constexpr uint32_t kTimerMemory = 0xFFD;
 constexpr uint32_t kOpenNote = 0x2000, kSpareNote = 0x2001, kFlipNote = 0x2002, kPotNote = 0x2003,
                    kPortNote = 0x2004;
 constexpr uint32_t kPotResults = 0x10000000, kPortResults = 0x10000001;
-constexpr uint32_t kNameMemory = 0x1000, kTransferMemory = 0x1001;
-constexpr uint32_t kConsole = 0x10000, kFlipObject = 0x10001, kBackSelector = 0x10002;
+constexpr uint32_t kNameRegion = 0x1000, kTransferRegion = 0x1001;
+// The console, the flip object and the selector of the back buffer; the buffers of the
+// console and of the two window surfaces (+ k), the window objects and their images.
+constexpr uint32_t kConsoleObject = 0x10000, kFlipObject = 0x10001, kBackSelector = 0x10002;
+constexpr uint32_t kConsoleBuffer = 0x20000, kSurfaceBuffers = 0x20001;
+constexpr uint32_t kWindowObjects = 0x30000, kWindowImages = 0x30002;
+// The images the lines and the triangles of buffer k draw into.
+constexpr uint32_t kLineImages = 0x40000, kTriangleImages = 0x40002;
+// The pattern's image, and the weight source the quads' weight stages share with its image.
+constexpr uint32_t kPatternImage = 0x90001, kWeightSourceObject = 0x90002, kWeightSourceImage = 0x90003;
+// Game-port devices (player 1's pad or yoke parts from kPlayer1Port, player 2's from
+// kPlayer2Port, the potentiometers from kPotDevices), each with its input object at
+// device + kInputOfDevice, and the two input requests.
+constexpr uint32_t kPotDevices = 0x20000000, kPlayer1Port = 0x20000008, kPlayer2Port = 0x2000000B;
+constexpr uint32_t kInputOfDevice = 0x10000000;
 constexpr uint32_t kPotRequest = 0x40000000, kPortRequest = 0x40000001;
+// The two textured-quad sets (A blends with the pattern, B with the surface): from each
+// set's first image, per buffer k, the quad's image (+ k), the blended image the window
+// lists, the weight image and the scaled weights; the blend and weight stages (+ k).
+struct QuadSet {
+  int32_t subchannel;
+  uint32_t images, blendStages, weightStages, quads;
+};
+constexpr QuadSet kQuadSets[2] = {{kNvSubQuadsA, 0x41000, 0x70004, 0x70008, kNvQuadsA},
+                                  {kNvSubQuadsB, 0x43000, 0x71002, 0x71004, kNvQuadsB}};
+constexpr uint32_t kBlendedImage = 4, kWeightsImage = 6, kScaledWeights = 0xA;
+// A drawing object's operation word: plain, and through the pattern or the blend.
+constexpr uint32_t kPlainOperation = 0x1000000, kBlendedOperation = 0x1100000;
 constexpr int kBurstWords = 8;
 constexpr uint32_t kYokeDelay = 5000000;
 
@@ -51,14 +81,14 @@ class Group {
  public:
   explicit Group(int32_t subchannel) : sub_(subchannel) {}
   ~Group() { send(); }
-  Group& bind(uint32_t handle) { return add(plat::nv1::kBindOffset, handle); }
+  Group& bind(uint32_t handle) { return add(nv::kBindOffset, handle); }
   Group& put(uint32_t method, uint32_t value) { return add(method, value); }
   void send() {
     for (int i = 0; i < count_; i += kBurstWords) {
       int n = count_ - i < kBurstWords ? count_ - i : kBurstWords;
       Nv_Reserve(sub_, 4 * n);
       for (int k = i; k < i + n; ++k) {
-        if (method_[k] == plat::nv1::kBindOffset) {
+        if (method_[k] == nv::kBindOffset) {
           Nv_Bind(sub_, value_[k]);
         } else {
           Nv_Write(sub_, method_[k], value_[k]);
@@ -84,7 +114,8 @@ class Group {
 };
 
 void describe(Group& g, uint32_t handle, const void* memory, uint32_t limit, uint32_t selector) {
-  g.bind(handle).put(0x300, address(memory)).put(0x304, selector).put(0x308, limit);
+  g.bind(handle).put(nvm::kRegionAddress, address(memory)).put(nvm::kRegionSelector, selector)
+      .put(nvm::kRegionLimit, limit);
 }
 
 uint32_t setName(const char* format, uint32_t value) {
@@ -101,8 +132,8 @@ void busyDelay(uint32_t counts) {
 bool openWindow(plat::win::HWND window, uint32_t handle) {
   uint32_t length = setName("WND%u:", address(window));
   g_NvOpenNote.status = kNvPending;
-  Group(0).bind(0xF).put(0x100, kOpenNote).put(0x308, kNameMemory).put(0x310, length).put(0x104, 0)
-      .put(0x300, handle).put(0x308, 0);
+  Group(0).bind(nv::kWindow).put(nvm::kNotifier, kOpenNote).put(nvm::kNameMemory, kNameRegion)
+      .put(nvm::kNameLength, length).put(nvm::kNotifyNext, 0).put(nvm::kCreate, handle).put(nvm::kNameMemory, 0);
   return Nv_Wait(g_NvOpenNote, kNvOpenPolls);
 }
 
@@ -110,26 +141,44 @@ bool openWindow(plat::win::HWND window, uint32_t handle) {
 // carried by input device + 0x10000000; with `prefix` the creator gets its notifier
 // and name memory first.
 bool openPortDevice(bool prefix, const char* name, uint32_t device) {
-  if (prefix) Group(1).bind(8).put(0x100, kPortNote).put(0x308, kNameMemory);
+  if (prefix) {
+    Group(1).bind(nv::kDevice).put(nvm::kNotifier, kPortNote).put(nvm::kNameMemory, kNameRegion);
+  }
   std::snprintf(g_NvNameBuffer, sizeof g_NvNameBuffer, "%s", name);
   uint32_t length = static_cast<uint32_t>(std::strlen(g_NvNameBuffer));
   g_NvPortNote.status = kNvPending;
-  Group(1).bind(8).put(0x310, length).put(0x104, 0).put(0x300, device).bind(7).put(0x300, device + 0x10000000)
-      .bind(device).put(0x200, device + 0x10000000);
+  Group(1).bind(nv::kDevice).put(nvm::kNameLength, length).put(nvm::kNotifyNext, 0).put(nvm::kCreate, device)
+      .bind(nv::kInput).put(nvm::kCreate, device + kInputOfDevice).bind(device)
+      .put(nvm::kDeviceInput, device + kInputOfDevice);
   return Nv_Wait(g_NvPortNote, kNvOpenPolls);
 }
+
+// Shows the buffer drawn into and draws into the other: the flip, then the selector.
+void flip() {
+  {
+    Group g(0);
+    g.bind(kFlipObject);
+    g_NvFlipNote.status = kNvPending;
+    g.put(nvm::kFlipTo + 4 * uint32_t(g_NvBackBuffer), 0);
+  }
+  g_NvBackBuffer = 1 - g_NvBackBuffer;
+  Group(0).bind(kBackSelector).put(nvm::kSetting, uint32_t(g_NvBackBuffer));
+}
+
+// The device creator forgets the name memory once the opens are done.
+void endOpens(int32_t subchannel) { Group(subchannel).bind(nv::kDevice).put(nvm::kNameMemory, 0); }
 
 bool probePad(int player) {
   char name[16];
   std::snprintf(name, sizeof name, "PAD%d:", player);
-  bool ok = openPortDevice(true, name, player == 0 ? 0x20000008 : 0x2000000B);
-  Group(1).bind(8).put(0x308, 0);
+  bool ok = openPortDevice(true, name, player == 0 ? kPlayer1Port : kPlayer2Port);
+  endOpens(1);
   return ok;
 }
 
 bool probeYoke(int player) {
   static const char* const kParts[3] = {"BUTTONS", "X_AXIS", "Y_AXIS"};
-  const uint32_t first = player == 0 ? 0x20000008 : 0x2000000B;
+  const uint32_t first = player == 0 ? kPlayer1Port : kPlayer2Port;
   bool ok = true;
   for (uint32_t part = 0; part < 3 && ok; ++part) {
     if (part > 0) busyDelay(kYokeDelay);
@@ -137,7 +186,7 @@ bool probeYoke(int player) {
     std::snprintf(name, sizeof name, "YOKE%d:\\%s", player, kParts[part]);
     ok = openPortDevice(part != 1, name, first + part);
   }
-  Group(1).bind(8).put(0x308, 0);
+  endOpens(1);
   return ok;
 }
 
@@ -146,13 +195,13 @@ bool probeYoke(int player) {
 void Nv_Reserve(int32_t subchannel, int32_t bytes) {
   g_NvFreeBytes -= bytes;
   while (g_NvFreeBytes < 0) {
-    uint32_t free = g_NvChannel->read(uint32_t(subchannel) * kSubchannelBytes + plat::nv1::kFreeOffset);
+    uint32_t free = g_NvChannel->read(uint32_t(subchannel) * kSubchannelBytes + nv::kFreeOffset);
     g_NvFreeBytes = static_cast<int32_t>(free & 0x7F) - bytes;
   }
 }
 
 void Nv_Bind(int32_t subchannel, uint32_t handle) {
-  g_NvChannel->write(uint32_t(subchannel) * kSubchannelBytes + plat::nv1::kBindOffset, handle);
+  g_NvChannel->write(uint32_t(subchannel) * kSubchannelBytes + nv::kBindOffset, handle);
 }
 
 void Nv_Write(int32_t subchannel, uint32_t method, uint32_t value) {
@@ -171,32 +220,31 @@ bool Nv_Wait(const NvNotifier& notifier, uint32_t polls) {
 void Nv_BindDrawingSet() {
   // Index 0 draws through the ...1 objects, index 1 through the ...0 objects.
   const uint32_t k = g_NvBackBuffer == 0 ? 1 : 0;
-  Nv_Reserve(3, 4);
-  Nv_Bind(3, kNvLines + k);
-  Nv_Reserve(4, 4);
-  Nv_Bind(4, kNvTriangles + k);
-  Nv_Reserve(6, 4);
-  Nv_Bind(6, kNvQuadsA + k);
-  Nv_Reserve(7, 4);
-  Nv_Bind(7, kNvQuadsB + k);
+  Nv_Reserve(kNvSubLines, 4);
+  Nv_Bind(kNvSubLines, kNvLines + k);
+  Nv_Reserve(kNvSubTriangles, 4);
+  Nv_Bind(kNvSubTriangles, kNvTriangles + k);
+  Nv_Reserve(kNvSubQuadsA, 4);
+  Nv_Bind(kNvSubQuadsA, kNvQuadsA + k);
+  Nv_Reserve(kNvSubQuadsB, 4);
+  Nv_Bind(kNvSubQuadsB, kNvQuadsB + k);
 }
 
 int32_t Nv_Init(plat::win::HWND window) {
-  // 1. The selector, the queue count and the channel.
+  // The selector, the queue count and the channel.
   const uint32_t selector = ::NvGetFlatDataSelector();
   g_NvFreeBytes = 0;
   g_NvChannel = ::NvOpen(0);
   if (!g_NvChannel) return -1;
   {
-    // 2. The timer's notifier on the memory object the chip has from the start.
+    // The timer's notifier on the memory object the chip has from the start.
     Group g(0);
     describe(g, kTimerMemory, &g_NvTimerNote, 16, selector);
-    // 3. The memory objects of the notifiers and result buffers.
-    g.bind(3);
+    // The memory objects of the notifiers and result buffers, then their regions.
+    g.bind(nv::kWriteMemory);
     for (uint32_t h : {kOpenNote, kSpareNote, kFlipNote, kPotResults, kPotNote, kPortNote, kPortResults}) {
-      g.put(0x300, h);
+      g.put(nvm::kCreate, h);
     }
-    // 4. Their regions.
     describe(g, kOpenNote, &g_NvOpenNote, 16, selector);
     describe(g, kSpareNote, &g_NvSpareNote, 16, selector);
     describe(g, kFlipNote, &g_NvFlipNote, 16, selector);
@@ -204,108 +252,120 @@ int32_t Nv_Init(plat::win::HWND window) {
     describe(g, kPortResults, g_NvPortBuffer, 12, selector);
     describe(g, kPotNote, &g_NvPotNote, 16, selector);
     describe(g, kPortNote, &g_NvPortNote, 16, selector);
-    // 5. The names the chip reads, and the transfer buffer.
-    g.bind(2).put(0x300, kNameMemory).put(0x300, kTransferMemory);
-    describe(g, kNameMemory, g_NvNameBuffer, 79, selector);
-    describe(g, kTransferMemory, g_NvTransferBuffer, 0x3FFF, selector);
+    // The names the chip reads, and the transfer buffer.
+    g.bind(nv::kReadMemory).put(nvm::kCreate, kNameRegion).put(nvm::kCreate, kTransferRegion);
+    describe(g, kNameRegion, g_NvNameBuffer, 79, selector);
+    describe(g, kTransferRegion, g_NvTransferBuffer, 0x3FFF, selector);
   }
-  // 6. The console.
+  // The console.
   std::snprintf(g_NvNameBuffer, sizeof g_NvNameBuffer, "CON:");
   uint32_t length = static_cast<uint32_t>(std::strlen(g_NvNameBuffer));
   g_NvOpenNote.status = kNvPending;
-  Group(0).bind(0xB).put(0x100, kOpenNote).put(0x308, kNameMemory).put(0x30C, 0).put(0x310, length).put(0x104, 0)
-      .put(0x300, kConsole).put(0x308, 0);
+  Group(0).bind(nv::kConsole).put(nvm::kNotifier, kOpenNote).put(nvm::kNameMemory, kNameRegion)
+      .put(nvm::kNameOffset, 0).put(nvm::kNameLength, length).put(nvm::kNotifyNext, 0)
+      .put(nvm::kCreate, kConsoleObject).put(nvm::kNameMemory, 0);
   if (!Nv_Wait(g_NvOpenNote, kNvOpenPolls)) return -1;
-  // 7. The console's buffer, the flip object and the back-buffer selector.
-  Group(0).bind(0xA).put(0x300, 0x20000).bind(0xC).put(0x300, kFlipObject).bind(kFlipObject).put(0x200, 0x20000)
-      .put(0x400, kFlipNote).put(0x404, kFlipNote).bind(6).put(0x300, kBackSelector);
-  // 8-11. The two window surfaces, each with its buffer and image.
+  // The console's buffer, the flip object and the back-buffer selector.
+  Group(0).bind(nv::kBuffer).put(nvm::kCreate, kConsoleBuffer).bind(nv::kFlip).put(nvm::kCreate, kFlipObject)
+      .bind(kFlipObject).put(nvm::kLink0, kConsoleBuffer).put(nvm::kFlipNotifier, kFlipNote)
+      .put(nvm::kFlipNotifier + 4, kFlipNote).bind(nv::kSelector).put(nvm::kCreate, kBackSelector);
+  // The two window surfaces, each with its buffer and image.
   for (uint32_t k = 0; k < 2; ++k) {
-    if (!openWindow(window, 0x30000 + k)) return -1;
-    Group(0).bind(0xA).put(0x300, 0x20001 + k).bind(0xE).put(0x300, 0x30002 + k).bind(0x30000 + k)
-        .put(0x204, 0x20001 + k).put(0x200, 0x30002 + k);
+    if (!openWindow(window, kWindowObjects + k)) return -1;
+    Group(0).bind(nv::kBuffer).put(nvm::kCreate, kSurfaceBuffers + k).bind(nv::kImage)
+        .put(nvm::kCreate, kWindowImages + k).bind(kWindowObjects + k).put(nvm::kWindowBuffer, kSurfaceBuffers + k)
+        .put(nvm::kImage, kWindowImages + k);
   }
-  // 12. Lines.
+  // Lines (their notifier is the timer's, for Nv_ReadTimer).
   for (uint32_t k = 0; k < 2; ++k) {
-    Group(3).bind(0xE).put(0x300, 0x40000 + k).bind(0x1B).put(0x300, kNvLines + k).bind(kNvLines + k)
-        .put(0x100, kTimerMemory).put(0x200, 0x40000 + k).put(0x300, 0x1000000);
+    Group(kNvSubLines).bind(nv::kImage).put(nvm::kCreate, kLineImages + k).bind(nv::kLines)
+        .put(nvm::kCreate, kNvLines + k).bind(kNvLines + k).put(nvm::kNotifier, kTimerMemory)
+        .put(nvm::kImage, kLineImages + k).put(nvm::kSetting, kPlainOperation);
   }
-  // 13. Triangles.
+  // Triangles.
   for (uint32_t k = 0; k < 2; ++k) {
-    Group(4).bind(0xE).put(0x300, 0x40002 + k).bind(0x1D).put(0x300, kNvTriangles + k).bind(kNvTriangles + k)
-        .put(0x200, 0x40002 + k).put(0x300, 0x1000000);
+    Group(kNvSubTriangles).bind(nv::kImage).put(nvm::kCreate, kTriangleImages + k).bind(nv::kTriangles)
+        .put(nvm::kCreate, kNvTriangles + k).bind(kNvTriangles + k).put(nvm::kImage, kTriangleImages + k)
+        .put(nvm::kSetting, kPlainOperation);
   }
-  // 14. The raster-operation pattern.
-  Group(5).bind(0xE).put(0x300, 0x90001).bind(0x18).put(0x300, kNvPattern).bind(kNvPattern).put(0x200, 0x90001)
-      .put(0x300, 0x1100000).put(0x308, 0).put(0x310, 0x8000).put(0x314, 0xFFFF).put(0x318, 0xFFFFFFFF)
-      .put(0x31C, 0xFFFFFFFF);
-  // 15.
-  Group(0).bind(0x31).put(0x300, 0x90003).bind(0x12).put(0x300, 0x90002).bind(0x90002).put(0x300, 0)
-      .put(0x200, 0x90003);
-  // 16, 17. The two textured-quad sets: A blends with the pattern, B with the surface.
+  // The raster-operation pattern: colours 0x8000 and 0xFFFF, every mask bit set.
+  Group(kNvSubPattern).bind(nv::kImage).put(nvm::kCreate, kPatternImage).bind(nv::kPattern)
+      .put(nvm::kCreate, kNvPattern).bind(kNvPattern).put(nvm::kImage, kPatternImage)
+      .put(nvm::kSetting, kBlendedOperation).put(nvm::kPatternShape, 0).put(nvm::kPatternColour0, 0x8000)
+      .put(nvm::kPatternColour1, 0xFFFF).put(nvm::kPatternMaskLow, 0xFFFFFFFF).put(nvm::kPatternMaskHigh, 0xFFFFFFFF);
+  // The weight source that both quad sets' weight stages scale by.
+  Group(0).bind(nv::kWeightImage).put(nvm::kCreate, kWeightSourceImage).bind(nv::kWeightSource)
+      .put(nvm::kCreate, kWeightSourceObject).bind(kWeightSourceObject).put(nvm::kSetting, 0)
+      .put(nvm::kLink0, kWeightSourceImage);
+  // The two textured-quad sets: A blends with the pattern, B with the surface. Per set
+  // and buffer: the quad's image, the blended image the window lists, the weight image,
+  // the scaled weights, the blend stage, the weight stage and the quad object.
   for (int set = 0; set < 2; ++set) {
-    const int sub = set == 0 ? 6 : 7;
-    const uint32_t image = set == 0 ? 0x41000 : 0x43000;
-    const uint32_t blend = set == 0 ? 0x70004 : 0x71002;
-    const uint32_t stage = set == 0 ? 0x70008 : 0x71004;
-    const uint32_t quad = set == 0 ? kNvQuadsA : kNvQuadsB;
+    const QuadSet& q = kQuadSets[set];
     for (uint32_t k = 0; k < 2; ++k) {
-      const uint32_t second = set == 0 ? 0x90001 : 0x30002 + k;
-      Group(sub).bind(0xE).put(0x300, image + k).put(0x300, image + 4 + k).bind(0x31).put(0x300, image + 6 + k)
-          .put(0x300, image + 0xA + k).bind(0x11).put(0x300, blend + k).bind(blend + k).put(0x20C, image + k)
-          .put(0x208, second).put(0x204, image + 0xA + k).put(0x200, image + 4 + k).bind(0x32).put(0x300, stage + k)
-          .bind(stage + k).put(0x204, image + 6 + k).put(0x208, 0x90003).put(0x200, image + 0xA + k).bind(0x34)
-          .put(0x300, quad + k).bind(quad + k).put(0x200, image + k).put(0x300, 0x1100000).put(0x204, image + 6 + k);
+      const uint32_t image = q.images + k, blended = image + kBlendedImage, weights = image + kWeightsImage,
+                     scaled = image + kScaledWeights;
+      const uint32_t with = set == 0 ? kPatternImage : kWindowImages + k;
+      Group(q.subchannel).bind(nv::kImage).put(nvm::kCreate, image).put(nvm::kCreate, blended)
+          .bind(nv::kWeightImage).put(nvm::kCreate, weights).put(nvm::kCreate, scaled).bind(nv::kBlendStage)
+          .put(nvm::kCreate, q.blendStages + k).bind(q.blendStages + k).put(nvm::kBlendSource, image)
+          .put(nvm::kBlendWith, with).put(nvm::kLink1, scaled).put(nvm::kBlendResult, blended)
+          .bind(nv::kWeightStage).put(nvm::kCreate, q.weightStages + k).bind(q.weightStages + k)
+          .put(nvm::kLink1, weights).put(nvm::kLink2, kWeightSourceImage).put(nvm::kLink0, scaled)
+          .bind(nv::kTexturedQuad).put(nvm::kCreate, q.quads + k).bind(q.quads + k).put(nvm::kImage, image)
+          .put(nvm::kSetting, kBlendedOperation).put(nvm::kLink1, weights);
     }
   }
-  // 18. What each surface shows.
-  Group(0).bind(0x30000).put(0x208, 0x40000).put(0x20C, 0x40002).put(0x210, 0x41004).put(0x214, 0x43004)
-      .bind(0x30001).put(0x208, 0x40001).put(0x20C, 0x40003).put(0x210, 0x41005).put(0x214, 0x43005);
-  // 19. The flip object's buffers, and the first flip.
-  Group(0).bind(kConsole).put(0x200, 0x20000).bind(kFlipObject).put(0x204, 0x20001).put(0x208, 0x20002)
-      .put(0x300, kBackSelector).bind(kBackSelector);
-  g_NvBackBuffer = 1;
+  // What each window surface shows: its lines, its triangles and both quad sets.
   {
     Group g(0);
-    g.bind(kFlipObject);
-    g_NvFlipNote.status = kNvPending;
-    g.put(0x500 + 4 * uint32_t(g_NvBackBuffer), 0);
+    for (uint32_t k = 0; k < 2; ++k) {
+      g.bind(kWindowObjects + k).put(nvm::kDrawnImages, kLineImages + k).put(nvm::kDrawnImages + 4, kTriangleImages + k)
+          .put(nvm::kDrawnImages + 8, kQuadSets[0].images + kBlendedImage + k)
+          .put(nvm::kDrawnImages + 12, kQuadSets[1].images + kBlendedImage + k);
+    }
   }
-  g_NvBackBuffer = 1 - g_NvBackBuffer;
-  Group(0).bind(kBackSelector).put(0x300, uint32_t(g_NvBackBuffer));
-  // 20. The eight potentiometers.
-  Group(2).bind(8).put(0x100, kPotNote).put(0x308, kNameMemory);
+  // The flip object's buffers, and the first flip.
+  Group(0).bind(kConsoleObject).put(nvm::kLink0, kConsoleBuffer).bind(kFlipObject)
+      .put(nvm::kFlipBuffers, kSurfaceBuffers).put(nvm::kFlipBuffers + 4, kSurfaceBuffers + 1)
+      .put(nvm::kSetting, kBackSelector).bind(kBackSelector);
+  g_NvBackBuffer = 1;
+  flip();
+  // The eight potentiometers.
+  Group(2).bind(nv::kDevice).put(nvm::kNotifier, kPotNote).put(nvm::kNameMemory, kNameRegion);
   uint32_t potsOpen = 0;
   for (uint32_t i = 0; i < 8; ++i) {
     length = setName("POT%d:", i);
     g_NvPotNote.status = kNvPending;
-    Group(2).bind(8).put(0x310, length).put(0x104, 0).put(0x300, 0x20000000 + i).bind(7).put(0x300, 0x30000000 + i)
-        .bind(0x20000000 + i).put(0x200, 0x30000000 + i);
+    Group(2).bind(nv::kDevice).put(nvm::kNameLength, length).put(nvm::kNotifyNext, 0)
+        .put(nvm::kCreate, kPotDevices + i).bind(nv::kInput).put(nvm::kCreate, kPotDevices + kInputOfDevice + i)
+        .bind(kPotDevices + i).put(nvm::kDeviceInput, kPotDevices + kInputOfDevice + i);
     if (!Nv_Wait(g_NvPotNote, kNvOpenPolls)) break;
     ++potsOpen;
   }
   if (potsOpen == 8) g_DeviceAvailability |= padsetup::kHaveGamepad;
-  Group(2).bind(8).put(0x308, 0);
-  // 21. The first potentiometer read: eight readings of 0xFFFF mean nothing is there.
+  endOpens(2);
+  // The first potentiometer read: eight readings of 0xFFFF mean nothing is there.
   if (g_DeviceAvailability & padsetup::kHaveGamepad) {
     {
       Group g(2);
-      g.bind(9).put(0x300, kPotRequest).bind(kPotRequest);
-      for (uint32_t i = 0; i < 8; ++i) g.put(0x200 + 4 * i, 0x30000000 + i);
-      g.put(0x308, 0x500000).put(0x30C, 4).put(0x310, 8).put(0x400, kPotResults).put(0x420, kPotNote).put(0x440, 0)
-          .put(0x460, 0x10);
+      g.bind(nv::kRequest).put(nvm::kCreate, kPotRequest).bind(kPotRequest);
+      for (uint32_t i = 0; i < 8; ++i) g.put(nvm::kRequestInputs + 4 * i, kPotDevices + kInputOfDevice + i);
+      g.put(nvm::kRequestTimeout, 0x500000).put(nvm::kRequestFormat, 4).put(nvm::kRequestCount, 8)
+          .put(nvm::kRequestResult, kPotResults).put(nvm::kRequestNotifier, kPotNote).put(nvm::kRequestOffset, 0)
+          .put(nvm::kRequestLength, 0x10);
       g.send();
       g_NvPotNote.status = kNvPending;
-      g.put(0x480, 0);
+      g.put(nvm::kRequestSample, 0);
     }
     bool ok = Nv_Wait(g_NvPotNote, kNvOpenPolls);
     bool allUnset = true;
     for (uint16_t v : g_NvPotBuffer) allUnset = allUnset && v == 0xFFFF;
     if (!ok || allUnset) g_DeviceAvailability &= static_cast<DeviceAvailability>(~padsetup::kHaveGamepad);
     g_NvPotNote.status = kNvPending;
-    Group(2).put(0x480, 0);
+    Group(2).put(nvm::kRequestSample, 0);
   }
-  // 22-24. A pad or a yoke for each player.
+  // A pad or a yoke for each player.
   for (int player = 0; player < 2; ++player) {
     const DeviceAvailability padBit = player == 0 ? padsetup::kHavePad1 : padsetup::kHavePad2;
     const DeviceAvailability yokeBit = player == 0 ? padsetup::kHaveYoke1 : padsetup::kHaveYoke2;
@@ -313,35 +373,36 @@ int32_t Nv_Init(plat::win::HWND window) {
     if (!(g_DeviceAvailability & (yokeBit | mouseBit)) && probePad(player)) g_DeviceAvailability |= padBit;
     if (!(g_DeviceAvailability & (padBit | mouseBit)) && probeYoke(player)) g_DeviceAvailability |= yokeBit;
   }
-  // 25. The game-port request.
+  // The game-port request: player 1's inputs first, then player 2's.
   const DeviceAvailability ports =
       padsetup::kHavePad1 | padsetup::kHaveYoke1 | padsetup::kHavePad2 | padsetup::kHaveYoke2;
   if (g_DeviceAvailability & ports) {
     Group g(1);
-    g.bind(9).put(0x300, kPortRequest).bind(kPortRequest);
+    g.bind(nv::kRequest).put(nvm::kCreate, kPortRequest).bind(kPortRequest);
     uint32_t inputs = 0;
     g_NvPort1Result = g_NvPortBuffer;
     auto addInputs = [&](DeviceAvailability padBit, DeviceAvailability yokeBit, uint32_t first) {
       uint32_t n = (g_DeviceAvailability & padBit) ? 1 : (g_DeviceAvailability & yokeBit) ? 3 : 0;
-      for (uint32_t i = 0; i < n; ++i) g.put(0x200 + 4 * inputs++, 0x30000000 + first + i);
+      for (uint32_t i = 0; i < n; ++i) g.put(nvm::kRequestInputs + 4 * inputs++, first + kInputOfDevice + i);
       return n > 0;
     };
-    bool player1 = addInputs(padsetup::kHavePad1, padsetup::kHaveYoke1, 8);
+    bool player1 = addInputs(padsetup::kHavePad1, padsetup::kHaveYoke1, kPlayer1Port);
     g_NvPort2Result = g_NvPortBuffer + inputs;
-    bool player2 = addInputs(padsetup::kHavePad2, padsetup::kHaveYoke2, 0xB);
-    g.put(0x308, 0xFFFFFFFF).put(0x30C, 4).put(0x310, inputs);
+    bool player2 = addInputs(padsetup::kHavePad2, padsetup::kHaveYoke2, kPlayer2Port);
+    g.put(nvm::kRequestTimeout, 0xFFFFFFFF).put(nvm::kRequestFormat, 4).put(nvm::kRequestCount, inputs);
     uint32_t slot = 0;
     for (bool has : {player1, player2}) {
       if (!has) continue;
-      g.put(0x400 + 4 * slot, kPortResults).put(0x420 + 4 * slot, kPortNote);
+      g.put(nvm::kRequestResult + 4 * slot, kPortResults).put(nvm::kRequestNotifier + 4 * slot, kPortNote);
       ++slot;
     }
-    g.put(0x444, 2 * inputs).put(0x460, 2 * inputs).put(0x464, 2 * inputs);
+    g.put(nvm::kRequestOffset + 4, 2 * inputs).put(nvm::kRequestLength, 2 * inputs)
+        .put(nvm::kRequestLength + 4, 2 * inputs);
     g.send();
     g_NvPortNote.status = kNvPending;
-    g.put(0x480, 0).put(0x484, 0);
+    g.put(nvm::kRequestSample, 0).put(nvm::kRequestSample + 4, 0);
   }
-  // 26. Drawing starts on the back buffer's set.
+  // Drawing starts on the back buffer's set.
   Nv_BindDrawingSet();
   return 0;
 }
@@ -349,14 +410,7 @@ int32_t Nv_Init(plat::win::HWND window) {
 void Nv_Close() { ::NvClose(g_NvChannel); }
 
 int32_t Nv_Flip() {
-  {
-    Group g(0);
-    g.bind(kFlipObject);
-    g_NvFlipNote.status = kNvPending;
-    g.put(0x500 + 4 * uint32_t(g_NvBackBuffer), 0);
-  }
-  g_NvBackBuffer = 1 - g_NvBackBuffer;
-  Group(0).bind(kBackSelector).put(0x300, uint32_t(g_NvBackBuffer));
+  flip();
   Nv_PollInputs();
   Nv_BindDrawingSet();
   return 0;
@@ -364,7 +418,9 @@ int32_t Nv_Flip() {
 
 double Nv_ReadTimer() {
   g_NvTimerNote.status = kNvPending;
-  Group(3).put(0x304, 0).put(0x400, 0x80008000).put(0x104, 0).put(0x404, 0x80008000);
+  // A notified line of one point off the screen, on the bound lines object.
+  Group(kNvSubLines).put(nvm::kColour, 0).put(nvm::kLinePairs, 0x80008000).put(nvm::kNotifyNext, 0)
+      .put(nvm::kLinePairs + 4, 0x80008000);
   const volatile uint8_t* status = &g_NvTimerNote.status;
   uint32_t polls = 0;
   while (*status == kNvPending) {
@@ -389,13 +445,13 @@ void Nv_PollInputs() {
       for (int i = 0; i < 3; ++i) g_NvPort2[i] = g_NvPort2Result[i];
     }
     g_NvPortNote.status = kNvPending;
-    Group(1).put(0x480, 0);
+    Group(1).put(nvm::kRequestSample, 0);
   }
   const volatile uint8_t* potStatus = &g_NvPotNote.status;
   if (*potStatus != kNvPending && (g_DeviceAvailability & padsetup::kHaveGamepad)) {
     for (int i = 0; i < 8; ++i) g_NvPots[i] = g_NvPotBuffer[i];
     g_NvPotNote.status = kNvPending;
-    Group(2).put(0x480, 0);
+    Group(2).put(nvm::kRequestSample, 0);
   }
 }
 

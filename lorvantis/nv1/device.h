@@ -9,6 +9,7 @@
 
 #include "padsetup/setdialog.h"
 #include "platform/nv1/nvapi.h"
+#include "platform/nv1/objects.h"
 #include "platform/win/types.h"
 
 namespace lorv {
@@ -29,15 +30,23 @@ constexpr uint8_t kNvPending = 255;
 constexpr uint32_t kNvOpenPolls = 100000000;  // a wait for an open or an input request
 constexpr uint32_t kNvTimerPolls = 1000000;   // a wait for the timer
 
+// The subchannels the drawing objects are bound on: lines, triangles, the pattern, and
+// the two textured-quad sets (B draws the 4 x 4 solid quad).
+constexpr int32_t kNvSubLines = 3;
+constexpr int32_t kNvSubTriangles = 4;
+constexpr int32_t kNvSubPattern = 5;
+constexpr int32_t kNvSubQuadsA = 6;
+constexpr int32_t kNvSubQuadsB = 7;
+
 // Drawing objects of the two buffers: index 0 draws through the ...1 objects, index 1
-// through the ...0 objects (subchannels 3, 4, 6, 7).
+// through the ...0 objects.
 constexpr uint32_t kNvLines = 0x50000;
 constexpr uint32_t kNvTriangles = 0x60000;
 constexpr uint32_t kNvQuadsA = 0x70000;
 constexpr uint32_t kNvQuadsB = 0x71000;
 constexpr uint32_t kNvPattern = 0x90000;  // subchannel 5
 
-// Availability bits this Part sets.
+// The availability bits Nv_Init sets.
 using padsetup::DeviceAvailability;
 
 extern NvChannel* g_NvChannel;

@@ -5,6 +5,8 @@
 
 namespace lorv {
 
+namespace nvm = plat::nv1::method;
+
 int32_t g_NvRasterMode = 0;
 uint16_t g_NvRasterColour = 0;
 
@@ -46,20 +48,6 @@ int log2Size(int32_t n) {
 
 uint32_t both(uint16_t w) { return (uint32_t(w) << 16) | w; }
 
-// Corners by flip, the two weight words and the control word: 28 bytes on `sub`.
-void quadSetUp(int32_t sub, const NvCorners corners, int32_t flip, uint32_t w0, uint32_t w1, uint32_t control) {
-  uint32_t order[4];
-  Nvd_FlipOrder(corners, flip, order);
-  Nv_Reserve(sub, 28);
-  Nv_Write(sub, 0x310, order[0]);
-  Nv_Write(sub, 0x314, order[1]);
-  Nv_Write(sub, 0x318, order[2]);
-  Nv_Write(sub, 0x31C, order[3]);
-  Nv_Write(sub, 0x380, w0);
-  Nv_Write(sub, 0x384, w1);
-  Nv_Write(sub, 0x304, control);
-}
-
 }  // namespace
 
 uint32_t Nvd_ControlWord(int32_t width, int32_t height, bool coarse) {
@@ -74,30 +62,41 @@ void Nvd_FlipOrder(const NvCorners c, int32_t flip, uint32_t out[4]) {
   for (int i = 0; i < 4; ++i) out[i] = c[o[i]];
 }
 
+void Nvd_QuadSetUp(int32_t sub, const NvCorners corners, int32_t flip, uint32_t weights01, uint32_t weights23,
+                   uint32_t control) {
+  uint32_t order[4];
+  Nvd_FlipOrder(corners, flip, order);
+  Nv_Reserve(sub, 28);
+  for (uint32_t k = 0; k < 4; ++k) Nv_Write(sub, nvm::kQuadCorners + 4 * k, order[k]);
+  Nv_Write(sub, nvm::kQuadWeights01, weights01);
+  Nv_Write(sub, nvm::kQuadWeights23, weights23);
+  Nv_Write(sub, nvm::kQuadControl, control);
+}
+
 void Nvd_Line(const uint32_t points[2], uint16_t colour) {
   Nv_Reserve(kNvSubLines, 12);
-  Nv_Write(kNvSubLines, 0x304, colour);
-  Nv_Write(kNvSubLines, 0x400, points[0]);
-  Nv_Write(kNvSubLines, 0x404, points[1]);
+  Nv_Write(kNvSubLines, nvm::kColour, colour);
+  Nv_Write(kNvSubLines, nvm::kLinePairs, points[0]);
+  Nv_Write(kNvSubLines, nvm::kLinePairs + 4, points[1]);
 }
 
 void Nvd_QuadOutline(const NvCorners c, uint16_t colour) {
   Nv_Reserve(kNvSubLines, 24);
-  Nv_Write(kNvSubLines, 0x304, colour);
-  Nv_Write(kNvSubLines, 0x400, c[0]);
-  Nv_Write(kNvSubLines, 0x404, c[1]);
-  Nv_Write(kNvSubLines, 0x500, c[3]);
-  Nv_Write(kNvSubLines, 0x504, c[2]);
-  Nv_Write(kNvSubLines, 0x508, c[0]);
+  Nv_Write(kNvSubLines, nvm::kColour, colour);
+  Nv_Write(kNvSubLines, nvm::kLinePairs, c[0]);
+  Nv_Write(kNvSubLines, nvm::kLinePairs + 4, c[1]);
+  Nv_Write(kNvSubLines, nvm::kLineOnward, c[3]);
+  Nv_Write(kNvSubLines, nvm::kLineOnward + 4, c[2]);
+  Nv_Write(kNvSubLines, nvm::kLineOnward + 8, c[0]);
 }
 
 void Nvd_FillQuad(const NvCorners c, uint16_t colour) {
   Nv_Reserve(kNvSubTriangles, 20);
-  Nv_Write(kNvSubTriangles, 0x304, colour);
-  Nv_Write(kNvSubTriangles, 0x310, c[0]);
-  Nv_Write(kNvSubTriangles, 0x314, c[1]);
-  Nv_Write(kNvSubTriangles, 0x318, c[2]);
-  Nv_Write(kNvSubTriangles, 0x400, c[3]);
+  Nv_Write(kNvSubTriangles, nvm::kColour, colour);
+  Nv_Write(kNvSubTriangles, nvm::kTriangle, c[0]);
+  Nv_Write(kNvSubTriangles, nvm::kTriangle + 4, c[1]);
+  Nv_Write(kNvSubTriangles, nvm::kTriangle + 8, c[2]);
+  Nv_Write(kNvSubTriangles, nvm::kTriangleStrip, c[3]);
 }
 
 void Nvd_ClearRect(int32_t width, int32_t height, uint16_t colour) {
@@ -106,14 +105,14 @@ void Nvd_ClearRect(int32_t width, int32_t height, uint16_t colour) {
 }
 
 void Nvd_SolidQuad4(const NvCorners c, uint16_t colour, uint16_t weight) {
-  quadSetUp(kNvSubQuadsB, c, 0, both(weight), both(weight), 0x22220022);
+  Nvd_QuadSetUp(kNvSubQuadsB, c, 0, both(weight), both(weight), 0x22220022);
   const uint32_t word = both(static_cast<uint16_t>(colour | 0x8000));
   Nv_Reserve(kNvSubQuadsB, 32);
   for (uint32_t i = 0; i < 8; ++i) Nv_Write(kNvSubQuadsB, kNvTexelMethod + 4 * i, word);
 }
 
 void Nvd_SolidQuad8(const NvCorners c, uint16_t colour, const uint32_t weights[2]) {
-  quadSetUp(kNvSubQuadsA, c, 0, weights[0], weights[1], 0x33330033);
+  Nvd_QuadSetUp(kNvSubQuadsA, c, 0, weights[0], weights[1], 0x33330033);
   const uint32_t word = both(colour);
   for (int b = 0; b < 4; ++b) {
     Nv_Reserve(kNvSubQuadsA, 32);
@@ -136,34 +135,34 @@ void Nvd_UploadImage(int32_t sub, const NvImage* image) {
 void Nvd_TexQuadWeighted(const NvCorners c, const NvImage* image, int32_t flip, uint16_t weight) {
   const uint32_t control = Nvd_ControlWord(image->width, image->height);
   if (!control) return;
-  quadSetUp(kNvSubQuadsA, c, flip, both(weight), both(weight), control);
+  Nvd_QuadSetUp(kNvSubQuadsA, c, flip, both(weight), both(weight), control);
   Nvd_UploadImage(kNvSubQuadsA, image);
 }
 
 void Nvd_TexQuad(const NvCorners c, const NvImage* image, int32_t flip) {
   const uint32_t control = Nvd_ControlWord(image->width, image->height);
   if (!control) return;
-  quadSetUp(kNvSubQuadsA, c, flip, kNvPlainWeights, kNvPlainWeights, control);
+  Nvd_QuadSetUp(kNvSubQuadsA, c, flip, kNvPlainWeights, kNvPlainWeights, control);
   Nvd_UploadImage(kNvSubQuadsA, image);
 }
 
 void Nvd_TexQuadRows(const NvCorners c, const NvImage* image, int32_t flip, int32_t firstRow, int32_t lastRow) {
   const uint32_t control = Nvd_ControlWord(image->width, image->height);
   if (!control) return;
-  quadSetUp(kNvSubQuadsA, c, flip, kNvPlainWeights, kNvPlainWeights, control);
+  Nvd_QuadSetUp(kNvSubQuadsA, c, flip, kNvPlainWeights, kNvPlainWeights, control);
   const uint16_t* t = image->texels;
   for (int32_t r = 0; r < image->height; ++r) {
     const bool shown = firstRow <= r && r <= lastRow;
     for (int32_t x = 0; x < image->width; x += 4, t += 4) {
       Nv_Reserve(kNvSubQuadsA, 8);
-      Nv_Write(kNvSubQuadsA, 0x400, shown ? (t[0] | (uint32_t(t[1]) << 16)) : 0);
-      Nv_Write(kNvSubQuadsA, 0x404, shown ? (t[2] | (uint32_t(t[3]) << 16)) : 0);
+      Nv_Write(kNvSubQuadsA, kNvTexelMethod, shown ? (t[0] | (uint32_t(t[1]) << 16)) : 0);
+      Nv_Write(kNvSubQuadsA, kNvTexelMethod + 4, shown ? (t[2] | (uint32_t(t[3]) << 16)) : 0);
     }
   }
 }
 
 void Nvd_Cell4Quad(const NvCorners c, const NvSpriteTexture* cell, int32_t flip, uint16_t* palette, uint16_t weight) {
-  quadSetUp(kNvSubQuadsA, c, flip, both(weight), both(weight), 0x88880033);
+  Nvd_QuadSetUp(kNvSubQuadsA, c, flip, both(weight), both(weight), 0x88880033);
   const uint16_t kept = palette[0];
   if (cell->transparency == 0) palette[0] = 0;
   Nvs_Cell4(static_cast<const uint8_t*>(cell->texels), kNvSubQuadsA, palette);
@@ -171,7 +170,7 @@ void Nvd_Cell4Quad(const NvCorners c, const NvSpriteTexture* cell, int32_t flip,
 }
 
 void Nvd_Cell8Quad(const NvCorners c, const NvSpriteTexture* cell, int32_t flip, uint16_t* palette, uint16_t weight) {
-  quadSetUp(kNvSubQuadsA, c, flip, both(weight), both(weight), 0x88880033);
+  Nvd_QuadSetUp(kNvSubQuadsA, c, flip, both(weight), both(weight), 0x88880033);
   const uint16_t kept = palette[0];
   if (cell->transparency == 0) palette[0] = 0;
   Nvs_Cell8(static_cast<const uint8_t*>(cell->texels), kNvSubQuadsA, palette);
@@ -181,7 +180,7 @@ void Nvd_Cell8Quad(const NvCorners c, const NvSpriteTexture* cell, int32_t flip,
 void Nvd_BeginTexStream(const NvCorners c, const NvImage* image, int32_t flip, const uint32_t weights[2]) {
   const uint32_t control = Nvd_ControlWord(image->width, image->height);
   if (!control) return;
-  quadSetUp(kNvSubQuadsA, c, flip, weights[0], weights[1], control);
+  Nvd_QuadSetUp(kNvSubQuadsA, c, flip, weights[0], weights[1], control);
   g_Stream = NvStream{kNvSubQuadsA, kNvTexelMethod, image->width * image->height / 16, image->texels};
 }
 
@@ -194,10 +193,10 @@ void Nvd_StreamBurst(const uint32_t words[8]) {
 
 void Nvd_WritePattern(const uint32_t w[4]) {
   Nv_Reserve(kNvSubPattern, 16);
-  Nv_Write(kNvSubPattern, 0x318, w[0]);
-  Nv_Write(kNvSubPattern, 0x31C, w[1]);
-  Nv_Write(kNvSubPattern, 0x310, w[2]);
-  Nv_Write(kNvSubPattern, 0x314, w[3]);
+  Nv_Write(kNvSubPattern, nvm::kPatternMaskLow, w[0]);
+  Nv_Write(kNvSubPattern, nvm::kPatternMaskHigh, w[1]);
+  Nv_Write(kNvSubPattern, nvm::kPatternColour0, w[2]);
+  Nv_Write(kNvSubPattern, nvm::kPatternColour1, w[3]);
 }
 
 void Nvd_SetRasterMode(int32_t mode, uint16_t colour) {

@@ -5,30 +5,29 @@
 // pattern object's two colours and mask, which the corner weights of the textured
 // quads blend towards.
 //
-// Subchannels while drawing: 3 lines, 4 triangles, 5 the pattern, 6 textured quads A,
-// 7 textured quads B (the 4 x 4 solid quad).
+// The subchannels they draw on are named in device.h.
 #pragma once
 
 #include <cstdint>
 
+#include "lorvantis/nv1/device.h"
 #include "lorvantis/nv1/draw_types.h"
 
 namespace lorv {
 
-constexpr int32_t kNvSubLines = 3;
-constexpr int32_t kNvSubTriangles = 4;
-constexpr int32_t kNvSubPattern = 5;
-constexpr int32_t kNvSubQuadsA = 6;
-constexpr int32_t kNvSubQuadsB = 7;
-constexpr uint32_t kNvTexelMethod = 0x400;  // 0x400-0x41C, the same 8 addresses every burst
+constexpr uint32_t kNvTexelMethod = plat::nv1::method::kQuadTexels;  // the same 8 addresses every burst
 constexpr uint32_t kNvPlainWeights = 0x7FFF7FFF;
 
 // Control word of a textured quad of w x h texels (powers of two 4..256): fine
 // (0x8888....) or coarse (0x2222....); 0 for any other size.
 uint32_t Nvd_ControlWord(int32_t width, int32_t height, bool coarse = false);
-// The corners in method order 0x310, 0x314, 0x318, 0x31C for a flip code (bit 0 left
+// The corners in the order of the quad's corner methods for a flip code (bit 0 left
 // and right, bit 1 top and bottom).
 void Nvd_FlipOrder(const NvCorners corners, int32_t flip, uint32_t out[4]);
+// The set-up of a textured quad on `subchannel` (28 bytes reserved): the corners by
+// flip, the two weight words and the control word. Its texels follow.
+void Nvd_QuadSetUp(int32_t subchannel, const NvCorners corners, int32_t flip, uint32_t weights01, uint32_t weights23,
+                   uint32_t control);
 
 void Nvd_Line(const uint32_t points[2], uint16_t colour);
 void Nvd_QuadOutline(const NvCorners corners, uint16_t colour);

@@ -519,19 +519,6 @@ void upload4Bit(const NvSpriteTexture* t, int32_t P, int32_t texW, int32_t texH,
   palette[0] = kept;
 }
 
-void setUp(int32_t sub, const NvCorners corners, int32_t flip, uint32_t w0, uint32_t w1, uint32_t control) {
-  uint32_t order[4];
-  Nvd_FlipOrder(corners, flip, order);
-  Nv_Reserve(sub, 28);
-  Nv_Write(sub, 0x310, order[0]);
-  Nv_Write(sub, 0x314, order[1]);
-  Nv_Write(sub, 0x318, order[2]);
-  Nv_Write(sub, 0x31C, order[3]);
-  Nv_Write(sub, 0x380, w0);
-  Nv_Write(sub, 0x384, w1);
-  Nv_Write(sub, 0x304, control);
-}
-
 void paddedQuad(NvCorners p, const NvSpriteTexture* t, int32_t flip, int32_t P, int32_t Q, uint16_t* palette) {
   static const int kAnchor[4] = {0, 2, 1, 3};
   const int a = kAnchor[flip & 3];
@@ -544,7 +531,7 @@ void paddedQuad(NvCorners p, const NvSpriteTexture* t, int32_t flip, int32_t P, 
   }
   const uint32_t control = Nvd_ControlWord(P, Q);
   if (!control) return;
-  setUp(kNvSubQuadsA, p, flip, kNvPlainWeights, kNvPlainWeights, control);
+  Nvd_QuadSetUp(kNvSubQuadsA, p, flip, kNvPlainWeights, kNvPlainWeights, control);
   Nvs_Image4(t, static_cast<int16_t>(P), static_cast<int16_t>(Q), kNvSubQuadsA, palette);
 }
 
@@ -565,7 +552,7 @@ void preparedQuad(const NvCorners p, const NvSpriteTexture* t) {
     g_NvRasterColour = colour;
     weights = 0;
   }
-  setUp(kNvSubQuadsA, k, 0, weights, weights, control);
+  Nvd_QuadSetUp(kNvSubQuadsA, k, 0, weights, weights, control);
   Nvd_UploadImage(kNvSubQuadsA, &image);
 }
 
@@ -612,7 +599,7 @@ void spriteQuad(Writer writer, NvCorners corners, const NvSpriteTexture* t, int3
   }
   const uint32_t control = Nvd_ControlWord(w, h, (hint & kHintCoarse) != 0);
   if (!control) return;
-  setUp(sub, corners, flip, w0, w1, control);
+  Nvd_QuadSetUp(sub, corners, flip, w0, w1, control);
   switch (t->mode) {
     case 0:
     case 1: upload4Bit(t, P, w, h, sub, palette); break;

@@ -64,7 +64,8 @@
 //           drops the texels received so far; texel words with no quad waiting are
 //           dropped.
 //   others  (6, 7, 0xA, 0xE, 0x11, 0x12, 0x31, 0x32, ...) keep their methods and links.
-// Pixels follow raster.h. The queue never fills: the free-space word reads 124.
+// Pixels follow raster.h. The queue never fills: the free-space word reads 124. The
+// class and method numbers have names in objects.h.
 #pragma once
 
 #include <cstdint>
@@ -73,6 +74,7 @@
 #include <vector>
 
 #include "platform/nv1/nvapi.h"
+#include "platform/nv1/objects.h"
 #include "platform/nv1/raster.h"
 
 namespace plat::nv1::chip {
@@ -86,25 +88,6 @@ constexpr uint32_t kTimerMemory = 0xFFD;
 // The chip's clock in nanoseconds: the platform clock (virtual in headless) unless a
 // test replaced it.
 uint64_t clockNs();
-
-enum ClassNumber : uint32_t {
-  kReadMemory = 0x02,
-  kWriteMemory = 0x03,
-  kSelector = 0x06,
-  kInput = 0x07,
-  kDevice = 0x08,
-  kRequest = 0x09,
-  kBuffer = 0x0A,
-  kConsole = 0x0B,
-  kFlip = 0x0C,
-  kImage = 0x0E,
-  kWindow = 0x0F,
-  kBlendStage = 0x11,
-  kPattern = 0x18,
-  kLines = 0x1B,
-  kTriangles = 0x1D,
-  kTexturedQuad = 0x34,
-};
 
 enum Status : uint8_t { kDone = 0, kNoDevice = 1, kBadHandle = 2, kBadMemory = 3 };
 

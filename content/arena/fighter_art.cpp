@@ -270,6 +270,7 @@ struct PlacedPart {
 };
 
 struct Build {
+  std::map<std::vector<uint8_t>, int> painted;  // an image's size and texels: its index
   int character = 0, variant = 0;
   double scale = 1.0;        // of the parts' texel densities, to keep the pack in its buffer
   bool measureOnly = false;  // sizes the images without painting them
@@ -332,9 +333,25 @@ std::vector<LaidFace> layOut(Build& b, const Part& p, const std::vector<LaidFace
     if (p.sharedImage >= 0) {
       l.image = p.sharedImage;
     } else {
-      l.image = static_cast<int>(b.images.size());
-      b.images.push_back(paintFace(p, l.order, f.tri, f.n, b.scale, b.measureOnly));
-      b.pixels += b.images.back().width * b.images.back().height;
+      IndexImage im = paintFace(p, l.order, f.tri, f.n, b.scale, b.measureOnly);
+      const bool counted = p.repeats == Part::Repeats::kNothing || (p.repeats == Part::Repeats::kAllButItsFront && f.n.f > 0.3);
+      if (b.measureOnly) {
+        if (counted) b.pixels += im.width * im.height;
+        l.image = 0;
+      } else {
+        std::vector<uint8_t> signature = im.pixels;
+        signature.push_back(static_cast<uint8_t>(im.width));
+        signature.push_back(static_cast<uint8_t>(im.height));
+        auto found = b.painted.find(signature);
+        if (found != b.painted.end()) {
+          l.image = found->second;
+        } else {
+          l.image = static_cast<int>(b.images.size());
+          b.painted.emplace(std::move(signature), l.image);
+          b.pixels += im.width * im.height;
+          b.images.push_back(std::move(im));
+        }
+      }
     }
     laid[k] = l;
     done[key(own)] = k;
@@ -413,13 +430,14 @@ FloatModel encode(const Build& b, const Part& p, const std::vector<LaidFace>& la
 
 // The rooms of the model file's places: up to the next place.
 uint32_t roomOf(uint32_t offset) {
-  uint32_t next = kHeadModelOffsets[kHeadModelCount - 1] + kModelRoom;
-  for (uint32_t o : kJointModelOffsets) {
+  uint32_t next = kModelFileBytes;
+  auto nearer = [&](uint32_t o) {
     if (o > offset && o < next) next = o;
-  }
-  for (uint32_t o : kHeadModelOffsets) {
-    if (o > offset && o < next) next = o;
-  }
+  };
+  for (uint32_t o : kJointModelOffsets) nearer(o);
+  for (uint32_t o : kHeadModelOffsets) nearer(o);
+  nearer(kShoutHeadOffset);
+  for (uint32_t o : kSroBareOffsets) nearer(o);
   return next - offset;
 }
 
@@ -500,7 +518,7 @@ Bytes makeFighterModelFile(int set, int slot) {
     if (p.part.verts.size() > 256 || image.size() > roomOf(p.offset)) return {};
     placed.push_back({p.offset, std::move(image)});
   }
-  return writeModelFile(placed, kHeadModelOffsets[kHeadModelCount - 1] + kModelRoom);
+  return writeModelFile(placed, kModelFileBytes);
 }
 
 Bytes makeFighterTexturePack(int set, int slot) {

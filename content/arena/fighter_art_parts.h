@@ -83,6 +83,10 @@ struct Part {
   int sharedImage = -1;   // >= 0: every face shows this shared image
   int flatRamp = -1;      // >= 0: the set "Original" draws every face flat in this ramp
   bool mirrorOfSource = false;
+  // Images identical to ones laid out before are shared. When a pack's size is
+  // measured (without painting), a part whose images repeat another's counts
+  // only the faces that differ: none, or those looking forward.
+  enum class Repeats { kNothing, kAllButItsFront, kEverything } repeats = Repeats::kNothing;
 
   // A solid through the rings along `axis` (4 or 8 sides), closed at its ends.
   void prism(int axis, const std::vector<Section>& sections, int sides, bool capLow = true, bool capHigh = true);

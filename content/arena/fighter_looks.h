@@ -129,7 +129,7 @@ inline constexpr FighterLook kFighterLooks[kLookCharacters] = {
     // lines, a crest and glowing eyes.
     {0x9CA4B0, 0xE0E0E8, 0x40E0F0, 0x70788A,
      {{0x667088, 0x40E0F0, 0x545C70, 0xF08020, 0x363E4C, 0xF0F0F8, 0x667088},
-      {0xB88C34, 0xF03030, 0x6C4C24, 0xF0F0F0, 0x44301C, 0xF0E0B0, 0xB88C34}},
+      {0xD8A848, 0xF03030, 0x8C6434, 0xF0F0F0, 0x54402C, 0xF0E0B0, 0xD8A848}},
      TopCut::kArmour, 2, BottomCut::kArmour, FootWear::kArmour, HairCut::kNone,
      false, false, false, false, false, true, true, false, false, 1.15},
 };

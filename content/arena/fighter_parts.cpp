@@ -878,6 +878,10 @@ std::vector<BodyPart> bodyParts(const Body& b) {
     if (j == 9 || j == 10 || j == 11 || j == 13 || j == 14) p.part.frame = Frame::kLeg;
     if (j == 12 || j == 15) p.part.frame = Frame::kFoot;
   }
+  // The shouting head of the win pose (the faces but its front repeat the head's).
+  Part shout = headPart(b, true);
+  shout.repeats = Part::Repeats::kAllButItsFront;
+  head(kShoutHeadOffset, std::move(shout));
   // The head's models, in the head lists' places (tables.h).
   switch (b.character) {
     case 0:  // RNK
@@ -893,6 +897,17 @@ std::vector<BodyPart> bodyParts(const Body& b) {
       head(0x2F30, longHairPart(b, -0.1));
       head(0x34B0, neckPart(b));
       head(0x3A10, hiddenPart());
+      // Its bare head for the win pose once the cap is off (the built-in models'
+      // copies: their images repeat theirs).
+      {
+        std::vector<BodyPart> bare = sroBareParts(b);
+        const int of[3] = {0, 2, 3};
+        for (int k = 0; k < 3; ++k) {
+          Part part = std::move(bare[static_cast<size_t>(of[k])].part);
+          part.repeats = Part::Repeats::kEverything;
+          head(kSroBareOffsets[k], std::move(part));
+        }
+      }
       break;
     case 2:  // HOL
       head(0x1750, headPart(b, false));

@@ -10,7 +10,9 @@ namespace content::arena {
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-constexpr double kHorizon = 0.64;  // of the picture's height
+// Of the picture's height: the screen's centre row (291 of 480) over the
+// picture's 416 rows, where the view's horizon lies when the camera looks level.
+constexpr double kHorizon = 0.70;
 
 uint32_t rgb(int r, int g, int b) {
   auto c = [](int v) { return static_cast<uint32_t>(std::clamp(v, 0, 255)); };

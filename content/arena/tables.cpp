@@ -31,8 +31,8 @@ const uint32_t kHeadModelOffsets[kHeadModelCount] = {0x1750, 0x1F90, 0x2F30, 0x3
 // --- Part lists --------------------------------------------------------------------------------------
 namespace {
 
-// Head lists: VUN wears all eight head models, SRO the first five (0x34B0 is its
-// head piece), every other character the five without the pieces.
+// Head lists: VUN wears all eight head models, SRO the first five (its cap
+// first, its head second), every other character the five without the pieces.
 constexpr PartListDesc kHeadVun = {8, {0x1750, 0x1F90, 0x2F30, 0x34B0, 0x3A10, 0x3CD0, 0x3F80, 0x4180}};
 constexpr PartListDesc kHeadSro = {5, {0x1750, 0x1F90, 0x2F30, 0x34B0, 0x3A10}};
 constexpr PartListDesc kHeadOther = {5, {0x1750, 0x1F90, 0x2F30, 0x3A10, 0x4180}};
@@ -58,16 +58,28 @@ PartListTable makePartLists() {
   return t;
 }
 
-WinPartSet makeWinSet(int slot) {
-  // The win pose alternates every 8 frames between the character's head list and
-  // the same list without its last model.
+}  // namespace
+
+WinPartSet makeShoutingWinSet(const PartListDesc& head, uint32_t headOffset) {
+  // The win pose: the head list and, every second 8 frames, the same list with
+  // the shouting head in the head's place.
   WinPartSet w{};
-  const PartListDesc& head = headListOf(slot);
   for (int i = 0; i < kWinFrames; ++i) {
     w.frames[i] = head;
-    if (i % 2 == 1) w.frames[i].count = head.count - 1;
+    if (i % 2 == 0) continue;
+    for (int k = 0; k < head.count; ++k) {
+      if (head.offsets[k] == headOffset) w.frames[i].offsets[k] = kShoutHeadOffset;
+    }
   }
   return w;
+}
+
+namespace {
+
+WinPartSet makeWinSet(int slot) {
+  const int character = slot % kCharacterCount;
+  // SRO's win pose is shown only once its cap is off.
+  return makeShoutingWinSet(character == 1 ? kSroBareHeadList : headListOf(slot), headModelOffset(character));
 }
 
 const WinPartSet kWinSets[kModelSlotCount] = {

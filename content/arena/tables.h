@@ -55,6 +55,16 @@ constexpr int kHeadModelCount = 8;
 extern const uint32_t kHeadModelOffsets[kHeadModelCount];  // 0x1750 ... 0x4180
 // The room each model has in the file (up to the next model).
 constexpr uint32_t kModelRoom = 0x200;
+// Models past the head lists' places, named by the win poses' lists: the head
+// with the face of a shout (every other 8 frames of a win pose show it in the
+// head's place), and SRO's bare head once its cap is off (the hair over its
+// crown and the locks beside its face).
+constexpr uint32_t kShoutHeadOffset = 0x4380;
+constexpr uint32_t kSroBareOffsets[3] = {0x4800, 0x4A80, 0x4D00};
+constexpr uint32_t kModelFileBytes = 0x4F80;
+// The head model of a character's head list: SRO wears its cap in the first
+// place and its head in the second.
+constexpr uint32_t headModelOffset(int character) { return character == 1 ? 0x1F90 : 0x1750; }
 
 // --- Part lists --------------------------------------------------------------------------------
 // A part list names up to 8 models by their offset in the player's model buffer;
@@ -84,6 +94,12 @@ struct WinPartSetTable {
 };
 extern const WinPartSetTable kWinPartSets;
 extern const WinPartSetTable* g_WinPartSets;
+// A win pose's lists for a head list: the list, and every second 8 frames the
+// same list with the shouting head (kShoutHeadOffset) in `headOffset`'s place.
+WinPartSet makeShoutingWinSet(const PartListDesc& head, uint32_t headOffset);
+// SRO's head list without its cap: its head, the hair over its crown, the hair
+// at its back, its neck, the place of its ears and its locks.
+constexpr PartListDesc kSroBareHeadList = {7, {0x1F90, kSroBareOffsets[0], 0x2F30, 0x34B0, 0x3A10, kSroBareOffsets[1], kSroBareOffsets[2]}};
 
 // All pointers back to the built-in tables.
 void restoreBuiltinTables();

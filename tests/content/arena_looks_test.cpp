@@ -20,6 +20,7 @@
 #include "content/arena/panorama_art.h"
 #include "content/arena/sprite_content.h"
 #include "content/arena/tables.h"
+#include "content/arena/win_alternates.h"
 
 namespace ca = content::arena;
 
@@ -177,7 +178,7 @@ TEST(ArenaLooks, HeadsHaveFacesAndTheLightComesFromAbove) {
     const ca::Bytes model = ca::makeModelFile(0, character);
     const Pack pack = readPack(ca::makeTexturePack(0, character));
     // SRO wears its cap first in the head's list; its head is the second model.
-    const uint32_t head = character == 1 ? 0x1F90 : 0x1750;
+    const uint32_t head = ca::headModelOffset(character);
     // The head's frame: x up, z to the front. Its front has eyes (the boss's
     // glow), its pupils, a mouth.
     std::map<int, int> front;
@@ -197,6 +198,46 @@ TEST(ArenaLooks, HeadsHaveFacesAndTheLightComesFromAbove) {
     EXPECT_GT(meanShade(facing(model, pack, ca::kJointModelOffsets[1], 0, 0.8)),
               meanShade(facing(model, pack, ca::kJointModelOffsets[1], 0, -0.8)) + 1.0);
     EXPECT_GT(meanShade(facing(model, pack, head, 2, 0.8)), meanShade(facing(model, pack, head, 2, -0.8)));
+  }
+}
+
+TEST(ArenaLooks, TheWinPoseShoutsEveryOther8Frames) {
+  for (int slot = 0; slot < ca::kModelSlotCount; ++slot) {
+    const int character = slot % ca::kCharacterCount;
+    if (character == ca::kBossCharacter) continue;  // the boss has no win lists
+    SCOPED_TRACE(slot);
+    const ca::Bytes model = ca::makeModelFile(0, slot);
+    const Pack pack = readPack(ca::makeTexturePack(0, slot));
+    auto teeth = [&](uint32_t offset) {
+      int n = 0;
+      for (const PackImage* im : facing(model, pack, offset, 2, 0.8)) {
+        for (uint8_t v : im->pixels) n += v == ca::kColourTeeth;
+      }
+      return n;
+    };
+    // The head keeps its mouth shut; the shouting head opens it.
+    EXPECT_EQ(teeth(ca::headModelOffset(character)), 0);
+    EXPECT_GT(teeth(ca::kShoutHeadOffset), 0);
+    // The win pose's lists (and, for the two characters who wear a piece, the
+    // lists once it is off) show the head, then the shouting head in its place.
+    for (const ca::WinPartSetTable* table : {ca::g_WinPartSets, ca::g_WinPartSetsAlternate}) {
+      const ca::WinPartSet* set = table->slots[slot];
+      if (!set) continue;
+      for (int f = 0; f < ca::kWinFrames; ++f) {
+        const ca::PartListDesc& l = set->frames[f];
+        int heads = 0, shouts = 0;
+        for (int k = 0; k < l.count; ++k) {
+          heads += l.offsets[k] == ca::headModelOffset(character);
+          shouts += l.offsets[k] == ca::kShoutHeadOffset;
+        }
+        EXPECT_EQ(heads + shouts, 1) << f;
+        EXPECT_EQ(shouts, f % 2) << f;
+      }
+    }
+  }
+  // SRO's win pose comes once its cap is off: no list of it wears the cap.
+  for (const ca::PartListDesc& l : ca::g_WinPartSets->slots[1]->frames) {
+    for (int k = 0; k < l.count; ++k) EXPECT_NE(l.offsets[k], 0x1750u);
   }
 }
 

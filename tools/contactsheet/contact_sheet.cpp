@@ -1,4 +1,4 @@
-// arena_contact_sheet <arena program> <sheet.png> [<work folder>]
+// arena_contact_sheet [--original] <arena program> <sheet.png> [<work folder>]
 //
 // One picture of how arena's fighters and rings look: the program writes the
 // generated data set into a work folder (a new one under /tmp unless given),
@@ -12,6 +12,9 @@
 //     where each side in turn punches, kicks and throws the other;
 //   - every stage's ring at the start of a round, textured and flat: an arcade
 //     game from that stage (the save file's start stage).
+//
+// With --original the fighters are drawn in the flat-shaded model set
+// ("Original"), else in the textured one ("Pravo").
 //
 // The scripted frames follow this build's move set: when the moves change, the
 // pictures may catch a move before or after its height (see kStance...).
@@ -155,9 +158,12 @@ ca::Bytes saveFile(int stage) {
 
 // Runs the program in the work folder for `frames` turns of its loop and
 // captures the flips `captures` into `shots`; true when it ended well.
+bool g_original = false;
+
 bool runArena(const std::string& work, const std::string& script, int frames, const std::vector<int>& captures,
               const std::string& shots, bool textured, int stage) {
-  std::string ini = "[Option]\nModel=Pravo\nStageTex=" + std::string(textured ? "ON" : "OFF") + "\n";
+  std::string ini = "[Option]\nModel=" + std::string(g_original ? "Original" : "Pravo") + "\nStageTex=" +
+                    std::string(textured ? "ON" : "OFF") + "\n";
   if (!writeFile(work + "/kvpc.ini", ini) || !writeFile(work + "/input.txt", script) ||
       !writeBytes(work + "/KV_PRAVO_01", saveFile(stage))) {
     return false;
@@ -247,8 +253,13 @@ constexpr int kCellW = 320, kCellH = 240, kLabelH = 20;
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 1 && std::strcmp(argv[1], "--original") == 0) {
+    g_original = true;
+    --argc;
+    ++argv;
+  }
   if (argc < 3 || argc > 4) {
-    std::fprintf(stderr, "usage: arena_contact_sheet <arena program> <sheet.png> [<work folder>]\n");
+    std::fprintf(stderr, "usage: arena_contact_sheet [--original] <arena program> <sheet.png> [<work folder>]\n");
     return 2;
   }
   const std::string arena = argv[1], out = argv[2];
@@ -282,8 +293,10 @@ int main(int argc, char** argv) {
   const std::vector<int> fightShots = {kStance, kPunch1, kKick1, kPunch2, kKick2, kDown2, kDown1};
   for (int row = 0; row < 9; ++row) {
     // Player 2 comes to the shared slot (or asks for the boss) first and takes
-    // the first colour; player 1 the second.
+    // the first colour, player 1 the second; but on the first slot player 1
+    // stands from the start.
     const bool boss = row == 8;
+    const bool secondFirst = boss || row != 0;
     const int slot = row;
     const int character = boss ? 8 : kSlotCharacter[slot];
     const std::string shots = work + "/shots-" + std::to_string(row);
@@ -297,7 +310,7 @@ int main(int argc, char** argv) {
     const int first[4] = {kStance, kPunch1, kKick1, kDown1};
     const int second[4] = {kStance, kPunch2, kKick2, kDown2};
     for (int variant = 0; variant < 2; ++variant) {
-      const bool player1 = variant == 1;
+      const bool player1 = secondFirst ? variant == 1 : variant == 0;
       const int* frames = player1 ? first : second;
       const int x0 = variant * 4 * kCellW;
       const int y0 = row * rowH;

@@ -24,7 +24,7 @@ using namespace testsupport;
 constexpr int kFrame = 40;
 // The flip hash of frame kFrame, recorded once from a run whose picture was
 // looked at (captures/fight-frame.png).
-constexpr const char* kRecordedHash = "7e5a3f9f263acc87";
+constexpr const char* kRecordedHash = "d31af31482a4dee5";
 
 std::string field(const std::string& line, const std::string& name) {
   const size_t at = line.find(" " + name + "=");

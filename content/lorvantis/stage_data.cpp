@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "content/lorvantis/fixdata.h"
+#include "content/lorvantis/object_data.h"
 #include "content/lorvantis/pictures.h"
 #include <cmath>
 #include <cstring>
@@ -291,9 +292,11 @@ std::vector<int32_t> stageListStarts(int stage) {
       return {0, 45, 92, 150, 210, 282, 324, 360, 400, 420, 439, 480, 500, 522, 727};
     case 1:
       // Rows 4 to 12 limit the sky or leave the ground out at every position, row 3
-      // from 218 on: lists 4 to 12 are one keyframe each while the camera rides from
+      // from 218 on: lists 3 to 12 are one keyframe each while the camera rides from
       // the stop at 175 to the one at 252; lists 13 and 14 (mode 0) hold the rest.
-      return {0, 50, 100, 175, 218, 219, 220, 221, 222, 223, 224, 225, 226, 227, 1200};
+      // The props of the stage's start change records of lists 0 and 2: list 2 is
+      // shown from the gate's opening at 50 to past the felled pylon.
+      return {0, 49, 50, 217, 218, 219, 220, 221, 222, 223, 224, 225, 226, 227, 1200};
     case 2:
       // Row 1 is mode 0 from 200 on (the NV1 build's row only from 250 to 287), rows
       // 2 and 3 limit the ground's depth, the rows after them leave the sky out.
@@ -303,7 +306,11 @@ std::vector<int32_t> stageListStarts(int stage) {
   }
 }
 
-City stageCity(int stage) { return buildCity(stagePath(stage), kCitySeeds[stage], stageListStarts(stage)); }
+City stageCity(int stage) {
+  City city = buildCity(stagePath(stage), kCitySeeds[stage], stageListStarts(stage));
+  if (stage == 1) addSecondStageProps(city);
+  return city;
+}
 
 City buildCity(const std::vector<CameraKey>& path, uint32_t seed, const std::vector<int32_t>& listStarts) {
   City city;

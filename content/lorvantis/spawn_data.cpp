@@ -421,7 +421,9 @@ void wallTargets(const Model& m, float px, float pz, uint8_t surface, std::vecto
 
 std::vector<std::vector<HitTargetDef>> stageTargets(int stage) {
   const std::vector<CameraKey> path = stagePath(stage);
-  const City city = stageCity(stage);
+  // The city's own pieces: the props' pieces in the lists (the second stage's) are not
+  // walls a shot stops at.
+  const City city = buildCity(path, kCitySeeds[stage], stageListStarts(stage));
   std::vector<std::vector<HitTargetDef>> lists;
   for (size_t i = 0; i < city.scenery.size(); ++i) {
     const SceneryList& list = city.scenery[i];

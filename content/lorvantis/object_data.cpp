@@ -490,8 +490,10 @@ struct Along {
   const std::vector<CameraKey>& path;
   float x, z;
   int16_t heading;
+  float ground;  // the height of the street (or roof) under the key
   Along(const std::vector<CameraKey>& p, int key, float side) : path(p) {
     const CameraKey& k = p[static_cast<size_t>(key < 0 ? 0 : (key >= static_cast<int>(p.size()) ? p.size() - 1 : key))];
+    ground = groundUnder(k);
     const double a = k.yaw * 6.283185307179586 / 65536.0;
     x = k.x + side * static_cast<float>(std::cos(a));
     z = k.z - side * static_cast<float>(std::sin(a));
@@ -522,7 +524,7 @@ struct SetBuilder {
   void at(uint8_t kind, uint8_t behaviour, int key, float side, float y = 0, uint8_t hp = 1, uint8_t flags = 0,
           uint8_t parent = 255, int16_t turn = 0) {
     const Along a(path, key, side);
-    current.push_back(put(kind, behaviour, a.x, y, a.z, static_cast<int16_t>(a.heading + turn), hp, flags, parent));
+    current.push_back(put(kind, behaviour, a.x, a.ground + y, a.z, static_cast<int16_t>(a.heading + turn), hp, flags, parent));
   }
   void end(int32_t position) {
     current.push_back(put(kPlacementEnd, 0, 0, 0, 0));
@@ -1009,22 +1011,22 @@ void climax(Storage& s) {
   for (int i = 0; i < 3; ++i) {
     for (int c = 0; c < 3; ++c) a.crashPuffPoints[i][c] = puffs[i][c];
   }
-  // The frames: the camera stands at the last stop of the third stage's path. The roof
-  // is this build's street (the roof height 90.3 of the climax's numbers at the street's 0) and
-  // its car line, 51.5 along the frame, comes kCarAhead ahead of the camera; SKAR's
-  // screen is the camera's own view (its eye height 89.5 at the camera's eye), its
-  // points skyDepth ahead, where its body shows about as large as a person nearby.
+  // The frames: the camera stands at the last stop of the third stage's path, on the
+  // roof, looking at SKAR's screen plane. The roof height 90.3 of the climax's numbers
+  // is the roof the path rides on, its car line, 51.5 along the frame, comes kCarAhead
+  // ahead of the camera; SKAR's screen is the camera's own view (its eye height 89.5 at
+  // the camera's eye), its points skyDepth ahead (the plane of Sob_ScreenToWorld).
   const std::vector<CameraKey> path = stagePath(2);
   const CameraKey& key = path[static_cast<size_t>(kClimaxStop)];
   const double yaw = key.yaw * 6.283185307179586 / 65536.0;
   const float fx = static_cast<float>(std::sin(yaw)), fz = static_cast<float>(std::cos(yaw));
   a.roof.yaw = a.sky.yaw = key.yaw;
-  a.skyDepth = 32.0f;
+  a.skyDepth = kSkarPlaneDistance;
   a.sky.origin[0] = key.x;
   a.sky.origin[1] = key.y - 89.5f;
   a.sky.origin[2] = key.z;
   a.roof.origin[0] = key.x + fx * (kCarAhead - 51.5f);
-  a.roof.origin[1] = -90.3f;
+  a.roof.origin[1] = groundUnder(key) - 90.3f;
   a.roof.origin[2] = key.z + fz * (kCarAhead - 51.5f);
 }
 

@@ -176,7 +176,7 @@ Model building(V3 centre, float width, float depth, float height, float angle, V
 // The street between two path points: road, lane mark, kerbs and sidewalks.
 Model streetTile(const CameraKey& from, const CameraKey& to, bool mark) {
   Builder b;
-  const V3 p0{from.x, 0, from.z}, p1{to.x, 0, to.z};
+  const V3 p0{from.x, from.y - kEyeHeight, from.z}, p1{to.x, to.y - kEyeHeight, to.z};
   const V3 s0 = heading(from.yaw), s1 = heading(to.yaw);
   const V3 side0{s0.z, 0, -s0.x}, side1{s1.z, 0, -s1.x};
   auto strip = [&](float o0, float o1, uint16_t colour, uint16_t control) {
@@ -252,11 +252,29 @@ std::vector<CameraKey> stagePath(int stage) {
     case 1:
       return pathFromLegs({{260, 0}, {60, -1}, {340, 0}, {60, 1}, {300, 0}, {60, 1}, {280, 0}, {60, -1}}, {40, 0, 20},
                           0x4000, kCameraPathLengths[1] + 1);
-    default:
-      return pathFromLegs({{400, 0}, {60, 1}, {360, 0}, {60, 1}, {320, 0}, {60, -1}, {380, 0}, {60, -1}}, {-30, 0, 60},
-                          0x8000, kCameraPathLengths[2] + 1);
+    default: {
+      std::vector<CameraKey> keys = pathFromLegs({{400, 0}, {60, 1}, {360, 0}, {60, 1}, {320, 0}, {60, -1}, {380, 0}, {60, -1}},
+                                                 {0, 0, 0}, 0x4000, kCameraPathLengths[2] + 1);
+      // The last stop stands where SKAR's screen plane (z 10, Sob_ScreenToWorld) is seen
+      // whole: at (0, 89.5, 10 + kSkarPlaneDistance), looking toward -z (the path
+      // starts along +x and ends a quarter turn to the left of it). The lift after
+      // the stairs takes the camera from the street up to the roof, which the course
+      // then rides to that stop.
+      const CameraKey last = keys.back();
+      for (CameraKey& k : keys) {
+        k.x -= last.x;
+        k.z += 10.0f + kSkarPlaneDistance - last.z;
+      }
+      for (size_t i = kRoofRiseFirst; i < keys.size(); ++i) {
+        const float t = i >= kRoofRiseLast ? 1.0f : static_cast<float>(i - kRoofRiseFirst) / (kRoofRiseLast - kRoofRiseFirst);
+        keys[i].y = kEyeHeight + (kRoofEyeHeight - kEyeHeight) * (0.5f - 0.5f * static_cast<float>(std::cos(t * kPi)));
+      }
+      return keys;
+    }
   }
 }
+
+float groundUnder(const CameraKey& key) { return key.y - kEyeHeight; }
 
 std::string writeSceneryFile(const std::vector<SceneryList>& lists) {
   std::string header, body;
@@ -325,12 +343,13 @@ City buildCity(const std::vector<CameraKey>& path, uint32_t seed, const std::vec
     placed.push_back({kCityModelBase + static_cast<uint32_t>(city.models.size()), at, flags, halfWidth});
     city.models.push_back(std::move(m));
   };
-  // The street, one tile every 33 keyframes (about 4 units), always drawn.
+  // The street, one tile every 33 keyframes (about 4 units), always drawn, at the
+  // height the path stands on (the third stage's roof).
   const int tileKeys = 33;
   for (size_t i = 0; i + tileKeys < path.size() + tileKeys; i += tileKeys) {
     const size_t j = std::min(i + tileKeys, path.size() - 1);
     if (j <= i) break;
-    add(streetTile(path[i], path[j], (i / tileKeys) % 2 == 0), {path[i].x, 0, path[i].z}, 0x01, 0);
+    add(streetTile(path[i], path[j], (i / tileKeys) % 2 == 0), {path[i].x, path[i].y - kEyeHeight, path[i].z}, 0x01, 0);
   }
   // Buildings both sides, lamps and cars along the kerbs.
   float sinceLamp = 0, sinceCar[2] = {0, 0};

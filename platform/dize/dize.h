@@ -46,6 +46,13 @@
 // (A, B, C and A, C, D each by their own plane), so a parallelogram is mapped
 // exactly and other quads bend along the diagonal A-C. A pixel takes the texel
 // under its centre (nearest texel, no filtering), always one inside the texture.
+// Texel positions are kept to 1/65536 of a texel, a run at a time: in each row of a
+// triangle the position at the centre of the first pixel drawn is the plane's there
+// rounded to the nearest 1/65536 (halves upwards), every further pixel of the row
+// adds the plane's change along the row rounded the same way, both kept within 8192
+// texels either side, and a position outside the texture takes the nearest texel
+// inside it. An upright rectangle (A level with B and D level with C, A in one column
+// with D and B with C) is one run a row, with the plane of A, B, C.
 // Flip codes (0-3): bit 0 mirrors the texture left to right, bit 1 top to bottom;
 // 3 is both (a half turn). The transparent forms (slots 12, 14, 24, 26) leave the
 // pixel untouched where the texel is 0. A texture with a width or height of 0 or

@@ -77,12 +77,72 @@ std::string currentHostDir() {
   return buf;
 }
 
+// The folder the process started in: a program started by a relative path
+// was found from it, whatever folder it changes to later.
+const std::string g_startHostDir = currentHostDir();
+
+bool sameFile(const std::string& a, const struct stat& b) {
+  struct stat s;
+  return stat(a.c_str(), &s) == 0 && s.st_dev == b.st_dev && s.st_ino == b.st_ino;
+}
+
+// The path the program was started from, as Windows reports it: a program
+// started through a link is where the link is (its files "beside the program"
+// are beside the link), not where the link leads. Found from the first
+// argument (relative to the starting folder, or through PATH for a bare name)
+// when that names the running program; else the running program's own file.
 std::string programHostPath() {
   char buf[PATH_MAX];
   ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
   if (n <= 0) return "";
   buf[n] = 0;
-  return buf;
+  const std::string resolved = buf;
+  struct stat self;
+  if (stat("/proc/self/exe", &self) != 0) return resolved;
+  std::string argv0;
+  if (std::FILE* f = std::fopen("/proc/self/cmdline", "rb")) {
+    int c;
+    while ((c = std::fgetc(f)) != EOF && c != 0) argv0 += static_cast<char>(c);
+    std::fclose(f);
+  }
+  if (argv0.empty()) return resolved;
+  std::vector<std::string> candidates;
+  if (argv0[0] == '/') {
+    candidates.push_back(argv0);
+  } else {
+    candidates.push_back(g_startHostDir + "/" + argv0);
+    if (argv0.find('/') == std::string::npos) {
+      const char* path = std::getenv("PATH");
+      std::string dirs = path ? path : "";
+      for (size_t from = 0; from <= dirs.size();) {
+        size_t to = dirs.find(':', from);
+        if (to == std::string::npos) to = dirs.size();
+        const std::string dir = dirs.substr(from, to - from);
+        candidates.push_back((dir.empty() ? g_startHostDir : dir) + "/" + argv0);
+        from = to + 1;
+      }
+    }
+  }
+  for (const std::string& c : candidates) {
+    if (!sameFile(c, self)) continue;
+    // "a/./b" and "a/../b" folded, without resolving any link on the way.
+    std::vector<std::string> parts;
+    for (size_t from = 0; from < c.size();) {
+      size_t to = c.find('/', from);
+      if (to == std::string::npos) to = c.size();
+      const std::string part = c.substr(from, to - from);
+      if (part == "..") {
+        if (!parts.empty()) parts.pop_back();
+      } else if (!part.empty() && part != ".") {
+        parts.push_back(part);
+      }
+      from = to + 1;
+    }
+    std::string out;
+    for (const std::string& part : parts) out += "/" + part;
+    return out.empty() ? resolved : out;
+  }
+  return resolved;
 }
 
 std::string parentOf(const std::string& p) {
@@ -216,6 +276,14 @@ DWORD GetModuleFileNameA(HMODULE module, LPSTR buffer, DWORD size) {
 // --- Files --------------------------------------------------------------------------------
 
 namespace detail {
+
+std::string realProgramHostFolder() {
+  char buf[PATH_MAX];
+  ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+  if (n <= 0) return "";
+  buf[n] = 0;
+  return parentOf(buf);
+}
 
 bool readHostFile(const std::string& hostPath, std::string* out) {
   std::ifstream f(hostPath, std::ios::binary);

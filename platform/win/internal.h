@@ -121,6 +121,10 @@ void menuLoopEnd(HWND window, UINT command);
 // WM_SYSCOMMAND with SC_KEYMENU or SC_MOUSEMENU); false for every other message.
 bool menuDefault(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
+// The folder of the running program's own file (where a link it was started
+// through leads); GetModuleFileNameA reports the path it was started from.
+std::string realProgramHostFolder();
+
 // Reads a whole host file.
 bool readHostFile(const std::string& hostPath, std::string* out);
 // Reads a whole host file of at most `limit` bytes; a larger one is not read and

@@ -179,11 +179,16 @@ HMODULE LoadLibraryA(LPCSTR name) {
     std::string folder = HostPath(given.substr(0, slash).c_str());
     candidates.push_back(folder + "/" + hostName);
   } else {
-    // The program's folder, then the system folder, then the current folder.
+    // The program's folder (for a program started through a link, the link's,
+    // then the one the link leads to), then the system folder, then the current
+    // folder.
     char buf[1024];
     GetModuleFileNameA(nullptr, buf, sizeof buf);
     std::string prog = HostPath(buf);
-    candidates.push_back(prog.substr(0, prog.rfind('/')) + "/" + hostName);
+    const std::string progFolder = prog.substr(0, prog.rfind('/'));
+    candidates.push_back(progFolder + "/" + hostName);
+    const std::string realFolder = detail::realProgramHostFolder();
+    if (!realFolder.empty() && realFolder != progFolder) candidates.push_back(realFolder + "/" + hostName);
     GetSystemDirectoryA(buf, sizeof buf);
     candidates.push_back(HostPath(buf) + "/" + hostName);
     GetCurrentDirectoryA(sizeof buf, buf);

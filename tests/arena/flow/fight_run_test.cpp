@@ -24,7 +24,7 @@ using namespace testsupport;
 constexpr int kFrame = 40;
 // The flip hash of frame kFrame, recorded once from a run whose picture was
 // looked at (captures/fight-frame.png).
-constexpr const char* kRecordedHash = "d31af31482a4dee5";
+constexpr const char* kRecordedHash = "84e3f8d26a513d2d";
 
 std::string field(const std::string& line, const std::string& name) {
   const size_t at = line.find(" " + name + "=");

@@ -3,7 +3,9 @@
 // directions, V G H for A B C, Z for Start), its flips captured and looked at.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <map>
@@ -232,6 +234,89 @@ TEST_F(PlayerRun, TheSelectScreenHasNoStrayPixelsAboveTheSlotRow) {
     EXPECT_EQ(p.at(x, 308), p.at(x, 307));
     EXPECT_EQ(p.at(x, 308), p.at(x, 309));
   }
+}
+
+TEST_F(PlayerRun, StartedThroughALinkItKeepsItsSettingsBesideTheLink) {
+  // As the README starts it: a link to the built program in the game folder.
+  // Its settings file is the one beside the link, read (the stage texture set
+  // ON here stays ON) and written back whole at the end; the real program's
+  // folder is left alone.
+  const std::string program = game_.file("arena");
+  std::remove(program.c_str());
+  ASSERT_EQ(symlink(binPath("arena").c_str(), program.c_str()), 0);
+  const std::string real = binPath("arena");
+  const std::string besideReal = real.substr(0, real.rfind('/')) + "/kvpc.ini";
+  const bool existed = fileExists(besideReal);
+  const std::string before = existed ? readFile(besideReal) : "";
+  settings("[Option]\nStageTex=ON\n");
+  RunResult r = play("", 40, "1");
+  ASSERT_FALSE(r.timedOut);
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const std::string ini = readFile(game_.file("kvpc.ini"));
+  EXPECT_NE(ini.find("StageTex=ON"), std::string::npos) << ini;
+  EXPECT_NE(ini.find("[KeyConfig1]"), std::string::npos) << ini;
+  EXPECT_EQ(fileExists(besideReal), existed);
+  if (existed) {
+    EXPECT_EQ(readFile(besideReal), before);
+  }
+}
+
+// The ink of an art picture (its texels of the colour indices `inks`) as
+// the full-size picture `full` shows it at (fx, fy), and how much of it the
+// half-size picture `half` loses at (hx, hy): every ink texel must still show
+// ink in the half-size pixel it falls into.
+struct InkCount {
+  int full = 0, lost = 0;
+};
+InkCount inkAtBothSizes(const content::arena::Picture8& art, const std::vector<uint8_t>& inks, const Picture& full,
+                        int fx, int fy, const Picture& half, int hx, int hy) {
+  auto isInk = [&](int x, int y) { return std::find(inks.begin(), inks.end(), art.get(x, y)) != inks.end(); };
+  std::vector<uint32_t> colours;
+  for (int y = 0; y < art.height; ++y) {
+    for (int x = 0; x < art.width; ++x) {
+      const uint32_t c = full.at(fx + x, fy + y);
+      if (isInk(x, y) && std::find(colours.begin(), colours.end(), c) == colours.end()) colours.push_back(c);
+    }
+  }
+  InkCount n;
+  for (int y = 0; y < art.height; ++y) {
+    for (int x = 0; x < art.width; ++x) {
+      if (!isInk(x, y)) continue;
+      ++n.full;
+      const uint32_t c = half.at(hx + x / 2, hy + y / 2);
+      n.lost += std::find(colours.begin(), colours.end(), c) == colours.end();
+    }
+  }
+  return n;
+}
+
+TEST_F(PlayerRun, TheFightLabelsStayWholeAt320x240) {
+  // A fight frame at 640 x 480, and one after F6 switched the resolution to
+  // LOW (320 x 240, everything drawn at half size): the TIME label over the
+  // timer and player 1's name plate keep all their strokes.
+  const std::string start = arcadeStart();
+  RunResult r = play(start, 410, "400", "high");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const Picture high = shot(400);
+  r = play(start + tap(340, "F6") + tap(346, "RIGHT") + tap(352, "F6"), 410, "400", "low");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  int w = 0, h = 0;
+  std::vector<uint32_t> rgb;
+  ASSERT_TRUE(plat::ddraw::testing::readPng(shots_ + "/flip-000400.png", &w, &h, &rgb));
+  ASSERT_EQ(w, 320) << "the resolution did not change";
+  const Picture low{w, h, rgb};
+  const content::arena::OverlayArt& art = content::arena::builtinOverlayArt();
+  constexpr uint8_t kWhite = 11, kLightBlue = 20;
+  const InkCount label = inkAtBothSizes(art.frameCentre, {kWhite, kLightBlue}, high, 304, 4, low, 152, 2);
+  EXPECT_GT(label.full, 40);
+  EXPECT_EQ(label.lost, 0) << "TIME loses strokes at half size";
+  content::arena::Picture8 plate;
+  plate.width = content::arena::kNamePlateWidth;
+  plate.height = content::arena::kNamePlateHeight;
+  plate.pixels.assign(art.namePlates[0].begin(), art.namePlates[0].end());  // RENKO, player 1
+  const InkCount name = inkAtBothSizes(plate, {kWhite, kLightBlue}, high, 16, 49, low, 8, 24);
+  EXPECT_GT(name.full, 40);
+  EXPECT_EQ(name.lost, 0) << "the name loses strokes at half size";
 }
 
 TEST_F(PlayerRun, TheAttractAfterATeamBattleHasTheAttractsPalette) {

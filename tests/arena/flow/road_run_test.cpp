@@ -420,7 +420,9 @@ TEST_F(Road, InAWindowTheGameReachesTheFight) {
   o.env["PLAT_BACKEND"] = "sdl";
   o.env["DISPLAY"] = xserver.display();
   o.env["SDL_AUDIODRIVER"] = "dummy";
-  o.env["PLAT_FRAMES"] = "600";
+  // Enough idle turns that the program still runs when the screen is read
+  // 1.5 s into the fight, however fast the machine runs its frames.
+  o.env["PLAT_FRAMES"] = "1500";
   o.env["PLAT_INPUT"] = logs_.file("input");
   o.env["PLAT_LOG"] = log_;
   Child game(program, {program}, o);

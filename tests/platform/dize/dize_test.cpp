@@ -17,6 +17,7 @@
 #include "tests/platform/dize/plain_dize.h"
 
 using namespace plat::dize;
+using plaindize::inTriangle;
 
 namespace {
 
@@ -91,26 +92,6 @@ ScreenQuad quad(int ax, int ay, int bx, int by, int cx, int cy, int dx, int dy) 
 }
 
 ScreenQuad rect(int x, int y, int w, int h) { return quad(x, y, x + w, y, x + w, y + h, x, y + h); }
-
-// The fill rule in its edge-function form: a pixel centre belongs to a triangle when
-// it lies strictly inside, or on an edge that has the inside to its right (a left
-// edge; centres never lie on horizontal edges of integer corners).
-bool inTriangle(int px, int py, ScreenPoint a, ScreenPoint b, ScreenPoint c) {
-  // Doubled coordinates: corners 2x, centres 2x + 1.
-  const int64_t X = 2 * px + 1, Y = 2 * py + 1;
-  const ScreenPoint v[3] = {a, b, c};
-  const int64_t area = int64_t(b.x - a.x) * (c.y - a.y) - int64_t(b.y - a.y) * (c.x - a.x);
-  if (area == 0) return false;
-  const int sign = area > 0 ? 1 : -1;
-  for (int i = 0; i < 3; ++i) {
-    const ScreenPoint p = v[i], q = v[(i + 1) % 3];
-    const int64_t e = int64_t(2 * q.x - 2 * p.x) * (Y - 2 * p.y) - int64_t(2 * q.y - 2 * p.y) * (X - 2 * p.x);
-    if (e * sign > 0) continue;
-    if (e == 0 && -int64_t(q.y - p.y) * sign > 0) continue;
-    return false;
-  }
-  return true;
-}
 
 struct ClipRect {
   int x1, y1, x2, y2;
@@ -484,14 +465,9 @@ TEST_F(Dize, EverySlotIsFilled) {
 // for byte, padding included.
 class DizeMatchesPlain : public Dize {
  protected:
-  void SetUp() override {
-    Dize::SetUp();
-    std::memset(&plain_, 0, sizeof plain_);
-    plaindize::PlainDize_Init(&plain_);
-  }
   void bothOutput(int w, int h, int bpp) {
     output(w, h, bpp);
-    plain_.init(w, h, bpp);
+    plain_.init(w, h);
   }
   void bothClip(int x1, int y1, int x2, int y2) { EXPECT_EQ(t_.clip(x1, y1, x2, y2), plain_.clip(x1, y1, x2, y2)); }
   ScreenQuad randomQuad() {
@@ -529,7 +505,7 @@ class DizeMatchesPlain : public Dize {
       for (int i = 0; i < w_ * bpp; ++i) a.row(y)[i] = b.row(y)[i] = uint8_t(byte(random_));
     }
   }
-  RasterTable plain_;
+  plaindize::PlainRaster plain_;
   std::mt19937 random_{2027};
 };
 
@@ -537,27 +513,27 @@ TEST_F(DizeMatchesPlain, TexturedAndFlatQuadsOnRandomShapes) {
   struct Slot {
     const char* name;
     TexturedRoutine RasterTable::*routine;
-    int bpp;
+    plaindize::Form form;
   };
   const Slot textured[] = {
-      {"textured8", &RasterTable::textured8, 1},
-      {"texturedTransparent8", &RasterTable::texturedTransparent8, 1},
-      {"texturedMesh8", &RasterTable::texturedMesh8, 1},
-      {"texturedMeshTransparent8", &RasterTable::texturedMeshTransparent8, 1},
-      {"textured16", &RasterTable::textured16, 2},
-      {"texturedTransparent16", &RasterTable::texturedTransparent16, 2},
-      {"texturedMesh16", &RasterTable::texturedMesh16, 2},
-      {"texturedMeshTransparent16", &RasterTable::texturedMeshTransparent16, 2},
+      {"textured8", &RasterTable::textured8, {1, false, false}},
+      {"texturedTransparent8", &RasterTable::texturedTransparent8, {1, false, true}},
+      {"texturedMesh8", &RasterTable::texturedMesh8, {1, true, false}},
+      {"texturedMeshTransparent8", &RasterTable::texturedMeshTransparent8, {1, true, true}},
+      {"textured16", &RasterTable::textured16, {2, false, false}},
+      {"texturedTransparent16", &RasterTable::texturedTransparent16, {2, false, true}},
+      {"texturedMesh16", &RasterTable::texturedMesh16, {2, true, false}},
+      {"texturedMeshTransparent16", &RasterTable::texturedMeshTransparent16, {2, true, true}},
   };
   struct FlatSlot {
     const char* name;
     QuadRoutine RasterTable::*routine;
-    int bpp;
+    plaindize::Form form;
   };
-  const FlatSlot flats[] = {{"flat8", &RasterTable::flat8, 1},
-                            {"flatMesh8", &RasterTable::flatMesh8, 1},
-                            {"flat16", &RasterTable::flat16, 2},
-                            {"flatMesh16", &RasterTable::flatMesh16, 2}};
+  const FlatSlot flats[] = {{"flat8", &RasterTable::flat8, {1, false, false}},
+                            {"flatMesh8", &RasterTable::flatMesh8, {1, true, false}},
+                            {"flat16", &RasterTable::flat16, {2, false, false}},
+                            {"flatMesh16", &RasterTable::flatMesh16, {2, true, false}}};
   std::uniform_int_distribution<int> texSide(1, 70), flip(0, 3), clipX(-10, 90), clipY(-10, 70), pick(0, 3);
   for (int round = 0; round < 600; ++round) {
     bothOutput(83, 61, 8);
@@ -571,19 +547,21 @@ TEST_F(DizeMatchesPlain, TexturedAndFlatQuadsOnRandomShapes) {
     const auto t16 = randomTexels<uint16_t>(tw, th);
     const int f = flip(random_);
     for (const Slot& s : textured) {
-      const Texture tex{int16_t(tw), int16_t(th), s.bpp == 1 ? static_cast<const void*>(t8.data()) : t16.data(), 0, 0};
-      Canvas got(w_, h_, s.bpp), want(w_, h_, s.bpp);
-      randomFill(got, want, s.bpp);
+      const int bpp = s.form.bytesPerPixel;
+      const Texture tex{int16_t(tw), int16_t(th), bpp == 1 ? static_cast<const void*>(t8.data()) : t16.data(), 0, 0};
+      Canvas got(w_, h_, bpp), want(w_, h_, bpp);
+      randomFill(got, want, bpp);
       (t_.*s.routine)(got.data(), got.pitch(), &q, &tex, f);
-      (plain_.*s.routine)(want.data(), want.pitch(), &q, &tex, f);
+      plain_.textured(s.form, want.data(), want.pitch(), q, tex, f);
       ASSERT_TRUE(std::memcmp(got.data(), want.data(), size_t(got.pitch()) * h_ + kPadBytes) == 0)
           << s.name << " round " << round << " texture " << tw << "x" << th << " flip " << f;
     }
     for (const FlatSlot& s : flats) {
-      Canvas got(w_, h_, s.bpp), want(w_, h_, s.bpp);
-      randomFill(got, want, s.bpp);
+      const int bpp = s.form.bytesPerPixel;
+      Canvas got(w_, h_, bpp), want(w_, h_, bpp);
+      randomFill(got, want, bpp);
       (t_.*s.routine)(got.data(), got.pitch(), &q, 0x5A3C);
-      (plain_.*s.routine)(want.data(), want.pitch(), &q, 0x5A3C);
+      plain_.flat(s.form, want.data(), want.pitch(), q, 0x5A3C);
       ASSERT_TRUE(std::memcmp(got.data(), want.data(), size_t(got.pitch()) * h_ + kPadBytes) == 0)
           << s.name << " round " << round;
     }

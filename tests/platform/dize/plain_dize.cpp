@@ -1,419 +1,173 @@
-// The reference rasterizer (plain_dize.h): the library's routines one pixel a step.
 #include "tests/platform/dize/plain_dize.h"
 
 #include <algorithm>
-#include <cstddef>
-#include <cstdint>
 #include <cstring>
 
 namespace plaindize {
-using namespace plat::dize;
 
 namespace {
 
-struct Rect {
-  int32_t x1, y1, x2, y2;  // half-open
-  bool empty() const { return x2 <= x1 || y2 <= y1; }
-};
+// floor(n / d) for d > 0.
+int64_t floorDiv(int64_t n, int64_t d) {
+  const int64_t q = n / d;
+  return q * d > n ? q - 1 : q;
+}
 
-struct State {
-  int32_t width = 0;
-  int32_t height = 0;
-  int32_t bitsPerPixel = 8;
-  Rect clip{0, 0, 0, 0};  // already cut to the output
-  uint8_t* target = nullptr;
-  int32_t pitch = 0;
-};
-State g_state;
-
-// The output size is kept to what 16-bit coordinates can address.
-constexpr int32_t kMaxSize = 32767;
-
-bool resolve(uint8_t*& target, int32_t& pitch) {
-  if (!target) {
-    target = g_state.target;
-    pitch = g_state.pitch;
+// n / d (d != 0) to the nearest 1/65536, halves upwards, kept within +-2^29 (8192
+// texels). Sizes: |n| < 2^50 and |d| < 2^35, so the remainder's sixteenths fit.
+int64_t toSixteenths(int64_t n, int64_t d) {
+  constexpr int64_t kLimit = int64_t{1} << 29;
+  if (d < 0) {
+    n = -n;
+    d = -d;
   }
-  return target != nullptr;
+  const int64_t whole = floorDiv(n, d), rest = n - whole * d;
+  if (whole >= 8192) return kLimit;
+  if (whole < -8192) return -kLimit;
+  const int64_t fixed = whole * 65536 + floorDiv(2 * rest * 65536 + d, 2 * d);
+  return std::clamp(fixed, -kLimit, kLimit);
 }
 
-template <class T>
-inline T* rowOf(uint8_t* target, int32_t pitch, int32_t y) {
-  return reinterpret_cast<T*>(target + static_cast<ptrdiff_t>(y) * pitch);
-}
-
-// --- Slots 0-2 -------------------------------------------------------------------------
-
-int clip(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
-  Rect r{std::max(x1, 0), std::max(y1, 0), std::min(x2, g_state.width), std::min(y2, g_state.height)};
-  if (r.empty()) {
-    g_state.clip = Rect{0, 0, 0, 0};
-    return 1;
-  }
-  g_state.clip = r;
-  return 0;
-}
-
-void init(int32_t width, int32_t height, int32_t bitsPerPixel) {
-  g_state.width = std::clamp(width, 0, kMaxSize);
-  g_state.height = std::clamp(height, 0, kMaxSize);
-  g_state.bitsPerPixel = bitsPerPixel;
-  g_state.clip = Rect{0, 0, g_state.width, g_state.height};
-}
-
-void setTarget(uint8_t* target, int32_t pitch) {
-  g_state.target = target;
-  g_state.pitch = pitch;
-}
-
-void unused() {}
-
-// --- Clears -------------------------------------------------------------------------------
-
-template <class T>
-void clear(uint8_t* target, int32_t pitch, uint32_t colour) {
-  if (!resolve(target, pitch)) return;
-  const T c = static_cast<T>(colour);
-  for (int32_t y = 0; y < g_state.height; ++y) {
-    T* row = rowOf<T>(target, pitch, y);
-    if constexpr (sizeof(T) == 1) {
-      std::memset(row, c, static_cast<size_t>(g_state.width));
-    } else {
-      std::fill_n(row, g_state.width, c);
-    }
+void put(int bytesPerPixel, uint8_t* target, int32_t pitch, int32_t x, int32_t y, uint32_t value) {
+  uint8_t* p = target + int64_t{y} * pitch + int64_t{x} * bytesPerPixel;
+  if (bytesPerPixel == 1) {
+    *p = static_cast<uint8_t>(value);
+  } else {
+    const uint16_t v = static_cast<uint16_t>(value);
+    std::memcpy(p, &v, 2);
   }
 }
 
-// --- Lines ----------------------------------------------------------------------------------
-
-template <class T>
-void drawLine(uint8_t* target, int32_t pitch, int32_t x0, int32_t y0, int32_t x1, int32_t y1, T colour) {
-  const Rect& c = g_state.clip;
-  if (c.empty()) return;
-  // Wholly on one outer side of the clip: nothing of the path can show.
-  if ((x0 < c.x1 && x1 < c.x1) || (x0 >= c.x2 && x1 >= c.x2) || (y0 < c.y1 && y1 < c.y1) ||
-      (y0 >= c.y2 && y1 >= c.y2)) {
-    return;
-  }
-  const int32_t dx = x1 > x0 ? x1 - x0 : x0 - x1;
-  const int32_t dy = y1 > y0 ? y0 - y1 : y1 - y0;  // minus the vertical distance
-  const int32_t sx = x0 < x1 ? 1 : -1;
-  const int32_t sy = y0 < y1 ? 1 : -1;
-  int32_t err = dx + dy;
-  for (;;) {
-    if (x0 >= c.x1 && x0 < c.x2 && y0 >= c.y1 && y0 < c.y2) rowOf<T>(target, pitch, y0)[x0] = colour;
-    if (x0 == x1 && y0 == y1) break;
-    const int32_t e2 = 2 * err;
-    if (e2 >= dy) {
-      err += dy;
-      x0 += sx;
-    }
-    if (e2 <= dx) {
-      err += dx;
-      y0 += sy;
-    }
-  }
+uint32_t texel(const Texture& t, int bytesPerPixel, int64_t column, int64_t row) {
+  const int64_t i = row * t.width + column;
+  if (bytesPerPixel == 1) return static_cast<const uint8_t*>(t.pixels)[i];
+  return static_cast<const uint16_t*>(t.pixels)[i];
 }
 
-template <class T>
-void line(uint8_t* target, int32_t pitch, const ScreenPoint* from, const ScreenPoint* to, uint32_t colour) {
-  if (!from || !to || !resolve(target, pitch)) return;
-  drawLine<T>(target, pitch, from->x, from->y, to->x, to->y, static_cast<T>(colour));
-}
-
-template <class T>
-void polyline(uint8_t* target, int32_t pitch, const ScreenQuad* q, uint32_t colour) {
-  if (!q || !resolve(target, pitch)) return;
-  const T c = static_cast<T>(colour);
-  drawLine<T>(target, pitch, q->a.x, q->a.y, q->b.x, q->b.y, c);
-  drawLine<T>(target, pitch, q->b.x, q->b.y, q->c.x, q->c.y, c);
-  drawLine<T>(target, pitch, q->c.x, q->c.y, q->d.x, q->d.y, c);
-  drawLine<T>(target, pitch, q->d.x, q->d.y, q->a.x, q->a.y, c);
-}
-
-// --- Triangle walk ------------------------------------------------------------------------
-
-struct Point {
+// A corner with the texture position mapped to it.
+struct Corner {
   int32_t x, y;
+  int32_t u, v;
 };
 
-// Where an edge crosses the centre line of a row, as the first pixel whose centre is
-// at or right of the crossing: ceil(X - 1/2), exactly. With the edge from (x0, y0)
-// down to (x1, y1) and j = row - y0, X = x0 + (2j + 1) (x1 - x0) / (2 (y1 - y0)), so
-// ceil(X - 1/2) = ceil(N / D) with D = 2 (y1 - y0) and N = D x0 - (y1 - y0) +
-// (2j + 1) (x1 - x0); from row to row N grows by 2 (x1 - x0). An edge is always
-// stepped from its upper end, so two triangles that share it see the same pixels.
-struct Edge {
-  int32_t pixel;  // ceil(N / D) at the current row
-  int32_t rest;   // N - pixel * D, in (-D, 0]
-  int32_t pixelStep, restStep, den;
-
-  static int64_t ceilDiv(int64_t n, int64_t d) {  // d > 0
-    if (n >= INT32_MIN && n <= INT32_MAX) {
-      const int32_t n32 = static_cast<int32_t>(n), d32 = static_cast<int32_t>(d);
-      const int32_t q = n32 / d32;
-      return q + ((n32 % d32) > 0 ? 1 : 0);
-    }
-    const int64_t q = n / d;
-    return q + ((n % d) > 0 ? 1 : 0);
+// One texture coordinate over a triangle: s(X, Y) = s0 + ((X - x0) sx + (Y - y0) sy) /
+// area, with area twice the triangle's signed area.
+struct Plane {
+  int64_t area, s0, x0, y0, sx, sy;
+  Plane(const Corner& p0, const Corner& p1, const Corner& p2, int32_t Corner::*s) {
+    const int64_t x1 = p1.x - p0.x, y1 = p1.y - p0.y, x2 = p2.x - p0.x, y2 = p2.y - p0.y;
+    const int64_t s1 = p1.*s - p0.*s, s2 = p2.*s - p0.*s;
+    area = x1 * y2 - x2 * y1;
+    s0 = p0.*s;
+    x0 = p0.x;
+    y0 = p0.y;
+    sx = s1 * y2 - s2 * y1;
+    sy = x1 * s2 - x2 * s1;
   }
-
-  void setup(Point top, Point bottom, int32_t row) {
-    const int32_t dx = bottom.x - top.x;
-    const int32_t dy = bottom.y - top.y;  // > 0
-    den = 2 * dy;
-    const int64_t n = int64_t{den} * top.x - dy + int64_t{2 * (row - top.y) + 1} * dx;
-    const int64_t q = ceilDiv(n, den);
-    pixel = static_cast<int32_t>(q);
-    rest = static_cast<int32_t>(n - q * den);
-    pixelStep = static_cast<int32_t>(ceilDiv(2 * int64_t{dx}, den));
-    restStep = 2 * dx - pixelStep * den;
+  // At the centre of pixel (x, y), in 1/65536 texels: doubled, the centre is
+  // (2x + 1, 2y + 1) and the plane's denominator 2 area.
+  int64_t atCentre(int32_t x, int32_t y) const {
+    const int64_t n = 2 * s0 * area + (2 * x + 1 - 2 * x0) * sx + (2 * y + 1 - 2 * y0) * sy;
+    return toSixteenths(n, 2 * area);
   }
-  void next() {
-    pixel += pixelStep;
-    rest += restStep;
-    if (rest <= -den) {
-      --pixel;
-      rest += den;
-    }
-  }
+  // The change from one pixel to the next along a row, in 1/65536 texels.
+  int64_t alongRow() const { return toSixteenths(sx, area); }
 };
 
-// Calls span(y, xs, xe) for every row of the triangle inside the clip, with the
-// half-open run of pixels xs <= x < xe (never empty).
-template <class Span>
-void walkTriangle(Point p0, Point p1, Point p2, const Rect& c, Span& span) {
-  // Sort by y: t (top), m, b (bottom).
-  if (p1.y < p0.y) std::swap(p0, p1);
-  if (p2.y < p1.y) std::swap(p1, p2);
-  if (p1.y < p0.y) std::swap(p0, p1);
-  const Point t = p0, m = p1, b = p2;
-  if (t.y == b.y) return;
-  const int64_t cross = int64_t{m.x - t.x} * (b.y - t.y) - int64_t{m.y - t.y} * (b.x - t.x);
-  if (cross == 0) return;  // no area
-  const bool longLeft = cross > 0;
-  int32_t y = std::max(t.y, c.y1);
-  const int32_t yEnd = std::min(b.y, c.y2);
-  if (y >= yEnd) return;
-  Edge longEdge;
-  longEdge.setup(t, b, y);
-  auto runRows = [&](Edge& shortEdge, int32_t rowsEnd) {
-    for (; y < rowsEnd; ++y) {
-      const int32_t xl = longLeft ? longEdge.pixel : shortEdge.pixel;
-      const int32_t xr = longLeft ? shortEdge.pixel : longEdge.pixel;
-      const int32_t xs = std::max(xl, c.x1);
-      const int32_t xe = std::min(xr, c.x2);
-      if (xs < xe) span(y, xs, xe);
-      longEdge.next();
-      shortEdge.next();
-    }
-  };
-  if (y < m.y) {
-    Edge upper;
-    upper.setup(t, m, y);
-    runRows(upper, std::min(m.y, yEnd));
-  }
-  if (y < yEnd) {
-    Edge lower;
-    lower.setup(m, b, y);
-    runRows(lower, yEnd);
-  }
-}
-
-// --- Flat quads ------------------------------------------------------------------------------
-
-template <class T, bool kMesh>
-struct FlatSpan {
-  uint8_t* target;
-  int32_t pitch;
-  T colour;
-  void operator()(int32_t y, int32_t xs, int32_t xe) const {
-    T* row = rowOf<T>(target, pitch, y);
-    if constexpr (kMesh) {
-      for (int32_t x = xs + ((xs + y) & 1); x < xe; x += 2) row[x] = colour;
-    } else if constexpr (sizeof(T) == 1) {
-      std::memset(row + xs, colour, static_cast<size_t>(xe - xs));
-    } else {
-      std::fill(row + xs, row + xe, colour);
-    }
-  }
-};
-
-template <class T, bool kMesh>
-void flat(uint8_t* target, int32_t pitch, const ScreenQuad* q, uint32_t colour) {
-  if (!q || !resolve(target, pitch) || g_state.clip.empty()) return;
-  FlatSpan<T, kMesh> span{target, pitch, static_cast<T>(colour)};
-  const Point a{q->a.x, q->a.y}, b{q->b.x, q->b.y}, c{q->c.x, q->c.y}, d{q->d.x, q->d.y};
-  walkTriangle(a, b, c, g_state.clip, span);
-  walkTriangle(a, c, d, g_state.clip, span);
-}
-
-void specialFlat16(uint8_t* target, int32_t pitch, const ScreenQuad* q, uint32_t, uint32_t second) {
-  flat<uint16_t, false>(target, pitch, q, second);
-}
-
-// --- Textured quads --------------------------------------------------------------------------
-
-// The largest texture side the 16.16 texel coordinates address.
-constexpr int16_t kMaxTextureSide = 8192;
-
-// 16.16 from a texel coordinate, kept within +-2^29 so that a step of two pixels
-// still fits 32 bits.
-inline int32_t toFixed(double v) {
-  constexpr double kLimit = 536870912.0;  // 2^29
-  const double f = v * 65536.0;
-  if (!(f > -kLimit)) return -536870912;
-  if (!(f < kLimit)) return 536870912;
-  // floor(f + 0.5) by truncation (the library's floor is slow on this target).
-  const double r = f + 0.5;
-  const int32_t t = static_cast<int32_t>(r);
-  return t - (t > r ? 1 : 0);
-}
-
-struct TexPoint {
-  int32_t x, y;
-  double u, v;
-};
-
-template <class T, bool kMesh, bool kTransparent>
-struct TexturedSpan {
-  uint8_t* target;
-  int32_t pitch;
-  const T* texels;
-  int32_t width, height;
-  // Texel coordinates at the centre of pixel (x, y): base + x * dx + y * dy.
-  double uBase, uDx, uDy, vBase, vDx, vDy;
-  int32_t stepU, stepV;  // 16.16 per pixel
-
-  void operator()(int32_t y, int32_t xs, int32_t xe) const {
-    if constexpr (kMesh) {
-      xs += (xs + y) & 1;
-      if (xs >= xe) return;
-    }
-    constexpr int32_t kStride = kMesh ? 2 : 1;
-    const int32_t n = (xe - xs + kStride - 1) / kStride;
-    int32_t u = toFixed(uBase + xs * uDx + y * uDy);
-    int32_t v = toFixed(vBase + xs * vDx + y * vDy);
-    const int32_t du = stepU * kStride, dv = stepV * kStride;
-    T* p = rowOf<T>(target, pitch, y) + xs;
-    const int64_t uLast = int64_t{u} + int64_t{n - 1} * du;
-    const int64_t vLast = int64_t{v} + int64_t{n - 1} * dv;
-    const int64_t uLimit = int64_t{width} << 16, vLimit = int64_t{height} << 16;
-    const bool inside = u >= 0 && u < uLimit && uLast >= 0 && uLast < uLimit && v >= 0 && v < vLimit && vLast >= 0 &&
-                        vLast < vLimit;
-    if (inside) {
-      if (dv == 0) {
-        // A row of the texture (sprites that are not turned).
-        const T* texRow = texels + (v >> 16) * width;
-        if (!kMesh && !kTransparent && du == 65536) {
-          std::memcpy(p, texRow + (u >> 16), static_cast<size_t>(n) * sizeof(T));
-          return;
-        }
-        for (int32_t i = 0; i < n; ++i, p += kStride, u += du) {
-          const T t = texRow[u >> 16];
-          if (!kTransparent || t) *p = t;
-        }
-        return;
-      }
-      for (int32_t i = 0; i < n; ++i, p += kStride, u += du, v += dv) {
-        const T t = texels[(v >> 16) * width + (u >> 16)];
-        if (!kTransparent || t) *p = t;
-      }
-      return;
-    }
-    // Rounding took a sample past an edge of the texture: keep every sample inside.
-    int64_t uw = u, vw = v;
-    for (int32_t i = 0; i < n; ++i, p += kStride, uw += du, vw += dv) {
-      const int32_t iu = static_cast<int32_t>(std::clamp<int64_t>(uw >> 16, 0, width - 1));
-      const int32_t iv = static_cast<int32_t>(std::clamp<int64_t>(vw >> 16, 0, height - 1));
-      const T t = texels[iv * width + iu];
-      if (!kTransparent || t) *p = t;
-    }
-  }
-};
-
-// The texture plane of the triangle p0, p1, p2 into the span; false when it has no
-// area.
-template <class T, bool kMesh, bool kTransparent>
-bool planeOf(TexturedSpan<T, kMesh, kTransparent>& span, const TexPoint& p0, const TexPoint& p1, const TexPoint& p2) {
-  const double x1 = p1.x - p0.x, y1 = p1.y - p0.y, x2 = p2.x - p0.x, y2 = p2.y - p0.y;
-  const double area = x1 * y2 - x2 * y1;
-  if (area == 0.0) return false;
-  const double u1 = p1.u - p0.u, u2 = p2.u - p0.u, v1 = p1.v - p0.v, v2 = p2.v - p0.v;
-  span.uDx = (u1 * y2 - u2 * y1) / area;
-  span.uDy = (x1 * u2 - x2 * u1) / area;
-  span.vDx = (v1 * y2 - v2 * y1) / area;
-  span.vDy = (x1 * v2 - x2 * v1) / area;
-  // At the centre of pixel (x, y): u0 + (x + 0.5 - x0) * uDx + (y + 0.5 - y0) * uDy.
-  span.uBase = p0.u + (0.5 - p0.x) * span.uDx + (0.5 - p0.y) * span.uDy;
-  span.vBase = p0.v + (0.5 - p0.x) * span.vDx + (0.5 - p0.y) * span.vDy;
-  span.stepU = toFixed(span.uDx);
-  span.stepV = toFixed(span.vDx);
-  return true;
-}
-
-template <class T, bool kMesh, bool kTransparent>
-void textured(uint8_t* target, int32_t pitch, const ScreenQuad* q, const Texture* tex, int32_t flip) {
-  if (!q || !tex || !tex->pixels || tex->width <= 0 || tex->height <= 0) return;
-  if (tex->width > kMaxTextureSide || tex->height > kMaxTextureSide) return;
-  if (!resolve(target, pitch) || g_state.clip.empty()) return;
-  const double w = tex->width, h = tex->height;
-  const double left = (flip & 1) ? w : 0.0, right = (flip & 1) ? 0.0 : w;
-  const double top = (flip & 2) ? h : 0.0, bottom = (flip & 2) ? 0.0 : h;
-  const TexPoint a{q->a.x, q->a.y, left, top}, b{q->b.x, q->b.y, right, top}, c{q->c.x, q->c.y, right, bottom},
-      d{q->d.x, q->d.y, left, bottom};
-  TexturedSpan<T, kMesh, kTransparent> span;
-  span.target = target;
-  span.pitch = pitch;
-  span.texels = static_cast<const T*>(tex->pixels);
-  span.width = tex->width;
-  span.height = tex->height;
-  const Rect& clip = g_state.clip;
-  if (a.y == b.y && c.y == d.y && a.x == d.x && b.x == c.x) {
-    // An upright rectangle (the sprites): both triangles have the same plane, so
-    // each row is one run of it.
-    if (!planeOf(span, a, b, c)) return;
-    const int32_t y0 = std::max(std::min(a.y, c.y), clip.y1), y1 = std::min(std::max(a.y, c.y), clip.y2);
-    const int32_t x0 = std::max(std::min(a.x, b.x), clip.x1), x1 = std::min(std::max(a.x, b.x), clip.x2);
-    if (x0 >= x1) return;
-    for (int32_t y = y0; y < y1; ++y) span(y, x0, x1);
-    return;
-  }
-  if (planeOf(span, a, b, c)) walkTriangle(Point{a.x, a.y}, Point{b.x, b.y}, Point{c.x, c.y}, clip, span);
-  if (planeOf(span, a, c, d)) walkTriangle(Point{a.x, a.y}, Point{c.x, c.y}, Point{d.x, d.y}, clip, span);
+// The texel of pixel x of a run whose first drawn pixel is `first`: the position at
+// the first pixel's centre plus a step per pixel, the nearest texel inside the
+// texture when it falls outside.
+int64_t texelIndex(const Plane& plane, int32_t first, int32_t y, int32_t x, int32_t size) {
+  const int64_t at = plane.atCentre(first, y) + int64_t{x - first} * plane.alongRow();
+  return std::clamp<int64_t>(at >> 16, 0, size - 1);
 }
 
 }  // namespace
 
-void PlainDize_Init(RasterTable* table) {
-  if (!table) return;
-  table->clip = clip;
-  table->init = init;
-  table->target = setTarget;
-  table->clear8 = clear<uint8_t>;
-  table->line8 = line<uint8_t>;
-  table->polyline8 = polyline<uint8_t>;
-  table->unused6 = unused;
-  table->unused7 = unused;
-  table->flat8 = flat<uint8_t, false>;
-  table->flatMesh8 = flat<uint8_t, true>;
-  table->unused10 = unused;
-  table->textured8 = textured<uint8_t, false, false>;
-  table->texturedTransparent8 = textured<uint8_t, false, true>;
-  table->texturedMesh8 = textured<uint8_t, true, false>;
-  table->texturedMeshTransparent8 = textured<uint8_t, true, true>;
-  table->clear16 = clear<uint16_t>;
-  table->line16 = line<uint16_t>;
-  table->polyline16 = polyline<uint16_t>;
-  table->unused18 = unused;
-  table->unused19 = unused;
-  table->flat16 = flat<uint16_t, false>;
-  table->flatMesh16 = flat<uint16_t, true>;
-  table->specialFlat16 = specialFlat16;
-  table->textured16 = textured<uint16_t, false, false>;
-  table->texturedTransparent16 = textured<uint16_t, false, true>;
-  table->texturedMesh16 = textured<uint16_t, true, false>;
-  table->texturedMeshTransparent16 = textured<uint16_t, true, true>;
+bool inTriangle(int px, int py, ScreenPoint a, ScreenPoint b, ScreenPoint c) {
+  // Doubled coordinates: corners 2x, centres 2x + 1.
+  const int64_t X = 2 * px + 1, Y = 2 * py + 1;
+  const ScreenPoint v[3] = {a, b, c};
+  const int64_t area = int64_t(b.x - a.x) * (c.y - a.y) - int64_t(b.y - a.y) * (c.x - a.x);
+  if (area == 0) return false;
+  const int sign = area > 0 ? 1 : -1;
+  for (int i = 0; i < 3; ++i) {
+    const ScreenPoint p = v[i], q = v[(i + 1) % 3];
+    const int64_t e = int64_t(2 * q.x - 2 * p.x) * (Y - 2 * p.y) - int64_t(2 * q.y - 2 * p.y) * (X - 2 * p.x);
+    if (e * sign > 0) continue;
+    if (e == 0 && -int64_t(q.y - p.y) * sign > 0) continue;
+    return false;
+  }
+  return true;
+}
+
+void PlainRaster::init(int32_t width, int32_t height) {
+  width_ = std::clamp(width, 0, 32767);
+  height_ = std::clamp(height, 0, 32767);
+  x1_ = y1_ = 0;
+  x2_ = width_;
+  y2_ = height_;
+}
+
+int PlainRaster::clip(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+  x1_ = std::max(x1, 0);
+  y1_ = std::max(y1, 0);
+  x2_ = std::min(x2, width_);
+  y2_ = std::min(y2, height_);
+  return x1_ < x2_ && y1_ < y2_ ? 0 : 1;
+}
+
+void PlainRaster::flat(Form form, uint8_t* target, int32_t pitch, const ScreenQuad& q, uint32_t colour) const {
+  for (int32_t y = y1_; y < y2_; ++y) {
+    for (int32_t x = x1_; x < x2_; ++x) {
+      if (form.mesh && (x + y) % 2 != 0) continue;
+      if (inTriangle(x, y, q.a, q.b, q.c) || inTriangle(x, y, q.a, q.c, q.d)) {
+        put(form.bytesPerPixel, target, pitch, x, y, colour);
+      }
+    }
+  }
+}
+
+void PlainRaster::textured(Form form, uint8_t* target, int32_t pitch, const ScreenQuad& q, const Texture& t,
+                           int32_t flip) const {
+  if (!t.pixels || t.width <= 0 || t.height <= 0 || t.width > 8192 || t.height > 8192) return;
+  const int32_t left = (flip & 1) ? t.width : 0, right = t.width - left;
+  const int32_t top = (flip & 2) ? t.height : 0, bottom = t.height - top;
+  const Corner a{q.a.x, q.a.y, left, top}, b{q.b.x, q.b.y, right, top}, c{q.c.x, q.c.y, right, bottom},
+      d{q.d.x, q.d.y, left, bottom};
+  // Draws the pixels of row y that `covered` takes, each from the texel its run gives it;
+  // the run starts at the first pixel drawn in the row.
+  auto drawRow = [&](int32_t y, const Plane& u, const Plane& v, auto covered) {
+    int32_t first = -1;
+    for (int32_t x = x1_; x < x2_; ++x) {
+      if (!covered(x) || (form.mesh && (x + y) % 2 != 0)) continue;
+      if (first < 0) first = x;
+      const uint32_t value =
+          texel(t, form.bytesPerPixel, texelIndex(u, first, y, x, t.width), texelIndex(v, first, y, x, t.height));
+      if (form.transparent && value == 0) continue;
+      put(form.bytesPerPixel, target, pitch, x, y, value);
+    }
+  };
+  if (a.y == b.y && c.y == d.y && a.x == d.x && b.x == c.x) {
+    // An upright rectangle is drawn as one run a row, with the plane of A, B, C.
+    const Plane u(a, b, c, &Corner::u), v(a, b, c, &Corner::v);
+    if (u.area == 0) return;
+    const int32_t xMin = std::min(a.x, b.x), xMax = std::max(a.x, b.x);
+    const int32_t yMin = std::min(a.y, c.y), yMax = std::max(a.y, c.y);
+    for (int32_t y = std::max(yMin, y1_); y < std::min(yMax, y2_); ++y) {
+      drawRow(y, u, v, [&](int32_t x) { return xMin <= x && x < xMax; });
+    }
+    return;
+  }
+  // Otherwise triangle A, B, C and then A, C, D, each with its own plane.
+  const Corner triangles[2][3] = {{a, b, c}, {a, c, d}};
+  for (const auto& tri : triangles) {
+    const Plane u(tri[0], tri[1], tri[2], &Corner::u), v(tri[0], tri[1], tri[2], &Corner::v);
+    auto point = [](const Corner& k) { return ScreenPoint{static_cast<int16_t>(k.x), static_cast<int16_t>(k.y)}; };
+    for (int32_t y = y1_; y < y2_; ++y) {
+      drawRow(y, u, v, [&](int32_t x) { return inTriangle(x, y, point(tri[0]), point(tri[1]), point(tri[2])); });
+    }
+  }
 }
 
 }  // namespace plaindize

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "content/lorvantis/shell_files.h"
-#include "lorvantis/ddraw/device.h"
 #include "lorvantis/ddraw/host.h"
+#include "lorvantis/front/peripheral.h"
 #include "lorvantis/ddraw/setup.h"
 #include "lorvantis/front/colour.h"
 #include "platform/gdi/gdi.h"

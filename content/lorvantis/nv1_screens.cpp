@@ -157,9 +157,10 @@ std::string defaultScreenTitle() {
                           {21200, 512, screenColours(4)},
                           {21488, 512, screenColours(1)},
                           {22000, 512, screenColours(3)},
-                          // The title picture's name in a muted gold: the option screen shows
-                          // it darkened behind its rows of labels.
-                          {22512, 512, screenColours(5, 13 | (12 << 5) | (5 << 10), 8 | (5 << 5) | (2 << 10))},
+                          // The title picture's name in a dark, muted gold, near the bands'
+                          // brightness: the option screen's rows of labels stand on it, and
+                          // this build's darkening keeps two thirds of its colours.
+                          {22512, 512, screenColours(5, 9 | (8 << 5) | (4 << 10), 6 | (4 << 5) | (2 << 10))},
                           {23024, 2640, title.mapBlock},
                           {25664, 51968, title.cells}},
                          25664 + 51968);

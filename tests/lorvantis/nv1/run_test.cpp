@@ -147,6 +147,42 @@ TEST_F(PatrolNvRun, TheFirstStagesSkyAndSeaAreItsOwnPictures) {
   EXPECT_GT(seaPixels, 1000) << "the sea's colours";
 }
 
+// The option screen's rows of labels stand over the title plane's name: on the chip
+// model's darkening the name's letters are no brighter than the plane's own bands (seen
+// down the screen's left edge, where no label or letter is), so that every label reads
+// as it does over the bands. The attract to the start screen, its menu down to OPTION.
+TEST_F(PatrolNvRun, TheOptionScreensLabelsStandOnATitleNoBrighterThanItsBands) {
+  writeFile(logs_.file("input"),
+            "f320 mousedown left\nf322 mouseup left\nf350 mousedown left\nf352 mouseup left\n"
+            "f360 key Down\nf366 key Down\nf380 mousedown left\nf382 mouseup left\n");
+  options_.env["PLAT_INPUT"] = logs_.file("input");
+  options_.env["PLAT_FRAMES"] = "470";
+  options_.env["PLAT_CAPTURE"] = captures_.path() + ":450";
+  RunResult r = launch("patrolnv");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  ASSERT_TRUE(logged("state", "step=450 sys=14 ")) << "the option screen";
+  int w = 0, h = 0;
+  std::vector<uint32_t> rgb;
+  ASSERT_TRUE(plat::ddraw::testing::readPng(captures_.file("flip-000450.png"), &w, &h, &rgb));
+  auto brightness = [](uint32_t p) {
+    return (299 * ((p >> 16) & 255) + 587 * ((p >> 8) & 255) + 114 * (p & 255)) / 1000;
+  };
+  uint32_t bands = 0;
+  for (int y = 0; y < h; ++y) bands = std::max(bands, brightness(rgb[static_cast<size_t>(y * w + 4)]));
+  ASSERT_GT(bands, 20u) << "the plane's bands";
+  int labels = 0, brighter = 0;
+  for (uint32_t p : rgb) {
+    const uint32_t b = brightness(p);
+    if (b >= 150) {
+      ++labels;
+    } else if (b > bands) {
+      ++brighter;
+    }
+  }
+  EXPECT_GT(labels, 2000) << "the labels";
+  EXPECT_EQ(brighter, 0) << "pixels between the labels' and the bands' brightness";
+}
+
 // The real program: the game's road runs on the chip
 // model from the boot through the maker logo to the attract, whose street the NV1
 // drawing shows, and the end writes the NV1 build's 249-byte save file.

@@ -524,7 +524,8 @@ struct SetBuilder {
   void at(uint8_t kind, uint8_t behaviour, int key, float side, float y = 0, uint8_t hp = 1, uint8_t flags = 0,
           uint8_t parent = 255, int16_t turn = 0) {
     const Along a(path, key, side);
-    current.push_back(put(kind, behaviour, a.x, a.ground + y, a.z, static_cast<int16_t>(a.heading + turn), hp, flags, parent));
+    current.push_back(
+        put(kind, behaviour, a.x, a.ground + y, a.z, static_cast<int16_t>(a.heading + turn), hp, flags, parent));
   }
   void end(int32_t position) {
     current.push_back(put(kPlacementEnd, 0, 0, 0, 0));

@@ -253,8 +253,9 @@ std::vector<CameraKey> stagePath(int stage) {
       return pathFromLegs({{260, 0}, {60, -1}, {340, 0}, {60, 1}, {300, 0}, {60, 1}, {280, 0}, {60, -1}}, {40, 0, 20},
                           0x4000, kCameraPathLengths[1] + 1);
     default: {
-      std::vector<CameraKey> keys = pathFromLegs({{400, 0}, {60, 1}, {360, 0}, {60, 1}, {320, 0}, {60, -1}, {380, 0}, {60, -1}},
-                                                 {0, 0, 0}, 0x4000, kCameraPathLengths[2] + 1);
+      std::vector<CameraKey> keys =
+          pathFromLegs({{400, 0}, {60, 1}, {360, 0}, {60, 1}, {320, 0}, {60, -1}, {380, 0}, {60, -1}}, {0, 0, 0},
+                       0x4000, kCameraPathLengths[2] + 1);
       // The last stop stands where SKAR's screen plane (z 10, Sob_ScreenToWorld) is seen
       // whole: at (0, 89.5, 10 + kSkarPlaneDistance), looking toward -z (the path
       // starts along +x and ends a quarter turn to the left of it). The lift after
@@ -266,7 +267,8 @@ std::vector<CameraKey> stagePath(int stage) {
         k.z += 10.0f + kSkarPlaneDistance - last.z;
       }
       for (size_t i = kRoofRiseFirst; i < keys.size(); ++i) {
-        const float t = i >= kRoofRiseLast ? 1.0f : static_cast<float>(i - kRoofRiseFirst) / (kRoofRiseLast - kRoofRiseFirst);
+        const float t =
+            i >= kRoofRiseLast ? 1.0f : static_cast<float>(i - kRoofRiseFirst) / (kRoofRiseLast - kRoofRiseFirst);
         keys[i].y = kEyeHeight + (kRoofEyeHeight - kEyeHeight) * (0.5f - 0.5f * static_cast<float>(std::cos(t * kPi)));
       }
       return keys;

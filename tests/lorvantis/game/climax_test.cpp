@@ -237,9 +237,8 @@ TEST_F(Climax, SkarsScreenPointsAreOnTheScreenOfTheLastStop) {
   placeClimax();
   applyView();
   const float fx = Mth_Sin(static_cast<uint16_t>(g_RailCamera.yaw)), fz = Mth_Cos(static_cast<uint16_t>(g_RailCamera.yaw));
-  const float points[][2] = {{0, 0},     {86, -101}, {-83, -101}, {-83, -63}, {0, -82}, {86, -63},
-                             {0, -63},   {0, -101},  {83, -101},  {-69, -101}, {-69, 30}, {-87, -101},
-                             {0, 20}};
+  const float points[][2] = {{0, 0},    {86, -101}, {-83, -101}, {-83, -63}, {0, -82},    {86, -63}, {0, -63},
+                             {0, -101}, {83, -101}, {-69, -101}, {-69, 30},  {-87, -101}, {0, 20}};
   for (const auto& pt : points) {
     Sob_ScreenToWorld(pt[0], pt[1], &w[0], &w[1], &w[2]);
     float v[3];

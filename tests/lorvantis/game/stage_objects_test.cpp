@@ -639,7 +639,7 @@ TEST(StageObjectContent, TheSecondStagesPropsChangeTheirOwnSceneryRecords) {
     size_t list, first, count;
     uint16_t word;
   } writes[] = {
-      {"pylon", 0, 0, 4, 32}, {"pylon", 0, 4, 3, 1},   {"pylon", 2, 0, 2, 32}, {"pylon", 2, 2, 4, 256},
+      {"pylon", 0, 0, 4, 32},  {"pylon", 0, 4, 3, 1},  {"pylon", 2, 0, 2, 32},  {"pylon", 2, 2, 4, 256},
       {"pylon", 2, 6, 1, 128}, {"pylon", 4, 0, 2, 32}, {"pylon", 4, 2, 4, 512}, {"pylon", 6, 0, 4, 16},
       {"gate", 0, 7, 1, 128},  {"gate", 2, 7, 3, 32},  {"gate", 2, 10, 3, 34},  {"tram", 0, 8, 9, 128},
   };

@@ -479,6 +479,29 @@ void jumps(Library& lib) {
     end.forward = fx(-0.8);
     lib.common(mv::kBackJump, r, 30, {{1, s}, {5, c}, {15, up}, {25, land}, {30, end}});
   }
+  // The back jump with Kick of a fighter whose move list holds move 66 at its
+  // jump-kick entry 148: a back flip (move 35), the jump choice's own request,
+  // which follows up at its landing with a spinning kick (slot 11, move 66).
+  {
+    MoveRecordDesc r = record(34, kAttackRunning | kCarryRoot);  // played whole, not interrupted
+    r.fields[22] = {22, static_cast<uint32_t>(mv::kBackFlipKick), 0};  // slot 11 from frame 22
+    Pose up = tuck;
+    up.grounded = true;
+    up.lift = fx(0.55);
+    up.forward = fx(-0.45);
+    up.pitch = -40;
+    Pose end = c;
+    end.forward = fx(-0.9);
+    lib.common(mv::kBackFlip, r, 34, {{1, s}, {5, c}, {14, up}, {22, land}, {34, end}});
+    Strike st{28, 8, 14, 22, hit(9, 0, 18, 1.7)};
+    Pose spin = c, spinKick = legOut(s, false, 95, 60, 8, 20, -18), back = s;
+    spin.yaw = 90;
+    spinKick.yaw = 200;
+    back.yaw = 340;
+    lib.common(mv::kBackFlipKick, attackRecord(st), st.length,
+               {{1, c}, {st.windUp - 2, spin}, {st.windUp + 1, spinKick}, {st.window, spinKick}, {st.recovery, back},
+                {st.length, s}});
+  }
   // Pounce onto a lying opponent.
   {
     Strike st{40, 20, 26, 34, hit(9, 3, 20, 1.2)};
@@ -999,9 +1022,27 @@ void specialThrow(Library& lib, const SpecialThrow& d) {
     finish.right = {50, 44, 10, 30};
     finish.lean = 30;
   }
+  if (d.number == 804) {
+    // VUN's slam follows up by itself (the player control asks for slot 30 while
+    // the throw is young): a stomp beside the fallen opponent once it is down.
+    r.extMask |= 1u << 11;
+    r.extFields[11] = {44, static_cast<uint32_t>(mv::kSlamFinish), 0};
+  }
   lib.add(d.number, fileOf(d.owner), r,
           keyedMotion(52, {{1, s}, {2, thrower(s)}, {8, thrower(grab)}, {18, thrower(lift)}, {28, thrower(finish)},
                            {40, thrower(finish)}, {52, thrower(s)}}));
+  if (d.number == 804) {
+    MoveRecordDesc f = record(30, kWindowPassed);
+    Pose raise = thrower(finish), stomp = thrower(s);
+    raise.lean = 10;
+    raise.rightLeg.fwd = 60;
+    raise.rightLeg.knee = 90;
+    raise.rightLeg.planted = false;
+    stomp.lean = 20;
+    stomp.rightLeg.knee = 30;
+    lib.add(mv::kSlamFinish, d.owner, f,
+            keyedMotion(30, {{1, thrower(finish)}, {8, raise}, {14, stomp}, {20, stomp}, {30, thrower(s)}}));
+  }
 }
 
 // The two ways of being thrown, facing the thrower (0.9 ahead): over its
@@ -1287,6 +1328,9 @@ std::vector<uint32_t> authorMoveList(int character) {
   set({155}, mv::kWalkNear);
   set({118}, mv::kWinFist);
   set({119}, mv::kWinArms);
+  // OSK and VUN jump back with Kick into the back flip (the jump choice reads
+  // move 66 at entry 148 as that request).
+  if (c == 6 || c == 7) set({148}, mv::kBackFlipKick);
   return w;
 }
 

@@ -3,7 +3,9 @@
 // update task, both fighters where the moves leave them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <vector>
 #include <string>
 
 #include "arena/fighters/actions.h"
@@ -12,6 +14,7 @@
 #include "arena/fighters/record.h"
 #include "arena/fighters/select_move.h"
 #include "arena/machine/cpu.h"
+#include "content/arena/move_numbers.h"
 #include "tests/arena/fighters/action_fixture.h"
 #include "tests/arena/fighters/control_fixture.h"
 
@@ -106,6 +109,62 @@ TEST_F(FightTest, PunchAndGuardThrowsAStandingOpponentOverTheShoulder) {
   EXPECT_FALSE(TestF32(p2(), fgt::kStatus, fgt::kSuLocked));
   EXPECT_EQ(CurrentAction(p1()), Command(kActKamae));
   EXPECT_TRUE(TestF32(p1(), fgt::kSituation, 0x40000000));
+}
+
+TEST_F(FightTest, VunsSlamThrowFollowsUpByItselfWithAStomp) {
+  start(7, 2);
+  SetFS32(p1(), fgt::kPosX, -0x8000);
+  SetFS32(p2(), fgt::kPosX, 0x8000);
+  for (int i = 0; i < 10; ++i) frame("-");
+  // Forward twice and Punch with Kick: the slam of slot 48.
+  for (const char* s : {"R", "-", "R+P+K"}) frame(s);
+  frame("-");
+  ASSERT_EQ(MoveNumber(p1()), 804u);
+  EXPECT_EQ(CommandIndex(CurrentAction(p2())), static_cast<uint32_t>(kActNagerare));
+  // With no more input, the throw goes on into its stomp (its slot 30, which
+  // the control asks for while the throw is young), after the opponent is down.
+  int frames = 0;
+  while (MoveNumber(p1()) == 804 && frames < 80) {
+    frame("-");
+    ++frames;
+  }
+  EXPECT_EQ(MoveNumber(p1()), static_cast<uint32_t>(content::arena::mv::kSlamFinish)) << frames;
+  EXPECT_GE(frames, 40);
+  EXPECT_LT(Life(p2()), 100);
+  EXPECT_GT(settle(120), 0);
+}
+
+TEST_F(FightTest, AJumpBackWithKickIsTheBackFlipAndItsKickForOskAndVunOnly) {
+  struct Case {
+    int character;
+    bool flips;
+  } cases[] = {{6, true}, {7, true}, {4, false}, {0, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.character);
+    SetUp();
+    start(c.character, 2);
+    SetFS32(p2(), fgt::kPosX, 0x40000);
+    std::vector<uint32_t> moves;
+    auto note = [&] {
+      if (moves.empty() || moves.back() != MoveNumber(p1())) moves.push_back(MoveNumber(p1()));
+    };
+    // Up and back held, Kick pressed at the take-off.
+    for (const char* s : {"U+L", "U+L+K", "U+L", "U+L"}) {
+      frame(s);
+      note();
+    }
+    for (int i = 0; i < 90; ++i) {
+      frame("-");
+      note();
+    }
+    const bool flip = std::find(moves.begin(), moves.end(), 35u) != moves.end();
+    const auto kick = std::find(moves.begin(), moves.end(), 66u);
+    EXPECT_EQ(flip, c.flips);
+    EXPECT_EQ(kick != moves.end(), c.flips);
+    if (c.flips && kick != moves.end()) {
+      EXPECT_EQ(*(kick - 1), 35u);  // the kick follows the flip
+    }
+  }
 }
 
 }  // namespace

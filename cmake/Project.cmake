@@ -56,19 +56,21 @@ function(proj_program name)
   target_link_libraries(${name} PRIVATE ${A_DEPS})
 endfunction()
 
-# proj_test(name SOURCES ... LIBS ... LABELS ... [ENV k=v ...])
-# One GoogleTest executable, registered with CTest as a whole, with labels. Its main
+# proj_test(name SOURCES ... LIBS ... LABELS ... [ENV k=v ...] [TIMEOUT s] [SHARDS n])
+# One GoogleTest executable, registered with CTest as a whole, with labels; with
+# SHARDS, as n CTest tests name_1ofn ... name_nofn that each run every n-th of its
+# tests (GoogleTest's sharding), so that a long executable spreads over CTest's
+# parallel jobs. Its main
 # is tests/support/test_main.cpp: a skipped test is printed and makes CTest show the
 # executable as "Skipped" (exit code 77), and fails it when CI is set; the tests get
 # a registry of live windows of their own. In the sanitizer build the leaks of the
 # test process are reported (suppressions: tests/support/lsan.supp).
 function(proj_test name)
-  cmake_parse_arguments(A "" "TIMEOUT" "SOURCES;LIBS;LABELS;ENV" ${ARGN})
+  cmake_parse_arguments(A "" "TIMEOUT;SHARDS" "SOURCES;LIBS;LABELS;ENV" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}")
   target_compile_options(${name} PRIVATE ${PROJ_WARNINGS})
   target_link_libraries(${name} PRIVATE ${A_LIBS} test_main GTest::gtest GTest::gmock Threads::Threads)
-  add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
   if(NOT A_TIMEOUT)
     set(A_TIMEOUT 300)
   endif()
@@ -76,8 +78,20 @@ function(proj_test name)
   if(PROJ_SANITIZE)
     list(APPEND env "${PROJ_SANITIZER_ENV}")
   endif()
-  set_tests_properties(${name} PROPERTIES LABELS "${A_LABELS}" TIMEOUT ${A_TIMEOUT} SKIP_RETURN_CODE 77
-    ENVIRONMENT "${env};${A_ENV}")
+  if(NOT A_SHARDS OR A_SHARDS LESS 2)
+    add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
+    set_tests_properties(${name} PROPERTIES LABELS "${A_LABELS}" TIMEOUT ${A_TIMEOUT} SKIP_RETURN_CODE 77
+      ENVIRONMENT "${env};${A_ENV}")
+    return()
+  endif()
+  math(EXPR last "${A_SHARDS} - 1")
+  foreach(i RANGE ${last})
+    math(EXPR n "${i} + 1")
+    set(shard ${name}_${n}of${A_SHARDS})
+    add_test(NAME ${shard} COMMAND ${name} --gtest_brief=1)
+    set_tests_properties(${shard} PROPERTIES LABELS "${A_LABELS}" TIMEOUT ${A_TIMEOUT} SKIP_RETURN_CODE 77
+      ENVIRONMENT "${env};GTEST_TOTAL_SHARDS=${A_SHARDS};GTEST_SHARD_INDEX=${i};${A_ENV}")
+  endforeach()
 endfunction()
 
 # proj_bench(name SOURCES ... LIBS ...)

@@ -169,12 +169,12 @@ void runEvents(uint8_t* f) {
   if (!Move_AddressInRecord(F32(f, fgt::kMoveRecord), &start, &end)) return;
   if (cursor < start || cursor >= end) return;
   uint32_t frame = static_cast<uint32_t>(FS32(f, fgt::kFrame));
-  while (cursor + 8 <= end) {
+  while (end - cursor >= 8) {
     uint32_t when = Rd32(Ptr(cursor)) & 0xFF;
     if (when == 0 || when > frame) break;
     uint32_t code = Rd32(Ptr(cursor + 4));
     int n = MoveEventArguments(code);
-    if (n < 0 || cursor + 8 + 4u * n > end) break;  // unknown code: the cursor stays here
+    if (n < 0 || 8 + 4u * n > end - cursor) break;  // unknown code: the cursor stays here
     uint32_t args[3] = {0, 0, 0};
     for (int i = 0; i < n; ++i) args[i] = Rd32(Ptr(cursor + 8 + 4u * i));
     runEvent(f, code, args);

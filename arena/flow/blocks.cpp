@@ -173,9 +173,8 @@ void Screen_Transfer() {
   }
   const uint32_t bytes = writeRoom(destination, length);
   Cpu_DmaCopy(Ptr(destination), Ptr(source), bytes);
-  for (uint32_t at = destination; at < destination + bytes; at += 4) {
-    uint8_t* w = Ptr(at);
-    if (at + 4 > destination + bytes) break;
+  for (uint32_t i = 0; bytes - i >= 4; i += 4) {
+    uint8_t* w = Ptr(destination + i);
     std::swap(w[0], w[3]);
     std::swap(w[1], w[2]);
   }

@@ -32,7 +32,10 @@ double hash1(int i, int seed) {
   h ^= h >> 13;
   return (h & 0xFFFFFF) / 16777216.0;
 }
-double hash2(int x, int y, int seed) { return hash1(x * 73856093 ^ y * 19349663, seed); }
+double hash2(int x, int y, int seed) {
+  const uint32_t h = static_cast<uint32_t>(x) * 73856093u ^ static_cast<uint32_t>(y) * 19349663u;
+  return hash1(static_cast<int>(h), seed);
+}
 // Periodic smooth noise round the turn: `cells` features per turn, 0-1.
 double waveAt(double u, int cells, int seed) {
   const double f = u * cells;

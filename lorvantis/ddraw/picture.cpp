@@ -333,7 +333,7 @@ void Blk_Copy(const void* source, void* destination, uint32_t count) {
   const auto* from = static_cast<const uint8_t*>(source);
   auto* to = static_cast<uint8_t*>(destination);
   const uintptr_t f = reinterpret_cast<uintptr_t>(from), t = reinterpret_cast<uintptr_t>(to);
-  if (t <= f || t >= f + count) {
+  if (t <= f || t - f >= count) {
     std::memmove(to, from, count);
     return;
   }

@@ -359,33 +359,37 @@ int32_t Nvc_RunCommandList(const void* list, const void* colourTableBase, uint16
   g_NvWalk.fadeFactor = fadeFactor;
   g_NvWalk.spriteDetail = spriteDetail;
   g_NvWalk.prepared = preparedTextures;
-  g_NvWalk.pendingReturn = nullptr;
+  g_NvWalk.pendingReturn = -1;
   const auto* base = static_cast<const DrawCommand*>(list);
-  const DrawCommand* c = base;
+  // Commands by their slot in the buffer: a link is a slot number times 4, and the
+  // walk compares slots, never a pointer past the list (near the top of the address
+  // space one would wrap). A list without its end, with a loop or a return without a
+  // call, stops when it would leave the command slots or has visited more commands
+  // than they can chain.
+  int32_t slot = 0;
   int32_t count = 0;
-  // A list without its end, with a loop or a return without a call, stops when it
-  // would leave the command slots or has visited more commands than they can chain.
-  while (c && c >= base && c < base + kCommandSlots && count < kMostVisits) {
+  while (slot >= 0 && slot < kCommandSlots && count < kMostVisits) {
+    const DrawCommand* c = base + slot;
     const uint16_t control = c->control;
     if (control & 0x8000) break;
     ++count;
-    const DrawCommand* target = base + (c->link / 4);
-    const DrawCommand* next = c + 1;
+    const int32_t target = c->link / 4;
+    int32_t next = slot + 1;
     const int32_t jump = (control >> 12) & 7;
     if (jump < 4) NvCommandTable[control & 15](c);
     switch (jump & 3) {
       case 0: break;
       case 1: next = target; break;
       case 2:
-        g_NvWalk.pendingReturn = c + 1;
+        g_NvWalk.pendingReturn = slot + 1;
         next = target;
         break;
       case 3:
         next = g_NvWalk.pendingReturn;
-        g_NvWalk.pendingReturn = nullptr;
+        g_NvWalk.pendingReturn = -1;
         break;
     }
-    c = next;
+    slot = next;
   }
   return count;
 }

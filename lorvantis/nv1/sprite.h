@@ -43,7 +43,7 @@ struct NvWalkState {
   const NvImage* prepared;
   int32_t originX, originY;
   int32_t scaleX, scaleY;  // 16.16 output pixels per game-screen pixel
-  const DrawCommand* pendingReturn;
+  int32_t pendingReturn;  // the slot a return goes to; -1: no call is open
 };
 extern NvWalkState g_NvWalk;
 extern uint16_t g_NvLastTint;  // the tint of the last Gouraud approximation

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -132,12 +133,24 @@ RunResult run(const std::string& program, const std::vector<std::string>& args, 
   return r;
 }
 
+namespace {
+std::mutex g_outputsLock;
+std::vector<ChildOutput> g_outputs;
+std::vector<const Child*> g_live;  // under g_outputsLock
+}  // namespace
+
 Child::Child(const std::string& program, const std::vector<std::string>& args, const RunOptions& options)
     : program_(commandLine(args)) {
   pid_ = spawnChild(program, args, options, io_.file("out"), io_.file("err"));
+  std::lock_guard<std::mutex> hold(g_outputsLock);
+  g_live.push_back(this);
 }
 
 Child::~Child() {
+  {
+    std::lock_guard<std::mutex> hold(g_outputsLock);
+    g_live.erase(std::remove(g_live.begin(), g_live.end(), this), g_live.end());
+  }
   kill();
   keepOutput();
 }
@@ -184,11 +197,6 @@ void Child::stop(double graceSeconds) {
   if (wait(graceSeconds) < 0) kill();
 }
 
-namespace {
-std::mutex g_outputsLock;
-std::vector<ChildOutput> g_outputs;
-}  // namespace
-
 void keepChildOutput(ChildOutput output) {
   std::lock_guard<std::mutex> hold(g_outputsLock);
   g_outputs.push_back(std::move(output));
@@ -198,6 +206,13 @@ std::vector<ChildOutput> takeChildOutputs() {
   std::lock_guard<std::mutex> hold(g_outputsLock);
   std::vector<ChildOutput> out;
   out.swap(g_outputs);
+  return out;
+}
+
+std::vector<ChildOutput> liveChildOutputs() {
+  std::lock_guard<std::mutex> hold(g_outputsLock);
+  std::vector<ChildOutput> out;
+  for (const Child* c : g_live) out.push_back({c->command() + "  (still running)", -1, c->out(), c->err()});
   return out;
 }
 

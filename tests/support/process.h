@@ -56,6 +56,7 @@ class Child {
   Child(const Child&) = delete;
   Child& operator=(const Child&) = delete;
   int pid() const { return pid_; }
+  const std::string& command() const { return program_; }
   bool running();
   // Waits for the end; returns the exit code (128 + signal), or -1 on timeout.
   int wait(double timeoutSeconds);
@@ -86,6 +87,9 @@ struct ChildOutput {
 };
 void keepChildOutput(ChildOutput output);
 std::vector<ChildOutput> takeChildOutputs();
+// What the children that are still running (a server a test suite started, say)
+// wrote so far.
+std::vector<ChildOutput> liveChildOutputs();
 
 // Where the build put a program or library, from the test environment.
 std::string binPath(const std::string& name);

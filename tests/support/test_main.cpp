@@ -7,7 +7,8 @@
 // - The tests use a registry of live windows of their own: a fresh folder for
 //   this process (PLAT_REGISTRY, which the children it starts inherit), so a
 //   program the user runs meanwhile never sees the test windows.
-// - When a test fails, the output of the children it started is printed.
+// - When a test fails, the output of the children it started is printed, and of
+//   those its suite started in SetUpTestSuite.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -37,12 +38,30 @@ std::string tail(const std::string& text, size_t limit) {
   return "[... " + std::to_string(text.size() - limit) + " bytes before this ...]\n" + text.substr(text.size() - limit);
 }
 
+void printChildren(const std::string& heading, const std::vector<testsupport::ChildOutput>& children) {
+  for (const testsupport::ChildOutput& c : children) {
+    std::printf("--- child %s: %s (exit %d)\n", heading.c_str(), c.command.c_str(), c.exitCode);
+    if (!c.out.empty()) std::printf("--- its standard output:\n%s\n", tail(c.out, 16384).c_str());
+    if (!c.err.empty()) std::printf("--- its standard error:\n%s\n", tail(c.err, 16384).c_str());
+  }
+}
+
+// The children a suite's SetUpTestSuite starts run before its first test starts,
+// and those of its TearDownTestSuite after its last test ends: they are kept for
+// the suite, and printed with its first failing test (or at its end, when the
+// suite's own set-up or tear-down failed). Children still running when a test
+// fails are printed with what they wrote so far.
 class Harness : public ::testing::EmptyTestEventListener {
  public:
   explicit Harness(std::string registry) : registry_(std::move(registry)) {}
 
+  void OnTestSuiteStart(const ::testing::TestSuite&) override {
+    suiteChildren_ = testsupport::takeChildOutputs();  // a global environment's, if any
+    suitePrinted_ = false;
+  }
+
   void OnTestStart(const ::testing::TestInfo&) override {
-    testsupport::takeChildOutputs();
+    for (testsupport::ChildOutput& c : testsupport::takeChildOutputs()) suiteChildren_.push_back(std::move(c));
     plat::settings().registryFolder = registry_;
     skipMessage_.clear();
   }
@@ -60,21 +79,37 @@ class Harness : public ::testing::EmptyTestEventListener {
     }
     std::vector<testsupport::ChildOutput> children = testsupport::takeChildOutputs();
     if (info.result()->Failed()) {
-      for (const testsupport::ChildOutput& c : children) {
-        std::printf("--- child of %s: %s (exit %d)\n", name.c_str(), c.command.c_str(), c.exitCode);
-        if (!c.out.empty()) std::printf("--- its standard output:\n%s\n", tail(c.out, 16384).c_str());
-        if (!c.err.empty()) std::printf("--- its standard error:\n%s\n", tail(c.err, 16384).c_str());
-      }
+      printSuiteChildren(info.test_suite_name());
+      printChildren("of " + name, children);
+      printChildren("running during " + name, testsupport::liveChildOutputs());
     }
+    std::fflush(stdout);
+  }
+
+  void OnTestSuiteEnd(const ::testing::TestSuite& suite) override {
+    std::vector<testsupport::ChildOutput> children = testsupport::takeChildOutputs();
+    if (suite.ad_hoc_test_result().Failed()) {
+      printSuiteChildren(suite.name());
+      printChildren(std::string("of the tear-down of ") + suite.name(), children);
+    }
+    suiteChildren_.clear();
     std::fflush(stdout);
   }
 
   const std::vector<std::string>& skipped() const { return skipped_; }
 
  private:
+  void printSuiteChildren(const std::string& suite) {
+    if (suitePrinted_) return;
+    suitePrinted_ = true;
+    printChildren("of the set-up of " + suite, suiteChildren_);
+  }
+
   std::string registry_;
   std::string skipMessage_;
   std::vector<std::string> skipped_;
+  std::vector<testsupport::ChildOutput> suiteChildren_;
+  bool suitePrinted_ = false;
 };
 
 }  // namespace

@@ -43,7 +43,7 @@ inline void FillPattern(uint8_t* p, size_t n, uint32_t word) {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_set1_epi32(static_cast<int>(WordAt<kUniform>(word, p))));
     const __m128i aligned = _mm_set1_epi32(static_cast<int>(word));
     auto* q = reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(p) + 16) & ~uintptr_t(15));
-    for (; q + 16 <= end; q += 16) _mm_store_si128(reinterpret_cast<__m128i*>(q), aligned);
+    for (; end - q >= 16; q += 16) _mm_store_si128(reinterpret_cast<__m128i*>(q), aligned);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(end - 16),
                      _mm_set1_epi32(static_cast<int>(WordAt<kUniform>(word, end - 16))));
   } else if (n >= 8) {

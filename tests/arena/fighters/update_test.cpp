@@ -2,6 +2,7 @@
 // the timers, turning toward the target and the pose layer.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 
 #include "arena/fighters/fx.h"
@@ -169,6 +170,37 @@ TEST_F(UpdateTest, LyingRingOutSlidesOffTheEdge) {
   SetF16(f_, fgt::kContactMask, 0x0100);
   FloorAndRing(f_, o_);
   EXPECT_EQ(QueuedRequest(f_), 0u);
+}
+
+// The slide of a lying ring-out, for every character toward the edge ahead (move 84,
+// the front distance) and the edge behind (move 74, the back distance): p is the
+// root plus the character's distance along the facing, and the step is
+// (h + 0.4 - |p|) / 15 toward the edge. The distances are typed in as the fighter
+// layout gives them.
+TEST_F(UpdateTest, EveryCharactersLyingRingOutSlidesItsOwnDistance) {
+  const int32_t kBack[9] = {-0x5EB8, -0x5EB8, -0x6418, -0x6418, -0x5EB8, -0x722D, -0x5EB8, -0x722D, -0x5EB8};
+  const int32_t kFront[9] = {0x6000, 0x6000, 0x651E, 0x651E, 0x6000, 0x72F1, 0x6000, 0x72F1, 0x6000};
+  for (int character = 0; character < 9; ++character) {
+    for (bool ahead : {true, false}) {
+      SCOPED_TRACE(::testing::Message() << "character " << character << (ahead ? ", edge ahead" : ", edge behind"));
+      SetUp();
+      testing::SetUpFighter(0, character, 0, 0, -0x4000);  // facing +x
+      SetF32(f_, fgt::kState, fgt::kStFalling);
+      SetF16(f_, fgt::kContactMask, 0x0002);
+      SetF32(f_, fgt::kBaseMask, 0x2);
+      SetFS32(f_, fgt::kSavedFacing, -0x4000);
+      const int32_t root = ahead ? 0x3E000 : -0x3E000;
+      joint(0, root, 0x2000, 0);
+      SetFS32(f_, fgt::kPosX, root);
+      FloorAndRing(f_, o_);
+      EXPECT_EQ(QueuedRequest(f_), ahead ? kRingOutSlideFront : kRingOutSlideBack);
+      const int32_t p = root + (ahead ? kFront : kBack)[character];
+      const int32_t step = (p < 0 ? -1 : 1) * Fx_Mul(0x40000 + 0x6666 - std::abs(p), 0x1111);
+      EXPECT_EQ(FS32(f_, fgt::kEdgeSlideX), step);
+      EXPECT_EQ(FS32(f_, fgt::kEdgeSlideZ), 0);
+      EXPECT_EQ(PosX(f_), root + step);
+    }
+  }
 }
 
 TEST_F(UpdateTest, RingOutPushAndKnockOut) {

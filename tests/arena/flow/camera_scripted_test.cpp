@@ -2,6 +2,7 @@
 // the replay orbit and its set-up under a fixed seed, the winner close-up.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -264,11 +265,55 @@ TEST_F(ScriptedCameraTest, TheWinnerCloseUpHidesTheLoser) {
     // Placed at the winner's joint plus the offset row (round 2: row 2; a
     // decided match: row 0, for character 0 its own row), turned by the
     // winner's facing (0 here).
-    const int32_t* row = WinnerOffsets[c.decided ? 4 : 2];
+    const int32_t kRound2[3] = {-0x14CCC, -0x18AD7, 0x5665D}, kDecidedCharacter0[3] = {0x2000, 0x1723, 0x7FFF6};
+    const int32_t* row = c.decided ? kDecidedCharacter0 : kRound2;
     const double jx = c.subject == 0 ? -1.0 : 1.0;
     EXPECT_NEAR(cameraField(cam::kPosX) / kUnit, jx + row[0] / kUnit, 0.02);
     EXPECT_NEAR(cameraField(cam::kPosZ) / kUnit, row[2] / kUnit, 0.2);
     EXPECT_EQ(RamS32(vw::kWinnerSettle) <= 0 || c.decided, true);
+  }
+}
+
+// The close-up's offset from the winner, by round (its number's low two bits) and
+// in a decided match (the winner's joint 2 instead of joint 0, and a row of its own
+// for character 0), typed in as the camera's layout gives them: the camera is
+// placed at the joint plus the row (facing 0 here), never below 0x1723.
+TEST_F(ScriptedCameraTest, TheWinnerCloseUpOffsetsByRoundAndDecision) {
+  const int32_t kRows[5][3] = {{0x1999, 0x1723, 0x7FFF6},
+                               {0x2B334, -0x18AD7, 0x4665D},
+                               {-0x14CCC, -0x18AD7, 0x5665D},
+                               {-0x24CCC, -0x18AD7, 0x2665D},
+                               {0x2000, 0x1723, 0x7FFF6}};
+  struct Case {
+    uint8_t round, winner;
+    bool decided;
+    int16_t character;
+    int row;
+  } cases[] = {{0, 1, false, 2, 0}, {1, 1, false, 2, 1}, {2, 2, false, 0, 2}, {3, 1, false, 0, 3},
+               {5, 2, false, 2, 1}, {1, 1, true, 0, 4},  {2, 2, true, 0, 4},  {1, 1, true, 3, 0},
+               {3, 2, true, 7, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "round " << int(c.round) << ", winner " << int(c.winner)
+                                      << (c.decided ? ", decided" : "") << ", character " << c.character);
+    SetUp();
+    mode(11, 12);
+    const int p = c.winner - 1;
+    setField(p, fighter::kCharacter, c.character);
+    // Joint 0 and joint 2 apart, and high enough that no row is held at the floor.
+    setJoint(p, 0, 3 * kOne, 0x20000, -2 * kOne);
+    setJoint(p, 2, -kOne, 0x30000, kOne);
+    SetRam8(vw::kRoundResult, c.winner);
+    SetRam8(vw::kRoundNumber, c.round);
+    SetRam32(vw::kGameState, c.decided ? vw::kStateDecided : 0);
+    startCamera();
+    SetRam8(vw::kCameraWinner, c.winner);
+    cameraFrame();
+    const int32_t* row = kRows[c.row];
+    const int32_t jx = c.decided ? -kOne : 3 * kOne, jy = c.decided ? 0x30000 : 0x20000,
+                  jz = c.decided ? kOne : -2 * kOne;
+    EXPECT_EQ(cameraField(cam::kPosX), jx + row[0]);
+    EXPECT_EQ(cameraField(cam::kPosY), std::max(jy + row[1], 0x1723));
+    EXPECT_EQ(cameraField(cam::kPosZ), jz + row[2]);
   }
 }
 

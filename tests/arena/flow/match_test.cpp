@@ -3,6 +3,7 @@
 // challenger, the pause, the round's task records and the play time.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <string>
 #include <utility>
@@ -479,6 +480,43 @@ TEST_F(MatchTest, TwoPlayerMatchesCountInTheVersusRecord) {
   EXPECT_EQ(Rd16(SaveRecord() + kVersusWinsP1 + 2 * 7), 0);
   EXPECT_EQ(g_LastWinnerSide, 1);
   EXPECT_EQ(g_WinStreak, 1);
+}
+
+// A match won from either side by any character counts in the one entry of the
+// versus record that the two characters' record slots name (the slots typed in
+// here, as the record's layout gives them), and in no other.
+TEST_F(MatchTest, EveryCharacterCountsInTheEntryOfItsRecordSlot) {
+  const int kSlot[9] = {0, 5, 4, 3, 7, 6, 2, 1, 8};
+  for (int winner = 1; winner <= 2; ++winner) {
+    for (int c1 = 0; c1 < 9; ++c1) {
+      // Each character on each side once, against another one.
+      for (int c2 : {(c1 + 4) % 9}) {
+        SCOPED_TRACE(::testing::Message() << "characters " << c1 << " and " << c2 << ", winner " << winner);
+        SetUp();
+        g_PlayKind = 3;
+        g_PlayMode = 3;
+        SetF16(FighterOf(0), fgt::kCharacter, static_cast<uint16_t>(c1));
+        SetF16(FighterOf(1), fgt::kCharacter, static_cast<uint16_t>(c2));
+        std::memset(SaveRecord() + kVersusWinsP1, 0, 2 * 81);
+        std::memset(SaveRecord() + kVersusWinsP2, 0, 2 * 81);
+        g_RoundWins[winner - 1] = 2;
+        g_RoundWinner = static_cast<int8_t>(winner);
+        g_GameState |= kStateMatchOver;
+        SUB_MODE = 13;
+        g_SubModeTimer = 0;
+        pass();
+        const int winnerSlot = kSlot[winner == 1 ? c1 : c2], loserSlot = kSlot[winner == 1 ? c2 : c1];
+        const uint32_t table = winner == 1 ? kVersusWinsP1 : kVersusWinsP2;
+        const uint32_t counted = table + 2 * (9 * winnerSlot + loserSlot);
+        static_assert(kVersusWinsP2 == kVersusWinsP1 + 2 * 81, "the two tables follow each other");
+        for (uint32_t at = kVersusWinsP1; at < kVersusWinsP2 + 2 * 81; at += 2) {
+          ASSERT_EQ(Rd16(SaveRecord() + at), at == counted ? 1 : 0)
+              << (at < kVersusWinsP2 ? "player-1 table" : "player-2 table") << " entry "
+              << (at - (at < kVersusWinsP2 ? kVersusWinsP1 : kVersusWinsP2)) / 2;
+        }
+      }
+    }
+  }
 }
 
 // --- Continue ---------------------------------------------------------------------------------------------

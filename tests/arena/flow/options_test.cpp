@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 #include "arena/flow/options.h"
 #include "arena/machine/cpu.h"
@@ -39,35 +40,33 @@ TEST_F(OptionsTest, DefaultsGiveTheStandardRules) {
   EXPECT_EQ(block()[18], 0x7F);
 }
 
-TEST_F(OptionsTest, EachOptionThroughItsTable) {
-  struct Case {
+// Every entry of every rule table, typed in as the option layout gives them.
+TEST_F(OptionsTest, EachOptionThroughItsWholeTable) {
+  struct Table {
     uint32_t option;
-    int8_t index;
     std::function<int32_t()> rule;
-    int32_t value;
-  } cases[] = {
-      {kOptLifeP1, 0, [] { return g_RuleLife[0]; }, 81},
-      {kOptLifeP1, 4, [] { return g_RuleLife[0]; }, 400},
-      {kOptLifeP2, 1, [] { return g_RuleLife[1]; }, 160},
-      {kOptRoundTime, 4, [] { return g_RuleTime; }, 0x7FFFFFFF},
-      {kOptRoundTime, 0, [] { return g_RuleTime; }, 300},
-      {kOptStageSize, 0, [] { return g_RuleRingHalfSize; }, 0x20000},
-      {kOptStageSize, 4, [] { return g_RuleRingHalfSize; }, 0x80000},
-      {kOptRoundsToWin, 4, [] { return g_RuleRoundsToWin; }, 5},
-      {kOptContinue, 1, [] { return g_RuleContinue; }, 0},
-      {kOptCpuLevel, 3, [] { return g_RuleCpuLevel; }, 3},
-      {kOptCpuLevel, 4, [] { return g_RuleCpuLevel; }, 1},  // the fifth entry is 1
-      {kOptAutoContinue, 1, [] { return g_RuleAutoContinue; }, 1},
-      {kOptStartStage, 8, [] { return g_RuleStartStage; }, 9},
-      {kOptDebug, 1, [] { return g_RuleDebug; }, 1},
+    std::vector<int32_t> values;  // by index
+  } tables[] = {
+      {kOptLifeP1, [] { return g_RuleLife[0]; }, {81, 160, 200, 240, 400}},
+      {kOptLifeP2, [] { return g_RuleLife[1]; }, {81, 160, 200, 240, 400}},
+      {kOptRoundTime, [] { return g_RuleTime; }, {300, 600, 900, 1800, 0x7FFFFFFF}},
+      {kOptStageSize, [] { return g_RuleRingHalfSize; }, {0x20000, 0x40000, 0x60000, 0x70000, 0x80000}},
+      {kOptRoundsToWin, [] { return g_RuleRoundsToWin; }, {1, 2, 3, 4, 5}},
+      {kOptContinue, [] { return g_RuleContinue; }, {1, 0}},
+      {kOptCpuLevel, [] { return g_RuleCpuLevel; }, {0, 1, 2, 3, 1}},  // the fifth entry is 1
+      {kOptAutoContinue, [] { return g_RuleAutoContinue; }, {0, 1}},
+      {kOptStartStage, [] { return g_RuleStartStage; }, {1, 2, 3, 4, 5, 6, 7, 8, 9}},
+      {kOptDebug, [] { return g_RuleDebug; }, {0, 1}},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::Message() << c.option << "/" << int(c.index));
-    Opt_SetDefaults();
-    block()[c.option] = static_cast<uint8_t>(c.index);
-    Opt_ApplyTables();
-    EXPECT_EQ(c.rule(), c.value);
-    EXPECT_EQ(block()[c.option], static_cast<uint8_t>(c.index));
+  for (const Table& t : tables) {
+    for (size_t index = 0; index < t.values.size(); ++index) {
+      SCOPED_TRACE(::testing::Message() << "option " << t.option << ", index " << index);
+      Opt_SetDefaults();
+      block()[t.option] = static_cast<uint8_t>(index);
+      Opt_ApplyTables();
+      EXPECT_EQ(t.rule(), t.values[index]);
+      EXPECT_EQ(block()[t.option], static_cast<uint8_t>(index));
+    }
   }
 }
 

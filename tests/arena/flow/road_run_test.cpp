@@ -420,8 +420,8 @@ TEST_F(Road, InAWindowTheGameReachesTheFight) {
   o.env["PLAT_BACKEND"] = "sdl";
   o.env["DISPLAY"] = xserver.display();
   o.env["SDL_AUDIODRIVER"] = "dummy";
-  // Enough idle turns that the program still runs when the screen is read
-  // 1.5 s into the fight, however fast the machine runs its frames.
+  // Enough idle turns that the program still runs while the screen is read in the
+  // fight, however fast the machine runs its frames.
   o.env["PLAT_FRAMES"] = "1500";
   o.env["PLAT_INPUT"] = logs_.file("input");
   o.env["PLAT_LOG"] = log_;
@@ -429,12 +429,18 @@ TEST_F(Road, InAWindowTheGameReachesTheFight) {
   // In the fight: the round's clock runs (real time in a window).
   ASSERT_TRUE(waitFor(90, [&] { return readFile(log_).find("mode=11 sub=7") != std::string::npos; }))
       << readFile(log_).substr(0, 4000);
-  waitFor(1.5, [] { return false; });
+  // The window shows the fight's life bars (looked at until they show: a loaded
+  // machine may draw the first frames of the fight late).
   const std::string dump = logs_.file("screen.xwd");
-  ASSERT_EQ(system(("DISPLAY=" + xserver.display() + " xwd -root -silent > " + dump).c_str()), 0);
-  Picture screen;
-  ASSERT_TRUE(readXwd(readFile(dump), &screen));
-  EXPECT_GT(lifeBarGreen(screen, 0, screen.height), 2000) << "the window does not show the fight's life bars";
+  int green = 0;
+  waitFor(30, [&] {
+    Picture screen;
+    if (system(("DISPLAY=" + xserver.display() + " xwd -root -silent > " + dump).c_str()) != 0) return false;
+    if (!readXwd(readFile(dump), &screen)) return false;
+    green = lifeBarGreen(screen, 0, screen.height);
+    return green > 2000 || !game.running();
+  });
+  EXPECT_GT(green, 2000) << "the window does not show the fight's life bars";
   EXPECT_EQ(game.wait(120), 0) << game.err();
   EXPECT_NE(readFile(log_).find("start backend=sdl"), std::string::npos);
   EXPECT_TRUE(xserver.running());

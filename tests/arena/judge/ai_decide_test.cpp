@@ -5,8 +5,10 @@
 // a new script started while another plays.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "arena/fighters/record.h"
 #include "arena/judge/ai_decide.h"
@@ -167,6 +169,187 @@ TEST_P(AiSituationTest, Decision) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Judge, AiSituationTest, ::testing::ValuesIn(kSituations));
+
+// The bounds of the distances and ranges the situations above stand well inside:
+// each row is decided once just inside its bound, where it gives the answer, and
+// once just outside, where it must not.
+struct Bound {
+  const char* what;
+  std::function<void(AiDecideFixture&, int32_t)> setUp;  // with the value at or past the bound
+  int32_t inside, outside;
+  uint8_t state;
+  uint16_t held, pressed;  // inside the bound
+  std::vector<uint32_t> seeds = {0u, 1u, 777u, 0xBEEFu, 0xFFFFu};
+};
+
+void distance(AiDecideFixture& t, int32_t d) {
+  SetF32(t.self, fgt::kDistance, static_cast<uint32_t>(d));
+  SetF32(t.opp, fgt::kDistance, static_cast<uint32_t>(d));
+}
+
+const Bound kBounds[] = {
+    {"guards an opponent jumping in within 3 units",
+     [](AiDecideFixture& t, int32_t d) {
+       distance(t, d);
+       SetMoveState(t.opp, 0x8);
+       SetMoveFrame(t.opp, 4);
+     },
+     0x30000, 0x30001, aid::kAirAnswer, 0x400, 0x400},
+    {"ducks under move 755 within 3 units",
+     [](AiDecideFixture& t, int32_t d) {
+       distance(t, d);
+       SetMoveNumber(t.opp, 755);
+       SetMoveState(t.opp, 0x2000);
+       t.param(ai::kReactRate, 255);
+     },
+     0x30000, 0x30001, aid::kDuckUnder, 0x2000, 0x2000},
+    {"guards low against move 414 nearer than 3 units",
+     [](AiDecideFixture& t, int32_t d) {
+       distance(t, d);
+       SetMoveNumber(t.opp, 414);
+       SetMoveFrame(t.opp, 8);
+       t.param(ai::kReactRate, 255);
+     },
+     0x2FFFF, 0x30000, aid::kCrouchGuard, 0x2400, 0x2400},
+    {"walks in from farther than 4 units",
+     [](AiDecideFixture& t, int32_t d) { distance(t, d); }, 0x40001, 0x40000, aid::kFarApproach, 0x8000, 0x8000},
+    {"waits low for a downed opponent nearer than 2 units",
+     [](AiDecideFixture& t, int32_t d) {
+       distance(t, d);
+       SetRam8(wram::kStageNumber, 4);
+       PlayRecord()[prec::kFlags] = prec::kFlagRun;
+     },
+     0x1FFFF, 0x20000, aid::kNone, 0x2400, 0x2400},
+    {"punches its way out with the ring edge 2.5 units behind",
+     [](AiDecideFixture& t, int32_t behind) { SetFS32(t.self, fgt::kFreeBehind, behind); }, 0x28000, 0x28001,
+     aid::kNone, 0x100, 0x100},
+    {"character 1 runs the clock out from 150 frames left",
+     [](AiDecideFixture& t, int32_t frames) {
+       JudgeFixture::setCharacter(t.self, 1);
+       SetRam32(wram::kRoundTimer, static_cast<uint32_t>(frames));
+     },
+     150, 151, aid::kNone, 0x5000, 0x5000},
+    {"character 1 runs the clock out jumping forward with the edge no farther than 4 units behind",
+     [](AiDecideFixture& t, int32_t behind) {
+       JudgeFixture::setCharacter(t.self, 1);
+       SetRam32(wram::kRoundTimer, 100);
+       SetFS32(t.self, fgt::kFreeBehind, behind);
+     },
+     0x40000, 0x40001, aid::kNone, 0x9000, 0x9000},
+    {"kicks an opponent in the air within the second anti-air attack's reach",
+     [](AiDecideFixture& t, int32_t d) {
+       distance(t, d);
+       SetMoveState(t.opp, 0x8);
+       SetMoveFrame(t.opp, 12);
+       SetF32(t.opp, fgt::kSituation, 0x20000000);  // its back turned: no air answer, no turn pick
+       t.param(ai::kMoveRate, 255);                 // the walk in gives up (when its second number is above 16)
+     },
+     0x23333, 0x23334, aid::kAntiAir, 0x200, 0x200,
+     {0u, 1u, 777u, 0xFFFFu}},  // (from 0xBEEF the walk in's second number is not above 16)
+    {"kicks an opponent in the air from no more than its height limit below",
+     [](AiDecideFixture& t, int32_t height) {
+       distance(t, 0x20000);
+       SetMoveState(t.opp, 0x8);
+       SetMoveFrame(t.opp, 12);
+       SetF32(t.opp, fgt::kSituation, 0x20000000);
+       SetFS32(t.self, ai::kHeightDiff, height);
+       SetFS32(t.self, ai::kPrevHeightDiff, height);  // not growing
+     },
+     0x18000, 0x18001, aid::kAntiAir, 0x200, 0x200},
+};
+
+void PrintTo(const Bound& b, std::ostream* os) { *os << b.what; }
+
+class AiBoundTest : public AiDecideFixture, public ::testing::WithParamInterface<Bound> {};
+
+TEST_P(AiBoundTest, AnsweredInsideTheBoundOnly) {
+  const Bound& b = GetParam();
+  for (uint32_t seed : b.seeds) {
+    SetUp();
+    b.setUp(*this, b.inside);
+    g_RandomSeed = static_cast<uint16_t>(seed);
+    decide();
+    EXPECT_EQ(state(), b.state) << "seed " << seed;
+    EXPECT_EQ(held(), b.held) << "seed " << seed;
+    EXPECT_EQ(pressed(), b.pressed) << "seed " << seed;
+    SetUp();
+    b.setUp(*this, b.outside);
+    g_RandomSeed = static_cast<uint16_t>(seed);
+    decide();
+    EXPECT_FALSE(state() == b.state && held() == b.held && pressed() == b.pressed)
+        << "seed " << seed << ": the same answer at " << std::hex << b.outside;
+  }
+}
+
+// A test name from a row's words: "guards an opponent" -> GuardsAnOpponent.
+std::string boundName(const ::testing::TestParamInfo<Bound>& row) {
+  std::string name;
+  bool up = true;
+  for (const char* c = row.param.what; *c; ++c) {
+    const unsigned char ch = static_cast<unsigned char>(*c);
+    const bool alnum = std::isalnum(ch) != 0;
+    if (alnum) name += static_cast<char>(up ? std::toupper(ch) : ch);
+    up = !alnum;
+  }
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Judge, AiBoundTest, ::testing::ValuesIn(kBounds), boundName);
+
+// The parameter row of every stage and level, typed in as the opponent's layout
+// gives it, reaches the fighter's parameter bytes when the task starts.
+TEST_F(AiDecideFixture, EveryStageAndLevelStartsWithItsParameterRow) {
+  // Columns: strike, react, special, punish, combo, move, input delay, escape,
+  // follow, air, press, jump, rise limit, early.
+  const uint8_t kRows[36][ai::kParamCount] = {
+      {5, 0, 3, 0, 8, 8, 0, 32, 0, 0, 0, 16, 0, 16},  // stage 1, level 0
+      {16, 0, 3, 0, 8, 8, 0, 64, 0, 0, 0, 16, 0, 32},  // stage 1, level 1
+      {64, 128, 3, 32, 160, 160, 0, 128, 0, 64, 255, 16, 1, 36},  // stage 1, level 2
+      {160, 240, 4, 160, 255, 255, 0, 255, 0, 240, 255, 32, 1, 248},  // stage 1, level 3
+      {32, 0, 4, 1, 48, 16, 0, 48, 0, 0, 0, 10, 0, 16},  // stage 2, level 0
+      {48, 0, 4, 1, 48, 16, 0, 96, 0, 0, 0, 10, 0, 48},  // stage 2, level 1
+      {96, 128, 5, 37, 160, 160, 0, 160, 0, 64, 255, 10, 1, 53},  // stage 2, level 2
+      {160, 240, 5, 170, 255, 255, 0, 255, 0, 240, 255, 16, 1, 250},  // stage 2, level 3
+      {16, 0, 4, 16, 96, 32, 0, 32, 0, 0, 48, 95, 2, 32},  // stage 3, level 0
+      {80, 0, 4, 48, 96, 32, 0, 80, 0, 0, 224, 95, 2, 80},  // stage 3, level 1
+      {160, 128, 4, 96, 192, 160, 0, 144, 0, 64, 239, 111, 2, 80},  // stage 3, level 2
+      {192, 240, 4, 160, 255, 255, 0, 255, 0, 240, 255, 127, 3, 240},  // stage 3, level 3
+      {64, 40, 4, 40, 160, 128, 0, 64, 0, 0, 48, 10, 5, 64},  // stage 4, level 0
+      {144, 72, 4, 88, 160, 160, 0, 128, 0, 0, 208, 10, 5, 192},  // stage 4, level 1
+      {160, 168, 4, 88, 192, 192, 0, 128, 0, 64, 208, 10, 5, 192},  // stage 4, level 2
+      {192, 200, 4, 168, 255, 255, 0, 255, 0, 240, 255, 10, 5, 240},  // stage 4, level 3
+      {64, 40, 4, 40, 160, 128, 0, 64, 0, 0, 48, 10, 5, 64},  // stage 5, level 0
+      {144, 72, 4, 88, 160, 160, 0, 128, 0, 0, 208, 10, 5, 192},  // stage 5, level 1
+      {160, 200, 4, 168, 192, 192, 0, 128, 0, 64, 208, 10, 5, 192},  // stage 5, level 2
+      {160, 255, 4, 168, 192, 192, 0, 128, 0, 64, 208, 10, 5, 192},  // stage 5, level 3
+      {64, 72, 4, 56, 128, 128, 0, 74, 0, 64, 79, 48, 4, 106},  // stage 6, level 0
+      {160, 104, 4, 104, 128, 160, 0, 154, 0, 192, 255, 48, 4, 218},  // stage 6, level 1
+      {192, 192, 4, 168, 192, 192, 0, 202, 0, 192, 255, 48, 4, 218},  // stage 6, level 2
+      {240, 255, 4, 200, 255, 255, 0, 255, 0, 240, 255, 48, 4, 250},  // stage 6, level 3
+      {96, 80, 4, 56, 128, 128, 0, 74, 0, 64, 79, 48, 4, 106},  // stage 7, level 0
+      {160, 112, 4, 104, 128, 160, 0, 154, 0, 192, 255, 48, 4, 218},  // stage 7, level 1
+      {192, 160, 4, 200, 192, 255, 0, 202, 0, 192, 255, 48, 4, 218},  // stage 7, level 2
+      {255, 255, 4, 200, 255, 255, 0, 255, 0, 240, 255, 48, 4, 250},  // stage 7, level 3
+      {160, 160, 4, 48, 144, 160, 0, 128, 255, 68, 79, 16, 32, 133},  // stage 8, level 0
+      {208, 240, 4, 112, 144, 255, 0, 255, 255, 164, 255, 16, 32, 229},  // stage 8, level 1
+      {255, 255, 4, 240, 192, 255, 0, 255, 255, 164, 255, 16, 32, 229},  // stage 8, level 2
+      {255, 255, 4, 240, 255, 255, 0, 255, 255, 244, 255, 16, 32, 245},  // stage 8, level 3
+      {160, 160, 4, 48, 144, 160, 0, 128, 255, 68, 79, 16, 32, 133},  // stage 9, level 0
+      {208, 240, 4, 112, 144, 255, 0, 255, 255, 164, 255, 16, 32, 229},  // stage 9, level 1
+      {255, 255, 4, 240, 192, 255, 0, 255, 255, 164, 255, 16, 32, 229},  // stage 9, level 2
+      {255, 255, 4, 240, 255, 255, 0, 255, 255, 244, 255, 16, 32, 245},  // stage 9, level 3
+  };
+  for (int stage = 1; stage <= 9; ++stage) {
+    for (int level = 0; level < 4; ++level) {
+      SCOPED_TRACE(::testing::Message() << "stage " << stage << ", level " << level);
+      SetRam8(wram::kStageNumber, static_cast<uint8_t>(stage));
+      SetRam8(wram::kAiLevel, static_cast<uint8_t>(level));
+      AiTaskInit(RamPtr(0x91B54));
+      const uint8_t* row = kRows[(stage - 1) * 4 + level];
+      for (int p = 0; p < ai::kParamCount; ++p) EXPECT_EQ(F8(self, ai::kParamField[p]), row[p]) << "column " << p;
+    }
+  }
+}
 
 TEST_F(AiDecideFixture, TheAttackNoticeEstimatesTheActiveFrame) {
   SetMoveState(opp, 0x12000);

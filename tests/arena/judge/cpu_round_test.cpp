@@ -18,6 +18,7 @@
 #include <cstring>
 #include <filesystem>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,7 @@
 #include "arena/fighters/fight_words.h"
 #include "arena/fighters/record.h"
 #include "arena/flow/match.h"
+#include "arena/judge/ai_scripts.h"
 #include "arena/judge/judge_words.h"
 #include "arena/machine/cpu.h"
 #include "arena/machine/fixmath.h"
@@ -44,13 +46,6 @@
 
 namespace arena {
 namespace {
-
-// The routines of the fighter engine's second share a round needs; while any of
-// them is still a placeholder the round cannot be fought.
-const char* const kNeeded[] = {"Fgt_ControlEntryP1", "Fgt_ControlEntryP2", "Ctl_SelectMove",
-                               "Fgt_UpdatePartPositionsP1", "Fgt_UpdatePartPositionsP2", "Fgt_SetAttackSet",
-                               "Fgt_UpdateSituation", "Fgt_PartPointBuffer", "ACT_YARARE", "ACT_DOWN",
-                               "ACT_GUARD", "ACT_RISE"};
 
 constexpr int32_t kRingHalfSize = 0x40000;
 constexpr int32_t kRoundFrames = 1800;  // the round time of the longest rule (60 s)
@@ -195,14 +190,19 @@ class CpuRound : public ::testing::Test {
     int outsideFrames[2] = {0, 0};
     uint64_t h = 1469598103934665603ull;
     for (r.frames = 1; r.frames <= kRoundFrames + 1; ++r.frames) {
-      recorder_.clear();
       frame();
-      for (const char* name : kNeeded)
-        if (recorder_.count(name)) missing_.insert(name);
-      if (!missing_.empty()) return r;
       for (int p = 0; p < 2; ++p) {
         const uint8_t* f = FighterOf(p);
-        for (uint32_t off : {fgt::kPosX, fgt::kPosY, fgt::kPosZ, fgt::kLife}) h = fnv(h, F32(f, off));
+        // Where it is and how it fares, and what the computer decided: its virtual
+        // pad, its script and state, and the requests and actions they led to.
+        for (uint32_t off : {fgt::kPosX, fgt::kPosY, fgt::kPosZ, fgt::kLife, fgt::kRequest, fgt::kAction, fgt::kQueued,
+                             fgt::kMove, fgt::kFrame})
+          h = fnv(h, F32(f, off));
+        // The script by its place in the script data (its address moves from run to run).
+        const uint32_t script = F32(f, ai::kScript);
+        h = fnv(h, script ? uint32_t(script - Addr(AiScriptData)) : 0xFFFFFFFFu);
+        h = fnv(h, (uint32_t(F16(f, ai::kPadHeld)) << 16) | F16(f, ai::kPadNew));
+        h = fnv(h, (uint32_t(F8(f, ai::kState)) << 16) | (uint32_t(F8(f, ai::kSubState)) << 8) | F8(f, ai::kWait));
         moves[p].insert(MoveNumber(f));
         // A fighter that runs, slides or is thrown off the ring falls for some
         // frames before the outside ground knocks it out; one that stays outside
@@ -231,15 +231,6 @@ class CpuRound : public ::testing::Test {
     return r;
   }
 
-  // The routines still missing, or an empty text.
-  std::string missing() const {
-    std::string names;
-    for (const std::string& n : missing_) names += " " + n;
-    return names;
-  }
-
-  testing::CallRecorder recorder_;
-  std::set<std::string> missing_;
   static DataFolder* folder_;
 };
 
@@ -247,7 +238,6 @@ DataFolder* CpuRound::folder_ = nullptr;
 
 TEST_F(CpuRound, ARoundEndsWithAResultThatAgreesWithTheLives) {
   const Round r = fight(0x1234, 5, 3, 0, 3);
-  if (!missing().empty()) GTEST_SKIP() << "the fighter engine's round routines are not built yet:" << missing();
   ASSERT_TRUE(r.kind == 1 || r.kind == 2 || r.kind == 3) << "no end within " << kRoundFrames << " frames";
   EXPECT_LE(r.frames, kRoundFrames);
   switch (r.kind) {
@@ -271,7 +261,6 @@ TEST_F(CpuRound, ARoundEndsWithAResultThatAgreesWithTheLives) {
 
 TEST_F(CpuRound, TheSameSeedGivesTheSameFrames) {
   const Round a = fight(0x0BAD, 7, 2, 2, 5);
-  if (!missing().empty()) GTEST_SKIP() << "the fighter engine's round routines are not built yet:" << missing();
   const Round b = fight(0x0BAD, 7, 2, 2, 5);
   ASSERT_EQ(a.hashes.size(), b.hashes.size());
   EXPECT_EQ(a.hashes, b.hashes);
@@ -280,12 +269,48 @@ TEST_F(CpuRound, TheSameSeedGivesTheSameFrames) {
   EXPECT_NE(a.hashes, c.hashes);  // the seed matters
 }
 
+// One seeded round, frame by frame, as it was recorded: the per-frame hash covers
+// each side's virtual pad, script, state, requests and actions, so a change in any
+// decision of the computer opponent (or in what a fighter does with it) shows. When
+// a change is meant, the round's new values are printed to record here.
+TEST_F(CpuRound, ASeededRoundPlaysAsRecorded) {
+  struct Recorded {
+    int frame;
+    uint64_t hash;
+  };
+  const Recorded kRecorded[] = {{60, 0x95765e537c3b366aull}, {300, 0x58700ce9c017b190ull}, {500, 0x63026368e7be46b5ull}};
+  constexpr int kEndFrame = 559, kEndKind = 1, kWinner = 1;
+  constexpr uint64_t kEndHash = 0xd8ef226b2ff104a9ull;
+  const Round r = fight(0x2B1D, 3, 3, 6, 1);
+  ASSERT_FALSE(r.hashes.empty());
+  std::ostringstream now;
+  now << std::hex << "end frame " << std::dec << r.frames << ", kind " << r.kind << ", winner " << r.winner
+      << std::hex << ", hash 0x" << r.hashes.back() << "ull;";
+  for (const Recorded& k : kRecorded) {
+    if (static_cast<size_t>(k.frame) <= r.hashes.size())
+      now << " frame " << std::dec << k.frame << ": 0x" << std::hex << r.hashes[static_cast<size_t>(k.frame) - 1] << "ull";
+  }
+  for (const Recorded& k : kRecorded) {
+    ASSERT_LE(static_cast<size_t>(k.frame), r.hashes.size()) << now.str();
+    EXPECT_EQ(r.hashes[static_cast<size_t>(k.frame) - 1], k.hash) << "frame " << k.frame << "; now " << now.str();
+  }
+  EXPECT_EQ(r.frames, kEndFrame) << now.str();
+  EXPECT_EQ(r.kind, kEndKind) << now.str();
+  EXPECT_EQ(r.winner, kWinner) << now.str();
+  EXPECT_EQ(r.hashes.back(), kEndHash) << now.str();
+}
+
+// A hundred seeded rounds over every stage, level and character, each to its end;
+// together they play as recorded: the hash of all their frames (each round's last
+// per-frame hash) is the one recorded, so a change in a decision that only some
+// stage, level or character makes shows too.
 TEST_F(CpuRound, HundredSeededRoundsAllEndWithoutStallingOrLeavingTheRing) {
+  constexpr uint64_t kRecorded = 0x5d8430cb54f267ddull;
   int kinds[4] = {0, 0, 0, 0};
+  uint64_t all = 1469598103934665603ull;
   for (int i = 0; i < 100; ++i) {
     const int stage = 1 + i % 9, level = i % 4, c1 = i % 8, c2 = (i * 3 + 1) % 8;
     const Round r = fight(static_cast<uint16_t>(0x9E37 * (i + 1)), stage, level, c1, c2);
-    if (!missing().empty()) GTEST_SKIP() << "the fighter engine's round routines are not built yet:" << missing();
     ASSERT_TRUE(r.kind >= 1 && r.kind <= 3) << "round " << i << " did not end";
     ASSERT_LE(r.frames, kRoundFrames) << "round " << i;
     EXPECT_FALSE(r.leftRingUnflagged) << "round " << i;
@@ -293,9 +318,11 @@ TEST_F(CpuRound, HundredSeededRoundsAllEndWithoutStallingOrLeavingTheRing) {
     EXPECT_GE(r.distinctMoves[0], 3) << "round " << i << " player 1 stalled";
     EXPECT_GE(r.distinctMoves[1], 3) << "round " << i << " player 2 stalled";
     ++kinds[r.kind];
+    all = fnv(fnv(all, static_cast<uint32_t>(r.hashes.back())), static_cast<uint32_t>(r.hashes.back() >> 32));
   }
   // Not every round runs the clock out.
   EXPECT_GT(kinds[1] + kinds[2], 0);
+  EXPECT_EQ(all, kRecorded) << "the hundred rounds now play as 0x" << std::hex << all << "ull";
 }
 
 // The computer's virtual pad reaches its fighter through the player's road: a
@@ -323,7 +350,6 @@ TEST_F(CpuRound, TheVirtualPadReachesTheFighterAsAPlayersPadDoes) {
     computer.push_back({F16(f, fgt::kPadHeld), F16(f, fgt::kPadNew), MoveNumber(f), F32(f, fgt::kFrame), PosX(f), PosZ(f)});
     moves.insert(MoveNumber(f));
   }
-  if (!missing().empty()) GTEST_SKIP() << "the fighter engine's round routines are not built yet:" << missing();
   ASSERT_GE(moves.size(), 4u);  // the computer did fight
   // The same round with a human on player 1's pad (active low, the default layout).
   enterFight(0x5151, 6, 3, 1, 4, false, false);

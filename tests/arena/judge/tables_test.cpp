@@ -53,6 +53,50 @@ TEST(AiScriptTables, EveryScriptATableNamesExists) {
   check(AiScripts5, 13, "5");
 }
 
+// The script picks by character id (0: none), and the poke lists, typed in as the
+// opponent's layout gives them.
+TEST(AiScriptTables, ThePickTablesWhole) {
+  const uint8_t kCombo[9][9] = {{13, 16, 16, 16, 17, 13, 15, 18, 16}, {19, 19, 19, 21, 20, 20, 24, 19, 19},
+                                {32, 32, 32, 34, 40, 33, 35, 33, 33}, {43, 44, 43, 45, 45, 44, 47, 47, 47},
+                                {50, 50, 50, 50, 50, 50, 50, 50, 50}, {65, 65, 65, 65, 65, 65, 65, 65, 65},
+                                {81, 78, 78, 79, 79, 81, 81, 79, 79}, {84, 84, 84, 85, 85, 86, 86, 85, 85},
+                                {86, 45, 45, 86, 81, 81, 16, 45, 16}};
+  const uint8_t kClose[9][6] = {{8, 8, 8, 18, 18, 18},     {22, 22, 25, 25, 26, 26}, {31, 30, 29, 0, 0, 0},
+                                {46, 46, 46, 46, 42, 42},  {51, 51, 51, 51, 53, 53}, {51, 51, 51, 51, 53, 53},
+                                {80, 80, 80, 80, 82, 82},  {80, 80, 80, 80, 82, 82}, {26, 46, 46, 25, 25, 53}};
+  const uint8_t kRush[9][7] = {{14, 14, 14, 14, 12, 12, 12}, {83, 83, 5, 5, 8, 8, 4},   {41, 38, 39, 11, 28, 37, 27},
+                               {38, 38, 39, 39, 49, 11, 37}, {2, 54, 56, 83, 5, 8, 11}, {83, 83, 67, 5, 70, 8, 11},
+                               {2, 83, 83, 8, 5, 38, 39},    {2, 2, 83, 83, 83, 8, 5},  {83, 5, 11, 37, 41, 41, 14}};
+  const uint8_t kBack[9][2] = {{0, 0}, {23, 23}, {36, 36}, {48, 48}, {52, 52}, {66, 66}, {0, 0}, {0, 0}, {48, 52}};
+  const uint8_t kScripts4[10] = {60, 57, 59, 74, 61, 55, 62, 63, 64, 58};
+  const uint8_t kScripts5[13] = {71, 71, 72, 72, 73, 73, 60, 76, 77, 68, 69, 74, 75};
+  const uint16_t kPokes[8][8] = {{0x2200, 0x0100, 0x0200, 0x0108, 0x0108, 0x2200, 0x0110, 0x0110},
+                                 {0x2600, 0x0100, 0x0200, 0x0108, 0x0108, 0x2200, 0x0110, 0x1210},
+                                 {0x0100, 0x0100, 0x2208, 0x2100, 0x2100, 0x2200, 0x2208, 0x0110},
+                                 {0x0100, 0x0208, 0x0208, 0x2100, 0x2100, 0x2200, 0x2208, 0x2108},
+                                 {0x0100, 0x0200, 0x0200, 0x0108, 0x0108, 0x2200, 0x1210, 0x0500},
+                                 {0x2200, 0x2600, 0x0208, 0x0108, 0x0208, 0x2200, 0x1210, 0x0108},
+                                 {0x2200, 0x0200, 0x0100, 0x2108, 0x2108, 0x2600, 0x1210, 0x0500},
+                                 {0x0110, 0x2100, 0x0200, 0x0110, 0x2208, 0x2600, 0x1210, 0x0500}};
+  ASSERT_EQ(kAiCharacterCount, 9);
+  for (int id = 0; id < 9; ++id) {
+    SCOPED_TRACE(::testing::Message() << "character " << id);
+    for (int i = 0; i < 9; ++i) EXPECT_EQ(AiComboScripts[id][i], kCombo[id][i]) << "combo " << i;
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(AiCloseScripts[id][i], kClose[id][i]) << "close " << i;
+    for (int i = 0; i < 7; ++i) EXPECT_EQ(AiRushScripts[id][i], kRush[id][i]) << "rush " << i;
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(AiBackScripts[id][i], kBack[id][i]) << "back " << i;
+    EXPECT_EQ(AiTurnScripts[id][0], 6);
+    EXPECT_EQ(AiTurnScripts[id][1], 7);
+  }
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(AiScripts4[i], kScripts4[i]) << i;
+  for (int i = 0; i < 13; ++i) EXPECT_EQ(AiScripts5[i], kScripts5[i]) << i;
+  ASSERT_EQ(kAiPokeListCount, 8);
+  for (int id = 0; id < 8; ++id) {
+    ASSERT_EQ(AiPokeLists[id].count, 8) << id;
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(AiPokeLists[id].words[i], kPokes[id][i]) << id << " " << i;
+  }
+}
+
 TEST(AiParams, RowsByStageAndLevelStayInTheTable) {
   EXPECT_EQ(AiParamRow(1, 0), AiParamTable[0]);
   EXPECT_EQ(AiParamRow(9, 3), AiParamTable[35]);

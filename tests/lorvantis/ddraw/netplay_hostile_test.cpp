@@ -9,6 +9,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -122,54 +123,63 @@ TempDir* HostilePartner::data_ = nullptr;
 
 enum class Expect { Refused, Ended, QuitBox };
 
-TEST_F(HostilePartner, TheGameRefusesWhatThePartnerGetsWrongAndNeverHangs) {
+struct Case {
+  const char* name;  // of the test
+  const char* what;
+  std::string hello;
+  Partner partner;
+  Expect expect;
+};
+void PrintTo(const Case& c, std::ostream* os) { *os << c.what; }
+
+// One partner's fault per case; each case is a run of its own (a test each, so that
+// the runs spread over the test shards).
+std::vector<Case> hostileCases() {
   const std::string hello = message(kHello, helloPayload(1, kRecordBytes));
   auto seed = [](RawPeer& p) { p.sendMessage(kPacket, startPacket(0x12345678)); };
   auto bye = [](RawPeer& p) { p.sendMessage(kBye, ""); };
-  struct Case {
-    const char* what;
-    std::string hello;
-    Partner partner;
-    Expect expect;
-  } cases[] = {
-      {"wrong magic", message(kHello, helloPayload(1, kRecordBytes, 1, "LVNQ")), {}, Expect::Refused},
-      {"wrong build (protocol version)", message(kHello, helloPayload(1, kRecordBytes, 2)), {}, Expect::Refused},
-      {"wrong record size", message(kHello, helloPayload(1, kRecordBytes + 4)), {}, Expect::Refused},
-      {"a second host", message(kHello, helloPayload(2, kRecordBytes)), {}, Expect::Refused},
-      {"a truncated hello", message(kHello, helloPayload(1, kRecordBytes)).substr(0, 7), {}, Expect::Refused},
-      {"an oversized packet", hello,
+  return {
+      {"WrongMagic", "wrong magic", message(kHello, helloPayload(1, kRecordBytes, 1, "LVNQ")), {}, Expect::Refused},
+      {"WrongBuild", "wrong build (protocol version)", message(kHello, helloPayload(1, kRecordBytes, 2)), {},
+       Expect::Refused},
+      {"WrongRecordSize", "wrong record size", message(kHello, helloPayload(1, kRecordBytes + 4)), {}, Expect::Refused},
+      {"ASecondHost", "a second host", message(kHello, helloPayload(2, kRecordBytes)), {}, Expect::Refused},
+      {"ATruncatedHello", "a truncated hello", message(kHello, helloPayload(1, kRecordBytes)).substr(0, 7), {},
+       Expect::Refused},
+      {"AnOversizedPacket", "an oversized packet", hello,
        {[](RawPeer& p) { p.send(message(kPacket, "123456789")); }, nullptr, 0, nullptr}, Expect::Ended},
-      {"a huge length", hello,
+      {"AHugeLength", "a huge length", hello,
        {[](RawPeer& p) { p.send(std::string("\x02\x00\xFF\xFF", 4) + std::string(64, 'x')); }, nullptr, 0, nullptr},
        Expect::Ended},
-      {"a truncated start packet", hello,
+      {"ATruncatedStartPacket", "a truncated start packet", hello,
        {[](RawPeer& p) {
           p.send(message(kPacket, startPacket(1)).substr(0, 7));
           p.close();
         },
         nullptr, 0, nullptr},
        Expect::Ended},
-      {"an oversized record", hello,
+      {"AnOversizedRecord", "an oversized record", hello,
        {seed, [](uint32_t s) { return message(kStep, stepPayload(s, std::string(kRecordBytes + 8, '\x01'))); }, 3,
         nullptr},
        Expect::Ended},
-      {"a truncated record, then gone", hello,
+      {"ATruncatedRecordThenGone", "a truncated record, then gone", hello,
        {seed, [](uint32_t s) { return s < 5 ? goodAnswer(s) : goodAnswer(s).substr(0, 10); }, 6,
         [](RawPeer& p) { p.close(); }},
        Expect::QuitBox},
-      {"a stale step number", hello,
+      {"AStaleStepNumber", "a stale step number", hello,
        {seed, [](uint32_t s) { return goodAnswer(s < 10 ? s : s - 3); }, 12, nullptr}, Expect::Ended},
-      {"a step from the future", hello,
+      {"AStepFromTheFuture", "a step from the future", hello,
        {seed, [](uint32_t s) { return goodAnswer(s < 10 ? s : s + 100); }, 12, nullptr}, Expect::Ended},
-      {"the start packet twice", hello,
+      {"TheStartPacketTwice", "the start packet twice", hello,
        {[](RawPeer& p) {
           p.sendMessage(kPacket, startPacket(1));
           p.sendMessage(kPacket, startPacket(2));
         },
         nullptr, 40, bye},
        Expect::QuitBox},
-      {"a partner that stops answering mid-game", hello, {seed, nullptr, 20, nullptr}, Expect::QuitBox},
-      {"a flood of packets and wait notices", hello,
+      {"APartnerThatStopsAnsweringMidGame", "a partner that stops answering mid-game", hello,
+       {seed, nullptr, 20, nullptr}, Expect::QuitBox},
+      {"AFloodOfPacketsAndWaitNotices", "a flood of packets and wait notices", hello,
        {seed,
         [](uint32_t s) {
           std::string all;
@@ -178,7 +188,7 @@ TEST_F(HostilePartner, TheGameRefusesWhatThePartnerGetsWrongAndNeverHangs) {
         },
         30, bye},
        Expect::QuitBox},
-      {"a flood of records ahead", hello,
+      {"AFloodOfRecordsAhead", "a flood of records ahead", hello,
        {seed,
         [](uint32_t s) {
           std::string all;
@@ -188,29 +198,36 @@ TEST_F(HostilePartner, TheGameRefusesWhatThePartnerGetsWrongAndNeverHangs) {
         2, nullptr},
        Expect::Ended},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    const auto start = std::chrono::steady_clock::now();
-    Outcome o = play(c.hello, c.partner);
-    EXPECT_EQ(o.exit, 0) << "the game runs to its frame limit";
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(90));
-    switch (c.expect) {
-      case Expect::Refused:
-        EXPECT_FALSE(o.joined());
-        EXPECT_TRUE(Outcome::any(o.netplay, "init ok=0"));
-        EXPECT_FALSE(o.quitBox());
-        break;
-      case Expect::Ended:
-        EXPECT_TRUE(o.joined());
-        EXPECT_TRUE(Outcome::any(o.netplay, "destroy"));
-        EXPECT_FALSE(o.quitBox());
-        break;
-      case Expect::QuitBox:
-        EXPECT_TRUE(o.joined());
-        EXPECT_TRUE(o.quitBox());
-        break;
-    }
+}
+
+class HostileCase : public HostilePartner, public ::testing::WithParamInterface<Case> {};
+
+TEST_P(HostileCase, TheGameRefusesWhatThePartnerGetsWrongAndNeverHangs) {
+  const Case& c = GetParam();
+  SCOPED_TRACE(c.what);
+  const auto start = std::chrono::steady_clock::now();
+  Outcome o = play(c.hello, c.partner);
+  EXPECT_EQ(o.exit, 0) << "the game runs to its frame limit";
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(90));
+  switch (c.expect) {
+    case Expect::Refused:
+      EXPECT_FALSE(o.joined());
+      EXPECT_TRUE(Outcome::any(o.netplay, "init ok=0"));
+      EXPECT_FALSE(o.quitBox());
+      break;
+    case Expect::Ended:
+      EXPECT_TRUE(o.joined());
+      EXPECT_TRUE(Outcome::any(o.netplay, "destroy"));
+      EXPECT_FALSE(o.quitBox());
+      break;
+    case Expect::QuitBox:
+      EXPECT_TRUE(o.joined());
+      EXPECT_TRUE(o.quitBox());
+      break;
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryFault, HostileCase, ::testing::ValuesIn(hostileCases()),
+                         [](const ::testing::TestParamInfo<Case>& row) { return std::string(row.param.name); });
 
 }  // namespace

@@ -384,24 +384,35 @@ TEST_F(Hud, LifeGaugeRedrawsOnChange) {
 }
 
 TEST_F(Hud, LifeGaugeBeatsFasterAsLifeRunsLow) {
+  // The beat colours as the gauge's layout gives them (console 15-bit): B0..B5.
+  const uint16_t kB[6][3] = {{0xfc00, 0xe4a5, 0xc063}, {0xec00, 0xd8a5, 0xb863}, {0xdc00, 0xd0a5, 0xb463},
+                             {0xc800, 0xc4a5, 0xa863}, {0xb800, 0xb884, 0xa042}, {0xa400, 0xa084, 0x9821}};
+  // Ten beat frames: B0, B1, B2, B3, B4, B5, B4, B3, B2, B1.
+  const int kBeatColour[10] = {0, 1, 2, 3, 4, 5, 4, 3, 2, 1};
+  // Rows where the three rules (life above 3: wrap at 40, frame c / 4; life 2 or 3:
+  // wrap at 20, frame c / 2; life 1 or less: wrap at 10, frame c) give different
+  // counters or frames, at each life next to a class boundary.
   struct Case {
     uint8_t life, beat;
     uint8_t beatAfter;
     int frame;
-  } cases[] = {{5, 0, 2, 0}, {5, 36, 38, 9}, {5, 38, 0, 0}, {3, 16, 18, 9}, {2, 18, 0, 0},
-               {1, 6, 8, 8}, {1, 8, 0, 0},   {0, 4, 6, 6},  {4, 38, 0, 0}};
+  } cases[] = {{9, 6, 8, 2},   {5, 2, 4, 1},   {5, 10, 12, 3}, {5, 34, 36, 9}, {4, 8, 10, 2},  {4, 18, 20, 5},
+               {4, 38, 0, 0},  {3, 6, 8, 4},   {3, 10, 12, 6}, {3, 12, 14, 7}, {2, 6, 8, 4},   {2, 8, 10, 5},
+               {2, 18, 0, 0},  {2, 38, 0, 0},  {1, 6, 8, 8},   {1, 8, 0, 0},   {1, 18, 0, 0},  {0, 4, 6, 6},
+               {0, 10, 0, 0}};
   for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "life " << int(c.life) << ", beat " << int(c.beat));
     Xfer_Reset();
     g_Player1.life = g_Player1.lifeShown = c.life;
     g_Player1.gaugeBeat = c.beat;
     Osd_LifeGauge(&g_Player1);
-    EXPECT_EQ(g_Player1.gaugeBeat, c.beatAfter) << int(c.life) << " " << int(c.beat);
+    EXPECT_EQ(g_Player1.gaugeBeat, c.beatAfter);
     ASSERT_EQ(queued(), 1);
-    EXPECT_EQ(entry(0).source, kLifeBeatColours[c.frame]) << int(c.life) << " " << int(c.beat);
+    const auto* colours = static_cast<const uint16_t*>(entry(0).source);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(colours[i], kB[kBeatColour[c.frame]][i]) << "colour " << i;
     EXPECT_EQ(entry(0).destination, &g_PaletteRam.colours[17]);
     EXPECT_EQ(entry(0).length, 6);
   }
-  EXPECT_EQ(kLifeBeatColours[6][0], kLifeBeatColours[4][0]) << "the beat goes B0..B5 and back";
   Xfer_Reset();
   Osd_LifeGauge(&g_Player2);
   EXPECT_EQ(entry(0).destination, &g_PaletteRam.colours[33]);
@@ -417,7 +428,7 @@ TEST_F(Hud, LifeGaugeBeatsFasterAsLifeRunsLow) {
   Osd_LifeGauge(&g_Player2);
   const auto* nv = static_cast<const uint16_t*>(entry(0).source);
   for (int i = 0; i < 3; ++i) {
-    const uint16_t c = kLifeBeatColours[0][i];
+    const uint16_t c = kB[0][i];
     EXPECT_EQ(nv[i] & 0x7FFF, ((c >> 10) & 31) | (c & 0x3E0) | ((c & 31) << 10)) << i;
   }
   EXPECT_EQ(nv[0] & 31, 31) << "the first beat colour is full red";

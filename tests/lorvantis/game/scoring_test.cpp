@@ -109,10 +109,19 @@ TEST_F(Scoring, FiftyHitsInARowRaiseTheMultiplierUpToNine) {
   EXPECT_EQ(g_Player1.multiplierBlink, 60);
   EXPECT_EQ(g_ComboLevel, 2);
   EXPECT_EQ(g_PlayerStats.comboBonus, 50 * 2) << "every hit adds the bonus of the combo level it was made at";
-  for (int i = 0; i < 50 * 8; ++i) shoot();
+  // The bonus of each combo level, typed in as the scoring layout gives it.
+  const int kBonus[10] = {0, 2, 4, 6, 8, 10, 12, 14, 16, 18};
+  for (int level = 2; level <= 8; ++level) {
+    const int16_t before = g_PlayerStats.comboBonus;
+    for (int i = 0; i < 50; ++i) shoot();
+    EXPECT_EQ(g_PlayerStats.comboBonus - before, 50 * kBonus[level]) << "level " << level;
+    EXPECT_EQ(g_ComboLevel, level + 1);
+  }
   EXPECT_EQ(g_Player1.multiplier, 9);
   EXPECT_EQ(g_ComboLevel, 9);
+  const int16_t before = g_PlayerStats.comboBonus;
   shoot();
+  EXPECT_EQ(g_PlayerStats.comboBonus - before, kBonus[9]) << "level 9";
   EXPECT_EQ(g_Player1.hitsInARow, 0) << "at 9 the row is no longer counted";
   EXPECT_EQ(g_Player1.multiplier, 9);
 }

@@ -129,31 +129,45 @@ TEST_F(Training, RankOfTheTotals) {
   }
 }
 
+// Each level's minimum hits, accuracy (tenths of a per cent) and score, typed in as
+// the training layout gives them: a heat exactly at the minimums is complete, and
+// one short of any of them is not.
 TEST_F(Training, TheLevelVerdict) {
-  struct Case {
-    int level;
+  struct Level {
     uint32_t hits;
     int32_t accuracy;
     uint32_t score;
-    bool complete;
-  } cases[] = {
-      {0, 30, 0, 0, true},      {0, 29, 1000, 9999, false}, {2, 20, 450, 0, true},   {2, 20, 449, 0, false},
-      {4, 35, 750, 5500, true}, {4, 35, 750, 5499, false},  {7, 70, 700, 3000, true}, {7, 69, 700, 3000, false},
-  };
+  } levels[8] = {{30, 0, 0},      {30, 0, 0},      {20, 450, 0},    {20, 0, 0},
+                 {35, 750, 5500}, {15, 0, 6000},   {25, 450, 4500}, {70, 700, 3000}};
   g_SelectChoice = kCourseTraining;
-  for (const Case& c : cases) {
-    g_Training.level = static_cast<int8_t>(c.level);
-    g_Player1.state = kPlayerPlaying;
-    g_Player2.state = kPlayerOut;
-    g_Player1.sceneHits = c.hits;
-    g_Player1.score = c.score;
-    g_Training.accuracy[0] = c.accuracy;
-    g_PlayFrames = 5;
-    Trn_HeatVerdict();
-    EXPECT_EQ(textAt(21, 17, 10), c.complete ? " COMPLETE " : "INCOMPLETE") << c.level << " " << c.hits;
-    EXPECT_EQ(g_Player1.state, c.complete ? kPlayerPlaying : kPlayerOut);
-    EXPECT_EQ(g_Player2.state, kPlayerOut);
-    EXPECT_EQ(g_Training.bonusFlag, c.complete ? 1 : 0);
+  for (int level = 0; level < 8; ++level) {
+    const Level& m = levels[level];
+    struct Heat {
+      const char* what;
+      uint32_t hits;
+      int32_t accuracy;
+      uint32_t score;
+      bool complete;
+    } heats[] = {{"at the minimums", m.hits, m.accuracy, m.score, true},
+                 {"a hit short", m.hits - 1, 1000, 99999, false},
+                 {"a tenth of a per cent short", m.hits, m.accuracy - 1, m.score, false},
+                 {"a point short", m.hits, m.accuracy, m.score - 1, false}};
+    for (const Heat& h : heats) {
+      if (h.accuracy < 0 || h.score == 0xFFFFFFFFu) continue;  // no minimum to fall short of
+      SCOPED_TRACE(::testing::Message() << "level " << level << ", " << h.what);
+      g_Training.level = static_cast<int8_t>(level);
+      g_Player1.state = kPlayerPlaying;
+      g_Player2.state = kPlayerOut;
+      g_Player1.sceneHits = h.hits;
+      g_Player1.score = h.score;
+      g_Training.accuracy[0] = h.accuracy;
+      g_PlayFrames = 5;
+      Trn_HeatVerdict();
+      EXPECT_EQ(textAt(21, 17, 10), h.complete ? " COMPLETE " : "INCOMPLETE");
+      EXPECT_EQ(g_Player1.state, h.complete ? kPlayerPlaying : kPlayerOut);
+      EXPECT_EQ(g_Player2.state, kPlayerOut);
+      EXPECT_EQ(g_Training.bonusFlag, h.complete ? 1 : 0);
+    }
   }
 }
 

@@ -5,7 +5,10 @@
 // and the rotation-plane bands.
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -562,6 +565,59 @@ TEST_F(NvDraw, JumpModesEndsAndGuards) {
   list.command[0].control = 0x5004;
   list.command[0].link = 0;
   EXPECT_GT(Nvc_RunCommandList(&list, nullptr, 0x8000, 0x7FFF, 0, nullptr), 0);
+}
+
+// A page of command slots whose end lies within the walk's slot range of the top of
+// the 32-bit address space (where a stack sits with address randomisation off), so
+// that a bound of list start plus every slot wraps past zero.
+class TopOfAddressSpace {
+ public:
+  TopOfAddressSpace() {
+    static_assert(sizeof(void*) == 4, "the programs are built for 32-bit x86");
+    const uintptr_t lowest = 0u - uintptr_t(kCommandSlots) * sizeof(DrawCommand);
+    for (uintptr_t at = 0xFFFFF000u; at > lowest; at -= kPage) {
+      void* p = mmap(reinterpret_cast<void*>(at), kPage, PROT_READ | PROT_WRITE,
+                     MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED_NOREPLACE, -1, 0);
+      if (p == MAP_FAILED) continue;
+      if (p == reinterpret_cast<void*>(at)) {
+        page_ = p;
+        return;
+      }
+      munmap(p, kPage);  // an older kernel took the address as a hint only
+    }
+  }
+  ~TopOfAddressSpace() {
+    if (page_) munmap(page_, kPage);
+  }
+  // The page when one could be mapped there, else `fallback` when it lies there
+  // itself (the stack does with randomisation off), else null.
+  CommandList* list(CommandList* fallback) const {
+    if (page_) return new (page_) CommandList();
+    const uintptr_t lowest = 0u - uintptr_t(kCommandSlots) * sizeof(DrawCommand);
+    return reinterpret_cast<uintptr_t>(fallback) > lowest ? fallback : nullptr;
+  }
+
+ private:
+  static constexpr uintptr_t kPage = 4096;
+  void* page_ = nullptr;
+};
+
+TEST_F(NvDraw, AListNearTheTopOfTheAddressSpaceIsWalkedWhole) {
+  TopOfAddressSpace top;
+  CommandList onStack;
+  CommandList* list = top.list(&onStack);
+  ASSERT_NE(list, nullptr) << "no room within " << kCommandSlots << " command slots of the top of the address space";
+  // Draw, call slot 4 (which returns to slot 2), draw, jump to slot 6, end there.
+  for (int i = 0; i < 7; ++i) list->command[i] = DrawCommand{0x0004, 0, 0, 0x1F, 0, 0, 0, 0, 9, 0, 9, 9, 0, 9, 0};
+  list->command[1].control = 0x2004;
+  list->command[1].link = 4 * 4;
+  list->command[4].control = 0x3004;
+  list->command[2].control = 0x1004;
+  list->command[2].link = 6 * 4;
+  list->command[6].control = 0x8000;
+  writes();
+  EXPECT_EQ(Nvc_RunCommandList(list, nullptr, 0x8000, 0x7FFF, 0, nullptr), 4);
+  EXPECT_EQ(writes().size(), 4u + 4 * 5);  // the preset reset, then four polygons
 }
 
 TEST_F(NvDraw, CornersOfScaledAndNormalSprites) {

@@ -37,7 +37,7 @@ class PatrolNvRun : public ::testing::Test {
     options_.env = {{"PLAT_BACKEND", "headless"}, {"PLAT_REGISTRY", registry_.path()}, {"PLAT_LOG", log_}};
     options_.unsetEnv = {"PLAT_FRAMES", "PLAT_INPUT", "PLAT_FAIL", "PLAT_CD", "PLAT_CAPTURE", "PLAT_NV1_PORTS",
                          "PLAT_DESKTOP"};
-    options_.timeoutSeconds = 60;
+    options_.timeoutSeconds = 300;  // a hang guard: a loaded machine runs the chip model slowly
   }
   RunResult launch(const char* program) { return run(binPath(program), {binPath(program)}, options_); }
   std::vector<std::string> lines(const std::string& kind) const { return logLines(log_, kind); }
@@ -275,43 +275,35 @@ TEST_F(PatrolNvRun, TheSelectShowsItsLabelsAndTheTitleCardItsPicturesRisingIntoP
   writeFile(kept + "/patrolnv-select.png", readFile(captures_.file("flip-000392.png")));
 }
 
-// The real program's attract demo: its title line is the title block's text cells
-// (row 25 from column 27, 9 x 2 cells of patrol's size, text palette 13), on which the
-// word "LORVANTIS" is drawn centred: its nine letters, one apart from the next, lie
-// inside the block, and nothing of the line is drawn above, below or beside it.
-TEST_F(PatrolNvRun, TheAttractDemoShowsItsTitleLineInTheTextCells) {
-  options_.env["PLAT_FRAMES"] = "580";
-  options_.env["PLAT_CAPTURE"] = captures_.path() + ":500";
-  options_.timeoutSeconds = 300;
+// The device settings from the menu of the real program: padsetup.dll is loaded at the
+// start, its dialog opens over the game, a key is reassigned on the keyboard page, Ok,
+// and the save file written at the exit holds the new pad set-up record.
+TEST_F(PatrolNvRun, TheDeviceSettingsDialogReassignsAKeyAndTheSaveFileKeepsIt) {
+  writeFile(game_.file("script.txt"),
+            "f100 menu 40025      # Device Settings... F5\n"
+            "f110 select 1000 4   # the Keyboard tab\n"
+            "f120 select 100 27   # player 1 MOVE UP: Q\n"
+            "f130 press 1         # Ok\n"
+            "f200 menu 40003      # exit\n");
+  options_.env["PLAT_INPUT"] = game_.file("script.txt");
   RunResult r = launch("patrolnv");
   ASSERT_EQ(r.exitCode, 0) << r.err;
-  TextFrame demo{true, {}};
-  ASSERT_TRUE(plat::ddraw::testing::readPng(captures_.file("flip-000500.png"), &demo.width, &demo.height, &demo.rgb));
-  ASSERT_EQ(demo.width, 640);
-  ASSERT_EQ(demo.height, 400);
-  // The letters: runs of pixel columns with the line's yellow in rows 25-26.
-  const int x0 = (27 * 953251) >> 16, x1 = (36 * 953251) >> 16;
-  const int y0 = (25 * 873814) >> 16, y1 = (27 * 873814) >> 16;
-  int letters = 0;
-  bool inLetter = false;
-  for (int x = x0; x < x1; ++x) {
-    bool ink = false;
-    for (int y = y0; y < y1; ++y) ink = ink || yellowText(demo.rgb[size_t(y * 640 + x)]);
-    letters += ink && !inLetter;
-    inLetter = ink;
-  }
-  EXPECT_FALSE(inLetter) << "the last letter ends inside the block";
-  EXPECT_EQ(letters, 9) << "the letters of LORVANTIS";
-  for (int column = 27; column <= 35; ++column) {
-    EXPECT_EQ(demo.count(24, column, yellowText) + demo.count(27, column, yellowText), 0)
-        << "only the line's rows at column " << column;
-  }
-  for (int row : {25, 26}) {
-    EXPECT_EQ(demo.count(row, 26, yellowText) + demo.count(row, 36, yellowText), 0) << "only its columns, row " << row;
-  }
-  const std::string kept = binPath("../captures");
-  mkdir(kept.c_str(), 0755);
-  writeFile(kept + "/patrolnv-attract.png", readFile(captures_.file("flip-000500.png")));
+  EXPECT_FALSE(r.timedOut);
+  EXPECT_TRUE(logged("import", "library=\"PADSETUP.dll\" name=\"SetDialog\" ok=1"));
+  EXPECT_EQ(sequence({"open name=\"MASTERDLG\" module=\"\" ok=1", "create name=\"#1049\" module=\"padsetup.dll\" ok=1",
+                      "end name=\"MASTERDLG\" result=1"}),
+            (std::vector<std::string>{"open name=\"MASTERDLG\" module=\"\" ok=1",
+                                      "create name=\"#1049\" module=\"padsetup.dll\" ok=1",
+                                      "end name=\"MASTERDLG\" result=1"}));
+  EXPECT_TRUE(logged("dialog", "100:combo:27:\"Q\""));
+  std::string save = readFile(game_.file("Lorv.dat"));
+  ASSERT_EQ(save.size(), 249u);
+  // The record at 149: the program's defaults with player 1's up key (+48 + 2) now Q.
+  const uint8_t expected[88] = {
+      16, 0, 0, 0, 1, 0, 0, 0, 0, 4, 0, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0, 4, 0, 0, 0, 2, 0, 0, 0, 1, 0, 0,
+      0, 4, 0, 0, 0, 1, 0, 0, 0, 4, 0, 0, 0, 1, 0, 0, 65, 68, 81, 83, 86, 71, 72, 32, 37, 39, 38, 40, 96, 98, 99, 13,
+      65, 68, 87, 83, 86, 71, 72, 32, 37, 39, 38, 40, 96, 98, 99, 13, 0, 0x80, 0, 0x80, 0, 0x80, 0, 0x80};
+  EXPECT_EQ(save.substr(149, 88), std::string(reinterpret_cast<const char*>(expected), 88));
 }
 
 // Both builds' real programs from one script, captured on the same screens: the start
@@ -383,35 +375,43 @@ TEST_F(PatrolNvRun, TheTextCellsShowThePromptAndTheScoreWherePatrolShowsThem) {
   writeFile(kept + "/patrol-text-play.png", readFile(patrolCaptures.file("flip-001186.png")));
 }
 
-// The device settings from the menu of the real program: padsetup.dll is loaded at the
-// start, its dialog opens over the game, a key is reassigned on the keyboard page, Ok,
-// and the save file written at the exit holds the new pad set-up record.
-TEST_F(PatrolNvRun, TheDeviceSettingsDialogReassignsAKeyAndTheSaveFileKeepsIt) {
-  writeFile(game_.file("script.txt"),
-            "f100 menu 40025      # Device Settings... F5\n"
-            "f110 select 1000 4   # the Keyboard tab\n"
-            "f120 select 100 27   # player 1 MOVE UP: Q\n"
-            "f130 press 1         # Ok\n"
-            "f200 menu 40003      # exit\n");
-  options_.env["PLAT_INPUT"] = game_.file("script.txt");
+// The real program's attract demo: its title line is the title block's text cells
+// (row 25 from column 27, 9 x 2 cells of patrol's size, text palette 13), on which the
+// word "LORVANTIS" is drawn centred: its nine letters, one apart from the next, lie
+// inside the block, and nothing of the line is drawn above, below or beside it.
+TEST_F(PatrolNvRun, TheAttractDemoShowsItsTitleLineInTheTextCells) {
+  options_.env["PLAT_FRAMES"] = "580";
+  options_.env["PLAT_CAPTURE"] = captures_.path() + ":500";
+  options_.timeoutSeconds = 300;
   RunResult r = launch("patrolnv");
   ASSERT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_FALSE(r.timedOut);
-  EXPECT_TRUE(logged("import", "library=\"PADSETUP.dll\" name=\"SetDialog\" ok=1"));
-  EXPECT_EQ(sequence({"open name=\"MASTERDLG\" module=\"\" ok=1", "create name=\"#1049\" module=\"padsetup.dll\" ok=1",
-                      "end name=\"MASTERDLG\" result=1"}),
-            (std::vector<std::string>{"open name=\"MASTERDLG\" module=\"\" ok=1",
-                                      "create name=\"#1049\" module=\"padsetup.dll\" ok=1",
-                                      "end name=\"MASTERDLG\" result=1"}));
-  EXPECT_TRUE(logged("dialog", "100:combo:27:\"Q\""));
-  std::string save = readFile(game_.file("Lorv.dat"));
-  ASSERT_EQ(save.size(), 249u);
-  // The record at 149: the program's defaults with player 1's up key (+48 + 2) now Q.
-  const uint8_t expected[88] = {
-      16, 0, 0, 0, 1, 0, 0, 0, 0, 4, 0, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0, 4, 0, 0, 0, 2, 0, 0, 0, 1, 0, 0,
-      0, 4, 0, 0, 0, 1, 0, 0, 0, 4, 0, 0, 0, 1, 0, 0, 65, 68, 81, 83, 86, 71, 72, 32, 37, 39, 38, 40, 96, 98, 99, 13,
-      65, 68, 87, 83, 86, 71, 72, 32, 37, 39, 38, 40, 96, 98, 99, 13, 0, 0x80, 0, 0x80, 0, 0x80, 0, 0x80};
-  EXPECT_EQ(save.substr(149, 88), std::string(reinterpret_cast<const char*>(expected), 88));
+  TextFrame demo{true, {}};
+  ASSERT_TRUE(plat::ddraw::testing::readPng(captures_.file("flip-000500.png"), &demo.width, &demo.height, &demo.rgb));
+  ASSERT_EQ(demo.width, 640);
+  ASSERT_EQ(demo.height, 400);
+  // The letters: runs of pixel columns with the line's yellow in rows 25-26.
+  const int x0 = (27 * 953251) >> 16, x1 = (36 * 953251) >> 16;
+  const int y0 = (25 * 873814) >> 16, y1 = (27 * 873814) >> 16;
+  int letters = 0;
+  bool inLetter = false;
+  for (int x = x0; x < x1; ++x) {
+    bool ink = false;
+    for (int y = y0; y < y1; ++y) ink = ink || yellowText(demo.rgb[size_t(y * 640 + x)]);
+    letters += ink && !inLetter;
+    inLetter = ink;
+  }
+  EXPECT_FALSE(inLetter) << "the last letter ends inside the block";
+  EXPECT_EQ(letters, 9) << "the letters of LORVANTIS";
+  for (int column = 27; column <= 35; ++column) {
+    EXPECT_EQ(demo.count(24, column, yellowText) + demo.count(27, column, yellowText), 0)
+        << "only the line's rows at column " << column;
+  }
+  for (int row : {25, 26}) {
+    EXPECT_EQ(demo.count(row, 26, yellowText) + demo.count(row, 36, yellowText), 0) << "only its columns, row " << row;
+  }
+  const std::string kept = binPath("../captures");
+  mkdir(kept.c_str(), 0755);
+  writeFile(kept + "/patrolnv-attract.png", readFile(captures_.file("flip-000500.png")));
 }
 
 // patrolnv imports SetDialog from padsetup.dll at load time: a copy of the program in a

@@ -1,14 +1,22 @@
-// The same game in both builds: the real `patrol` and `patrolnv` run headless on one
-// generated data set from one input script. The
-// game writes a hash of its state after every step into the platform log (the game
-// record, the modes, the random seed, the course position and the actors); the two
-// programs' hashes are the same step by step, through more than 3,000 steps of play in
-// the first stage with the mouse moving about. Frames of that play on the chip model are kept for a person to look
-// at.
+// The same game in both builds: the real `patrol` and `patrolnv` run headless, at
+// once, on one generated data set each from one input script. The game writes a hash
+// of its state after every step into the platform log (the game record, the modes,
+// the random seed, the course position and the actors); the two programs' hashes are
+// the same step by step, through more than 3,000 steps of play in the first stage
+// with the mouse moving about. The chip model's screens along the way (the attract,
+// the start menu, the select and the play) each have the hash they had when they
+// were looked at (kScreens; kept in the build's captures folder as
+// patrolnv-<screen>.png), and each looks as `patrol`'s picture of the same step does
+// (kept as patrol-<screen>.png): the same text cells hold text, or the scene's
+// blocks have the same colours.
 #include <sys/stat.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <utility>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -52,6 +60,35 @@ std::string script() {
   return s;
 }
 
+// A screen of the chip model's run: the flip that shows it, that flip's hash as it
+// was recorded after looking at the picture, and what of it must look as `patrol`'s
+// picture of the same step does: the text cells that hold text in some rows, or the
+// scene (in 16 x 16 blocks of the game screen, by their mean colour) between two game
+// lines. When a change moves a picture on purpose, look at
+// captures/patrolnv-<name>.png (and patrol-<name>.png) and record the hash the
+// failure prints.
+enum class Look { kText, kScene };
+struct Screen {
+  const char* name;
+  int flip;
+  uint64_t hash;
+  Look look;
+  int from, to;  // text-cell rows (8 game lines each), or game lines; `to` not included
+};
+const Screen kScreens[] = {
+    {"attract", 290, 0x82f03fabceaba796ull, Look::kScene, 96, 208},     // the demo's street
+    {"start-menu", 340, 0x9f9056178800652bull, Look::kText, 18, 29},    // the start menu under the title
+    {"select", 600, 0x8db5b7fe38a27634ull, Look::kText, 8, 10},         // the panels' labels
+    {"play-1500", 1500, 0x6a55239d0a6e4c68ull, Look::kScene, 96, 208},  // the street below the skyline
+    {"play-1501", 1501, 0xa1d5bc7058eabd58ull, Look::kScene, 96, 208},  // the next: the sight in its colours
+    {"play-2500", 2500, 0x78bb129e0fc74d7dull, Look::kScene, 96, 208},
+    {"play-3500", 3500, 0x67d89cea2f437cceull, Look::kScene, 96, 208},
+};
+// Flips captured on both sides of each screen's flip: the one compared is the first
+// whose step `patrol` also shows (each build drops a flip now and then).
+constexpr int kNvAround = 4;
+constexpr int kPatrolBefore = 10, kPatrolAfter = 40;
+
 struct Step {
   std::string text;  // "step=<n> sys=<s> mode=<m> stage=<t> hash=<h>"
   bool playingStage1() const { return text.find(" sys=10 mode=4 stage=0 ") != std::string::npos; }
@@ -64,31 +101,166 @@ std::vector<Step> statesOf(const std::string& log) {
   return out;
 }
 
-TEST(TwoBuilds, OneInputScriptReachesTheSameGameStatesInBothBuilds) {
-  TempDir game{"twobuilds"}, registry{"reg"}, logs{"log"}, captures{"cap"};
-  RunResult gen = run(binPath("datagen_lorvantis"), {binPath("datagen_lorvantis"), game.path()}, RunOptions{});
-  ASSERT_EQ(gen.exitCode, 0) << gen.err;
-  writeFile(logs.file("input"), script());
-  RunOptions options;
-  options.cwd = game.path();
-  options.env = {{"PLAT_BACKEND", "headless"}, {"PLAT_REGISTRY", registry.path()},
-                 {"PLAT_INPUT", logs.file("input")}, {"PLAT_FRAMES", std::to_string(kSteps)}};
-  options.unsetEnv = {"PLAT_FAIL", "PLAT_CD", "PLAT_CAPTURE", "PLAT_NV1_PORTS", "PLAT_DESKTOP"};
-  // The chip model draws every frame in software: minutes in the sanitizer build.
-  options.timeoutSeconds = 1500;
+// What a build's log says of its flips: the step each shows (the last step logged
+// before it) and its hash.
+struct Flips {
+  std::map<int, int> step;
+  std::map<int, uint64_t> hash;
+};
+Flips flipsOf(const std::string& log) {
+  Flips f;
+  int step = -1;
+  for (const std::string& l : logLines(log)) {
+    size_t at = l.find(" state step=");
+    if (at != std::string::npos) {
+      step = std::atoi(l.c_str() + at + 12);
+      continue;
+    }
+    at = l.find(" flip n=");
+    if (at == std::string::npos) continue;
+    const int n = std::atoi(l.c_str() + at + 8);
+    f.step[n] = step;
+    const size_t h = l.find(" hash=");
+    if (h != std::string::npos) f.hash[n] = std::strtoull(l.c_str() + h + 6, nullptr, 16);
+  }
+  return f;
+}
 
-  RunOptions patrol = options;
-  patrol.env["PLAT_LOG"] = logs.file("patrol");
-  RunResult a = run(binPath("patrol"), {binPath("patrol")}, patrol);
-  ASSERT_EQ(a.exitCode, 0) << a.err;
-  RunOptions patrolnv = options;
-  patrolnv.env["PLAT_LOG"] = logs.file("patrolnv");
-  patrolnv.env["PLAT_CAPTURE"] = captures.path() + ":1500,2500,3500";
-  RunResult b = run(binPath("patrolnv"), {binPath("patrolnv")}, patrolnv);
-  ASSERT_EQ(b.exitCode, 0) << b.err;
-  ASSERT_FALSE(b.timedOut);
+std::string flipList(int from, int to) {
+  std::string s;
+  for (int n = std::max(from, 1); n <= to; ++n) s += (s.empty() ? "" : ",") + std::to_string(n);
+  return s;
+}
 
-  const std::vector<Step> one = statesOf(logs.file("patrol")), two = statesOf(logs.file("patrolnv"));
+struct Picture {
+  int width = 0, height = 0;
+  std::vector<uint32_t> rgb;
+  bool read(const std::string& path) { return plat::ddraw::testing::readPng(path, &width, &height, &rgb); }
+  // The colour at the middle of the game-screen pixel (x, y) of the 352 x 240 game
+  // screen: `patrolnv` stretches the whole screen over 640 x 400, `patrol` shows game
+  // columns 16-335 as 2 x 2 pixels of 640 x 480.
+  uint32_t at(bool nv, int x, int y) const {
+    const int px = nv ? (2 * x + 1) * 640 / 704 : (x - 16) * 2 + 1;
+    const int py = nv ? (2 * y + 1) * 400 / 480 : y * 2 + 1;
+    if (px < 0 || py < 0 || px >= width || py >= height) return 0;
+    return rgb[size_t(py * width + px)];
+  }
+};
+
+// Text palettes' light grey and white, and yellow, as both builds show them.
+bool textColour(uint32_t c) {
+  const uint32_t r = (c >> 16) & 255, g = (c >> 8) & 255, b = c & 255;
+  return (r >= 200 && g >= 200 && b >= 200) || (r >= 200 && g >= 180 && b <= 64);
+}
+
+// The text cells (row x 44 + column) of rows [from, to) in which text shows.
+std::set<int> textCells(const Picture& p, bool nv, int from, int to) {
+  std::set<int> cells;
+  for (int row = from; row < to; ++row) {
+    for (int column = 2; column < 42; ++column) {
+      int lit = 0;
+      for (int y = 8 * row; y < 8 * row + 8; ++y) {
+        for (int x = 8 * column; x < 8 * column + 8; ++x) lit += textColour(p.at(nv, x, y)) ? 1 : 0;
+      }
+      if (lit >= 4) cells.insert(row * 44 + column);
+    }
+  }
+  return cells;
+}
+
+// How many of the 16 x 16 blocks of game lines [from, to) have, in both pictures, mean
+// colours within 40 of each other in each of red, green and blue; and how many there are.
+std::pair<int, int> sceneAgreement(const Picture& a, const Picture& b, int from, int to) {
+  int agree = 0, blocks = 0;
+  for (int by = from; by + 16 <= to; by += 16) {
+    for (int bx = 16; bx + 16 <= 336; bx += 16) {
+      int sum[2][3] = {};
+      for (int y = by; y < by + 16; ++y) {
+        for (int x = bx; x < bx + 16; ++x) {
+          for (int k = 0; k < 3; ++k) {
+            sum[0][k] += (a.at(true, x, y) >> (8 * k)) & 255;
+            sum[1][k] += (b.at(false, x, y) >> (8 * k)) & 255;
+          }
+        }
+      }
+      bool near = true;
+      for (int k = 0; k < 3; ++k) near = near && std::abs(sum[0][k] - sum[1][k]) <= 40 * 256;
+      agree += near ? 1 : 0;
+      ++blocks;
+    }
+  }
+  return {agree, blocks};
+}
+
+class TwoBuilds : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { run_ = new Run(); }
+  static void TearDownTestSuite() {
+    delete run_;
+    run_ = nullptr;
+  }
+
+  struct Run {
+    // Each program in a folder and a registry of live windows of its own, since they
+    // run at once: each keeps its own save file, and neither is the other's second copy.
+    TempDir game{"twobuilds"}, gameNv{"twobuildsnv"}, registry{"reg"}, registryNv{"regnv"}, logs{"log"};
+    TempDir captures{"cap"}, capturesNv{"capnv"};
+    bool ran = false;
+    std::string why;
+    Run() {
+      for (const TempDir* folder : {&game, &gameNv}) {
+        RunResult gen = run(binPath("datagen_lorvantis"), {binPath("datagen_lorvantis"), folder->path()}, RunOptions{});
+        if (gen.exitCode != 0) {
+          why = "the data set: " + gen.err;
+          return;
+        }
+      }
+      writeFile(logs.file("input"), script());
+      RunOptions options;
+      options.cwd = game.path();
+      options.env = {{"PLAT_BACKEND", "headless"}, {"PLAT_REGISTRY", registry.path()},
+                     {"PLAT_INPUT", logs.file("input")}, {"PLAT_FRAMES", std::to_string(kSteps)}};
+      options.unsetEnv = {"PLAT_FAIL", "PLAT_CD", "PLAT_CAPTURE", "PLAT_NV1_PORTS", "PLAT_DESKTOP"};
+      // The chip model draws every frame in software: minutes in the sanitizer build.
+      options.timeoutSeconds = 1500;
+      std::string nvFlips, patrolFlips;
+      for (const Screen& s : kScreens) {
+        nvFlips += (nvFlips.empty() ? "" : ",") + flipList(s.flip - kNvAround, s.flip + kNvAround);
+        patrolFlips += (patrolFlips.empty() ? "" : ",") + flipList(s.flip - kPatrolBefore, s.flip + kPatrolAfter);
+      }
+      RunOptions patrol = options;
+      patrol.env["PLAT_LOG"] = logs.file("patrol");
+      patrol.env["PLAT_CAPTURE"] = captures.path() + ":" + patrolFlips;
+      RunOptions patrolnv = options;
+      patrolnv.cwd = gameNv.path();
+      patrolnv.env["PLAT_REGISTRY"] = registryNv.path();
+      patrolnv.env["PLAT_LOG"] = logs.file("patrolnv");
+      patrolnv.env["PLAT_CAPTURE"] = capturesNv.path() + ":" + nvFlips;
+      Child a(binPath("patrol"), {binPath("patrol")}, patrol);
+      Child b(binPath("patrolnv"), {binPath("patrolnv")}, patrolnv);
+      const int endOfA = a.wait(options.timeoutSeconds), endOfB = b.wait(options.timeoutSeconds);
+      if (endOfA != 0 || endOfB != 0) {
+        why = "patrol ended with " + std::to_string(endOfA) + ", patrolnv with " + std::to_string(endOfB) +
+              " (-1: still running after " + std::to_string(int(options.timeoutSeconds)) + " s)";
+        return;
+      }
+      ran = true;
+    }
+    std::string flip(const TempDir& folder, int n) const {
+      char name[32];
+      std::snprintf(name, sizeof name, "flip-%06d.png", n);
+      return folder.file(name);
+    }
+  };
+
+  void SetUp() override { ASSERT_TRUE(run_->ran) << run_->why; }
+
+  static Run* run_;
+};
+TwoBuilds::Run* TwoBuilds::run_ = nullptr;
+
+TEST_F(TwoBuilds, OneInputScriptReachesTheSameGameStatesInBothBuilds) {
+  const std::vector<Step> one = statesOf(run_->logs.file("patrol")), two = statesOf(run_->logs.file("patrolnv"));
   ASSERT_GE(one.size(), size_t(kSteps));
   ASSERT_GE(two.size(), size_t(kSteps));
   size_t same = 0;
@@ -106,21 +278,76 @@ TEST(TwoBuilds, OneInputScriptReachesTheSameGameStatesInBothBuilds) {
   }
   EXPECT_GE(play, 3000);
   EXPECT_GE(hashes.size(), 2000u);
+}
 
-  // The chip model's frames of that play: the street, its people and the sky.
+TEST_F(TwoBuilds, EachScreenOnTheChipModelLooksAsRecorded) {
+  const Flips nv = flipsOf(run_->logs.file("patrolnv"));
   const std::string kept = binPath("../captures");
   mkdir(kept.c_str(), 0755);
-  for (const char* flip : {"001500", "002500", "003500"}) {
-    const std::string name = captures.file(std::string("flip-") + flip + ".png");
-    int w = 0, h = 0;
-    std::vector<uint32_t> rgb;
-    ASSERT_TRUE(plat::ddraw::testing::readPng(name, &w, &h, &rgb)) << name;
-    std::set<uint32_t> colours(rgb.begin(), rgb.end());
+  for (const Screen& s : kScreens) {
+    SCOPED_TRACE(s.name);
+    const std::string png = run_->flip(run_->capturesNv, s.flip);
+    Picture p;
+    ASSERT_TRUE(p.read(png)) << png;
+    const std::string keptPng = kept + "/patrolnv-" + s.name + ".png";
+    writeFile(keptPng, readFile(png));
+    // Most of the screen is drawn, in more than a few colours.
+    std::set<uint32_t> colours(p.rgb.begin(), p.rgb.end());
     size_t lit = 0;
-    for (uint32_t p : rgb) lit += p != 0 ? 1 : 0;
-    EXPECT_GT(lit, rgb.size() * 3 / 4) << flip;
-    EXPECT_GT(colours.size(), 20u) << flip;
-    writeFile(kept + "/patrolnv-stage1-" + flip + ".png", readFile(name));
+    for (uint32_t c : p.rgb) lit += (c & 0xFFFFFF) != 0 ? 1 : 0;
+    EXPECT_GT(lit, p.rgb.size() / 2);
+    EXPECT_GT(colours.size(), 8u);
+    ASSERT_TRUE(nv.hash.count(s.flip)) << "no flip " << s.flip;
+    EXPECT_EQ(nv.hash.at(s.flip), s.hash) << s.name << " (flip " << s.flip << ", step " << nv.step.at(s.flip)
+                                          << ") is now 0x" << std::hex << nv.hash.at(s.flip) << "ull; look at "
+                                          << keptPng;
+  }
+}
+
+TEST_F(TwoBuilds, EachScreenLooksAsPatrolsDoesAtTheSameStep) {
+  const Flips nv = flipsOf(run_->logs.file("patrolnv")), patrol = flipsOf(run_->logs.file("patrol"));
+  std::map<int, int> patrolFlipOfStep;
+  for (const auto& [flip, step] : patrol.step) patrolFlipOfStep.emplace(step, flip);
+  const std::string kept = binPath("../captures");
+  mkdir(kept.c_str(), 0755);
+  for (const Screen& s : kScreens) {
+    SCOPED_TRACE(s.name);
+    // The first of the screen's flips whose step `patrol` captured too.
+    int nvFlip = 0, patrolFlip = 0;
+    for (int n = s.flip - kNvAround; n <= s.flip + kNvAround && !nvFlip; ++n) {
+      if (!nv.step.count(n) || !patrolFlipOfStep.count(nv.step.at(n))) continue;
+      const int m = patrolFlipOfStep.at(nv.step.at(n));
+      if (m < s.flip - kPatrolBefore || m > s.flip + kPatrolAfter) continue;
+      nvFlip = n;
+      patrolFlip = m;
+    }
+    ASSERT_NE(nvFlip, 0) << "no step near flip " << s.flip << " was shown by both builds";
+    Picture a, b;
+    ASSERT_TRUE(a.read(run_->flip(run_->capturesNv, nvFlip)));
+    ASSERT_TRUE(b.read(run_->flip(run_->captures, patrolFlip)));
+    writeFile(kept + "/patrol-" + s.name + ".png", readFile(run_->flip(run_->captures, patrolFlip)));
+    const std::string where = "step " + std::to_string(nv.step.at(nvFlip)) + ": patrolnv flip " +
+                              std::to_string(nvFlip) + ", patrol flip " + std::to_string(patrolFlip);
+    if (s.look == Look::kText) {
+      // The chip model's cells drop some strokes one texel wide (its resampling of a
+      // cell over 14.5 x 13.3 pixels), which can leave a cell of thin strokes below the
+      // count: 19 of 20 of the cells lit in either build are lit in both.
+      const std::set<int> shown = textCells(b, false, s.from, s.to), nvShown = textCells(a, true, s.from, s.to);
+      std::set<int> either = shown, differ;
+      either.insert(nvShown.begin(), nvShown.end());
+      for (int c : either) {
+        if (shown.count(c) != nvShown.count(c)) differ.insert(c);
+      }
+      EXPECT_GE(shown.size(), 4u) << "the screen shows some text (" << where << ")";
+      std::string cells;
+      for (int c : differ) cells += " " + std::to_string(c / 44) + ":" + std::to_string(c % 44);
+      EXPECT_LE(differ.size() * 20, either.size()) << "text cells (row:column) lit in one build only:" << cells
+                                                   << " (" << where << ")";
+    } else {
+      // The two renderers' edges, shading and sky differ: four of five blocks alike.
+      const auto [agree, blocks] = sceneAgreement(a, b, s.from, s.to);
+      EXPECT_GE(agree * 5, blocks * 4) << agree << " of " << blocks << " blocks alike, " << where;
+    }
   }
 }
 

@@ -109,8 +109,14 @@ TEST_F(PatrolNvWindow, TheDeviceDialogsHelpFitsAndClosingTheDialogGivesTheGameTh
   ASSERT_FALSE(dialog.empty());
   // Help: the box comes up inside the screen.
   const std::vector<std::string> before = visibleWindows();
-  clickIn(dialog, kHelpX, kButtonsY);
-  ASSERT_TRUE(waitFor(10, [&] { return log().find("help file=\"lv.hlp\" command=1") != std::string::npos; })) << log();
+  // (A click the server delivers before it has mapped the new window is lost: the
+  // click is given again until the help comes, as a player clicks again.)
+  bool help = false;
+  for (int attempt = 0; attempt < 5 && !help; ++attempt) {
+    clickIn(dialog, kHelpX, kButtonsY);
+    help = waitFor(4, [&] { return log().find("help file=\"lv.hlp\" command=1") != std::string::npos; });
+  }
+  ASSERT_TRUE(help) << log();
   std::string box;
   waitFor(10, [&] {
     for (const std::string& id : visibleWindows()) {

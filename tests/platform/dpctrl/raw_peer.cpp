@@ -179,6 +179,7 @@ bool RawPeer::read(uint8_t* type, std::string* payload, double seconds) {
 }
 
 bool RawPeer::waitClosed(double seconds) {
+  if (fd_ < 0) return true;  // closed on this side: nothing more can come
   double end = now() + seconds;
   for (;;) {
     pollfd p{fd_, POLLIN, 0};

@@ -1,0 +1,41 @@
+// The test main's report of a failing test: the output of the children its suite's
+// SetUpTestSuite started (once per suite), of those the test started and of those
+// still running; nothing of the children of tests and suites that passed.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/support/process.h"
+
+using namespace testsupport;
+
+namespace {
+
+size_t countOf(const std::string& text, const std::string& what) {
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+TEST(TestMain, AFailingTestShowsTheOutputOfItsChildrenAndOfItsSuitesSetUp) {
+  RunOptions o;
+  o.unsetEnv = {"CI", "GTEST_TOTAL_SHARDS", "GTEST_SHARD_INDEX"};
+  RunResult r = run(binPath("harness_probe"), {binPath("harness_probe")}, o);
+  EXPECT_NE(r.exitCode, 0);
+  struct Case {
+    const char* text;
+    size_t times;  // in the output of the printed children (the command lines say it once more)
+  } cases[] = {
+      {"output-of-the-suite-set-up", 1},        // with the first failing test only
+      {"output-of-the-first-failing-test", 1},  // with its own failure
+      {"output-of-a-running-server", 2},        // with each failure, as far as it wrote
+      {"output-of-a-passing-test", 0},
+      {"output-of-a-passing-suite-set-up", 0},
+  };
+  for (const Case& c : cases) {
+    const size_t lines = countOf(r.out, std::string("\n") + c.text + "\n");
+    EXPECT_EQ(lines, c.times) << c.text << " in:\n" << r.out;
+  }
+}
+
+}  // namespace

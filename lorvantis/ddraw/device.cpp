@@ -1,4 +1,4 @@
-#include "lorvantis/ddraw/device.h"
+#include "lorvantis/front/peripheral.h"
 
 #include "lorvantis/ddraw/host.h"
 #include "lorvantis/front/gun.h"
@@ -37,12 +37,6 @@ uint32_t mouseWord(int32_t slot) {
     g_NetPauseRequest = 0;
   }
   return w;
-}
-
-void recentreMouse() {
-  const uint32_t w = g_RenderHiRes ? 640 : 320, h = g_RenderHiRes ? 480 : 240;
-  g_MousePosition = ((h / 2) << 16) | (w / 2);
-  Gun_MouseAimCentred();
 }
 
 }  // namespace
@@ -120,24 +114,14 @@ void Dev_ApplySettings() {
   g_PollKinds[1] = Dev_KindAndMasks(1);
 }
 
-int32_t Dev_StartPressed(int32_t player) {
-  const int p = player == 0 ? 0 : 1;
-  GunContext& g = g_GunContexts[p];
-  switch (g_PollKinds[p]) {
-    case kPollPad:
-    case kPollKeys: return (g.pressed & kButtonStart) ? 1 : 0;
-    case kPollJoystick:
-    case kPollMouse:
-      if (!(g.pressed & kButtonA)) return 0;
-      g.pressed = static_cast<uint16_t>(g.pressed & ~kButtonA);
-      if (g_PollKinds[p] == kPollMouse) recentreMouse();
-      return 1;
-    default: return 0;
-  }
+void Dev_RecentreMouse() {
+  const uint32_t w = g_RenderHiRes ? 640 : 320, h = g_RenderHiRes ? 480 : 240;
+  g_MousePosition = ((h / 2) << 16) | (w / 2);
+  Gun_MouseAimCentred();
 }
 
 int32_t Dev_CenterCursor(int32_t axis) {
-  recentreMouse();
+  Dev_RecentreMouse();
   g_PeripheralSlots[kPlayer1Slot].x = kScreenCentreX;
   g_PeripheralSlots[kPlayer1Slot].y = kScreenCentreY;
   return axis != 0 ? kScreenCentreX : kScreenCentreY;

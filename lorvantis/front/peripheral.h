@@ -3,9 +3,10 @@
 // per-player gun context, the empty substitutes for the console's peripheral port
 // calls, and the poll that fills the records once per game step.
 //
-// The poll itself is shared; reading the PC devices (keys, joystick, mouse) into a
-// record belongs to each build: `patrol` defines the Dev_ routines and
-// Gun_PollDevice in lorvantis/ddraw/device.cpp.
+// The poll itself is shared (peripheral.cpp), and so is the Start test of the PC
+// devices (devices.cpp); reading the PC devices (keys, joystick, mouse) into a record
+// belongs to each build: the other Dev_ routines and Gun_PollDevice are in
+// lorvantis/ddraw/device.cpp for `patrol` and lorvantis/nv1/input.cpp for `patrolnv`.
 #pragma once
 
 #include <cstdint>
@@ -163,6 +164,19 @@ void Gun_PollPeripherals();
 void Gun_PollDevices();
 
 // --- The PC devices (defined by each build) --------------------------------------------------
+// Poll kinds: which PC device fills a player's slot.
+constexpr uint32_t kPollPad = 2;         // console pad: no PC device; the slot reports no button
+constexpr uint32_t kPollLightGun = 37;   // console light gun: nothing is read
+constexpr uint32_t kPollKeys = 52;       // the player's eight keys
+constexpr uint32_t kPollJoystick = 225;  // the first joystick
+constexpr uint32_t kPollMouse = 227;
+constexpr uint32_t kPollNone = 255;
+
+// Per player (0 = slot 0, 1 = slot 15): the poll kind (Dev_ApplySettings sets it) and
+// the previous button word (active-high).
+extern uint32_t g_PollKinds[2];
+extern uint16_t g_PreviousButtons[2];
+
 // Fills slot 0 (player 1) or 15 (player 2) from the player's PC device by its poll kind.
 void Gun_PollDevice(int32_t slot);
 // Player 0 or 1: the button word of the player's eight keys, active-high.
@@ -174,11 +188,16 @@ uint16_t Dev_ReadJoystick();
 uint32_t Dev_KindAndMasks(int32_t player);
 // Both players' slot kinds and poll kinds from the device settings.
 void Dev_ApplySettings();
-// 1 when the player (0 or 1) pressed Start in this step (the trigger for the joystick
-// and the mouse, whose edge it consumes).
-int32_t Dev_StartPressed(int32_t player);
 // Re-centres the mouse aim and puts player 1's slot at 176,120; returns 176 when `axis`
 // is not 0, else 120.
 int32_t Dev_CenterCursor(int32_t axis);
+// The mouse aim back to the centre of the build's screen.
+void Dev_RecentreMouse();
+
+// --- Shared by both builds (devices.cpp) ------------------------------------------------------
+// 1 when the player (0 or 1) pressed Start in this step, by the player's poll kind: the
+// Start edge of the pad and the keys, the trigger edge of the joystick and the mouse
+// (which it consumes; the mouse aim is re-centred).
+int32_t Dev_StartPressed(int32_t player);
 
 }  // namespace lorv

@@ -155,24 +155,7 @@ void Gun_PollDevice(int32_t slot) {
   }
 }
 
-int32_t Dev_StartPressed(int32_t player) {
-  const int p = player == 0 ? 0 : 1;
-  GunContext& g = g_GunContexts[p];
-  switch (g_PollKinds[p]) {
-    case kPollPad:
-    case kPollKeys: return (g.pressed & kButtonStart) ? 1 : 0;
-    case kPollJoystick:
-    case kPollMouse:
-      // The trigger stands for Start; its edge is taken.
-      if (!(g.pressed & kButtonA)) return 0;
-      g.pressed = static_cast<uint16_t>(g.pressed & ~kButtonA);
-      if (g_PollKinds[p] == kPollMouse) Dev_CenterCursor(0);
-      return 1;
-    default: return 0;
-  }
-}
-
-int32_t Dev_CenterCursor(int32_t axis) {
+void Dev_RecentreMouse() {
   // The aim follows the cursor in the client area, so the cursor goes to its centre.
   g_MousePos = (static_cast<uint32_t>(kClientHeight / 2) << 16) | static_cast<uint32_t>(kClientWidth / 2);
   g_MousePosition = (static_cast<uint32_t>(kAimCentreY) << 16) | kAimCentreX;
@@ -184,6 +167,10 @@ int32_t Dev_CenterCursor(int32_t axis) {
   g_PeripheralSlots[kPlayer1Slot].x = kAimCentreX;
   g_PeripheralSlots[kPlayer1Slot].y = kAimCentreY;
   Gun_MouseAimCentred();
+}
+
+int32_t Dev_CenterCursor(int32_t axis) {
+  Dev_RecentreMouse();
   return axis != 0 ? kAimCentreX : kAimCentreY;
 }
 

@@ -11,17 +11,6 @@
 
 namespace lorv {
 
-// Poll kinds of Dev_KindAndMasks.
-constexpr uint32_t kPollPad = 2;
-constexpr uint32_t kPollKeys = 52;
-constexpr uint32_t kPollJoystick = 225;
-constexpr uint32_t kPollMouse = 227;
-constexpr uint32_t kPollNone = 255;
-
-// Each player's poll kind (set by Dev_ApplySettings) and last button word (for the edges).
-extern uint32_t g_PollKinds[2];
-extern uint16_t g_PreviousButtons[2];
-
 // An NV1 pad word (1 = pressed) as the console pad word.
 uint16_t Nv_PadToConsole(uint16_t word);
 

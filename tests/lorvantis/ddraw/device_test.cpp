@@ -4,7 +4,7 @@
 
 #include <initializer_list>
 
-#include "lorvantis/ddraw/device.h"
+#include "lorvantis/front/peripheral.h"
 #include "lorvantis/ddraw/host.h"
 #include "lorvantis/front/gun.h"
 #include "lorvantis/front/loop.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "lorvantis/ddraw/device.h"
+#include "lorvantis/front/peripheral.h"
 #include "lorvantis/ddraw/setup.h"
 #include "lorvantis/front/colour.h"
 #include "platform/mm/testing.h"

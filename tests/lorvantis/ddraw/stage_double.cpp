@@ -5,10 +5,10 @@
 // followed by the background update. The display settings, the stage and the
 // camera come from STAGE.INI in the current folder ([Display] Render, Screen, Depth,
 // Detail; [Stage] Stage, Row, Scenery, Position, X, Y, Z, Pitch, Yaw, Speed, Turn),
-// so a test can capture the same scene in every display mode.
+// so a test can capture the same scene in every display mode. The game's other
+// routines are its stand-ins (their first calls logged), its maths the table maths.
 #include <cstdio>
 #include <cstdlib>
-#include <set>
 #include <string>
 
 #include "lorvantis/ddraw/host.h"
@@ -23,63 +23,10 @@
 #include "lorvantis/front/stagebg.h"
 #include "lorvantis/front/vreg.h"
 #include "platform/win/kernel.h"
-#include "tests/support/stand_in.h"
+#include "tests/lorvantis/support/game_stand_in.h"
 #include "platform/win/runtime.h"
 
 namespace lorv {
-
-uint16_t g_SystemMode = 0;
-uint16_t g_GameMode = 0;
-uint16_t g_NextGameMode = 0;
-uint16_t g_SavedSystemMode = 0;
-uint32_t g_PlayFrames = 0;
-int8_t g_PauseLatch = 0;
-uint8_t g_OpeningMovieFlag = 0;
-uint32_t g_RandomSeed = 0;
-uint16_t g_ScreenFilter = 0;
-uint16_t g_LogoPictureFlag = 0;
-uint8_t g_MirrorOption = 0;
-int32_t g_TextureSetIndex = 0;
-int32_t g_ScrollSetIndex = 0;
-int32_t g_SkySetIndex = 0;
-RailCamera g_RailCamera;
-uint16_t g_SceneryIndex = 0;
-int32_t g_DataSet = 0;
-uint8_t g_TitleStageChoice = 0;
-uint16_t g_SceneResultsTimer = 0;
-uint8_t g_FixDataBuffer[328960];
-uint8_t* g_TextureBuffers[2] = {nullptr, nullptr};
-
-struct PlayerStats {
-  int16_t words[8];
-};
-PlayerStats g_PlayerStats;
-GameRecord g_GameRecord;
-SaveFlags g_SaveFlags;
-GunBlock g_GunBlocks[2];
-
-STAND_IN_FN(void, Opm_ApplyGunSettings, (GunContext * context))
-STAND_IN_FN(void, Wave_Request, (uint32_t request))
-STAND_IN_FN(void, Osd_ShowSight, (GunContext * context))
-STAND_IN_FN(void, Osd_HideSight, (GunContext * context))
-STAND_IN(Osd_ClearSightPatterns)
-STAND_IN_FN(void, Osd_ReloadPrompt, (GunContext * context, int32_t show))
-STAND_IN_FN(void, Osd_ClearWeaponGauges, (GunContext * context))
-STAND_IN_FN(void, Osd_WeaponIcon, (GunContext * context))
-STAND_IN_FN(void, Osd_RoundCount, (GunContext * context))
-STAND_IN_FN(void, Osd_AmmoGauge0, (GunContext * context))
-STAND_IN_FN(void, Osd_AmmoGauge1, (GunContext * context))
-STAND_IN_FN(void, Osd_AmmoGauge2, (GunContext * context))
-STAND_IN_FN(void, Osd_AmmoGauge3, (GunContext * context))
-STAND_IN_FN(void, Osd_AmmoGauge4, (GunContext * context))
-STAND_IN_FN(void, Osd_AmmoGauge5, (GunContext * context))
-STAND_IN(Ldr_ErrorScreen)
-
-float Mth_Sin(uint16_t angle) { return Mst_TableSin(angle); }
-float Mth_Cos(uint16_t angle) { return Mst_TableCos(angle); }
-float Mth_Tan(int16_t angle) { return Mst_TableSin(static_cast<uint16_t>(angle)) / Mst_TableCos(static_cast<uint16_t>(angle)); }
-float Mth_MulF(float a, float b) { return a * b; }
-float Mth_DivF(float a, float b) { return b / a; }
 
 namespace {
 
@@ -180,17 +127,7 @@ void Ldr_FixData() {}
 
 }  // namespace lorv
 
-namespace {
-
-std::set<std::string> g_reached;
-
-void recordStandIn(const char* name) {
-  if (g_reached.insert(name).second) plat::logf("double", "reached=%s", name);
-}
-
-}  // namespace
-
 int WinMain(plat::win::HINSTANCE instance, plat::win::HINSTANCE previous, char* commandLine, int show) {
-  standin::setHook(recordStandIn);
+  lorvtest::logStandInsReached();
   return lorv::WinMain(instance, previous, commandLine, show);
 }

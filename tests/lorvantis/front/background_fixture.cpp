@@ -13,18 +13,6 @@
 #include "lorvantis/front/vreg.h"
 #include "tests/support/stand_in.h"
 
-namespace lorv {
-
-// The game's maths (the table sine of the matrix stack, as the game's own routines),
-// in place of the game's weak stand-ins.
-float Mth_Sin(uint16_t angle) { return Mst_TableSin(angle); }
-float Mth_Cos(uint16_t angle) { return Mst_TableCos(angle); }
-float Mth_Tan(uint16_t angle) { return Mst_TableSin(angle) / Mst_TableCos(angle); }
-float Mth_MulF(float a, float b) { return a * b; }
-float Mth_DivF(float a, float b) { return b / a; }
-
-}  // namespace lorv
-
 namespace lorvtest {
 
 void resetBackground() {

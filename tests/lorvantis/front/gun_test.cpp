@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "lorvantis/ddraw/device.h"
+#include "lorvantis/front/peripheral.h"
 #include "lorvantis/front/game.h"
 #include "lorvantis/front/gun.h"
 #include "lorvantis/front/loop.h"

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "lorvantis/ddraw/device.h"
+#include "lorvantis/front/peripheral.h"
 #include "lorvantis/ddraw/host.h"
 #include "lorvantis/ddraw/picture.h"
 #include "lorvantis/ddraw/setup.h"

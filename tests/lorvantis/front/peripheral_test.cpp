@@ -2,7 +2,7 @@
 // ports and the slots it skips.
 #include <gtest/gtest.h>
 
-#include "lorvantis/ddraw/device.h"
+#include "lorvantis/front/peripheral.h"
 #include "lorvantis/front/gun.h"
 #include "lorvantis/front/peripheral.h"
 #include "platform/mm/testing.h"

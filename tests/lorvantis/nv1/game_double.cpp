@@ -7,7 +7,6 @@
 // first call ("double reached=<name>").
 #include <cstdio>
 #include <cstring>
-#include <set>
 #include <string>
 
 #include "lorvantis/front/display.h"
@@ -25,76 +24,13 @@
 #include "lorvantis/nv1/media.h"
 #include "lorvantis/nv1/shell.h"
 #include "padsetup/setdialog.h"
-#include "tests/support/stand_in.h"
+#include "tests/lorvantis/support/game_stand_in.h"
 #include "platform/win/runtime.h"
 #include "platform/win/user.h"
 
 namespace lorv {
 
-uint16_t g_SystemMode = 0;
-uint16_t g_GameMode = 0;
-uint16_t g_NextGameMode = 0;
-uint16_t g_SavedSystemMode = 0;
-uint32_t g_PlayFrames = 0;
-int8_t g_PauseLatch = 0;
-uint8_t g_OpeningMovieFlag = 0;
-uint32_t g_RandomSeed = 0;
-uint16_t g_ScreenFilter = 0;
-uint16_t g_LogoPictureFlag = 0;
-uint8_t g_MirrorOption = 0;
-int32_t g_TextureSetIndex = 0;
-int32_t g_ScrollSetIndex = 0;
-int32_t g_SkySetIndex = 0;
-int32_t g_GameBuild = kBuildPatrol;
 NvSaveExtras g_NvSaveExtras;
-RailCamera g_RailCamera;
-uint16_t g_SceneryIndex = 0;
-int32_t g_DataSet = 0;
-uint8_t g_TitleStageChoice = 0;
-uint16_t g_SceneResultsTimer = 0;
-struct PlayerStats {
-  int16_t words[8];
-};
-PlayerStats g_PlayerStats;
-GameRecord g_GameRecord;
-SaveFlags g_SaveFlags;
-GunBlock g_GunBlocks[2];
-uint8_t g_FixDataBuffer[328960];
-
-STAND_IN_FN(void, Opm_ApplyGunSettings, (GunContext * context))
-STAND_IN_FN(void, Wave_Request, (uint32_t request))
-STAND_IN_FN(void, Osd_ShowSight, (GunContext * context))
-STAND_IN_FN(void, Osd_HideSight, (GunContext * context))
-STAND_IN(Osd_ClearSightPatterns)
-STAND_IN_FN(void, Osd_ReloadPrompt, (GunContext * context, int32_t show))
-STAND_IN_FN(void, Osd_ClearWeaponGauges, (GunContext * context))
-STAND_IN_FN(void, Osd_WeaponIcon, (GunContext * context))
-STAND_IN_FN(void, Osd_RoundCount, (GunContext * context))
-STAND_IN_FN(void, Osd_AmmoGauge0, (GunContext * context))
-STAND_IN_FN(void, Osd_AmmoGauge1, (GunContext * context))
-STAND_IN_FN(void, Osd_AmmoGauge2, (GunContext * context))
-STAND_IN_FN(void, Osd_AmmoGauge3, (GunContext * context))
-STAND_IN_FN(void, Osd_AmmoGauge4, (GunContext * context))
-STAND_IN_FN(void, Osd_AmmoGauge5, (GunContext * context))
-STAND_IN_FN(float, Mth_Sin, (uint16_t angle))
-STAND_IN_FN(float, Mth_Cos, (uint16_t angle))
-STAND_IN_FN(float, Mth_Tan, (int16_t angle))
-STAND_IN_FN(float, Mth_MulF, (float a, float b))
-STAND_IN_FN(float, Mth_DivF, (float a, float b))
-STAND_IN(Plr_PauseStep)
-STAND_IN(Ldr_ErrorScreen)
-STAND_IN(Ldr_CameraData)
-STAND_IN(Ldr_ScrollSet)
-STAND_IN(Ldr_SkySet)
-STAND_IN(Ldr_ModelSetCommon)
-STAND_IN(Ldr_ModelSet)
-STAND_IN(Ldr_ModelSetSt3b)
-STAND_IN(Ldr_EndingModels)
-STAND_IN(Ldr_TextureCommon)
-STAND_IN(Ldr_TextureSet)
-STAND_IN(Ldr_TextureSt3b)
-STAND_IN(Ldr_EndingTexture)
-STAND_IN(Ldr_TextureTable)
 
 namespace {
 uint32_t g_steps = 0;
@@ -235,17 +171,7 @@ extern "C" int32_t SetDialog(plat::win::HINSTANCE, plat::win::HWND, uint32_t ava
   return 1;
 }
 
-namespace {
-
-std::set<std::string> g_reached;
-
-void recordStandIn(const char* name) {
-  if (g_reached.insert(name).second) plat::logf("double", "reached=%s", name);
-}
-
-}  // namespace
-
 int WinMain(plat::win::HINSTANCE instance, plat::win::HINSTANCE previous, char* commandLine, int show) {
-  standin::setHook(recordStandIn);
+  lorvtest::logStandInsReached();
   return lorv::Shell_WinMain(instance, previous, commandLine, show);
 }

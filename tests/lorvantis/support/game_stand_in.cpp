@@ -1,10 +1,17 @@
-// The light-gun game replaced, for the tests of the platform side (front end, shell,
-// screen, sound, netplay): the game's routines that the platform calls are recorded
-// stand-ins (a test's CallRecorder sees them and can act in their place), and
-// the game's words are plain storage.
+// The light-gun game replaced, for the tests and test programs of the platform side
+// (front end, shell, screen, sound, netplay): the game's routines that the platform
+// calls are recorded stand-ins (a test's CallRecorder sees them and can act in their
+// place). The game's words are its own (lorvantis/game/words.cpp); the loader's
+// buffers that the platform reads are empty here.
+#include "tests/lorvantis/support/game_stand_in.h"
+
+#include <set>
+#include <string>
+
 #include "lorvantis/front/game.h"
 #include "lorvantis/front/loop.h"
 #include "lorvantis/front/peripheral.h"
+#include "platform/win/runtime.h"
 #include "tests/support/stand_in.h"
 
 namespace lorv {
@@ -55,38 +62,24 @@ STAND_IN_FN(void, Osd_AmmoGauge3, (GunContext * context))
 STAND_IN_FN(void, Osd_AmmoGauge4, (GunContext * context))
 STAND_IN_FN(void, Osd_AmmoGauge5, (GunContext * context))
 
-int32_t g_GameBuild = kBuildPatrol;
-uint16_t g_SystemMode = 0;
-uint16_t g_GameMode = 0;
-uint16_t g_NextGameMode = 0;
-uint16_t g_SavedSystemMode = 0;
-uint32_t g_PlayFrames = 0;
-int8_t g_PauseLatch = 0;
-uint8_t g_OpeningMovieFlag = 0;
-uint32_t g_RandomSeed = 0;
-uint16_t g_ScreenFilter = 0;
-uint16_t g_LogoPictureFlag = 0;
-uint8_t g_MirrorOption = 0;
-int32_t g_TextureSetIndex = 0;
-int32_t g_ScrollSetIndex = 0;
-int32_t g_SkySetIndex = 0;
-int32_t g_DataSet = 0;
-uint8_t g_TitleStageChoice = 0;
-uint16_t g_SceneResultsTimer = 0;
-uint16_t g_SceneryIndex = 0;
-int16_t g_AreaTransition = 0;
 RailCamera g_RailCamera;
 uint8_t g_FixDataBuffer[328960];
 uint8_t* g_TextureBuffers[2] = {nullptr, nullptr};
 
-// Storage only: the record's fields are the game's.
-struct PlayerStats {
-  int16_t words[7];
-  void* rankingPlayer;
-};
-PlayerStats g_PlayerStats;
-GameRecord g_GameRecord;
-SaveFlags g_SaveFlags;
-GunBlock g_GunBlocks[2];
-
 }  // namespace lorv
+
+namespace lorvtest {
+
+namespace {
+
+std::set<std::string> g_reached;
+
+void logOnce(const char* name) {
+  if (g_reached.insert(name).second) plat::logf("double", "reached=%s", name);
+}
+
+}  // namespace
+
+void logStandInsReached() { standin::setHook(logOnce); }
+
+}  // namespace lorvtest

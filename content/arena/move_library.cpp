@@ -483,7 +483,7 @@ void jumps(Library& lib) {
   // jump-kick entry 148: a back flip (move 35), the jump choice's own request,
   // which follows up at its landing with a spinning kick (slot 11, move 66).
   {
-    MoveRecordDesc r = record(34, kAttackRunning | kCarryRoot);  // played whole, not interrupted
+    MoveRecordDesc r = record(34, kAttackRunning | kCarryRoot);        // played whole, not interrupted
     r.fields[22] = {22, static_cast<uint32_t>(mv::kBackFlipKick), 0};  // slot 11 from frame 22
     Pose up = tuck;
     up.grounded = true;
@@ -499,7 +499,11 @@ void jumps(Library& lib) {
     spinKick.yaw = 200;
     back.yaw = 340;
     lib.common(mv::kBackFlipKick, attackRecord(st), st.length,
-               {{1, c}, {st.windUp - 2, spin}, {st.windUp + 1, spinKick}, {st.window, spinKick}, {st.recovery, back},
+               {{1, c},
+                {st.windUp - 2, spin},
+                {st.windUp + 1, spinKick},
+                {st.window, spinKick},
+                {st.recovery, back},
                 {st.length, s}});
   }
   // Pounce onto a lying opponent.

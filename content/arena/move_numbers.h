@@ -40,8 +40,8 @@ constexpr int kLowGuardDown = 165;
 constexpr int kHighGuardUp = 166;
 constexpr int kFallMid = 839;
 constexpr int kFallLow = 817;
-constexpr int kBackFlip = 35;        // the back jump's kick of a move list whose entry 148 is move 66
-constexpr int kBackFlipKick = 66;    // its follow-up (slot 11); the certification's move group 4
+constexpr int kBackFlip = 35;             // the back jump's kick of a move list whose entry 148 is move 66
+constexpr int kBackFlipKick = 66;         // its follow-up (slot 11); the certification's move group 4
 constexpr int kShownWinnerPose = 470;     // the pose of a side shown as winner (round-end motions)
 constexpr int kShownWinnerPoseVun = 867;  // VUN's pose of it
 

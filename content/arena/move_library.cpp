@@ -992,7 +992,93 @@ void specialStrike(Library& lib, const SpecialStrike& d) {
   }
 }
 
+// The holds 760 (standing) and 769 (low): the opponent is held in move 761 or
+// 770 and squeezed until frame 60, when the hold's damage lands. Eighteen or
+// more presses of the held fighter before frame 48 break it: from frame 48 the
+// holder is shoved back (its slot 30) and the held fighter twists free (the
+// slot 30 of its move, which deals no damage).
+constexpr int kHoldLength = 72;
+constexpr int kHoldBreakFrame = 48;
+constexpr int kHoldDamageFrame = 60;
+
+void holdThrow(Library& lib, const SpecialThrow& d) {
+  const Pose s = stance();
+  const bool low = d.number == 769;
+  MoveRecordDesc r = record(kHoldLength, kAttackRunning | kCarryRoot, kLayerOut);
+  ThrowData t;
+  t.thrownMove = static_cast<uint32_t>(low ? mv::kHeldLow : mv::kHeldStanding);
+  t.damage = d.damage;
+  t.reach = fx(1.3);
+  r.fields[4] = throwData(t);
+  addEvent(r, 12, 247, {4});
+  r.extMask |= 1u << 11;
+  r.extFields[11] = {kHoldBreakFrame, static_cast<uint32_t>(mv::kHoldShovedOff), 0};
+  Pose grab = low ? crouch() : s;
+  grab.left = {80, 30, 40, 90};
+  grab.right = {80, 30, 40, 90};
+  grab.lean = 20;
+  Pose squeeze = grab;
+  squeeze.left.across = 70;
+  squeeze.right.across = 70;
+  squeeze.lean = 8;
+  squeeze.pitch = -6;
+  lib.add(d.number, fileOf(d.owner), r,
+          keyedMotion(kHoldLength, {{1, s},
+                                    {2, thrower(s)},
+                                    {8, thrower(grab)},
+                                    {16, thrower(squeeze)},
+                                    {kHoldDamageFrame, thrower(squeeze)},
+                                    {kHoldDamageFrame + 4, thrower(grab)},
+                                    {kHoldLength, thrower(s)}}));
+
+  Pose held = low ? crouch() : s;
+  held.left = {130, 50, 0, 60};
+  held.right = {130, 50, 0, 60};
+  held.lean = -14;
+  Pose sag = held;
+  sag.lean = 24;
+  sag.left = {30, 20, 0, 20};
+  sag.right = {30, 20, 0, 20};
+  MoveRecordDesc h = record(kHoldLength, kCarryRoot, kLayerOut);
+  h.fields[2] = motionControl({0, 0, kHoldDamageFrame, 0, 0, 0});
+  h.extMask |= 1u << 11;
+  h.extFields[11] = {kHoldBreakFrame, static_cast<uint32_t>(mv::kHoldBreak), 0};
+  lib.common(low ? mv::kHeldLow : mv::kHeldStanding, h, kHoldLength,
+             {{1, s}, {8, held}, {kHoldDamageFrame - 2, held}, {kHoldDamageFrame + 2, sag}, {kHoldLength, s}});
+}
+
+// The two ways out of a broken hold, both common moves: the holder shoved
+// back, and the held fighter twisting free, which takes no damage (its throw
+// field carries none) when it lands on its feet at frame 20.
+void holdBreakMoves(Library& lib) {
+  const Pose s = stance();
+  {
+    Pose shoved = thrower(s), back = thrower(s);
+    shoved.lean = -20;
+    shoved.left = {60, 60, 0, 30};
+    shoved.right = {60, 60, 0, 30};
+    back.forward = fx(1.5);
+    lib.common(mv::kHoldShovedOff, record(24, kAttackRunning | kCarryRoot, kLayerOut), 24,
+               {{1, thrower(s)}, {6, shoved}, {16, back}, {24, back}});
+  }
+  {
+    MoveRecordDesc r = record(24, kAttackRunning | kCarryRoot, kLayerOut);
+    r.fields[2] = motionControl({0, 0, 20, 0, 0, 0});
+    r.fields[4] = throwData(ThrowData{});
+    Pose twist = s, loose = s;
+    twist.twist = 60;
+    twist.left = {100, 70, 0, 40};
+    twist.right = {100, 70, 0, 40};
+    loose.forward = fx(-0.5);
+    lib.common(mv::kHoldBreak, r, 24, {{1, s}, {6, twist}, {16, loose}, {24, loose}});
+  }
+}
+
 void specialThrow(Library& lib, const SpecialThrow& d) {
+  if (d.number == 760 || d.number == 769) {
+    holdThrow(lib, d);
+    return;
+  }
   const Pose s = stance();
   MoveRecordDesc r = record(52, kAttackRunning | kCarryRoot, kLayerOut);
   ThrowData t;
@@ -1136,6 +1222,7 @@ void specialMoves(Library& lib) {
   for (const SpecialStrike& d : kSpecialStrikes) specialStrike(lib, d);
   for (const SpecialThrow& d : kSpecialThrows) specialThrow(lib, d);
   thrownMoves(lib);
+  holdBreakMoves(lib);
   slideMove(lib, 265);
   pounceMoves(lib);
 }

@@ -38,9 +38,9 @@ class FightTest : public testing::ActionTest {
   }
   // One frame: player 1's pad (the notation of the control fixture), both
   // control frames (player 2 without input), then the fight frame.
-  void frame(const std::string& held) {
+  void frame(const std::string& held, uint16_t held2 = 0) {
     pad(p1(), PadBits(held));
-    pad(p2(), 0);
+    pad(p2(), held2);
     fightFrame();
   }
   void pad(uint8_t* f, uint16_t held) {
@@ -164,6 +164,70 @@ TEST_F(FightTest, AJumpBackWithKickIsTheBackFlipAndItsKickForOskAndVunOnly) {
     if (c.flips && kick != moves.end()) {
       EXPECT_EQ(*(kick - 1), 35u);  // the kick follows the flip
     }
+  }
+}
+
+TEST_F(FightTest, AHeldFighterMashingBreaksTheHoldOtherwiseItsDamageLands) {
+  namespace mv = content::arena::mv;
+  // HOL (character 2) holds RNK; the held fighter presses Punch every other
+  // frame from the grab on, `presses` times. Either player may be the holder.
+  struct Case {
+    uint32_t hold;
+    uint32_t held;
+    int presses;
+    bool breaks;
+    bool holderIsP2;
+  } cases[] = {{760, mv::kHeldStanding, 0, false, false}, {760, mv::kHeldStanding, 10, false, false},
+               {760, mv::kHeldStanding, 20, true, false}, {769, mv::kHeldLow, 20, true, false},
+               {760, mv::kHeldStanding, 20, true, true},  {760, mv::kHeldStanding, 0, false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.hold << " presses " << c.presses << (c.holderIsP2 ? " held p1" : ""));
+    SetUp();
+    if (c.holderIsP2) {
+      start(0, 2);
+    } else {
+      start(2, 0);
+    }
+    uint8_t* holder = c.holderIsP2 ? p2() : p1();
+    uint8_t* held = c.holderIsP2 ? p1() : p2();
+    SetFS32(p1(), fgt::kPosX, -0x8000);
+    SetFS32(p2(), fgt::kPosX, 0x8000);
+    SetF32(holder, fgt::kQueued, Command(kActNage, c.hold));
+    frame("-");
+    ASSERT_EQ(MoveNumber(holder), c.hold);
+    ASSERT_EQ(MoveNumber(held), c.held);
+    std::vector<uint32_t> holderMoves{MoveNumber(holder)}, heldMoves{MoveNumber(held)};
+    int broke = -1;
+    for (int i = 0, pressed = 0; i < 120; ++i) {
+      const bool press = i % 2 == 0 && pressed < c.presses;
+      pressed += press;
+      if (c.holderIsP2) {
+        frame(press ? "P" : "-");
+      } else {
+        frame("-", press ? pad::kPunch : 0);
+      }
+      if (holderMoves.back() != MoveNumber(holder)) holderMoves.push_back(MoveNumber(holder));
+      if (heldMoves.back() != MoveNumber(held)) heldMoves.push_back(MoveNumber(held));
+      if (broke < 0 && MoveNumber(held) == static_cast<uint32_t>(mv::kHoldBreak)) broke = FS32(holder, fgt::kFrame);
+    }
+    const auto took = [](const std::vector<uint32_t>& m, int move) {
+      return std::find(m.begin(), m.end(), static_cast<uint32_t>(move)) != m.end();
+    };
+    // Both fighters take their slot 30 in the same frame, or neither does.
+    EXPECT_EQ(took(holderMoves, mv::kHoldShovedOff), c.breaks) << ::testing::PrintToString(holderMoves);
+    EXPECT_EQ(took(heldMoves, mv::kHoldBreak), c.breaks) << ::testing::PrintToString(heldMoves);
+    if (c.breaks) {
+      EXPECT_EQ(holderMoves[1], static_cast<uint32_t>(mv::kHoldShovedOff));
+      EXPECT_EQ(broke, 1) << "the holder was not shoved in the frame the hold broke";
+      EXPECT_EQ(Life(held), 100);
+    } else {
+      EXPECT_LT(Life(held), 100);
+    }
+    // Both end in their stance, free to act.
+    EXPECT_EQ(CurrentAction(held), Command(kActKamae)) << ::testing::PrintToString(heldMoves);
+    EXPECT_EQ(CommandIndex(CurrentAction(holder)), static_cast<uint32_t>(kActKamae))
+        << ::testing::PrintToString(holderMoves);
+    EXPECT_FALSE(TestF32(held, fgt::kStatus, fgt::kSuLocked));
   }
 }
 

@@ -476,7 +476,7 @@ void jumps(Library& lib) {
   // jump-kick entry 148: a back flip (move 35), the jump choice's own request,
   // which follows up at its landing with a spinning kick (slot 11, move 66).
   {
-    MoveRecordDesc r = record(34, kAttackRunning | kCarryRoot);        // played whole, not interrupted
+    MoveRecordDesc r = record(34, kStAttackRunning | kStCarryRoot);    // played whole, not interrupted
     r.fields[22] = {22, static_cast<uint32_t>(mv::kBackFlipKick), 0};  // slot 11 from frame 22
     Pose up = tuck;
     up.grounded = true;
@@ -1014,7 +1014,7 @@ constexpr int kHoldDamageFrame = 60;
 void holdThrow(Library& lib, const SpecialThrow& d) {
   const Pose s = stance();
   const bool low = d.number == 769;
-  MoveRecordDesc r = record(kHoldLength, kAttackRunning | kCarryRoot, kLayerOut);
+  MoveRecordDesc r = record(kHoldLength, kStAttackRunning | kStCarryRoot, kLayerOut);
   ThrowData t;
   t.thrownMove = static_cast<uint32_t>(low ? mv::kHeldLow : mv::kHeldStanding);
   t.damage = d.damage;
@@ -1049,7 +1049,7 @@ void holdThrow(Library& lib, const SpecialThrow& d) {
   sag.lean = 24;
   sag.left = {30, 20, 0, 20};
   sag.right = {30, 20, 0, 20};
-  MoveRecordDesc h = record(kHoldLength, kCarryRoot, kLayerOut);
+  MoveRecordDesc h = record(kHoldLength, kStCarryRoot, kLayerOut);
   h.fields[2] = motionControl({0, 0, kHoldDamageFrame, 0, 0, 0});
   h.extMask |= 1u << 11;
   h.extFields[11] = {kHoldBreakFrame, static_cast<uint32_t>(mv::kHoldBreak), 0};
@@ -1068,11 +1068,11 @@ void holdBreakMoves(Library& lib) {
     shoved.left = {60, 60, 0, 30};
     shoved.right = {60, 60, 0, 30};
     back.forward = fx(1.5);
-    lib.common(mv::kHoldShovedOff, record(24, kAttackRunning | kCarryRoot, kLayerOut), 24,
+    lib.common(mv::kHoldShovedOff, record(24, kStAttackRunning | kStCarryRoot, kLayerOut), 24,
                {{1, thrower(s)}, {6, shoved}, {16, back}, {24, back}});
   }
   {
-    MoveRecordDesc r = record(24, kAttackRunning | kCarryRoot, kLayerOut);
+    MoveRecordDesc r = record(24, kStAttackRunning | kStCarryRoot, kLayerOut);
     r.fields[2] = motionControl({0, 0, 20, 0, 0, 0});
     r.fields[4] = throwData(ThrowData{});
     Pose twist = s, loose = s;
@@ -1132,7 +1132,7 @@ void specialThrow(Library& lib, const SpecialThrow& d) {
           keyedMotion(52, {{1, s}, {2, thrower(s)}, {8, thrower(grab)}, {18, thrower(lift)}, {28, thrower(finish)},
                            {40, thrower(finish)}, {52, thrower(s)}}));
   if (d.number == 804) {
-    MoveRecordDesc f = record(30, kWindowPassed);
+    MoveRecordDesc f = record(30, kStWindowPassed);
     Pose raise = thrower(finish), stomp = thrower(s);
     raise.lean = 10;
     raise.rightLeg.fwd = 60;

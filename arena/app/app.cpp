@@ -1,5 +1,7 @@
 #include "arena/app/app.h"
 
+#include "content/arena/moveset.h"
+
 #include "arena/flow/backdrops.h"
 
 #include <cstring>
@@ -163,7 +165,16 @@ void App_Present() {
   }
   if (g_PrimarySurface && g_PrimarySurface->IsLost() == plat::ddraw::DDERR_SURFACELOST) g_PrimarySurface->Restore();
   App_FrameStep();
-  if (g_FrameDrawn && g_PresentEnabled && g_PrimarySurface) g_PrimarySurface->Flip(nullptr, plat::ddraw::DDFLIP_WAIT);
+  if (g_FrameDrawn && g_PresentEnabled && g_PrimarySurface) {
+    g_PrimarySurface->Flip(nullptr, plat::ddraw::DDFLIP_WAIT);
+    // The move set is built once the first frame shows, not when the first fight
+    // reads it (a pause there would show).
+    static bool prepared = false;
+    if (!prepared) {
+      prepared = true;
+      content::arena::prepareBuiltinMoveSet();
+    }
+  }
   // A game side stopped by its stack check ends the run through the close path.
   if (Main_Halted() && g_MainWindow) DestroyWindow(g_MainWindow);
 }

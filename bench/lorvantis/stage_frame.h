@@ -3,8 +3,9 @@
 // the camera 2 units above it looking down so that the plane fills the screen, turned
 // a little every frame) and 1,900 normal sprites of 16 x 16 texels spread over the
 // screen, as a stage's crowded frame has them. Each build draws it through its own
-// back end; both are measured beside the same baseline (one copy of a 640 x 480
-// 16-bit frame), so the two ratios compare the builds.
+// back end; both are measured beside the same baseline (40 copies of a 640 x 480
+// 16-bit frame, about as long as a frame: a baseline much shorter than what it
+// measures swings the ratio with the machine), so the two ratios compare the builds.
 #pragma once
 
 #include <cstdint>
@@ -78,9 +79,13 @@ inline void turnFloor() {
   Bgp_SetRotationFromCamera(0);
 }
 
-// The baseline of both: one copy of a 640 x 480 16-bit frame.
-inline void copyFrame(std::vector<uint8_t>& to, const std::vector<uint8_t>& from) {
-  std::memcpy(to.data(), from.data(), to.size());
+// The baseline of both: 40 copies of a 640 x 480 16-bit frame.
+constexpr int kCopies = 40;
+inline void copyFrames(std::vector<uint8_t>& to, const std::vector<uint8_t>& from) {
+  for (int i = 0; i < kCopies; ++i) {
+    std::memcpy(to.data(), from.data(), to.size());
+    asm volatile("" : : "r"(to.data()) : "memory");
+  }
 }
 constexpr size_t kFrameBytes = 640 * 480 * 2;
 

@@ -18,8 +18,11 @@ inline void measuredAgainst(benchmark::State& state, const std::string& baseline
   state.SetLabel("vs " + baseline + (note.empty() ? "" : " | " + note));
 }
 
-// This benchmark is the baseline of others.
-inline void isBaseline(benchmark::State& state) { state.SetLabel("baseline"); }
+// This benchmark is the baseline of others; `note` says where it does not do the same
+// work as they do (printed beside it).
+inline void isBaseline(benchmark::State& state, const std::string& note = "") {
+  state.SetLabel(note.empty() ? "baseline" : "baseline | " + note);
+}
 
 // The name of a benchmark family with its arguments: named("BM_MemsetRows", {32, 1})
 // is "BM_MemsetRows/32/1".

@@ -192,4 +192,9 @@ void restoreBuiltinMoveTables() {
   g_MoveLists.reset();
 }
 
+void prepareBuiltinMoveSet() {
+  built();
+  builtinMotionLayouts();
+}
+
 }  // namespace content::arena

@@ -99,4 +99,10 @@ Bytes builtinMotionImage(int number);
 // All pointers of this file back to the built-in tables.
 void restoreBuiltinMoveTables();
 
+// The built-in move set is built when first read, and the build takes some tens of
+// milliseconds (its motions are posed and solved frame by frame). A program that will
+// read it calls this where such a pause does not show, rather than meet the pause at
+// its first read (the start of the first fight); a later call does nothing.
+void prepareBuiltinMoveSet();
+
 }  // namespace content::arena

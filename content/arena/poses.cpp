@@ -106,20 +106,41 @@ Angles anglesOf(const Pose& p) {
   return r;
 }
 
-double ankleY(const Angles& a, bool right) {
+// A leg of a pose as far as its knee: the frame the knee turns in and the hip and
+// thigh below the root. Only the knee's bend is left open, so a search over the bend
+// turns the rest of the chain once.
+struct LegChain {
   M3 m;
-  m.rot(1, a.a[1]);
-  m.rot(0, a.a[0]);
-  m.rot(2, a.a[2]);
-  m.ball(a.a[23], a.a[24], a.a[25]);
+  std::array<double, 3> hip, knee;
+  int kneeAngle;  // the index of the knee's angle
+};
+
+LegChain legChain(const Angles& a, bool right) {
+  LegChain c;
+  c.m.rot(1, a.a[1]);
+  c.m.rot(0, a.a[0]);
+  c.m.rot(2, a.a[2]);
+  c.m.ball(a.a[23], a.a[24], a.a[25]);
   double side = right ? -kRigHipSide : kRigHipSide;
-  auto hip = m.apply(kRigHipDown, 0, side);
+  c.hip = c.m.apply(kRigHipDown, 0, side);
   int i = right ? 26 : 33;
-  m.ball(a.a[i], a.a[i + 1], a.a[i + 2]);
-  auto knee = m.apply(kRigThigh, 0, 0);
-  m.rot(2, a.a[i + 3]);
+  c.m.ball(a.a[i], a.a[i + 1], a.a[i + 2]);
+  c.knee = c.m.apply(kRigThigh, 0, 0);
+  c.kneeAngle = i + 3;
+  return c;
+}
+
+// The ankle's height below the root with the knee at `angle` (degrees, as stored).
+double ankleY(const LegChain& c, double angle) {
+  M3 m = c.m;
+  m.rot(2, angle);
   auto shin = m.apply(kRigShin, 0, 0);
-  return hip[1] + knee[1] + shin[1];
+  return c.hip[1] + c.knee[1] + shin[1];
+}
+
+double ankleY(const Angles& a, bool right) {
+  const LegChain c = legChain(a, right);
+  return ankleY(c, a.a[c.kneeAngle]);
 }
 
 // Both feet on the floor: the higher leg's knee is straightened (never bent
@@ -133,11 +154,13 @@ Pose planted(const Pose& pose) {
   bool rightHigher = right > left;
   LegPose& leg = rightHigher ? p.rightLeg : p.leftLeg;
   double target = rightHigher ? left : right;
+  // The knee's stored angle is minus its bend.
+  const LegChain higher = legChain(a, rightHigher);
   double lo = 0, hi = leg.knee;
   for (int i = 0; i < 40; ++i) {
     double mid = (lo + hi) / 2;
     leg.knee = mid;
-    double y = ankleY(anglesOf(p), rightHigher);
+    double y = ankleY(higher, -mid);
     // A straighter knee puts the ankle lower (more negative).
     if (y < target) {
       lo = mid;
@@ -150,12 +173,13 @@ Pose planted(const Pose& pose) {
   if (reached - target < 16) return p;
   // Straight is not low enough: the other knee bends until its ankle comes up.
   LegPose& other = rightHigher ? p.leftLeg : p.rightLeg;
+  const LegChain lower = legChain(anglesOf(p), !rightHigher);
   lo = other.knee;
   hi = 150;
   for (int i = 0; i < 40; ++i) {
     double mid = (lo + hi) / 2;
     other.knee = mid;
-    double y = ankleY(anglesOf(p), !rightHigher);
+    double y = ankleY(lower, -mid);
     if (y < reached) {
       lo = mid;
     } else {

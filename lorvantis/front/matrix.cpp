@@ -184,11 +184,6 @@ void Mst_SetShadowProjection(const float v[3]) {
   }
 }
 
-int32_t Mst_FixedMul(int32_t a, int32_t b) {
-  int64_t product = static_cast<int64_t>(a) * b;
-  return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(product >> 16)));
-}
-
 int32_t Mst_FixedDiv(int32_t a, int32_t b) {
   if (b == 0) return 0;
   double q = a * 65536.0 / b;
@@ -198,12 +193,5 @@ int32_t Mst_FixedDiv(int32_t a, int32_t b) {
   if (q <= -2147483648.0) return INT32_MIN;
   return static_cast<int32_t>(q);
 }
-
-int32_t P3d_FloatToInt(float x) {
-  if (!(x > -2147483904.0f && x < 2147483648.0f)) return INT32_MIN;
-  return static_cast<int32_t>(x);
-}
-
-int32_t P3d_MulToInt(float a, float b) { return P3d_FloatToInt(a * b); }
 
 }  // namespace lorv

@@ -65,15 +65,22 @@ void Mst_SetBaseView();
 void Mst_SetShadowProjection(const float v[3]);
 
 // --- Numeric routines ------------------------------------------------------------------------
-// Bits 16-47 of the 64-bit signed product (16.16 product, no rounding).
-int32_t Mst_FixedMul(int32_t a, int32_t b);
+// Bits 16-47 of the 64-bit signed product (16.16 product, no rounding). Inline, as
+// are the conversions below: the 3D front end calls them for every vertex.
+inline int32_t Mst_FixedMul(int32_t a, int32_t b) {
+  const int64_t product = static_cast<int64_t>(a) * b;
+  return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(product >> 16)));
+}
 // 0 when b is 0; else a * 65536.0 / b in double precision, truncated toward zero and
 // held at the 32-bit range when the quotient does not fit.
 int32_t Mst_FixedDiv(int32_t a, int32_t b);
 // Truncation toward zero. A value outside the 32-bit range (or not a number) gives
 // 0x80000000, as the processor's conversion does.
-int32_t P3d_FloatToInt(float x);
-int32_t P3d_MulToInt(float a, float b);
+inline int32_t P3d_FloatToInt(float x) {
+  if (!(x > -2147483904.0f && x < 2147483648.0f)) return INT32_MIN;
+  return static_cast<int32_t>(x);
+}
+inline int32_t P3d_MulToInt(float a, float b) { return P3d_FloatToInt(a * b); }
 
 // --- Table sine and cosine ---------------------------------------------------------------------
 // 20481 entries: entry i = sin(i * 2 pi / 16384), a quarter turn and a guard entry past

@@ -120,8 +120,8 @@ void recordFlip(const backend::Picture& picture) {
   ++g_flips;
   const CapturePlan& p = plan();
   const bool capture = wanted(p, g_flips);
-  // Hashing reads every byte of the frame, several times the cost of showing
-  // it: only a flip the event log or a capture records is hashed.
+  // Hashing reads every byte of the frame: only a flip the event log or a
+  // capture records is hashed.
   if (plat::logging() || capture) {
     g_lastHash = testing::hashPicture(picture);
     if (g_hashes.size() < kMaxHashes) g_hashes.push_back(g_lastHash);
@@ -165,8 +165,25 @@ uint64_t lastFlipHash() { return g_lastHash; }
 const std::vector<uint64_t>& flipHashes() { return g_hashes; }
 
 uint64_t hashPicture(const backend::Picture& picture) {
-  // FNV-1a, 64 bits, over the visible bytes of each row, then (8 bits) the
-  // red, green and blue of the 256 palette entries.
+  // Four lanes of 32-bit FNV-1a over 32-bit words: the visible bytes of each row
+  // are taken 16 at a time, word k of each 16 into lane k (a row's last bytes one
+  // at a time, into the lanes in turn), so four multiplications run side by side
+  // where one byte at a time made one chain of 64-bit ones. Each lane keeps the
+  // order of what it took. Then a 64-bit FNV-1a over the four lanes, the picture's
+  // size and, for 8 bits, the red, green and blue of the 256 palette entries.
+  constexpr uint32_t kPrime32 = 16777619u;
+  uint32_t lane[4] = {0x811C9DC5u, 0x050C5D1Fu, 0x1B873593u, 0xCC9E2D51u};
+  const size_t rowBytes = size_t(picture.width) * size_t(picture.bpp / 8);
+  for (int y = 0; y < picture.height && picture.pixels; ++y) {
+    const uint8_t* p = picture.pixels + ptrdiff_t(y) * picture.pitch;
+    size_t i = 0;
+    for (; i + 16 <= rowBytes; i += 16) {
+      uint32_t w[4];
+      std::memcpy(w, p + i, sizeof w);
+      for (int k = 0; k < 4; ++k) lane[k] = (lane[k] ^ w[k]) * kPrime32;
+    }
+    for (int k = 0; i < rowBytes; ++i, k = (k + 1) & 3) lane[k] = (lane[k] ^ p[i]) * kPrime32;
+  }
   uint64_t h = 0xCBF29CE484222325ull;
   auto mix = [&h](const uint8_t* p, size_t n) {
     for (size_t i = 0; i < n; ++i) {
@@ -174,10 +191,9 @@ uint64_t hashPicture(const backend::Picture& picture) {
       h *= 0x100000001B3ull;
     }
   };
-  size_t rowBytes = size_t(picture.width) * size_t(picture.bpp / 8);
-  for (int y = 0; y < picture.height && picture.pixels; ++y) {
-    mix(picture.pixels + ptrdiff_t(y) * picture.pitch, rowBytes);
-  }
+  const uint32_t size[3] = {uint32_t(picture.width), uint32_t(picture.height), uint32_t(picture.bpp)};
+  mix(reinterpret_cast<const uint8_t*>(lane), sizeof lane);
+  mix(reinterpret_cast<const uint8_t*>(size), sizeof size);
   if (picture.bpp == 8 && picture.palette) {
     for (int i = 0; i < 256; ++i) mix(picture.palette + 4 * i, 3);
   }

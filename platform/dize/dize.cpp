@@ -376,23 +376,30 @@ struct TexturedSpan {
     }
   }
 
-  // n texels to p; the transparent forms leave the pixels under texels 0.
+  // n texels to p; the transparent forms leave the pixels under texels 0. Whole
+  // vectors, the last one ending on the row's end (the rows of small sprites are a
+  // vector or two: no call, no pixel loop); copying a texel twice changes nothing.
   static void copyRow(T* p, const T* from, int32_t n) {
-    if constexpr (!kTransparent) {
-      std::memcpy(p, from, static_cast<size_t>(n) * sizeof(T));
-    } else {
-      constexpr int32_t kPerVector = 16 / sizeof(T);
-      int32_t i = 0;
-      const __m128i zero = _mm_setzero_si128();
-      for (; i + kPerVector <= n; i += kPerVector) {
-        const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+    constexpr int32_t kPerVector = 16 / sizeof(T);
+    const __m128i zero = _mm_setzero_si128();
+    auto vector = [&](int32_t i) {
+      const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+      if constexpr (kTransparent) {
         const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
         const __m128i empty = sizeof(T) == 1 ? _mm_cmpeq_epi8(t, zero) : _mm_cmpeq_epi16(t, zero);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), _mm_or_si128(t, _mm_and_si128(empty, old)));
+      } else {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), t);
       }
-      for (; i < n; ++i) {
-        if (from[i]) p[i] = from[i];
-      }
+    };
+    if (n >= kPerVector) {
+      int32_t i = 0;
+      for (; i + kPerVector < n; i += kPerVector) vector(i);
+      vector(n - kPerVector);
+      return;
+    }
+    for (int32_t i = 0; i < n; ++i) {
+      if (!kTransparent || from[i]) p[i] = from[i];
     }
   }
 

@@ -85,13 +85,16 @@ struct Rows {
   int64_t area;
 };
 
-// A triangle ready to be walked row by row.
+// A triangle ready to be walked row by row: the rows it may cover, and the bounds the
+// edges that change along a row put on each row's run, as pixels from minX: a lower
+// bound from each edge whose value rises to the right, an upper one (the last pixel)
+// from each that falls.
 struct Triangle {
   Rows rows;
-  int64_t least[3];    // an edge covers a centre whose value is at least this
-  Stepper bound[3];    // per edge that changes along a row, its bound on the run
+  int64_t firstRow, endRow;
+  int lowers = 0, uppers = 0;
+  Stepper lower[3], upper[3];
 };
-
 // Sets up a triangle; false for one that covers no pixel of the surface. Centres are
 // inside with the top-left rule on the edges.
 bool setUp(int width, int height, Point p0, Point p1, Point p2, Triangle* t) {
@@ -120,43 +123,51 @@ bool setUp(int width, int height, Point p0, Point p1, Point p2, Triangle* t) {
   const Vertex* from[3] = {&b, &c, &a};
   const Vertex* to[3] = {&c, &a, &b};
   const int64_t px = 2 * r.minX + 1, py = 2 * r.minY + 1;
+  int64_t least[3];
   for (int k = 0; k < 3; ++k) {
     const int i = order[k];
     r.e[i] = edge(*from[k], *to[k], px, py);
     // Steps for one pixel right (x + 2 doubled) and one down.
     r.stepX[i] = -(to[k]->y - from[k]->y) * 2;
     r.stepY[i] = (to[k]->x - from[k]->x) * 2;
-    t->least[i] = topLeft(*from[k], *to[k]) ? 0 : 1;
+    least[i] = topLeft(*from[k], *to[k]) ? 0 : 1;
   }
+  // An edge that does not change along a row (a horizontal one) covers whole rows:
+  // j rows down its value e + stepY j is at least `least` from one row on or up to one.
+  t->firstRow = r.minY;
+  t->endRow = r.maxY;
+  for (int k = 0; k < 3; ++k) {
+    if (r.stepX[k] != 0) continue;
+    const int64_t e = r.e[k], sy = r.stepY[k];
+    if (sy > 0) t->firstRow = std::max(t->firstRow, r.minY + std::max<int64_t>(0, -floorDiv(e - least[k], sy)));
+    if (sy < 0) t->endRow = std::min(t->endRow, r.minY + floorDiv(e - least[k], -sy) + 1);
+    if (sy == 0 && e < least[k]) return false;
+  }
+  if (t->firstRow >= t->endRow) return false;
   // With d pixels from a row's first, edge k's value is e + stepX d: at least `least`
   // for d >= ceil((least - e) / stepX) when it steps up, for d <= floor((e - least) /
-  // -stepX) when it steps down. Both quotients change by a fixed amount a row.
+  // -stepX) when it steps down. Both quotients change by a fixed amount a row; they
+  // start at the first row.
+  const int64_t down = t->firstRow - r.minY;
   for (int k = 0; k < 3; ++k) {
-    const int64_t e = r.e[k], sx = r.stepX[k], sy = r.stepY[k], least = t->least[k];
-    if (sx > 0) t->bound[k] = Stepper(least - e + sx - 1, -sy, sx);
-    if (sx < 0) t->bound[k] = Stepper(e - least, sy, -sx);
+    const int64_t e = r.e[k] + r.stepY[k] * down, sx = r.stepX[k], sy = r.stepY[k];
+    if (sx > 0) t->lower[t->lowers++] = Stepper(least[k] - e + sx - 1, -sy, sx);
+    if (sx < 0) t->upper[t->uppers++] = Stepper(e - least[k], sy, -sx);
   }
   return true;
 }
 
-// Calls `span(const Span&)` for every row of the triangle that covers a pixel. An edge
-// that does not change along a row covers all of it or none.
-template <typename SpanFn>
-void eachSpan(Triangle& t, SpanFn span) {
+// Walks the rows with the bounds stepped as Q (Stepper, or its 32-bit form).
+template <typename Q, typename SpanFn>
+void walkRows(const Triangle& t, Q* lower, Q* upper, SpanFn& span) {
   const Rows& r = t.rows;
-  int64_t e[3] = {r.e[0], r.e[1], r.e[2]};
+  using V = decltype(lower[0].q);
+  const V width = static_cast<V>(r.maxX - r.minX);
   Span out;
-  for (int64_t y = r.minY; y < r.maxY; ++y) {
-    int64_t first = 0, last = r.maxX - r.minX;
-    for (int k = 0; k < 3; ++k) {
-      if (r.stepX[k] > 0) {
-        first = std::max(first, t.bound[k].q);
-      } else if (r.stepX[k] < 0) {
-        last = std::min(last, t.bound[k].q + 1);
-      } else if (e[k] < t.least[k]) {
-        last = 0;
-      }
-    }
+  for (int64_t y = t.firstRow; y < t.endRow; ++y) {
+    V first = 0, last = width;
+    for (int k = 0; k < t.lowers; ++k) first = std::max(first, lower[k].q);
+    for (int k = 0; k < t.uppers; ++k) last = std::min<V>(last, upper[k].q + 1);
     if (first < last) {
       out.y = static_cast<int>(y);
       out.x0 = static_cast<int>(r.minX + first);
@@ -165,11 +176,43 @@ void eachSpan(Triangle& t, SpanFn span) {
       out.first = first;
       span(out);
     }
-    for (int k = 0; k < 3; ++k) {
-      e[k] += r.stepY[k];
-      if (r.stepX[k] != 0) t.bound[k].next();
-    }
+    for (int k = 0; k < t.lowers; ++k) lower[k].next();
+    for (int k = 0; k < t.uppers; ++k) upper[k].next();
   }
+}
+
+// Whether a bound keeps within 32 bits over `rows` rows.
+bool fitsNarrow(const Stepper& s, int64_t rows) {
+  constexpr int64_t kLimit = int64_t(1) << 30;
+  return s.d < kLimit && s.dq > -kLimit && s.dq < kLimit && std::abs(s.q) + rows * (std::abs(s.dq) + 1) < kLimit;
+}
+
+// Calls `span(const Span&)` for every row of the triangle that covers a pixel.
+template <typename SpanFn>
+void eachSpan(const Triangle& t, SpanFn span) {
+  const int64_t rows = t.endRow - t.firstRow;
+  bool narrow = true;
+  for (int k = 0; k < t.lowers; ++k) narrow = narrow && fitsNarrow(t.lower[k], rows);
+  for (int k = 0; k < t.uppers; ++k) narrow = narrow && fitsNarrow(t.upper[k], rows);
+  if (!narrow) {
+    Stepper lower[3] = {t.lower[0], t.lower[1], t.lower[2]}, upper[3] = {t.upper[0], t.upper[1], t.upper[2]};
+    walkRows(t, lower, upper, span);
+    return;
+  }
+  using Narrow = Quotient<int32_t, int32_t>;
+  auto narrowed = [](const Stepper& s) {
+    Narrow n;
+    n.q = static_cast<int32_t>(s.q);
+    n.dq = static_cast<int32_t>(s.dq);
+    n.r = static_cast<int32_t>(s.r);
+    n.dr = static_cast<int32_t>(s.dr);
+    n.d = static_cast<int32_t>(s.d);
+    return n;
+  };
+  Narrow lower[3], upper[3];
+  for (int k = 0; k < t.lowers; ++k) lower[k] = narrowed(t.lower[k]);
+  for (int k = 0; k < t.uppers; ++k) upper[k] = narrowed(t.upper[k]);
+  walkRows(t, lower, upper, span);
 }
 
 // A value interpolated across a triangle, floor(sum of edge value x corner value /
@@ -236,12 +279,49 @@ inline uint16_t blendFields(uint16_t texel, uint16_t second, int32_t weight) {
   return static_cast<uint16_t>(0x8000 | mixed(0) | mixed(5) | mixed(10));
 }
 
-// `count` pixels from `out` set to one colour, eight at a time.
+// `count` pixels from `out` set to one colour: eight at a time, the last eight
+// ending on the run's end (stores may overlap; a shorter run the same way with four-
+// and two-pixel stores).
 void fillRun(uint16_t* out, int count, uint16_t colour) {
   const __m128i eight = _mm_set1_epi16(static_cast<short>(colour));
+  if (count >= 8) {
+    uint16_t* const last = out + count - 8;
+    for (; out < last; out += 8) _mm_storeu_si128(reinterpret_cast<__m128i*>(out), eight);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(last), eight);
+    return;
+  }
+  if (count >= 4) {
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), eight);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + count - 4), eight);
+    return;
+  }
+  for (int i = 0; i < count; ++i) out[i] = colour;
+}
+
+// Texels laid over `count` pixels from `out`, texel i read at row[columns[i]]; a
+// texel 0 leaves its pixel alone. Eight at a time, the last eight ending on the run's
+// end (laying the same texels twice changes nothing).
+void texelRun(uint16_t* out, int count, const uint16_t* row, const int32_t* columns) {
+  auto eight = [&](int i) {
+    const __m128i t = _mm_setr_epi16(static_cast<short>(row[columns[i]]), static_cast<short>(row[columns[i + 1]]),
+                                     static_cast<short>(row[columns[i + 2]]), static_cast<short>(row[columns[i + 3]]),
+                                     static_cast<short>(row[columns[i + 4]]), static_cast<short>(row[columns[i + 5]]),
+                                     static_cast<short>(row[columns[i + 6]]), static_cast<short>(row[columns[i + 7]]));
+    const __m128i keep = _mm_cmpeq_epi16(t, _mm_setzero_si128());
+    __m128i* const at = reinterpret_cast<__m128i*>(out + i);
+    const __m128i old = _mm_loadu_si128(at);
+    _mm_storeu_si128(at, _mm_or_si128(_mm_and_si128(keep, old), _mm_andnot_si128(keep, t)));
+  };
+  if (count < 8) {
+    for (int i = 0; i < count; ++i) {
+      const uint16_t texel = row[columns[i]];
+      if (texel != 0) out[i] = texel;
+    }
+    return;
+  }
   int i = 0;
-  for (; i + 8 <= count; i += 8) _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), eight);
-  for (; i < count; ++i) out[i] = colour;
+  for (; i + 8 < count; i += 8) eight(i);
+  eight(count - 8);
 }
 
 }  // namespace
@@ -391,10 +471,7 @@ bool drawUprightQuad(Surface& s, const Point c[4], const Texture& texture, Blend
     const uint16_t* row = texture.texels + std::clamp<int64_t>(cy.q, 0, alongY - 1) * rowScale;
     uint16_t* out = &s.at(static_cast<int>(x0), static_cast<int>(y));
     if (kind == Blend::kNone) {
-      for (int i = 0; i < n; ++i) {
-        const uint16_t texel = row[columns[i]];
-        if (texel != 0) out[i] = texel;
-      }
+      texelRun(out, n, row, columns);
       continue;
     }
     for (int i = 0; i < n; ++i) {

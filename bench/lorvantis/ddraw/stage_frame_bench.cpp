@@ -1,5 +1,6 @@
-// Speed of `patrol`'s stage frames, beside the copy of a 640 x 480 16-bit frame;
-// lorvantis_nv1_bench measures the same frames of `patrolnv` beside the same baseline.
+// Speed of `patrol`'s stage frames, beside 40 copies of a 640 x 480 16-bit frame (about
+// a frame's time); lorvantis_nv1_bench measures the same frames of `patrolnv` beside
+// the same baseline.
 // - BM_StageFramePatrol: real frames, the program playing its attract's stage demo
 //   (bench/lorvantis/real_frame.h): the game step, the background, the people, the HUD
 //   and the text layer, composed and flipped.
@@ -26,7 +27,7 @@ namespace {
 constexpr int kW = 640, kH = 480;
 
 void BM_StageFramePatrol(benchmark::State& state) {
-  benchsupport::measuredAgainst(state, "BM_CopyFramePatrol", "a whole frame of the program");
+  benchsupport::measuredAgainst(state, "BM_Copy40FramesPatrol", "a whole frame of the program");
   static std::string error;
   static const std::vector<double> frames = realframe::playAttract(lorv::WinMain, &error);
   realframe::replay(state, frames, error);
@@ -34,7 +35,7 @@ void BM_StageFramePatrol(benchmark::State& state) {
 BENCHMARK(BM_StageFramePatrol)->UseManualTime()->Iterations(realframe::kFrames)->Unit(benchmark::kMillisecond);
 
 void BM_SpriteFloorFramePatrol(benchmark::State& state) {
-  benchsupport::measuredAgainst(state, "BM_CopyFramePatrol");
+  benchsupport::measuredAgainst(state, "BM_Copy40FramesPatrol");
   std::vector<uint8_t> frame(size_t(kW) * kH);
   g_ColorDepth = 8;
   g_RenderHiRes = 1;
@@ -56,15 +57,15 @@ void BM_SpriteFloorFramePatrol(benchmark::State& state) {
 }
 BENCHMARK(BM_SpriteFloorFramePatrol);
 
-void BM_CopyFramePatrol(benchmark::State& state) {
+void BM_Copy40FramesPatrol(benchmark::State& state) {
   benchsupport::isBaseline(state);
   std::vector<uint8_t> from(stageframe::kFrameBytes, 7), to(stageframe::kFrameBytes);
   for (auto _ : state) {
-    stageframe::copyFrame(to, from);
+    stageframe::copyFrames(to, from);
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_CopyFramePatrol);
+BENCHMARK(BM_Copy40FramesPatrol);
 
 }  // namespace

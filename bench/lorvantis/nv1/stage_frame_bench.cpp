@@ -1,6 +1,6 @@
-// Speed of `patrolnv`'s stage frames through the NV1 chip model, beside the copy of a
-// 640 x 480 16-bit frame; lorvantis_ddraw_bench measures the same frames of `patrol`
-// beside the same baseline.
+// Speed of `patrolnv`'s stage frames through the NV1 chip model, beside 40 copies of a
+// 640 x 480 16-bit frame (about a frame's time); lorvantis_ddraw_bench measures the
+// same frames of `patrol` beside the same baseline.
 // - BM_StageFrameChip: real frames, the program playing its attract's stage demo
 //   (bench/lorvantis/real_frame.h): the game step, then the frame drawn into the chip
 //   at its 640 x 400 output and flipped.
@@ -48,7 +48,7 @@ bool openChip() {
 }
 
 void BM_StageFrameChip(benchmark::State& state) {
-  benchsupport::measuredAgainst(state, "BM_CopyFrameChip", "a whole frame of the program");
+  benchsupport::measuredAgainst(state, "BM_Copy40FramesChip", "a whole frame of the program");
   static std::string error;
   static const std::vector<double> frames = realframe::playAttract(lorv::Shell_WinMain, &error);
   realframe::replay(state, frames, error);
@@ -56,7 +56,7 @@ void BM_StageFrameChip(benchmark::State& state) {
 BENCHMARK(BM_StageFrameChip)->UseManualTime()->Iterations(realframe::kFrames)->Unit(benchmark::kMillisecond);
 
 void BM_SpriteFloorFrameChip(benchmark::State& state) {
-  benchsupport::measuredAgainst(state, "BM_CopyFrameChip", "the chip's output is 640 x 400 16-bit");
+  benchsupport::measuredAgainst(state, "BM_Copy40FramesChip", "the chip's output is 640 x 400 16-bit");
   if (!openChip()) {
     state.SkipWithError("the NV1 chip model did not open");
     return;
@@ -95,15 +95,15 @@ void BM_SpriteFloorFrameChip(benchmark::State& state) {
 }
 BENCHMARK(BM_SpriteFloorFrameChip)->Unit(benchmark::kMillisecond);
 
-void BM_CopyFrameChip(benchmark::State& state) {
+void BM_Copy40FramesChip(benchmark::State& state) {
   benchsupport::isBaseline(state);
   std::vector<uint8_t> from(stageframe::kFrameBytes, 7), to(stageframe::kFrameBytes);
   for (auto _ : state) {
-    stageframe::copyFrame(to, from);
+    stageframe::copyFrames(to, from);
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_CopyFrameChip);
+BENCHMARK(BM_Copy40FramesChip);
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The cost of showing a 640 x 480 frame: the conversion of an 8-bit frame through
 // its palette (and of a 16-bit frame) into the window's 32-bit pixels, what the sdl
 // backend does at every flip, and a whole headless flip (counted; hashed only when
-// logged), each beside a plain memcpy of the same output bytes in the same run.
+// logged) unlogged and logged, each beside a plain memcpy of the same output bytes in
+// the same run.
 //
 // The 8-bit frames: a game frame (sky bands, a backdrop of runs of colour, sprites
 // with fine detail, a ground of short runs), noise (every pixel its own random
@@ -10,12 +11,14 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "bench/support/baseline.h"
 #include "platform/ddraw/ddraw.h"
 #include "platform/ddraw/testing.h"
 #include "platform/win/backend.h"
+#include "platform/win/runtime.h"
 #include "platform/win/testing.h"
 
 namespace {
@@ -202,9 +205,10 @@ void BM_MemcpyFrame32(benchmark::State& state) {
 }
 BENCHMARK(BM_MemcpyFrame32);
 
-// A whole headless Flip of a 640 x 480 x 8 chain: rotation, log check (no log:
-// no hash).
-void BM_HeadlessFlip(benchmark::State& state) {
+// A whole headless Flip of a 640 x 480 x 8 chain of game frames: rotation, log
+// check; with `logged`, the event log on (a listener, as a test has), so that every
+// flip is hashed and logged.
+void headlessFlips(benchmark::State& state, bool logged) {
   using namespace plat::ddraw;
   benchsupport::measuredAgainst(state, "BM_MemcpyFrame8");
   plat::testing::resetPlatform();
@@ -232,16 +236,41 @@ void BM_HeadlessFlip(benchmark::State& state) {
     dd->Release();
     return;
   }
+  // Both surfaces of the chain hold the game frame.
+  const std::vector<uint8_t> frame = makeFrame(kGame);
+  for (int i = 0; i < 2; ++i) {
+    DDSURFACEDESC locked{};
+    locked.dwSize = sizeof locked;
+    IDirectDrawSurface* s = primary;
+    if (s->Lock(nullptr, &locked, DDLOCK_WAIT, nullptr) == DD_OK) {
+      for (int y = 0; y < kH; ++y) {
+        std::memcpy(static_cast<uint8_t*>(locked.lpSurface) + y * locked.lPitch, &frame[size_t(y) * kW], kW);
+      }
+      s->Unlock(nullptr);
+    }
+    primary->Flip(nullptr, DDFLIP_WAIT);
+  }
+  int lines = 0;
+  const int listener = logged ? plat::addLogListener([&lines](const std::string&) { ++lines; }) : -1;
   for (auto _ : state) {
     if (primary->Flip(nullptr, DDFLIP_WAIT) != DD_OK) {
       state.SkipWithError("the flip failed");
       break;
     }
   }
+  if (logged) {
+    plat::removeLogListener(listener);
+    if (lines < int(state.iterations())) state.SkipWithError("the flips were not logged");
+  }
   state.SetBytesProcessed(int64_t(state.iterations()) * kW * kH);
   dd->Release();
   testing::reset();
 }
+
+void BM_HeadlessFlip(benchmark::State& state) { headlessFlips(state, false); }
 BENCHMARK(BM_HeadlessFlip);
+
+void BM_LoggedFlip(benchmark::State& state) { headlessFlips(state, true); }
+BENCHMARK(BM_LoggedFlip);
 
 }  // namespace

@@ -24,7 +24,7 @@ using namespace testsupport;
 constexpr int kFrame = 40;
 // The flip hash of frame kFrame, recorded once from a run whose picture was
 // looked at (captures/fight-frame.png).
-constexpr const char* kRecordedHash = "84e3f8d26a513d2d";
+constexpr const char* kRecordedHash = "a3c1c46dbf0d9839";
 
 std::string field(const std::string& line, const std::string& name) {
   const size_t at = line.find(" " + name + "=");

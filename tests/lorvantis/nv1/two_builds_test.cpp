@@ -76,13 +76,13 @@ struct Screen {
   int from, to;  // text-cell rows (8 game lines each), or game lines; `to` not included
 };
 const Screen kScreens[] = {
-    {"attract", 290, 0x82f03fabceaba796ull, Look::kScene, 96, 208},     // the demo's street
-    {"start-menu", 340, 0x9f9056178800652bull, Look::kText, 18, 29},    // the start menu under the title
-    {"select", 600, 0x8db5b7fe38a27634ull, Look::kText, 8, 10},         // the panels' labels
-    {"play-1500", 1500, 0x6a55239d0a6e4c68ull, Look::kScene, 96, 208},  // the street below the skyline
-    {"play-1501", 1501, 0xa1d5bc7058eabd58ull, Look::kScene, 96, 208},  // the next: the sight in its colours
-    {"play-2500", 2500, 0x78bb129e0fc74d7dull, Look::kScene, 96, 208},
-    {"play-3500", 3500, 0x67d89cea2f437cceull, Look::kScene, 96, 208},
+    {"attract", 290, 0xd4194bc59e086c45ull, Look::kScene, 96, 208},     // the demo's street
+    {"start-menu", 340, 0xd59e930710f393deull, Look::kText, 18, 29},    // the start menu under the title
+    {"select", 600, 0x1e25d9f3e5a50c97ull, Look::kText, 8, 10},         // the panels' labels
+    {"play-1500", 1500, 0xd46d9bd1b065088eull, Look::kScene, 96, 208},  // the street below the skyline
+    {"play-1501", 1501, 0x5d2921b45081c218ull, Look::kScene, 96, 208},  // the next: the sight in its colours
+    {"play-2500", 2500, 0x61d97cc79ae2e283ull, Look::kScene, 96, 208},
+    {"play-3500", 3500, 0xe473675ad420ed13ull, Look::kScene, 96, 208},
 };
 // Flips captured on both sides of each screen's flip: the one compared is the first
 // whose step `patrol` also shows (each build drops a flip now and then).

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -570,6 +572,54 @@ TEST_F(DisplayTest, FlipsAreHashedAndLogged) {
   std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(a));
   EXPECT_NE(lines[0].find("n=1 w=640 h=480 bpp=8 hash=" + std::string(hash)), std::string::npos) << lines[0];
   dd->Release();
+}
+
+// A flip's hash tells apart pictures that differ anywhere: in a pixel of a row's last
+// bytes, in the order of rows or of whole 16-byte groups, in a palette colour, in
+// size; and it does not see the bytes past a row's visible pixels.
+TEST(FlipHash, EveryVisibleByteAndItsPlaceCount) {
+  constexpr int kW = 37, kH = 5, kPitch = 40;  // rows of 37 bytes: two 16-byte groups and 5 more
+  std::vector<uint8_t> base(kPitch * kH), palette(256 * 4);
+  for (size_t i = 0; i < base.size(); ++i) base[i] = uint8_t(i * 7 + 3);
+  for (size_t i = 0; i < palette.size(); ++i) palette[i] = uint8_t(i * 13);
+  auto hashOf = [&](const std::vector<uint8_t>& px, int w, int h, int pitch, const std::vector<uint8_t>& pal) {
+    plat::backend::Picture p;
+    p.pixels = px.data();
+    p.width = w;
+    p.height = h;
+    p.pitch = pitch;
+    p.bpp = 8;
+    p.palette = pal.data();
+    return dt::hashPicture(p);
+  };
+  const uint64_t h = hashOf(base, kW, kH, kPitch, palette);
+  struct Change {
+    const char* what;
+    std::function<void(std::vector<uint8_t>&, std::vector<uint8_t>&)> apply;
+  } changes[] = {
+      {"a pixel of a 16-byte group", [](auto& px, auto&) { px[kPitch * 2 + 5] ^= 1; }},
+      {"a pixel of a row's last bytes", [](auto& px, auto&) { px[kPitch * 3 + 35] ^= 0x80; }},
+      {"two rows swapped",
+       [](auto& px, auto&) { std::swap_ranges(px.begin(), px.begin() + kPitch, px.begin() + kPitch); }},
+      {"two groups of a row swapped",
+       [](auto& px, auto&) { std::swap_ranges(px.begin() + 16, px.begin() + 32, px.begin()); }},
+      {"a palette colour", [](auto&, auto& pal) { pal[4 * 200 + 2] ^= 4; }},
+  };
+  for (const Change& c : changes) {
+    std::vector<uint8_t> px = base, pal = palette;
+    c.apply(px, pal);
+    EXPECT_NE(hashOf(px, kW, kH, kPitch, pal), h) << c.what;
+  }
+  // Unseen: the bytes past the visible ones, the palette's fourth byte, the pitch.
+  std::vector<uint8_t> px = base, pal = palette;
+  for (int y = 0; y < kH; ++y) px[kPitch * y + 38] ^= 0xFF;
+  pal[4 * 9 + 3] ^= 0xFF;
+  EXPECT_EQ(hashOf(px, kW, kH, kPitch, pal), h);
+  std::vector<uint8_t> packed;
+  for (int y = 0; y < kH; ++y) packed.insert(packed.end(), base.begin() + kPitch * y, base.begin() + kPitch * y + kW);
+  EXPECT_EQ(hashOf(packed, kW, kH, kW, palette), h);
+  // The same bytes as another size are another picture.
+  EXPECT_NE(hashOf(packed, kW * kH, 1, kW * kH, palette), h);
 }
 
 // With no log to write to, a flip is counted but its frame is not hashed, unless

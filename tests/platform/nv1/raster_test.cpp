@@ -353,4 +353,26 @@ TEST(NvRasterRules, TrianglesAndQuadsMatchTheRulesPixelByPixel) {
   }
 }
 
+// Edges whose crossings of the rows lie far outside the surface: a nearly level edge
+// between corners far past the 16-bit range (the routines take 32-bit positions)
+// crosses the rows of the surface more than 2^31 pixels away.
+TEST(NvRasterRules, FarCrossingsOfNearlyLevelEdgesMatchTheRules) {
+  constexpr int kW = 6, kH = 400;
+  const Point cases[][3] = {
+      {{-8000000, 0}, {8000000, 1}, {3, 32767}},
+      {{8000000, 0}, {-8000000, 1}, {2, 32767}},
+      {{-8000000, 399}, {8000000, 398}, {1, -32768}},
+      {{-8000000, 0}, {8000000, 2}, {-8000000, 32767}},
+  };
+  for (const auto& c : cases) {
+    std::vector<uint16_t> ours(size_t(kW) * kH), rules(size_t(kW) * kH);
+    Surface a{ours.data(), kW, kH}, b{rules.data(), kW, kH};
+    fillTriangle(a, c[0], c[1], c[2], 0x8123);
+    eachCovered(b, c[0], c[1], c[2], [&](int x, int y, const Covered&) { b.at(x, y) = 0x8123; });
+    EXPECT_EQ(ours, rules) << c[0].x << "," << c[0].y << " " << c[1].x << "," << c[1].y << " " << c[2].x << ","
+                           << c[2].y;
+    EXPECT_NE(std::count(ours.begin(), ours.end(), 0x8123), 0);
+  }
+}
+
 }  // namespace

@@ -1,9 +1,11 @@
 // Fill rates of the rasterizer in pixels per second: flat triangles of 8, 32 and
 // 128 pixels a side, textured quads of 16 x 16 and 64 x 64, a scaled sprite, and
 // 64 x 64 image copies (plain, mirrored, half size, stencil) beside memcpy of
-// their rows. The others run beside a memset of the same byte count in the same run (the bound of
-// writing those bytes at all), and the triangle set also runs through SDL2's
-// software renderer (SDL_RenderGeometry into an 8-bit memory surface) as a peer.
+// their rows. The triangles run beside a memset of each of their rows, the quads and
+// sprites beside a memset of the same byte count in the same run (the bound of
+// writing those bytes at all); the triangle set also runs through SDL2's software
+// renderer (SDL_RenderGeometry into an 8-bit memory surface) as a peer, a baseline of
+// its own: tools/bench.sh's goals give ours over SDL2's.
 //
 // The pixel count of a set is what our rasterizer covers when each shape is drawn
 // alone; SDL's fill rule differs at the edges, so its rate is given in the same
@@ -13,6 +15,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "arena/display/display.h"
@@ -127,16 +130,38 @@ void BM_DitheredTriangles(benchmark::State& state) {
 }
 BENCHMARK(BM_DitheredTriangles)->Arg(8)->Arg(32)->Arg(128);
 
-// Baseline: memset of the triangle set's byte count, in one call per triangle.
+// The rows our rasterizer fills for each triangle of a set, drawn alone: each row's
+// run as (offset in the screen, length).
+std::vector<std::pair<size_t, size_t>> RowsOf(const std::vector<std::vector<ScreenCorner>>& set) {
+  std::vector<std::pair<size_t, size_t>> runs;
+  for (const auto& c : set) {
+    screen().clear();
+    DrawFlat(c);
+    for (int y = 0; y < kH; ++y) {
+      const uint8_t* row = BackBuffer.surface + size_t(y) * kW;
+      int x0 = 0;
+      while (x0 < kW && row[x0] == 0) ++x0;
+      if (x0 == kW) continue;
+      int x1 = kW;
+      while (row[x1 - 1] == 0) --x1;
+      runs.emplace_back(size_t(y) * kW + size_t(x0), size_t(x1 - x0));
+    }
+  }
+  return runs;
+}
+
+// Baseline: one memset per row of the same triangles' rows (the bound of any
+// rasterizer that writes them: it has to find and fill each row's run).
 void BM_MemsetTriangleBytes(benchmark::State& state) {
   screen();
   benchsupport::isBaseline(state);
   const auto set = CornerLists(Triangles(int(state.range(0))));
-  const int64_t pixels = PixelsOf(set, DrawFlat);
-  const size_t each = size_t(pixels / int64_t(set.size()));
+  const auto runs = RowsOf(set);
+  int64_t pixels = 0;
+  for (const auto& r : runs) pixels += int64_t(r.second);
   uint8_t* dst = BackBuffer.surface;
   for (auto _ : state) {
-    for (size_t i = 0; i < set.size(); ++i) std::memset(dst + (i * 4099) % (size_t(kW) * kH - each), 33, each);
+    for (const auto& r : runs) std::memset(dst + r.first, 33, r.second);
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations() * pixels);
@@ -203,8 +228,9 @@ void BM_SdlSoftwareTriangles(benchmark::State& state) {
     state.SkipWithError(SDL_GetError());
     return;
   }
-  benchsupport::measuredAgainst(state, benchsupport::named("BM_MemsetTriangleBytes", {state.range(0)}),
-                                bits == 8 ? "" : "SDL draws 32-bit pixels here, ours are 8-bit");
+  // A baseline of ours (BM_FlatTriangles over this is ours / SDL2's); where SDL draws
+  // 32-bit pixels, the label says so.
+  benchsupport::isBaseline(state, bits == 8 ? "" : "SDL draws 32-bit pixels here, ours are 8-bit");
   for (auto _ : state) {
     SDL_RenderGeometry(renderer, nullptr, vertices.data(), int(vertices.size()), nullptr, 0);
     SDL_RenderFlush(renderer);

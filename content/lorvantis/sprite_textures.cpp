@@ -174,6 +174,21 @@ std::vector<SpriteTexture> selectTextures() {
   return padded(std::move(out));
 }
 
+std::vector<SpriteTexture> soundTestTextures() {
+  constexpr int kButtonW = 96, kButtonH = 64;
+  Canvas frame(kSoundTestFrameTexture, kButtonW, kButtonH);
+  for (int i = 0; i < 3; ++i) {
+    frame.fill(i, i, kButtonW - i, i + 1, kYellow);
+    frame.fill(i, kButtonH - 1 - i, kButtonW - i, kButtonH - i, kYellow);
+    frame.fill(i, i, i + 1, kButtonH - i, kYellow);
+    frame.fill(kButtonW - 1 - i, i, kButtonW - i, kButtonH - i, kYellow);
+  }
+  return padded({textTexture(kSoundTestTitleTexture, "SOUND TEST", 3, 3, kYellow),
+                 panelTexture(kSoundTestPlayTexture, kButtonW, kButtonH, "PLAY", 2, 2, kWhite),
+                 panelTexture(kSoundTestStopTexture, kButtonW, kButtonH, "STOP", 2, 2, kWhite),
+                 panelTexture(kSoundTestExitTexture, kButtonW, kButtonH, "EXIT", 2, 2, kWhite), frame.t});
+}
+
 std::vector<SpriteTexture> trainingTextures() {
   std::vector<SpriteTexture> out;
   // The briefing's header: the frame (centred 16 left of the screen's centre) ends
@@ -328,6 +343,7 @@ TextureSetFiles writeTextureSet(const std::vector<SpriteTexture>& textures) {
     }
     offset += static_cast<uint32_t>(t.texels.size());
   }
+  f.index += f.texels8;
   return f;
 }
 

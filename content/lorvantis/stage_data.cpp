@@ -407,6 +407,46 @@ std::vector<Model> commonModels() {
            {0, 0, -1}, kFlat | kBothSides, metal);
     models.push_back(t.model);
   }
+  // The SOUND TEST ring: a tile facing the camera (-z), and on it the track's number in
+  // segments. This engine's views turn x over (the base view's scale is -176), so the
+  // digits are built with x the other way round.
+  const uint16_t tile = 0xFDC4, digitColour = consoleColour(31, 31, 31), markerColour = consoleColour(31, 28, 4);
+  const V3 toward{0, 0, -1};
+  auto bar = [&](Builder& b, float x0, float y0, float x1, float y1) {
+    b.quad({-x0, y1, -0.01f}, {-x1, y1, -0.01f}, {-x1, y0, -0.01f}, {-x0, y0, -0.01f}, toward, kFlat | kBothSides,
+           digitColour);
+  };
+  // Segments a-g of a digit 0.036 wide and 0.07 high from its left edge x.
+  auto digit = [&](Builder& b, float x, int d) {
+    static const uint8_t kSegments[10] = {0x3F, 0x06, 0x5B, 0x4F, 0x66, 0x6D, 0x7D, 0x07, 0x7F, 0x6F};
+    const float w = 0.036f, h = 0.035f, t = 0.008f;
+    const uint8_t s = kSegments[d];
+    if (s & 0x01) bar(b, x, h - t, x + w, h);       // a: top
+    if (s & 0x02) bar(b, x + w - t, 0, x + w, h);   // b: upper right
+    if (s & 0x04) bar(b, x + w - t, -h, x + w, 0);  // c: lower right
+    if (s & 0x08) bar(b, x, -h, x + w, -h + t);     // d: bottom
+    if (s & 0x10) bar(b, x, -h, x + t, 0);          // e: lower left
+    if (s & 0x20) bar(b, x, 0, x + t, h);           // f: upper left
+    if (s & 0x40) bar(b, x, -t / 2, x + w, t / 2);  // g: middle
+  };
+  for (int item = 0; item < kSoundTestItems; ++item) {
+    Builder b;
+    const float r = 0.075f;
+    b.quad({-r, r, 0}, {r, r, 0}, {r, -r, 0}, {-r, -r, 0}, toward, kFlat | kBothSides, tile);
+    const int track = item + 2;
+    if (track < 10) {
+      digit(b, -0.018f, track);
+    } else {
+      digit(b, -0.046f, track / 10);
+      digit(b, 0.01f, track % 10);
+    }
+    models.push_back(b.model);
+  }
+  // The marker: a triangle over the tile, pointing down at it.
+  Builder marker;
+  marker.quad({-0.025f, 0.125f, 0}, {0.025f, 0.125f, 0}, {0.0f, 0.09f, 0}, {0.0f, 0.09f, 0}, toward,
+              kFlat | kBothSides, markerColour);
+  models.push_back(marker.model);
   return models;
 }
 

@@ -83,7 +83,12 @@ std::vector<int32_t> stageListStarts(int stage);
 City stageCity(int stage);
 
 // The common model set: model 0 the light gun, models 1 and 2 its trigger at rest and
-// pulled.
+// pulled; then the SOUND TEST page's ring: its 15 items (a disc with its CD track's
+// number, items 0-14 for tracks 2-16; the disc is the first polygon, whose colour the
+// page sets) and the marker over the item that plays.
+constexpr uint32_t kSoundTestItemModel = 3;
+constexpr int kSoundTestItems = 15;
+constexpr uint32_t kSoundTestMarkerModel = kSoundTestItemModel + kSoundTestItems;
 std::vector<Model> commonModels();
 // The select set (SEL_): the three stage preview panels, then the training course's and
 // the versus course's panels. Each model's first polygon is a point that carries the

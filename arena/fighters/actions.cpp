@@ -70,7 +70,7 @@ void callWith(Routine routine, uint8_t* f, uint32_t word, int indexRegister) {
 
 void frameClamp(uint8_t* f) {
   if (!TestF32(f, fgt::kStatus, fgt::kSuAnchored)) return;
-  if (FS32(f, fgt::kVelY) < 0) ClearF32(f, fgt::kStatus, fgt::kSuRising);
+  if (FS32(f, fgt::kVelY) < 0) ClearF32(f, fgt::kStatus, fgt::kSuLaunched);
   int32_t l = static_cast<int32_t>(F8(f, fgt::kLandingFrame)) + 1 - FS16(f, fgt::kFramesToLanding);
   uint32_t frame = F32(f, fgt::kFrame);
   if (l > 0 && frame <= static_cast<uint32_t>(l)) return;

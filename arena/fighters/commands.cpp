@@ -82,7 +82,7 @@ struct Matcher {
     // slot-36 moves, written without the table.
     if (p && k && g && (character() == 2 || character() == 8) && valid(fw) && valid(d) && fw < d && d < 10 &&
         F8(f(), fgt::kThrowWindow) != 0 && !TestF32(f(), fgt::kState, fgt::kStAttackRunning) &&
-        (F32(o(), fgt::kState) & 0xA018) == 0) {
+        !TestF32(o(), fgt::kState, fgt::kStAttacking | fgt::kStFalling | fgt::kStCrouching | fgt::kStAirborne)) {
       SetF32(f(), fgt::kRequest, Command(kActNage, 259));
       return true;
     }
@@ -99,9 +99,10 @@ struct Matcher {
         if (slot(43)) return true;
       } else {
         if (slot(44) || slot(45)) return true;
-        bool tryThird = character() != 2 ||
-                        (TestF32(o(), fgt::kStatus, 0x80) && !TestF32(f(), fgt::kStatus, fgt::kSuAttackLanded) &&
-                         !TestF32(o(), fgt::kStatus, fgt::kSuAttackLanded) && F8(o(), fgt::kAttackLevel) == 0);
+        bool tryThird =
+            character() != 2 ||
+            (TestF32(o(), fgt::kStatus, fgt::kSuRecovery) && !TestF32(f(), fgt::kStatus, fgt::kSuAttackLanded) &&
+             !TestF32(o(), fgt::kStatus, fgt::kSuAttackLanded) && F8(o(), fgt::kAttackLevel) == 0);
         if (tryThird && slot(34)) return true;
       }
     }

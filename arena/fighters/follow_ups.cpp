@@ -170,7 +170,7 @@ bool BufferedRequests(ControlFrame& c) {
       if (c.pressed & 0xF700) SetF32(f, fgt::kRequest, Command(kActRise, 1, 0x01));
       return true;
     }
-    if (TestF32(f, fgt::kState, 0x10000)) return true;
+    if (TestF32(f, fgt::kState, fgt::kStEndAtLanding)) return true;
     uint32_t variant = 0;
     if (g) {
       variant = 4;

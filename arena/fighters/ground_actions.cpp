@@ -226,7 +226,7 @@ void ACT_RUN() {
       if (!far) {
         startSlot(f, 154);
       } else {
-        bool differ = TestF32(f, fgt::kState, 0x100) != TestF32(f, fgt::kStatus, fgt::kSuMirrored);
+        bool differ = TestF32(f, fgt::kState, fgt::kStMirrorNext) != TestF32(f, fgt::kStatus, fgt::kSuMirrored);
         StartMove(f, (slot(f, differ ? 152 : 153) & 0xFFFF) | kStartKeepPosition);
       }
     }

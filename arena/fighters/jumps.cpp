@@ -42,7 +42,7 @@ uint32_t stageRow() {
 
 void launch(uint8_t* f) {
   AnchorToRoot(f);
-  OrF32(f, fgt::kStatus, fgt::kSuRising);
+  OrF32(f, fgt::kStatus, fgt::kSuLaunched);
   OrF32(f, fgt::kState, fgt::kStAirborne);
 }
 
@@ -91,7 +91,7 @@ void takeOff(uint8_t* f, const uint8_t* o, uint32_t parameter, uint32_t flags) {
       if (!behind) d = d < 0 ? d : -d;
     }
     if (s > freeRoom - 0x999A) s = freeRoom - 0x999A;
-    if (TestF32(o, fgt::kState, fgt::kStJointHeading) && d + 0x1999A > s) {
+    if (TestF32(o, fgt::kState, fgt::kStLying) && d + 0x1999A > s) {
       if (d - 0x1999A < s) s = d - 0x1999A;
     }
     int32_t step = Fx_Div(s, t);

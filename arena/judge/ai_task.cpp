@@ -78,12 +78,12 @@ void AiMapByFacing(const uint8_t* f, uint32_t& a, uint32_t& b) {
   const uint32_t status = Status(f);
   auto map = [&](uint32_t w) {
     uint32_t first = 0x8000, second = 0x4000;  // right, left
-    if (status & 0x100000) std::swap(first, second);
+    if (status & fgt::kSuRightSide) std::swap(first, second);
     if (w & kAiTowards) w |= first;
     if (w & kAiAway) w |= second;
     first = 0x8000;
     second = 0x4000;
-    if (status & 0x40000) std::swap(first, second);
+    if (status & fgt::kSuForwardIsLeft) std::swap(first, second);
     if (w & kAiForward) w |= first;
     if (w & kAiBack) w |= second;
     return w;

@@ -8,10 +8,10 @@
 //  - this build's own common moves (every character's move list uses them),
 //    in the free ranges 190-229 and 571-626;
 //  - this build's own per-character moves, in 629-656 (three per character).
-// Every other number 1-874 is reserved: the command-table moves of the
-// characters, the jump attacks and the moves the computer opponent watches for
-// keep their numbers for the actions that will author them, and until then
-// point at the neutral record.
+// Every other number 1-874 has no move of its own in this set (among them
+// command-table moves of the characters, jump attacks and moves the computer
+// opponent watches for): it points at the neutral record, a 30-frame move
+// without fields or events.
 #pragma once
 
 namespace content::arena::mv {

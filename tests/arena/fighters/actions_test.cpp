@@ -218,7 +218,7 @@ TEST_F(ActionsTest, AirborneAttacksAndTheSecondJump) {
   request(f, 0x130000 | kPunch);
   DispatchRequest(f);
   EXPECT_EQ(MoveNumber(f), kPunch);
-  EXPECT_TRUE(TestF32(f, fgt::kState, 0x1));
+  EXPECT_TRUE(TestF32(f, fgt::kState, fgt::kStAttackRunning));
   // With the landing-byte flag no move starts: the start frame comes from field 2.
   StartMove(f, kJump);
   SetF32(f, fgt::kState, fgt::kStJump);
@@ -402,13 +402,13 @@ TEST_F(ActionsTest, TheArmedFollowUpStartsAtItsFrame) {
 TEST_F(ActionsTest, TheFrameClampHoldsAnAnchoredMove) {
   uint8_t* f = p1();
   StartMove(f, kJump);  // landing frame 40, clamp floor 20
-  SetF32(f, fgt::kStatus, fgt::kSuAnchored | fgt::kSuRising);
+  SetF32(f, fgt::kStatus, fgt::kSuAnchored | fgt::kSuLaunched);
   SetFS32(f, fgt::kVelY, -1);
   SetF16(f, fgt::kFramesToLanding, 30);  // L = 11
   SetFS32(f, fgt::kFrame, 25);
   ActionFrame(f);
   EXPECT_EQ(MoveFrame(f), 25);  // advanced, then held
-  EXPECT_FALSE(TestF32(f, fgt::kStatus, fgt::kSuRising));
+  EXPECT_FALSE(TestF32(f, fgt::kStatus, fgt::kSuLaunched));
   SetFS32(f, fgt::kFrame, 8);
   ActionFrame(f);
   EXPECT_EQ(MoveFrame(f), 9);  // within L: runs
@@ -578,7 +578,7 @@ TEST_F(ActionsTest, CancelRunsTheMoveBackward) {
   EXPECT_EQ(shown, (std::vector<int>{8, 7, 6, 5}));
   EXPECT_EQ(CurrentAction(f), 0u);
   EXPECT_EQ(MoveNumber(f), 0u);
-  EXPECT_FALSE(TestF32(f, fgt::kState, 0x1));
+  EXPECT_FALSE(TestF32(f, fgt::kState, fgt::kStAttackRunning));
 }
 
 }  // namespace

@@ -149,7 +149,7 @@ TEST_F(ThrowTest, AThrowOnTheFloorEndsWithBothRising) {
 TEST_F(ThrowTest, TheThrowerCanLetGoAtAnyTime) {
   startThrow(kThrow);
   act(p2());
-  OrF32(p1(), fgt::kState, 0x800000);
+  OrF32(p1(), fgt::kState, fgt::kStFloorNext);
   act(p2());
   EXPECT_FALSE(TestF32(p2(), fgt::kStatus, fgt::kSuLocked));
   EXPECT_EQ(QueuedRequest(p2()), Command(kActKamae));

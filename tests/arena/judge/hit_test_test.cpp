@@ -37,7 +37,7 @@ struct HitTestFixture : JudgeFixture {
     SetF8(a, fgt::kReleaseFrame, 20);
     SetMoveLength(a, 30);
     SetMoveFrame(a, 10);  // recovery gap 10
-    SetMoveState(a, 0x2000);
+    SetMoveState(a, fgt::kStAttacking);
     SetF16(a, fgt::kFollowUps, 300);      // guard follow-up
     SetF16(a, fgt::kFollowUps + 2, 301);  // hit follow-up
     SetF32(a, fgt::kRepelRequest, 0x123);
@@ -119,7 +119,7 @@ TEST_P(HitTestTable, OutcomeOfTheAttack) {
   if (c.repel) {
     EXPECT_EQ(QueuedRequest(a), 0x123u);
     EXPECT_EQ(FS32(a, fgt::kKnockVelY), 0x164C);
-    EXPECT_TRUE(MoveState(d) & 0x40000);
+    EXPECT_TRUE(MoveState(d) & fgt::kStNoContact);
   }
   if (c.flags & 0x800) {
     EXPECT_EQ(VelX(d), 0);
@@ -204,7 +204,7 @@ TEST_F(HitTestFixture, WhichAttackCountsWhenBothMayHit) {
     SetUp();
     for (uint8_t* f : {f1, f2}) {
       SetF8(f, fgt::kAttackLevel, 1);
-      SetMoveState(f, 0x2000);
+      SetMoveState(f, fgt::kStAttacking);
       SetLife(f, 100);
     }
     SetF8(f1, fgt::kPower, c.power1);
@@ -277,7 +277,7 @@ TEST_F(HitTestFixture, AKnockbackPushesTheDefenderAlongTheAttackHeading) {
 TEST_F(HitTestFixture, GuardedHitsCountTwiceInThePlayRecords) {
   SetRam8(wram::kPlayKind, 3);
   SetMoveNumber(a, 510);
-  SetMoveState(d, 0x4000);
+  SetMoveState(d, fgt::kStGuarding);
   hit();
   EXPECT_EQ(PlayRecord()[prec::kMove510], 2);
   SetMoveState(d, 0);

@@ -463,8 +463,10 @@ TEST_F(NvScreens, CommonColourTablesAreBlockRowZeroAndColoursAreNotRemapped) {
   EXPECT_EQ(table[0], 0x3C);
   EXPECT_EQ(table[kColourTableTextureBytes[0] - 1], 0x3C);
   EXPECT_EQ(g_CellTables[0][5119], 0x5A);
-  EXPECT_EQ(std::memcmp(g_BasePalette, tables.row[0].base, sizeof(PaletteColour) * kColourTableBaseCounts[0]), 0)
-      << "the sprites' colours come with them";
+  // Row 0 carries no sprite colours: the base palette is left as it was.
+  ASSERT_EQ(kColourTableBaseCounts[0], 0);
+  const auto* base = reinterpret_cast<const uint8_t*>(g_BasePalette);
+  EXPECT_TRUE(std::all_of(base, base + sizeof(PaletteColour) * 160, [](uint8_t b) { return b == 0; }));
   cl::g_ColourTables = kept;
 
   std::memset(g_PaletteRam.map, 0x77, sizeof g_PaletteRam.map);

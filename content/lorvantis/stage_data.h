@@ -32,6 +32,14 @@ constexpr uint32_t kCameraDataBytes = 0xDD00 + 51200;
 std::string writeCameraData(const std::vector<CameraKey> (&paths)[kStagePaths]);
 // This build's path of stage 0, 1 or 2.
 std::vector<CameraKey> stagePath(int stage);
+// The third stage rises from the street to a roof between these keyframes (the lift
+// after the stairs), its eye then at the height of SKAR's screen plane; its last stop
+// is that far from the plane.
+constexpr size_t kRoofRiseFirst = 2590, kRoofRiseLast = 2622;
+constexpr float kRoofEyeHeight = 89.5f;
+constexpr float kSkarPlaneDistance = 52.0f;
+// The height of the ground under the key (the street, or the roof).
+float groundUnder(const CameraKey& key);
 
 // --- Scenery files -------------------------------------------------------------------------------
 // A model of a list: its number in the game's model-directory area (the index of its

@@ -16,6 +16,7 @@
 #include "lorvantis/front/stagebg.h"
 #include "lorvantis/front/textures.h"
 #include "lorvantis/game/loader.h"
+#include "lorvantis/game/object_steps.h"
 #include "lorvantis/game/save.h"
 #include "platform/win/runtime.h"
 #include "tests/lorvantis/game/services_double.h"
@@ -487,6 +488,30 @@ TEST_F(Scenery, AListNamedTwiceIsRelocatedOnce) {
   EXPECT_EQ(a, reinterpret_cast<const SceneryRecord*>(static_cast<uintptr_t>(Ldr_SceneryHeader(1)->list)));
   EXPECT_EQ(a->model, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(&g_ModelArea[375])));
   EXPECT_EQ(a[1].model, 0u);
+}
+
+// The stage props' words change the records of a list that the file holds; a word for
+// a list past the file's lists or a record past a list's end word writes nothing at
+// all (the second stage's boat writes to a list 48 that the stage does not have).
+TEST_F(Scenery, PropWordsChangeOnlyRecordsTheListsHold) {
+  ASSERT_EQ(relocate(cl::writeSceneryFile(
+                {{100, {{375, 0, 0, 0, 0x80, 0}, {376, 0, 0, 0, 0x80, 0}}}, {-1, {{377, 0, 0, 0, 0, 0}}}})),
+            0);
+  std::vector<uint8_t> before(sizeof g_SceneryBuffer);
+  std::memcpy(before.data(), g_SceneryBuffer, before.size());
+  const uint16_t words[3] = {32, 128, 128};
+  Sob_WriteSceneryWords(3, 0, 0, words);  // the third is the list's end word
+  Sob_WriteSceneryWords(3, 48, 0, words);
+  Sob_WriteSceneryWord(1, 1, 128);
+  Sob_WriteSceneryWord(1, 5, 128);
+  Sob_WriteSceneryWord(-1, 0, 128);
+  Sob_WriteSceneryWord(0, -1, 128);
+  auto* list0 = reinterpret_cast<SceneryRecord*>(static_cast<uintptr_t>(Ldr_SceneryHeader(0)->list));
+  EXPECT_EQ(list0[0].flags, 32);
+  EXPECT_EQ(list0[1].flags, 128);
+  list0[0].flags = 0x80;
+  list0[1].flags = 0x80;
+  EXPECT_EQ(std::memcmp(before.data(), g_SceneryBuffer, before.size()), 0) << "no other byte changed";
 }
 
 TEST_F(Scenery, OffsetsOutsideTheFileAreRefused) {

@@ -4,6 +4,7 @@
 #include "arena/fighters/command_table.h"
 #include "arena/fighters/control.h"
 #include "arena/fighters/record.h"
+#include "arena/fighters/situation.h"
 #include "arena/fighters/select_move.h"
 #include "arena/machine/cpu.h"
 
@@ -89,7 +90,9 @@ struct Matcher {
     if (p && k && g && slot(19)) return true;
     if (p && k && !held(pad::kGuard) && slot(21)) return true;
     if (p && g && !held(pad::kKick)) {
-      int n = !TestF32(f(), fgt::kSituation, 0x20000000) ? 39 : TestF32(o(), fgt::kState, fgt::kStCrouching) ? 41 : 40;
+      int n = !TestF32(f(), fgt::kSituation, situation::kBehindOpponent) ? 39
+              : TestF32(o(), fgt::kState, fgt::kStCrouching)             ? 41
+                                                                         : 40;
       if (slotOrDelay(n)) return true;
     }
     if (punchOnly && valid(d) && valid(b) && d < b && b < 5 && slot(11)) return true;

@@ -4,6 +4,7 @@
 #include "arena/fighters/fight_words.h"
 #include "arena/fighters/fx.h"
 #include "arena/fighters/handler_util.h"
+#include "arena/fighters/situation.h"
 #include "arena/fighters/update.h"
 #include "arena/machine/fixmath.h"
 
@@ -82,7 +83,7 @@ void takeOff(uint8_t* f, const uint8_t* o, uint32_t parameter, uint32_t flags) {
     int32_t dir = FS32(f, fgt::kJumpDir);
     int32_t s = Fx_Mul(0x199A, t);
     int32_t freeRoom, d = FS32(f, fgt::kDistance);
-    bool behind = TestF32(f, fgt::kSituation, 0x40000000);
+    bool behind = TestF32(f, fgt::kSituation, situation::kOpponentBehind);
     if (dir >= 0) {
       freeRoom = FS32(f, fgt::kFreeAhead);
       if (behind) d = d < 0 ? d : -d;

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "arena/fighters/actions.h"
 #include "arena/fighters/fight_words.h"
 #include "arena/fighters/fx.h"
 #include "arena/fighters/motion.h"
@@ -113,15 +114,15 @@ bool runEvent(uint8_t* f, uint32_t code, const uint32_t* a) {
     case 252:
       OrF32(f, fgt::kState, fgt::kStFalling);
       SetF32(f, fgt::kStun, a[0]);
-      SetF32(f, fgt::kQueued, 0x180000);
+      SetF32(f, fgt::kQueued, Command(kActRise));
       return true;
     case 251:
-      OrF32(f, fgt::kState, 0x08000000);
-      ClearF32(f, fgt::kState, 0x200000);
+      OrF32(f, fgt::kState, fgt::kStFreeTurn);
+      ClearF32(f, fgt::kState, fgt::kStHoldHeading);
       return true;
     case 245:
-      ClearF32(f, fgt::kState, 0x08000000);
-      OrF32(f, fgt::kState, 0x200000);
+      ClearF32(f, fgt::kState, fgt::kStFreeTurn);
+      OrF32(f, fgt::kState, fgt::kStHoldHeading);
       return true;
     case 250:
       launch(f, a[0], a[1], a[2]);

@@ -32,7 +32,7 @@ void TurnToTarget(uint8_t* f, const uint8_t* o) {
   int32_t override = FS16(f, fgt::kTargetHeadingOverride);
   int32_t h = override != 0 ? override : FS32(f, fgt::kTargetHeading);
   int32_t b = FS32(f, fgt::kBodyHeading);
-  if ((st & 0x200000) || ((st & fgt::kStJump) && (st & fgt::kStAirborne))) return;
+  if ((st & fgt::kStHoldHeading) || ((st & fgt::kStJump) && (st & fgt::kStAirborne))) return;
   Turn kind = Turn::None;
   int32_t cone = kConeTurnLimit;
   if (su & fgt::kSuReaction) {
@@ -53,7 +53,7 @@ void TurnToTarget(uint8_t* f, const uint8_t* o) {
                (st & (fgt::kStJump | fgt::kStAttacking | fgt::kStWindUp)) == (fgt::kStJump | fgt::kStWindUp)) {
       kind = Turn::Opponent;
     } else if ((ost & (fgt::kStFalling | fgt::kStAirborne)) == (fgt::kStFalling | fgt::kStAirborne) ||
-               (st & 0x08000000)) {
+               (st & fgt::kStFreeTurn)) {
       kind = Turn::Free;
     } else if (!(st & fgt::kStWindUp) || (ost & fgt::kStEndAtLanding)) {
       return;

@@ -20,7 +20,7 @@ namespace {
 using namespace handler;
 
 constexpr uint32_t kMoveFlagGuarding = 0x4000;  // +1380
-constexpr uint32_t kRiseRequest = 0x180000;
+constexpr uint32_t kRiseRequest = Command(kActRise);
 constexpr int32_t kRingMargin = 0x3333;  // 0.2
 constexpr int32_t kNoRoom = 0x27100000;  // 10000.0
 

@@ -14,8 +14,8 @@ namespace {
 
 using namespace handler;
 
-constexpr uint32_t kRiseRequest = 0x180000;
-constexpr uint32_t kStanceRequest = 0x10000;
+constexpr uint32_t kRiseRequest = Command(kActRise);
+constexpr uint32_t kStanceRequest = Command(kActKamae);
 constexpr uint32_t kFollowUpSlot1 = fgt::kFollowUps + 2;
 
 // Both fighters of a throw drawn with the same handedness.

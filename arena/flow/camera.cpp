@@ -354,16 +354,16 @@ void Cam_Frame() {
 
   const uint32_t mode = Ram32(wram::kMainMode);
   const uint32_t sub = Ram32(wram::kSubMode);
-  if (mode == 23 || sub == 11) {
+  if (mode == mainmode::kReplayScene || sub == 11) {
     Cam_ReplayOrbit();
-  } else if (mode == 11 && sub <= 3) {
+  } else if (mode == mainmode::kMatch && sub <= 3) {
     g_CamDistance = g_CamDirection = 50;
     g_AutoStarted = 0;
     const uint32_t index = Ram32(vw::kIntroKeyIndex) & 7;
     Cam_KeyframeStep(IntroCameraKeys[index], IntroCameraKeys[kIntroKeys]);
-  } else if (mode == 7 && sub == 4) {
+  } else if (mode == mainmode::kEnding && sub == 4) {
     Cam_EndingKeyframes();
-  } else if (Ram8(vw::kCameraWinner) != 0 || mode == 14 || mode == 15) {
+  } else if (Ram8(vw::kCameraWinner) != 0 || mode == mainmode::kRankEntryEnter || mode == mainmode::kRankEntry) {
     Cam_WinnerCloseUp();
   } else if (g_CameraAuto != 0) {
     Cam_AutoOrbit();
@@ -380,8 +380,8 @@ void Cam_ReapplyFromOverlay() {
   if (g_CameraAuto != 0) return;
   const uint32_t mode = Ram32(wram::kMainMode);
   const uint32_t sub = Ram32(wram::kSubMode);
-  if (!((mode == 11 && sub >= 7 && sub <= 11) || mode == 33)) return;
-  if (mode == 11 && sub == 11) g_CamAdjustReplay = 1;
+  if (!((mode == mainmode::kMatch && sub >= 7 && sub <= 11) || mode == mainmode::kRankDisplay)) return;
+  if (mode == mainmode::kMatch && sub == 11) g_CamAdjustReplay = 1;
   const uint32_t saved = Cpu.r[14];
   Cpu.r[14] = Ram32(cam::kHandle);
   SetRam32(wram::kPauseFlags, Ram32(wram::kPauseFlags) & ~1u);

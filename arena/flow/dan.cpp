@@ -175,7 +175,7 @@ void Dan_JudgeFrame() {
       g_DanLevel -= 1;
     }
   }
-  // 5.
+  // 5. The level and the task counts on the debug text layer.
   debugHex(2, 6, static_cast<uint32_t>(static_cast<int32_t>(g_DanLevel)));
   debugHex(2, 8, Rd32(g_DanTaskCounts[0].ptr()));
   debugHex(2, 9, Rd32(g_DanTaskCounts[4].ptr()));

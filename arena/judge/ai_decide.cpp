@@ -4,6 +4,7 @@
 
 #include "arena/display/geom/draw_task.h"
 #include "arena/fighters/record.h"
+#include "arena/fighters/situation.h"
 #include "arena/judge/ai_scripts.h"
 #include "arena/judge/ai_task.h"
 #include "arena/judge/judge_math.h"
@@ -185,11 +186,11 @@ int AttackPicks(Ctx& c) {
     return Pokes(c);
   const uint32_t id = CharacterOf(c);
   const bool knownId = id < static_cast<uint32_t>(kAiCharacterCount);
-  if (OppSituation(c) & 0x20000000) {  // own back turned to the opponent
+  if (OppSituation(c) & situation::kBehindOpponent) {  // own back turned to the opponent
     if (Distance(c) > 0x20000 || !knownId) return Pokes(c);
     return PlayWithCooldown(c, AiTurnScripts[id][Random() >= 128 ? 1 : 0]);
   }
-  if (SelfSituation(c) & 0x20000000) {  // the opponent's back turned
+  if (SelfSituation(c) & situation::kBehindOpponent) {  // the opponent's back turned
     if (Distance(c) > 0x20000 || !knownId) return Pokes(c);
     const int s = AiBackScripts[id][Random() >= 128 ? 1 : 0];
     if (s == 0) return Pokes(c);
@@ -200,7 +201,7 @@ int AttackPicks(Ctx& c) {
   const uint32_t k = (Random() * 3) >> 8;
   int next = kPokes;
   if (k == 0) {
-    if (!(SelfSituation(c) & 0x10000000)) return Pokes(c);
+    if (!(SelfSituation(c) & situation::kPositionAttack)) return Pokes(c);
     if (Stage() <= 2 && AheadInGauge(c)) return Pokes(c);
     const uint32_t rate = RamS8(wram::kRoundNumber) == 1 ? Rate(c, ai::kComboRate) : Rate(c, ai::kPressRate);
     if (!Roll(rate)) return Pokes(c);

@@ -4,6 +4,7 @@
 // stuck, meeting an opponent in the air, and a few short answers tied to the
 // opponent's state bits.
 #include "arena/fighters/record.h"
+#include "arena/fighters/situation.h"
 #include "arena/judge/ai_decide.h"
 #include "arena/judge/ai_task.h"
 
@@ -317,7 +318,7 @@ int AntiAir(Ctx& c) {
     GiveUp(c);
     return 27;
   }
-  if ((OppSituation(c) & 0x40000000) || (SelfSituation(c) & 0x20000000)) {
+  if ((OppSituation(c) & situation::kOpponentBehind) || (SelfSituation(c) & situation::kBehindOpponent)) {
     SetSub(c, 3);
     if (oppAttacking(c)) return Push(c, 0x2000, 0);
     if (OppState(c) & fgt::kStWindowPassed) return timedAirAttack(c, kAirAttacks[0]);

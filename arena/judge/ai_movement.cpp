@@ -4,6 +4,7 @@
 // the approach and spacing states, the follow-up of its own move 312, the
 // cornered punch, and the walk in from far.
 #include "arena/fighters/record.h"
+#include "arena/fighters/situation.h"
 #include "arena/judge/ai_decide.h"
 #include "arena/judge/ai_scripts.h"
 #include "arena/judge/ai_task.h"
@@ -14,8 +15,10 @@ namespace arena::aid {
 
 namespace {
 
-bool oppBackTurnedToMe(const Ctx& c) { return (OppSituation(c) & 0x20000000) != 0; }  // own back turned to it
-bool canAttackFromHere(const Ctx& c) { return (SelfSituation(c) & 0x10000000) != 0; }
+bool oppBackTurnedToMe(const Ctx& c) {
+  return (OppSituation(c) & situation::kBehindOpponent) != 0;
+}  // own back turned to it
+bool canAttackFromHere(const Ctx& c) { return (SelfSituation(c) & situation::kPositionAttack) != 0; }
 
 }  // namespace
 
@@ -157,7 +160,7 @@ int approachGiveUp(Ctx& c) {
 
 int backTurnedStep(Ctx& c) {
   if ((OppState(c) & fgt::kStCrouching) && Distance(c) <= 0x1CCCC) return Push(c, kAiAway, 0);
-  if (!(OppState(c) & fgt::kStCrouching) && (SelfSituation(c) & 0x20000000)) return Push(c, 0, 0x200);
+  if (!(OppState(c) & fgt::kStCrouching) && (SelfSituation(c) & situation::kBehindOpponent)) return Push(c, 0, 0x200);
   const uint32_t id = CharacterOf(c);
   if (id == 4 || id == 5 || (PlayRecord()[prec::kFlags] & 0x01)) return Push(c, kAiAway, 0);
   switch (Random() & 3) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "arena/fighters/actions.h"
 #include "arena/fighters/record.h"
 #include "arena/judge/hit_tables.h"
 #include "arena/judge/judge_math.h"
@@ -17,7 +18,7 @@ namespace arena {
 
 namespace {
 
-constexpr uint32_t kGuardAction = 0xE0000;
+constexpr uint32_t kGuardAction = Command(kActGuard);
 constexpr uint32_t kHitAction = 0xC0000;
 constexpr uint32_t kDownAction = 0xD0000;
 constexpr uint32_t kShiftGuarded = 0x170000;

@@ -42,6 +42,9 @@ constexpr uint32_t kStJump = 0x20000;  // with kStAirborne in the jumps and jump
 // attack; the ranking course counts a frame of it as judged, and the play
 // records count a landing by it apart.
 constexpr uint32_t kStNoContact = 0x40000;
+// The body heading does not turn toward the target; move event 245 sets it and
+// clears kStFreeTurn, event 251 the reverse.
+constexpr uint32_t kStHoldHeading = 0x200000;
 constexpr uint32_t kStUnlockSlide = 0x400000;  // cleared when a reaction's slide ends
 // Land on the floor at the next start; on a thrower, the thrown fighter is let go.
 constexpr uint32_t kStFloorNext = 0x800000;
@@ -51,6 +54,7 @@ constexpr uint32_t kStHalfTurn = 0x01000000;  // half turn at the end of the ste
 // with kStHitsLying reaches it. Cleared with kStAttacking when the hit window
 // closes.
 constexpr uint32_t kStLying = 0x04000000;
+constexpr uint32_t kStFreeTurn = 0x08000000;   // the body heading turns freely toward the target
 constexpr uint32_t kStHitsLying = 0x40000000;  // the attack may hit a lying opponent
 
 // --- Status +6100 -------------------------------------------------------------------------------

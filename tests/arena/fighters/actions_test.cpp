@@ -50,14 +50,14 @@ class ActionsTest : public testing::FighterTest {
     moves_->set(kOwnJump, own);
     moves_->set(kStep, MoveOf(14, fgt::kStCarryRoot));
     moves_->set(kRunStart, MoveOf(12, fgt::kStCarryRoot));
-    moves_->set(kTurn, MoveOf(12, 0x40));
+    moves_->set(kTurn, MoveOf(12, fgt::kStTurnNext));
     moves_->set(kCrouchDown, MoveOf(8, fgt::kStCrouching | fgt::kStWindowPassed));
     moves_->set(kCrouch, MoveOf(40, fgt::kStCrouching));
     moves_->set(kBackWalk, MoveOf(24, fgt::kStCarryRoot));
-    MoveRecordDesc punch = MoveOf(18, 0x2001);
+    MoveRecordDesc punch = MoveOf(18, fgt::kStAttacking | fgt::kStAttackRunning);
     punch.fields[0] = {3, 7, 12};
     moves_->set(kPunch, punch);
-    MoveRecordDesc thr = MoveOf(50, 0x1);
+    MoveRecordDesc thr = MoveOf(50, fgt::kStAttackRunning);
     content::arena::ThrowData t;
     t.thrownMove = 600;
     t.damage = 33;
@@ -564,7 +564,7 @@ TEST_F(ActionsTest, EvasionTimedAgainstTheAttack) {
 
 TEST_F(ActionsTest, CancelRunsTheMoveBackward) {
   uint8_t* f = p1();
-  MoveRecordDesc d = MoveOf(20, 0x1);
+  MoveRecordDesc d = MoveOf(20, fgt::kStAttackRunning);
   d.fields[7] = {0, 4};  // the cancel floor
   moves_->set(540, d);
   StartMove(f, 540);

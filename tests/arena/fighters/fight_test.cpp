@@ -10,6 +10,7 @@
 #include "arena/fighters/control.h"
 #include "arena/fighters/fight_words.h"
 #include "arena/fighters/record.h"
+#include "arena/fighters/situation.h"
 #include "arena/fighters/select_move.h"
 #include "arena/machine/cpu.h"
 #include "tests/arena/fighters/action_fixture.h"
@@ -79,7 +80,7 @@ TEST_F(FightTest, PunchAndGuardThrowsAStandingOpponentOverTheShoulder) {
   SetFS32(p1(), fgt::kPosX, -0x8000);
   SetFS32(p2(), fgt::kPosX, 0x8000);
   for (int i = 0; i < 10; ++i) frame("-");
-  ASSERT_TRUE(TestF32(p1(), fgt::kSituation, 0x10000000)) << std::hex << F32(p1(), fgt::kSituation);
+  ASSERT_TRUE(TestF32(p1(), fgt::kSituation, situation::kPositionAttack)) << std::hex << F32(p1(), fgt::kSituation);
   frame("P+G");
   frame("P+G");
   EXPECT_EQ(MoveNumber(p1()), 37u);
@@ -105,7 +106,7 @@ TEST_F(FightTest, PunchAndGuardThrowsAStandingOpponentOverTheShoulder) {
   EXPECT_TRUE(rose);
   EXPECT_FALSE(TestF32(p2(), fgt::kStatus, fgt::kSuLocked));
   EXPECT_EQ(CurrentAction(p1()), Command(kActKamae));
-  EXPECT_TRUE(TestF32(p1(), fgt::kSituation, 0x40000000));
+  EXPECT_TRUE(TestF32(p1(), fgt::kSituation, situation::kOpponentBehind));
 }
 
 }  // namespace

@@ -388,8 +388,8 @@ TEST_F(TurnTest, RatesAndCones) {
       {"free turn: 175 degrees, the back to it exactly", deg(175), 0x4, fgt::kSuTurnAllowed, deg(175) - 0x8000},
       {"reaction turn", deg(50), 0, fgt::kSuTurnAllowed | fgt::kSuReaction, 546},
       {"turning not allowed", deg(50), 0x4, 0, 0},
-      {"mirror-next move state: no turn", deg(50), 0x4 | 0x200000, fgt::kSuTurnAllowed, 0},
-      {"jump in the air: no turn", deg(50), 0x20008, fgt::kSuTurnAllowed, 0},
+      {"heading held: no turn", deg(50), fgt::kStWindowPassed | fgt::kStHoldHeading, fgt::kSuTurnAllowed, 0},
+      {"jump in the air: no turn", deg(50), fgt::kStJump | fgt::kStAirborne, fgt::kSuTurnAllowed, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

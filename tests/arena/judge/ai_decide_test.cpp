@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "arena/fighters/record.h"
+#include "arena/fighters/situation.h"
 #include "arena/judge/ai_decide.h"
 #include "arena/judge/ai_scripts.h"
 #include "arena/judge/ai_task.h"
@@ -241,7 +242,7 @@ const Bound kBounds[] = {
        distance(t, d);
        SetMoveState(t.opp, fgt::kStAirborne);
        SetMoveFrame(t.opp, 12);
-       SetF32(t.opp, fgt::kSituation, 0x20000000);  // its back turned: no air answer, no turn pick
+       SetF32(t.opp, fgt::kSituation, situation::kBehindOpponent);  // its back turned: no air answer, no turn pick
        t.param(ai::kMoveRate, 255);                 // the walk in gives up (when its second number is above 16)
      },
      0x23333, 0x23334, aid::kAntiAir, 0x200, 0x200,
@@ -251,7 +252,7 @@ const Bound kBounds[] = {
        distance(t, 0x20000);
        SetMoveState(t.opp, fgt::kStAirborne);
        SetMoveFrame(t.opp, 12);
-       SetF32(t.opp, fgt::kSituation, 0x20000000);
+       SetF32(t.opp, fgt::kSituation, situation::kBehindOpponent);
        SetFS32(t.self, ai::kHeightDiff, height);
        SetFS32(t.self, ai::kPrevHeightDiff, height);  // not growing
      },

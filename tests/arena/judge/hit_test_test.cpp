@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "arena/fighters/record.h"
+#include "arena/fighters/situation.h"
 #include "arena/judge/hit_test.h"
 #include "arena/judge/judge_words.h"
 #include "arena/machine/workram_map.h"
@@ -101,7 +102,7 @@ TEST_P(HitTestTable, OutcomeOfTheAttack) {
   SetVelY(a, c.velY);
   SetF8(a, fgt::kPower, c.power);
   SetMoveState(d, c.defState);
-  if (c.behind) SetF32(d, fgt::kSituation, 0x40000000);
+  if (c.behind) SetF32(d, fgt::kSituation, situation::kOpponentBehind);
   SetLife(d, c.life);
   SetVelX(d, 0x1234);
   hit();

@@ -5,6 +5,7 @@
 
 #include "arena/fighters/moves.h"
 #include "arena/fighters/record.h"
+#include "arena/fighters/situation.h"
 #include "arena/judge/reactions.h"
 #include "tests/arena/judge/judge_fixture.h"
 
@@ -57,7 +58,7 @@ class ReactionTableTest : public JudgeFixture, public ::testing::WithParamInterf
 TEST_P(ReactionTableTest, ReactionMove) {
   const ReactionCase& c = GetParam();
   SetF32(f1, fgt::kReactionWord, c.record);
-  if (c.behind) SetF32(f1, fgt::kSituation, 0x20000000);
+  if (c.behind) SetF32(f1, fgt::kSituation, situation::kBehindOpponent);
   if (c.defenderLow) SetMoveState(f2, fgt::kStCrouching);
   if (c.attackerMirrored) SetStatus(f1, fgt::kSuMirrored);
   EXPECT_EQ(SelectReaction(f1, f2, c.kind, c.power, c.zone), c.move);

@@ -315,7 +315,10 @@ std::vector<int32_t> stageListStarts(int stage) {
       // from 218 on: lists 3 to 12 are one keyframe each while the camera rides from
       // the stop at 175 to the one at 252; lists 13 and 14 (mode 0) hold the rest.
       // The props of the stage's start change records of lists 0 and 2: list 2 is
-      // shown from the gate's opening at 50 to past the felled pylon.
+      // shown from the gate's opening at 50 to past the felled pylon. The stage keeps
+      // to 15 lists: every row from 15 to 43 limits the sky or the ground, and from
+      // list 43 on the justice label no longer blinks. So the boat's list 48 is no
+      // list of this stage, and its words write nothing.
       return {0, 49, 50, 217, 218, 219, 220, 221, 222, 223, 224, 225, 226, 227, 1200};
     case 2:
       // Row 1 is mode 0 from 200 on (the NV1 build's row only from 250 to 287), rows

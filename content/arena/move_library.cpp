@@ -472,6 +472,33 @@ void jumps(Library& lib) {
     end.forward = fx(-0.8);
     lib.common(mv::kBackJump, r, 30, {{1, s}, {5, c}, {15, up}, {25, land}, {30, end}});
   }
+  // The back jump with Kick of a fighter whose move list holds move 66 at its
+  // jump-kick entry 148: a back flip (move 35), the jump choice's own request,
+  // which follows up at its landing with a spinning kick (slot 11, move 66).
+  {
+    MoveRecordDesc r = record(34, kStAttackRunning | kStCarryRoot);    // played whole, not interrupted
+    r.fields[22] = {22, static_cast<uint32_t>(mv::kBackFlipKick), 0};  // slot 11 from frame 22
+    Pose up = tuck;
+    up.grounded = true;
+    up.lift = fx(0.55);
+    up.forward = fx(-0.45);
+    up.pitch = -40;
+    Pose end = c;
+    end.forward = fx(-0.9);
+    lib.common(mv::kBackFlip, r, 34, {{1, s}, {5, c}, {14, up}, {22, land}, {34, end}});
+    Strike st{28, 8, 14, 22, hit(9, 0, 18, 1.7)};
+    Pose spin = c, spinKick = legOut(s, false, 95, 60, 8, 20, -18), back = s;
+    spin.yaw = 90;
+    spinKick.yaw = 200;
+    back.yaw = 340;
+    lib.common(mv::kBackFlipKick, attackRecord(st), st.length,
+               {{1, c},
+                {st.windUp - 2, spin},
+                {st.windUp + 1, spinKick},
+                {st.window, spinKick},
+                {st.recovery, back},
+                {st.length, s}});
+  }
   // Pounce onto a lying opponent.
   {
     Strike st{40, 20, 26, 34, hit(9, 3, 20, 1.2)};
@@ -975,7 +1002,93 @@ void specialStrike(Library& lib, const SpecialStrike& d) {
   }
 }
 
+// The holds 760 (standing) and 769 (low): the opponent is held in move 761 or
+// 770 and squeezed until frame 60, when the hold's damage lands. Eighteen or
+// more presses of the held fighter before frame 48 break it: from frame 48 the
+// holder is shoved back (its slot 30) and the held fighter twists free (the
+// slot 30 of its move, which deals no damage).
+constexpr int kHoldLength = 72;
+constexpr int kHoldBreakFrame = 48;
+constexpr int kHoldDamageFrame = 60;
+
+void holdThrow(Library& lib, const SpecialThrow& d) {
+  const Pose s = stance();
+  const bool low = d.number == 769;
+  MoveRecordDesc r = record(kHoldLength, kStAttackRunning | kStCarryRoot, kLayerOut);
+  ThrowData t;
+  t.thrownMove = static_cast<uint32_t>(low ? mv::kHeldLow : mv::kHeldStanding);
+  t.damage = d.damage;
+  t.reach = fx(1.3);
+  r.fields[4] = throwData(t);
+  addEvent(r, 12, 247, {4});
+  r.extMask |= 1u << 11;
+  r.extFields[11] = {kHoldBreakFrame, static_cast<uint32_t>(mv::kHoldShovedOff), 0};
+  Pose grab = low ? crouch() : s;
+  grab.left = {80, 30, 40, 90};
+  grab.right = {80, 30, 40, 90};
+  grab.lean = 20;
+  Pose squeeze = grab;
+  squeeze.left.across = 70;
+  squeeze.right.across = 70;
+  squeeze.lean = 8;
+  squeeze.pitch = -6;
+  lib.add(d.number, fileOf(d.owner), r,
+          keyedMotion(kHoldLength, {{1, s},
+                                    {2, thrower(s)},
+                                    {8, thrower(grab)},
+                                    {16, thrower(squeeze)},
+                                    {kHoldDamageFrame, thrower(squeeze)},
+                                    {kHoldDamageFrame + 4, thrower(grab)},
+                                    {kHoldLength, thrower(s)}}));
+
+  Pose held = low ? crouch() : s;
+  held.left = {130, 50, 0, 60};
+  held.right = {130, 50, 0, 60};
+  held.lean = -14;
+  Pose sag = held;
+  sag.lean = 24;
+  sag.left = {30, 20, 0, 20};
+  sag.right = {30, 20, 0, 20};
+  MoveRecordDesc h = record(kHoldLength, kStCarryRoot, kLayerOut);
+  h.fields[2] = motionControl({0, 0, kHoldDamageFrame, 0, 0, 0});
+  h.extMask |= 1u << 11;
+  h.extFields[11] = {kHoldBreakFrame, static_cast<uint32_t>(mv::kHoldBreak), 0};
+  lib.common(low ? mv::kHeldLow : mv::kHeldStanding, h, kHoldLength,
+             {{1, s}, {8, held}, {kHoldDamageFrame - 2, held}, {kHoldDamageFrame + 2, sag}, {kHoldLength, s}});
+}
+
+// The two ways out of a broken hold, both common moves: the holder shoved
+// back, and the held fighter twisting free, which takes no damage (its throw
+// field carries none) when it lands on its feet at frame 20.
+void holdBreakMoves(Library& lib) {
+  const Pose s = stance();
+  {
+    Pose shoved = thrower(s), back = thrower(s);
+    shoved.lean = -20;
+    shoved.left = {60, 60, 0, 30};
+    shoved.right = {60, 60, 0, 30};
+    back.forward = fx(1.5);
+    lib.common(mv::kHoldShovedOff, record(24, kStAttackRunning | kStCarryRoot, kLayerOut), 24,
+               {{1, thrower(s)}, {6, shoved}, {16, back}, {24, back}});
+  }
+  {
+    MoveRecordDesc r = record(24, kStAttackRunning | kStCarryRoot, kLayerOut);
+    r.fields[2] = motionControl({0, 0, 20, 0, 0, 0});
+    r.fields[4] = throwData(ThrowData{});
+    Pose twist = s, loose = s;
+    twist.twist = 60;
+    twist.left = {100, 70, 0, 40};
+    twist.right = {100, 70, 0, 40};
+    loose.forward = fx(-0.5);
+    lib.common(mv::kHoldBreak, r, 24, {{1, s}, {6, twist}, {16, loose}, {24, loose}});
+  }
+}
+
 void specialThrow(Library& lib, const SpecialThrow& d) {
+  if (d.number == 760 || d.number == 769) {
+    holdThrow(lib, d);
+    return;
+  }
   const Pose s = stance();
   MoveRecordDesc r = record(52, kStAttackRunning | kStCarryRoot, kLayerOut);
   ThrowData t;
@@ -1009,9 +1122,27 @@ void specialThrow(Library& lib, const SpecialThrow& d) {
     finish.right = {50, 44, 10, 30};
     finish.lean = 30;
   }
+  if (d.number == 804) {
+    // VUN's slam follows up by itself (the player control asks for slot 30 while
+    // the throw is young): a stomp beside the fallen opponent once it is down.
+    r.extMask |= 1u << 11;
+    r.extFields[11] = {44, static_cast<uint32_t>(mv::kSlamFinish), 0};
+  }
   lib.add(d.number, fileOf(d.owner), r,
           keyedMotion(52, {{1, s}, {2, thrower(s)}, {8, thrower(grab)}, {18, thrower(lift)}, {28, thrower(finish)},
                            {40, thrower(finish)}, {52, thrower(s)}}));
+  if (d.number == 804) {
+    MoveRecordDesc f = record(30, kStWindowPassed);
+    Pose raise = thrower(finish), stomp = thrower(s);
+    raise.lean = 10;
+    raise.rightLeg.fwd = 60;
+    raise.rightLeg.knee = 90;
+    raise.rightLeg.planted = false;
+    stomp.lean = 20;
+    stomp.rightLeg.knee = 30;
+    lib.add(mv::kSlamFinish, d.owner, f,
+            keyedMotion(30, {{1, thrower(finish)}, {8, raise}, {14, stomp}, {20, stomp}, {30, thrower(s)}}));
+  }
 }
 
 // The two ways of being thrown, facing the thrower (0.9 ahead): over its
@@ -1101,6 +1232,7 @@ void specialMoves(Library& lib) {
   for (const SpecialStrike& d : kSpecialStrikes) specialStrike(lib, d);
   for (const SpecialThrow& d : kSpecialThrows) specialThrow(lib, d);
   thrownMoves(lib);
+  holdBreakMoves(lib);
   slideMove(lib, 265);
   pounceMoves(lib);
 }
@@ -1297,6 +1429,9 @@ std::vector<uint32_t> authorMoveList(int character) {
   set({155}, mv::kWalkNear);
   set({118}, mv::kWinFist);
   set({119}, mv::kWinArms);
+  // OSK and VUN jump back with Kick into the back flip (the jump choice reads
+  // move 66 at entry 148 as that request).
+  if (c == 6 || c == 7) set({148}, mv::kBackFlipKick);
   return w;
 }
 

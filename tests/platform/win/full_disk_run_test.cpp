@@ -4,6 +4,7 @@
 // does replace them, so the writes were made.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -107,12 +108,19 @@ TEST_P(FullDisk, AFailedWriteLeavesEveryFileAsItWas) {
   EXPECT_EQ(added, std::vector<std::string>{}) << "no half-written file is left";
   for (const auto& [name, bytes] : before) EXPECT_FALSE(bytes.empty()) << name;
 
-  // Without the limit the same run replaces each file.
+  // Without the limit the same run replaces each file. A second name of each old
+  // file keeps its inode in use (a file written twice could otherwise get it back)
+  // and shows that the old file was never written in place.
+  TempDir kept("fulldiskkept");
+  for (const std::string& name : GetParam().written) {
+    ASSERT_EQ(::link(folder_.file(name).c_str(), kept.file(name).c_str()), 0) << name;
+  }
   RunResult free = play(0);
   ASSERT_EQ(free.exitCode, 0) << free.err;
   const std::map<std::string, ino_t> after = inodes();
   for (const std::string& name : GetParam().written) {
     EXPECT_NE(after.at(name), inodesBefore.at(name)) << name << " was not written by the run";
+    EXPECT_TRUE(readFile(kept.file(name)) == before.at(name)) << name << " was written in place";
   }
 }
 

@@ -37,7 +37,9 @@ run_one() {
   rm -f "$crashes"/*
   local bin="$build/bin/fuzz_$t"
   FUZZ_SEED_DIR="$corpus" TMPDIR="$work/tmp" "$bin" >/dev/null 2>&1 || { echo "fuzz: $t: seeds not written"; return 1; }
-  local args=(-rss_limit_mb=2048 -timeout=20 -print_final_stats=1 -artifact_prefix="$crashes/")
+  # An input slower than the timeout is a finding (a timeout file); one that is only
+  # slow is not: the first input of the game targets writes the whole data set.
+  local args=(-rss_limit_mb=2048 -timeout=20 -report_slow_units=20 -print_final_stats=1 -artifact_prefix="$crashes/")
   [ -f "$root/fuzz/dict/$t.dict" ] && args+=(-dict="$root/fuzz/dict/$t.dict")
   if [ -n "$runs" ]; then args+=(-runs="$runs"); fi
   if [ -z "$runs" ] || [ -n "$seconds_given" ]; then args+=(-max_total_time="$seconds"); fi

@@ -176,10 +176,9 @@ void drawSegment(const Side& side, const uint8_t* p) {
 
 int32_t ChainApproxLength(int32_t a, int32_t b, int32_t c) {
   // As the processor negates and adds: the most negative value stays itself.
-  auto magnitude = [](int32_t v) { return v < 0 ? Fx_Sub(0, v) : v; };
-  a = magnitude(a);
-  b = magnitude(b);
-  c = magnitude(c);
+  a = Fx_Abs(a);
+  b = Fx_Abs(b);
+  c = Fx_Abs(c);
   if (a >= b && a >= c) return Fx_Add(Fx_Add(a, b >> 1), c >> 1);
   if (b >= c) return Fx_Add(Fx_Add(b, a >> 1), c >> 1);
   return Fx_Add(Fx_Add(c, a >> 1), b >> 1);

@@ -36,7 +36,9 @@ int32_t quarterHeading(int32_t x, int32_t z) {
   return q & ~0x3FFF;
 }
 
-bool edgeAhead(int32_t q, const uint8_t* f) { return fx::Sx16(static_cast<uint32_t>(q - FS32(f, fgt::kSavedFacing) + 0x4000)) >= 0; }
+bool edgeAhead(int32_t q, const uint8_t* f) {
+  return fx::Sx16(static_cast<uint32_t>(Fx_Add(Fx_Sub(q, FS32(f, fgt::kSavedFacing)), 0x4000))) >= 0;
+}
 
 void queueVoice(uint32_t sound) {
   uint32_t s6 = Cpu.r[6];
@@ -46,8 +48,8 @@ void queueVoice(uint32_t sound) {
 }
 
 void moveBy(uint8_t* f, int32_t dx, int32_t dz) {
-  SetFS32(f, fgt::kPosX, FS32(f, fgt::kPosX) + dx);
-  SetFS32(f, fgt::kPosZ, FS32(f, fgt::kPosZ) + dz);
+  SetFS32(f, fgt::kPosX, Fx_Add(FS32(f, fgt::kPosX), dx));
+  SetFS32(f, fgt::kPosZ, Fx_Add(FS32(f, fgt::kPosZ), dz));
 }
 
 void standingRingOut(uint8_t* f) {
@@ -83,9 +85,9 @@ void lyingRingOut(uint8_t* f) {
 
 void ringOutPush(uint8_t* f) {
   int32_t h = ring();
-  if (std::abs(FS32(f, fgt::kPosX)) > h) {
+  if (Fx_Abs(FS32(f, fgt::kPosX)) > h) {
     PushOffEdge(f, 0);
-  } else if (std::abs(FS32(f, fgt::kPosZ)) > h) {
+  } else if (Fx_Abs(FS32(f, fgt::kPosZ)) > h) {
     PushOffEdge(f, 2);
   }
 }
@@ -108,7 +110,7 @@ void ringTests(uint8_t* f) {
 void inFlight(uint8_t* f) {
   if (TestF32(f, fgt::kStatus, fgt::kSuLaunched)) return;
   int32_t h = ring();
-  bool out = std::abs(FS32(f, fgt::kPosX)) > h || std::abs(FS32(f, fgt::kPosZ)) > h;
+  bool out = Fx_Abs(FS32(f, fgt::kPosX)) > h || Fx_Abs(FS32(f, fgt::kPosZ)) > h;
   int32_t ground = out ? outside() : 0;
   if (TestF32(f, fgt::kState, fgt::kStFalling) && out) {
     if (JointY(f, 0) > 0x4CCD) return;
@@ -125,7 +127,7 @@ void inFlight(uint8_t* f) {
     }
   }
   if (F32(f, fgt::kGroundMask) != 0 && FS32(f, fgt::kVelY) < 0 &&
-      FS32(f, fgt::kPosY) <= FS32(f, fgt::kLandingHeight) + ground) {
+      FS32(f, fgt::kPosY) <= Fx_Add(FS32(f, fgt::kLandingHeight), ground)) {
     ReleaseAnchor(f);
     SetFS32(f, fgt::kPosY, ground);
     SetF32(f, fgt::kRootDispY, F32(f, fgt::kLandingHeight));
@@ -151,9 +153,9 @@ void ReleaseAnchor(uint8_t* f) {
     int32_t facing = FS32(f, fgt::kFacing);
     int32_t c = fx::Cos(facing), s = fx::Sin(facing);
     int32_t dx = FS32(f, fgt::kRootDispX), dz = FS32(f, fgt::kRootDispZ);
-    moveBy(f, -(Fx_Mul(c, dx) - Fx_Mul(s, dz)), -(Fx_Mul(s, dx) + Fx_Mul(c, dz)));
+    moveBy(f, Fx_Sub(Fx_Mul(s, dz), Fx_Mul(c, dx)), Fx_Sub(0, Fx_Add(Fx_Mul(s, dx), Fx_Mul(c, dz))));
   }
-  SetFS32(f, fgt::kPosY, FS32(f, fgt::kPosY) - FS32(f, fgt::kRootDispY));
+  SetFS32(f, fgt::kPosY, Fx_Sub(FS32(f, fgt::kPosY), FS32(f, fgt::kRootDispY)));
   ClearF32(f, fgt::kStatus, fgt::kSuAnchored);
 }
 
@@ -163,7 +165,7 @@ void Fgt_ReleaseAnchor() { ReleaseAnchor(Ptr(Cpu.r[14])); }
 void Integrate(uint8_t* f) {
   int32_t g = RamS32(fight::kGravity);
   int32_t a = Fx_Mul(Fx_Mul(Fx_Mul(Fx_Mul(g, RamS32(fight::kGravityScale)), FS32(f, fgt::kFriction)), 0x444),
-                     0x10000 + FS32(f, fgt::kSlideBoost));
+                     Fx_Add(0x10000, FS32(f, fgt::kSlideBoost)));
   int32_t b = Fx_Mul(a, RamS32(fight::kSlideFriction));
   bool moving = false;
   if (!TestF32(f, fgt::kState, fgt::kStAirborne)) {
@@ -171,7 +173,7 @@ void Integrate(uint8_t* f) {
     int32_t s = fx::Length2(vx, vz);
     if (a < s) {
       moving = true;
-      int32_t k = 0x10000 - Fx_Div(a, s);
+      int32_t k = Fx_Sub(0x10000, Fx_Div(a, s));
       SetFS32(f, fgt::kVelX, Fx_Mul(vx, k));
       SetFS32(f, fgt::kVelZ, Fx_Mul(vz, k));
     } else {
@@ -182,7 +184,7 @@ void Integrate(uint8_t* f) {
   int32_t sx = FS32(f, fgt::kSlideVelX), sz = FS32(f, fgt::kSlideVelZ);
   int32_t s2 = fx::Length2(sx, sz);
   if (b < s2) {
-    int32_t k = 0x10000 - Fx_Div(b, s2);
+    int32_t k = Fx_Sub(0x10000, Fx_Div(b, s2));
     SetFS32(f, fgt::kSlideVelX, Fx_Mul(sx, k));
     SetFS32(f, fgt::kSlideVelZ, Fx_Mul(sz, k));
   } else {
@@ -190,10 +192,10 @@ void Integrate(uint8_t* f) {
     SetF32(f, fgt::kSlideVelZ, 0);
     if (!moving) SetF32(f, fgt::kSlideBoost, 0);
   }
-  SetFS32(f, fgt::kVelY, FS32(f, fgt::kVelY) + FS32(f, fgt::kExtraGravity) - g);
-  SetFS32(f, fgt::kPosX, FS32(f, fgt::kPosX) + FS32(f, fgt::kSlideVelX) + FS32(f, fgt::kVelX));
-  SetFS32(f, fgt::kPosY, FS32(f, fgt::kPosY) + FS32(f, fgt::kVelY));
-  SetFS32(f, fgt::kPosZ, FS32(f, fgt::kPosZ) + FS32(f, fgt::kVelZ) + FS32(f, fgt::kSlideVelZ));
+  SetFS32(f, fgt::kVelY, Fx_Sub(Fx_Add(FS32(f, fgt::kVelY), FS32(f, fgt::kExtraGravity)), g));
+  SetFS32(f, fgt::kPosX, Fx_Add(Fx_Add(FS32(f, fgt::kPosX), FS32(f, fgt::kSlideVelX)), FS32(f, fgt::kVelX)));
+  SetFS32(f, fgt::kPosY, Fx_Add(FS32(f, fgt::kPosY), FS32(f, fgt::kVelY)));
+  SetFS32(f, fgt::kPosZ, Fx_Add(Fx_Add(FS32(f, fgt::kPosZ), FS32(f, fgt::kVelZ)), FS32(f, fgt::kSlideVelZ)));
 }
 
 void PushOffEdge(uint8_t* f, int axis) {
@@ -202,9 +204,9 @@ void PushOffEdge(uint8_t* f, int axis) {
   for (int j = 0; j < 16; ++j) {
     if (!(floor & (1u << j))) continue;
     int32_t c = FS32(f, fgt::kJoints + 12u * j + 4u * axis);
-    int32_t push = std::max(0, h - std::abs(c)) + 0x8000;
+    int32_t push = Fx_Add(std::max(0, Fx_Sub(h, Fx_Abs(c))), 0x8000);
     uint32_t off = axis == 0 ? fgt::kPosX : fgt::kPosZ;
-    SetFS32(f, off, FS32(f, off) + (c < 0 ? -push : push));
+    SetFS32(f, off, c < 0 ? Fx_Sub(FS32(f, off), push) : Fx_Add(FS32(f, off), push));
     SetFS32(f, fgt::kPosY, outside());
     return;
   }
@@ -216,14 +218,14 @@ void EdgeSlide(uint8_t* f, bool front) {
   SetF32(f, fgt::kEdgeSlideX, 0);
   SetF32(f, fgt::kEdgeSlideZ, 0);
   int32_t facing = FS32(f, fgt::kFacing);
-  int32_t px = JointX(f, 0) + Fx_Mul(-fx::Sin(facing), d);
-  int32_t pz = JointZ(f, 0) + Fx_Mul(fx::Cos(facing), d);
+  int32_t px = Fx_Add(JointX(f, 0), Fx_Mul(-fx::Sin(facing), d));
+  int32_t pz = Fx_Add(JointZ(f, 0), Fx_Mul(fx::Cos(facing), d));
   int32_t h = ring();
-  if (std::abs(px) > std::abs(pz)) {
-    int32_t r = h + 0x6666 - std::abs(px);
+  if (Fx_Abs(px) > Fx_Abs(pz)) {
+    int32_t r = Fx_Sub(Fx_Add(h, 0x6666), Fx_Abs(px));
     if (r >= 0) SetFS32(f, fgt::kEdgeSlideX, (px < 0 ? -1 : 1) * Fx_Mul(r, 0x1111));
   } else {
-    int32_t r = h + 0x6666 - std::abs(pz);
+    int32_t r = Fx_Sub(Fx_Add(h, 0x6666), Fx_Abs(pz));
     if (r >= 0) SetFS32(f, fgt::kEdgeSlideZ, (pz < 0 ? -1 : 1) * Fx_Mul(r, 0x1111));
   }
   moveBy(f, FS32(f, fgt::kEdgeSlideX), FS32(f, fgt::kEdgeSlideZ));
@@ -253,7 +255,7 @@ void FloorAndRing(uint8_t* f, const uint8_t* o) {
     } else if (F32(f, fgt::kBaseMask) != 0) {
       SetFS32(f, fgt::kPosY, std::max(FS32(f, fgt::kPosY), outside()));
     } else if (!TestF32(f, fgt::kStatus, fgt::kSuRingOut)) {
-      bool inside = std::abs(JointX(f, 0)) <= h && std::abs(JointZ(f, 0)) <= h;
+      bool inside = Fx_Abs(JointX(f, 0)) <= h && Fx_Abs(JointZ(f, 0)) <= h;
       SetFS32(f, fgt::kPosY, std::max(FS32(f, fgt::kPosY), inside ? 0 : outside()));
     } else {
       directPush = true;

@@ -42,6 +42,8 @@ inline int32_t Fx_Add(int32_t a, int32_t b) {
 inline int32_t Fx_Sub(int32_t a, int32_t b) {
   return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
 }
+// The magnitude, modulo 2^32 as well (the most negative value is its own).
+inline int32_t Fx_Abs(int32_t a) { return a < 0 ? Fx_Sub(0, a) : a; }
 void Fx_MulRegs();       // r0 := round(r4 x r5 / 65536)
 void Fx_DivRegs();       // r0 := round(r4 / r5 x 65536)
 int32_t Fx_Mul(int32_t a, int32_t b);  // round(a x b / 65536)

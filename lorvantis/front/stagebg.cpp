@@ -9,6 +9,7 @@
 #include "lorvantis/front/p3d.h"
 #include "lorvantis/front/rotation.h"
 #include "lorvantis/front/screen_hooks.h"
+#include "lorvantis/front/services.h"
 #include "lorvantis/front/vreg.h"
 
 namespace lorv {
@@ -103,6 +104,13 @@ void setColourOffsetAll(int32_t r, int32_t g, int32_t b) { Vreg_SetColorOffset(s
 
 void readPicture(const char* name, int buffer) { Ldr_ReadDataFile(name, g_PictureFileBuffers[buffer]); }
 
+// The picture file buffer 0 or 1 drawn into picture surface A or B by the build (where
+// it has picture surfaces).
+void loadPicture(int surface, uint32_t first, uint32_t count) {
+  const auto load = surface == 0 ? g_BuildServices.loadPictureA : g_BuildServices.loadPictureB;
+  if (load) load(g_PictureFileBuffers[surface], first, count);
+}
+
 }  // namespace
 
 // --- Start-up ---------------------------------------------------------------------------------------
@@ -166,14 +174,14 @@ void Bgp_SetupPlane(int32_t plane) {
 void Bgp_ShowTitlePicture() {
   if (g_ScreenSetupHooks.showTitlePicture) return g_ScreenSetupHooks.showTitlePicture();
   readPicture("TITLE.BMP", 0);
-  Dd_LoadPictureA(g_PictureFileBuffers[0], 0, 160);
+  loadPicture(0, 0, 160);
   g_PictureSelect = 0;
 }
 
 void Bgp_ShowEntryPicture() {
   if (g_ScreenSetupHooks.showEntryPicture) return g_ScreenSetupHooks.showEntryPicture();
   readPicture("ENTRY.BMP", 0);
-  Dd_LoadPictureA(g_PictureFileBuffers[0], 208, 40);
+  loadPicture(0, 208, 40);
   Vreg_SetPlaneEnable(kEntryPlanes);
   g_PictureSelect = 0;
 }
@@ -181,13 +189,13 @@ void Bgp_ShowEntryPicture() {
 void Bgp_ShowSelectPicture() {
   if (g_ScreenSetupHooks.loadSelectPicture) return g_ScreenSetupHooks.loadSelectPicture();
   readPicture("SELECT.BMP", 1);
-  Dd_LoadPictureB(g_PictureFileBuffers[1], 208, 40);
+  loadPicture(1, 208, 40);
 }
 
 void Bgp_ShowSireiPicture() {
   if (g_ScreenSetupHooks.loadBriefingPicture) return g_ScreenSetupHooks.loadBriefingPicture();
   readPicture("SIREI.BMP", 0);
-  Dd_LoadPictureA(g_PictureFileBuffers[0], 208, 40);
+  loadPicture(0, 208, 40);
 }
 
 void Bgp_SetupTitlePlane() {

@@ -472,7 +472,7 @@ void Bgp_SetRotationFromCamera(int32_t set) {
   Mst_Translate(p[0], p[2], p[1]);
   Mst_Scale(1.1f * p[3], 1.0f, p[3]);
   uint16_t angle;
-  if (g_MirrorOption) {
+  if (g_MirrorMode) {
     Mst_Translate(c.x, -c.y, c.z);
     angle = static_cast<uint16_t>(c.yaw);
   } else {
@@ -496,7 +496,7 @@ void Bgp_SetSkyFromCamera() {
   const uint16_t position = coursePosition();
   if (g_GameRecord.stage == 1 && position >= 680 && position <= 795) sy -= 215.0f;
   if (g_GameRecord.stage == 2 && position >= 2 && position <= 79 && g_NextGameMode != kGameModeEnding) sy -= 250.0f;
-  Mst_Translate(g_MirrorOption ? sx : -sx, -sy, distance);
+  Mst_Translate(g_MirrorMode ? sx : -sx, -sy, distance);
   Bgp_SetRotationFromMatrix();
   Mst_Pop();
 }
@@ -514,7 +514,7 @@ void Bgp_FollowCameraStage1() {
   Vreg_SetPlane1Zoom(zoom, zoom);
   const float h = 176.0f - 176.0f * zoom - b;
   const float j = 120.0f - 120.0f * zoom - zoom * f;
-  Vreg_SetPlane1Scroll(g_MirrorOption ? -h : h, j + 266.0f);
+  Vreg_SetPlane1Scroll(g_MirrorMode ? -h : h, j + 266.0f);
 }
 
 void Bgp_FollowCameraStage3() {
@@ -531,7 +531,7 @@ void Bgp_FollowCameraStage3() {
   const float r = halfFov ? static_cast<float>(c.pitch) / static_cast<float>(halfFov) : 0.0f;
   float sy = r * hw * zoom + hh + 112.0f - hh * zoom - hh + 256.0f;
   if (sy < 0.0f) sy = 0.0f;
-  Vreg_SetPlane1Scroll(g_MirrorOption ? -sx : sx, sy + 132.0f);
+  Vreg_SetPlane1Scroll(g_MirrorMode ? -sx : sx, sy + 132.0f);
 }
 
 // --- Lighting -------------------------------------------------------------------------------------------

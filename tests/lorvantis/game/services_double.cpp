@@ -67,7 +67,7 @@ void resetGame() {
   g_RandomSeed = 0;
   g_ScreenFilter = 0;
   g_LogoPictureFlag = 0;
-  g_MirrorOption = 0;
+  g_MirrorMode = 0;
   g_ModeTimer = 0;
   g_LogoSkip = 0;
   g_LogoPattern = 0;

@@ -138,6 +138,16 @@ void Chip::write(uint32_t offset, uint32_t value) {
     ++counters_.strayWrites;
     return;
   }
+  // A textured quad's texel words are most of a frame's writes: one that does not
+  // complete the texture (nor asks for a notification) only stores its two texels.
+  if (o->cls == kTexturedQuad && !o->creator && inRange(m, 0x400, 0x4FC) && !o->notifyNext &&
+      o->wordsHad + 1 < o->wordsWanted) {
+    o->reg[m >> 2] = value;
+    o->texels[2 * o->wordsHad] = static_cast<uint16_t>(value & 0xFFFF);
+    o->texels[2 * o->wordsHad + 1] = static_cast<uint16_t>(value >> 16);
+    ++o->wordsHad;
+    return;
+  }
   method(*o, m, value);
 }
 

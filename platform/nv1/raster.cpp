@@ -30,6 +30,13 @@ bool topLeft(const Vertex& a, const Vertex& b) {
 }
 
 int64_t floorDiv(int64_t n, int64_t d) {
+  // Most quotients are of 32-bit values: one 32-bit division (on a 32-bit target a
+  // 64-bit one is a library call several times as long).
+  if (d > 0 && d <= INT32_MAX && n >= INT32_MIN && n <= INT32_MAX) {
+    const int32_t n32 = static_cast<int32_t>(n), d32 = static_cast<int32_t>(d);
+    const int32_t q = n32 / d32;
+    return q - ((n32 % d32 != 0) && n32 < 0 ? 1 : 0);
+  }
   int64_t q = n / d;
   if ((n % d != 0) && ((n < 0) != (d < 0))) --q;
   return q;

@@ -435,7 +435,11 @@ void Chip::flip(Object& o, int buffer) {
   ++counters_.flips;
   const std::vector<uint16_t>& px = surfaces_[shown_];
   xrgb_.resize(px.size());
-  raster::toXrgb(px.data(), xrgb_.data(), px.size());
+  // The 32-bit picture is made only for a flip that is looked at: shown in a
+  // window, hashed into the event log or captured.
+  if (backend::current().showsPictures() || ddraw::nextFlipRecorded()) {
+    raster::toXrgb(px.data(), xrgb_.data(), px.size());
+  }
   backend::Picture picture;
   picture.pixels = reinterpret_cast<const uint8_t*>(xrgb_.data());
   picture.width = kWidth;

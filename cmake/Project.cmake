@@ -11,6 +11,10 @@ endif()
 if(PROJ_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
+  # The instrumented code defeats GCC's flow analysis: it reports values of the
+  # standard library's own inlined code (std::regex's states) as maybe used
+  # uninitialised, which the plain build does not.
+  list(APPEND PROJ_WARNINGS -Wno-maybe-uninitialized)
   # What the test processes run with (set per test, so it holds however CTest is
   # started): leaks reported, with the suppressions of libraries outside the
   # project; undefined behaviour stops the test.

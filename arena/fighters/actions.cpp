@@ -70,7 +70,7 @@ void callWith(Routine routine, uint8_t* f, uint32_t word, int indexRegister) {
 
 void frameClamp(uint8_t* f) {
   if (!TestF32(f, fgt::kStatus, fgt::kSuAnchored)) return;
-  if (FS32(f, fgt::kVelY) < 0) ClearF32(f, fgt::kStatus, fgt::kSuRising);
+  if (FS32(f, fgt::kVelY) < 0) ClearF32(f, fgt::kStatus, fgt::kSuLaunched);
   int32_t l = static_cast<int32_t>(F8(f, fgt::kLandingFrame)) + 1 - FS16(f, fgt::kFramesToLanding);
   uint32_t frame = F32(f, fgt::kFrame);
   if (l > 0 && frame <= static_cast<uint32_t>(l)) return;
@@ -129,7 +129,7 @@ void ResolveClash(uint8_t* p1, uint8_t* p2) {
     OrF32(thrower, fgt::kStatus, fgt::kSuThrower);
     ClearF32(other, fgt::kStatus, fgt::kSuThrower);
     uint32_t move = CommandParam(F32(thrower, fgt::kRequest));
-    SetF32(other, fgt::kRequest, (Move_FieldCell(move, 4, 0) & 0xFFFF) + 0x100000);
+    SetF32(other, fgt::kRequest, Command(kActNagerare, Move_FieldCell(move, 4, 0)));
     SetF8(other, fgt::kPower, static_cast<uint8_t>(Move_FieldCell(move, 4, 1)));
     return;
   }
@@ -137,7 +137,7 @@ void ResolveClash(uint8_t* p1, uint8_t* p2) {
   if (!reverser) return;
   uint8_t* other = reverser == p1 ? p2 : p1;
   uint32_t move = CommandParam(F32(reverser, fgt::kRequest));
-  SetF32(other, fgt::kRequest, (Move_FieldCell(move, 4, 0) & 0xFFFF) + 0x270000);
+  SetF32(other, fgt::kRequest, Command(kActKaesare, Move_FieldCell(move, 4, 0)));
   SetF8(other, fgt::kPower, static_cast<uint8_t>(Move_FieldCell(move, 4, 1)));
   uint32_t reach = Move_FieldCell(move, 4, 2);
   SetF32(p1, fgt::kReach, reach);

@@ -12,6 +12,11 @@
 // Request entries run with r14 = fighter, r13 = opponent, r10 = action index,
 // r11 = parameter, r12 = flag byte; handlers with r9 = action index instead of
 // r10. Both may start moves (moves.h).
+//
+// The action table, the action task and the protocol live in actions.cpp, the
+// request entries in requests.cpp, the ground actions' handlers in
+// ground_actions.cpp; the jumps', reactions' and throws' handlers have their own
+// headers (jumps.h, reactions.h, throws.h).
 #pragma once
 
 #include <cstdint>

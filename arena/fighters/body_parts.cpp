@@ -94,7 +94,9 @@ void UpdatePartPositions(uint8_t* f, int stack) {
 }
 
 void SetAttackSet(uint8_t* f) {
-  int32_t set = (F32(f, fgt::kState) & 0x2006) == 0x2000 ? FS8(f, fgt::kAttackSet) : 0;
+  int32_t set = (F32(f, fgt::kState) & (fgt::kStAttacking | fgt::kStWindUp | fgt::kStWindowPassed)) == fgt::kStAttacking
+                    ? FS8(f, fgt::kAttackSet)
+                    : 0;
   SetFS32(f, fgt::kAttackPart, set);
   SetFS32(f, fgt::kAttackPartCopy, set);
 }

@@ -1,6 +1,9 @@
 // The command tables of the nine characters and their condition pairs.
 #include "arena/fighters/command_table.h"
 
+#include "arena/fighters/actions.h"
+#include "arena/fighters/record.h"
+
 namespace arena {
 
 // {mask, value}: offset 0 always; 8, 16, 24 on the situation bits; 48-64 on the
@@ -25,12 +28,12 @@ const ConditionPair* CommandConditionAt(uint32_t offset) {
 
 namespace {
 
-// Requests: a move alone (COM_MOTION), a throw (COM_NAGE, action 15), an attack
-// keeping the frame (COM_DATTACK, action 33), a slide (COM_TARGET2, action 36).
-constexpr uint32_t kMotion = 0;
-constexpr uint32_t kThrow = 0xF0000;
-constexpr uint32_t kDAttack = 0x210000;
-constexpr uint32_t kSlide = 0x240000;
+// Requests: a move alone (COM_MOTION), a throw (COM_NAGE), an attack keeping
+// the frame (COM_DATTACK), a slide (COM_TARGET2).
+constexpr uint32_t kMotion = Command(kActMotion);
+constexpr uint32_t kThrow = Command(kActNage);
+constexpr uint32_t kDAttack = Command(kActDAttack);
+constexpr uint32_t kSlide = Command(kActTarget2);
 constexpr CommandEntry kEmpty = {kCommandEmpty, cond::kAlways, cond::kDefault, cond::kAlways};
 
 // 0 RNK

@@ -4,6 +4,7 @@
 #include "arena/fighters/command_table.h"
 #include "arena/fighters/control.h"
 #include "arena/fighters/record.h"
+#include "arena/fighters/situation.h"
 #include "arena/fighters/select_move.h"
 #include "arena/machine/cpu.h"
 
@@ -82,14 +83,16 @@ struct Matcher {
     // slot-36 moves, written without the table.
     if (p && k && g && (character() == 2 || character() == 8) && valid(fw) && valid(d) && fw < d && d < 10 &&
         F8(f(), fgt::kThrowWindow) != 0 && !TestF32(f(), fgt::kState, fgt::kStAttackRunning) &&
-        (F32(o(), fgt::kState) & 0xA018) == 0) {
+        !TestF32(o(), fgt::kState, fgt::kStAttacking | fgt::kStFalling | fgt::kStCrouching | fgt::kStAirborne)) {
       SetF32(f(), fgt::kRequest, Command(kActNage, 259));
       return true;
     }
     if (p && k && g && slot(19)) return true;
     if (p && k && !held(pad::kGuard) && slot(21)) return true;
     if (p && g && !held(pad::kKick)) {
-      int n = !TestF32(f(), fgt::kSituation, 0x20000000) ? 39 : TestF32(o(), fgt::kState, fgt::kStCrouching) ? 41 : 40;
+      int n = !TestF32(f(), fgt::kSituation, situation::kBehindOpponent) ? 39
+              : TestF32(o(), fgt::kState, fgt::kStCrouching)             ? 41
+                                                                         : 40;
       if (slotOrDelay(n)) return true;
     }
     if (punchOnly && valid(d) && valid(b) && d < b && b < 5 && slot(11)) return true;
@@ -99,9 +102,10 @@ struct Matcher {
         if (slot(43)) return true;
       } else {
         if (slot(44) || slot(45)) return true;
-        bool tryThird = character() != 2 ||
-                        (TestF32(o(), fgt::kStatus, 0x80) && !TestF32(f(), fgt::kStatus, fgt::kSuAttackLanded) &&
-                         !TestF32(o(), fgt::kStatus, fgt::kSuAttackLanded) && F8(o(), fgt::kAttackLevel) == 0);
+        bool tryThird =
+            character() != 2 ||
+            (TestF32(o(), fgt::kStatus, fgt::kSuRecovery) && !TestF32(f(), fgt::kStatus, fgt::kSuAttackLanded) &&
+             !TestF32(o(), fgt::kStatus, fgt::kSuAttackLanded) && F8(o(), fgt::kAttackLevel) == 0);
         if (tryThird && slot(34)) return true;
       }
     }

@@ -45,12 +45,6 @@ constexpr int kHistoryEntries = 32;
 // Tap flags of +6456.
 constexpr uint32_t kTapLeft12 = 0x40000000, kTapLeft7 = 0x10000000;
 constexpr uint32_t kTapRight12 = 0x20000000, kTapRight7 = 0x08000000;
-// Status +6100 bits of the control.
-constexpr uint32_t kSuInputEnabled = 0x40;
-constexpr uint32_t kSuFollowUps = 0x8000;
-constexpr uint32_t kSuForwardIsLeft = 0x40000;
-constexpr uint32_t kSuNoCommands = 0x1000;
-constexpr uint32_t kSuRightSide = 0x100000;
 }  // namespace fgt
 
 // Active-high pad bits of the fighter's input words.

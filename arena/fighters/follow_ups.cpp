@@ -3,6 +3,7 @@
 #include "arena/fighters/actions.h"
 #include "arena/fighters/control.h"
 #include "arena/fighters/record.h"
+#include "arena/fighters/situation.h"
 #include "arena/fighters/select_move.h"
 
 namespace arena {
@@ -151,8 +152,8 @@ bool BufferedRequests(ControlFrame& c) {
         if (p) {
           int16_t back = FS16(f, fgt::kAgeBackCopy);
           uint32_t sit = F32(f, fgt::kSituation);
-          if (CharacterId(f) == 3 && back >= 0 && back <= 7 && (sit & 0x10000000) && !(sit & 0x20000000) &&
-              F32(o, fgt::kMove) == 112) {
+          if (CharacterId(f) == 3 && back >= 0 && back <= 7 && (sit & situation::kPositionAttack) &&
+              !(sit & situation::kBehindOpponent) && F32(o, fgt::kMove) == 112) {
             SetF32(f, fgt::kBufferedRequest, Command(kActNage, 113));
           }
         } else {
@@ -170,7 +171,7 @@ bool BufferedRequests(ControlFrame& c) {
       if (c.pressed & 0xF700) SetF32(f, fgt::kRequest, Command(kActRise, 1, 0x01));
       return true;
     }
-    if (TestF32(f, fgt::kState, 0x10000)) return true;
+    if (TestF32(f, fgt::kState, fgt::kStEndAtLanding)) return true;
     uint32_t variant = 0;
     if (g) {
       variant = 4;

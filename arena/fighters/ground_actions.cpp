@@ -7,6 +7,7 @@
 #include "arena/fighters/fight_words.h"
 #include "arena/fighters/moves.h"
 #include "arena/fighters/record.h"
+#include "arena/fighters/situation.h"
 
 namespace arena {
 
@@ -204,7 +205,7 @@ void ACT_RUN() {
     endAction(f);
     return;
   }
-  bool far = (!TestF32(o, fgt::kState, fgt::kStFalling) && TestF32(o, fgt::kSituation, 0x20000000))
+  bool far = (!TestF32(o, fgt::kState, fgt::kStFalling) && TestF32(o, fgt::kSituation, situation::kBehindOpponent))
                  ? true
                  : FS32(f, fgt::kDistance) >= kRunDistance;
   if (sub(f) == 0) {
@@ -226,7 +227,7 @@ void ACT_RUN() {
       if (!far) {
         startSlot(f, 154);
       } else {
-        bool differ = TestF32(f, fgt::kState, 0x100) != TestF32(f, fgt::kStatus, fgt::kSuMirrored);
+        bool differ = TestF32(f, fgt::kState, fgt::kStMirrorNext) != TestF32(f, fgt::kStatus, fgt::kSuMirrored);
         StartMove(f, (slot(f, differ ? 152 : 153) & 0xFFFF) | kStartKeepPosition);
       }
     }

@@ -5,6 +5,7 @@
 #include "arena/fighters/actions.h"
 #include "arena/fighters/control.h"
 #include "arena/fighters/record.h"
+#include "arena/fighters/situation.h"
 #include "arena/fighters/select_move.h"
 
 namespace arena {
@@ -54,7 +55,7 @@ struct Ground {
   // The throw from this position, not behind the opponent, after a back press.
   bool positionThrow() const {
     uint32_t s = situation();
-    if ((s & 0x10000000) && !(s & 0x20000000) && backWithin9() && entry(126) != 0) {
+    if ((s & situation::kPositionAttack) && !(s & situation::kBehindOpponent) && backWithin9() && entry(126) != 0) {
       request(kThrow + (F8(f, fgt::kPositionKind) == 2 ? entry(106) : entry(126)));
       return true;
     }
@@ -63,17 +64,17 @@ struct Ground {
 
   void standingPunch() const {
     if (backWithin9()) {
-      if (situation() & 0x02000000) return request(kReversalHigh);
-      if (situation() & 0x01000000) return request(kReversalLow);
+      if (situation() & situation::kReversalHigh) return request(kReversalHigh);
+      if (situation() & situation::kReversalLow) return request(kReversalLow);
     }
-    if (situation() & 0x10000000) {
-      if (!(situation() & 0x20000000)) {
+    if (situation() & situation::kPositionAttack) {
+      if (!(situation() & situation::kBehindOpponent)) {
         if (positionThrow()) return;
       } else if (F8(f, fgt::kMoveClass) == 1 && entry(128) != 0) {
         return request(kThrow + entry(128));
       }
     }
-    if (situation() & 0x40000000) return request(entry(23));
+    if (situation() & situation::kOpponentBehind) return request(entry(23));
     if (F8(f, fgt::kMoveClass) == 1) {
       if (CharacterId(f) == 1 && TestF32(f, fgt::kState, fgt::kStFalling)) return request(entry(3));
       return request(pair(107));
@@ -87,7 +88,7 @@ struct Ground {
   }
 
   void standingKick() const {
-    if (situation() & 0x40000000) return request(entry(24));
+    if (situation() & situation::kOpponentBehind) return request(entry(24));
     if (F8(f, fgt::kMoveClass) == 1) return request(kDAttack + pair(109));
     if (crouching() || risingWindow()) {
       if (crouching() && entry(96) != 0) return request(pair(96));
@@ -102,7 +103,7 @@ struct Ground {
     if (counts(pad::kPunch, fgt::kAgePunch)) {
       if (positionThrow()) return;
       if (F8(f, fgt::kMoveClass) == 2) {
-        if ((situation() & 0x10000000) && F8(f, fgt::kPositionKind) == 0 && entry(129) != 0) {
+        if ((situation() & situation::kPositionAttack) && F8(f, fgt::kPositionKind) == 0 && entry(129) != 0) {
           return request(kThrow + entry(129));
         }
         return request(kDAttack + pair(114));
@@ -118,7 +119,7 @@ struct Ground {
     }
     if (c.h == -1) {
       if (action() == kActSHiku) return request(Command(kActSHiku));
-      if (situation() & 0x40000000) return request(Command(kActSTurn));
+      if (situation() & situation::kOpponentBehind) return request(Command(kActSTurn));
       if (c.t == -3) return request(Command(kActSHiku));
       return request(Command(kActSBWalk));
     }
@@ -155,7 +156,7 @@ struct Ground {
     }
     if (c.h == -1) {
       if (action() == kActHiku) return request(Command(kActHiku));
-      if (situation() & 0x40000000) return request(Command(kActTTurn));
+      if (situation() & situation::kOpponentBehind) return request(Command(kActTTurn));
       if (c.t == -3) return request(Command(kActHiku));
       return walk(Command(kActBWalk), kWalkBackMirrored);
     }

@@ -7,6 +7,7 @@
 #include "arena/fighters/jumps.h"
 #include "arena/fighters/moves.h"
 #include "arena/fighters/record.h"
+#include "arena/fighters/situation.h"
 #include "arena/fighters/select_move.h"
 
 namespace arena {
@@ -38,7 +39,7 @@ struct Air {
   }
   // Forward, facing the opponent, and at least 3.0 from it.
   bool farForward() const {
-    return direction() > 0 && !TestF32(f, fgt::kSituation, 0x40000000) && Distance(f) >= 0x30000;
+    return direction() > 0 && !TestF32(f, fgt::kSituation, situation::kOpponentBehind) && Distance(f) >= 0x30000;
   }
   // Character 1's pounce by distance; everybody else's move-list entry.
   uint32_t pounce(int otherwise) const {

@@ -4,6 +4,7 @@
 #include "arena/fighters/fight_words.h"
 #include "arena/fighters/fx.h"
 #include "arena/fighters/handler_util.h"
+#include "arena/fighters/situation.h"
 #include "arena/fighters/update.h"
 #include "arena/machine/fixmath.h"
 
@@ -42,7 +43,7 @@ uint32_t stageRow() {
 
 void launch(uint8_t* f) {
   AnchorToRoot(f);
-  OrF32(f, fgt::kStatus, fgt::kSuRising);
+  OrF32(f, fgt::kStatus, fgt::kSuLaunched);
   OrF32(f, fgt::kState, fgt::kStAirborne);
 }
 
@@ -82,7 +83,7 @@ void takeOff(uint8_t* f, const uint8_t* o, uint32_t parameter, uint32_t flags) {
     int32_t dir = FS32(f, fgt::kJumpDir);
     int32_t s = Fx_Mul(0x199A, t);
     int32_t freeRoom, d = FS32(f, fgt::kDistance);
-    bool behind = TestF32(f, fgt::kSituation, 0x40000000);
+    bool behind = TestF32(f, fgt::kSituation, situation::kOpponentBehind);
     if (dir >= 0) {
       freeRoom = FS32(f, fgt::kFreeAhead);
       if (behind) d = d < 0 ? d : -d;
@@ -91,7 +92,7 @@ void takeOff(uint8_t* f, const uint8_t* o, uint32_t parameter, uint32_t flags) {
       if (!behind) d = d < 0 ? d : -d;
     }
     if (s > freeRoom - 0x999A) s = freeRoom - 0x999A;
-    if (TestF32(o, fgt::kState, fgt::kStJointHeading) && d + 0x1999A > s) {
+    if (TestF32(o, fgt::kState, fgt::kStLying) && d + 0x1999A > s) {
       if (d - 0x1999A < s) s = d - 0x1999A;
     }
     int32_t step = Fx_Div(s, t);

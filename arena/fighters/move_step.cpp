@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "arena/fighters/actions.h"
 #include "arena/fighters/fight_words.h"
 #include "arena/fighters/fx.h"
 #include "arena/fighters/motion.h"
@@ -97,14 +98,14 @@ void launch(uint8_t* f, uint32_t a0, uint32_t a1, uint32_t a2) {
   SetFS32(f, fgt::kVelZ, Fx_Mul(static_cast<int32_t>(a1), fx::Cos(-h)));
   SetF32(f, fgt::kVelY, a2);
   AnchorToRoot(f);
-  OrF32(f, fgt::kStatus, fgt::kSuRising);
+  OrF32(f, fgt::kStatus, fgt::kSuLaunched);
 }
 
 // Runs one event; false for a code outside the table.
 bool runEvent(uint8_t* f, uint32_t code, const uint32_t* a) {
   switch (code) {
     case 254:
-      f[fgt::kState + 1] ^= 0x01;  // bit 0x100
+      SetF32(f, fgt::kState, MoveState(f) ^ fgt::kStMirrorNext);
       SetF8(f, fgt::kLayerKindIn, 7);
       return true;
     case 253:
@@ -113,15 +114,15 @@ bool runEvent(uint8_t* f, uint32_t code, const uint32_t* a) {
     case 252:
       OrF32(f, fgt::kState, fgt::kStFalling);
       SetF32(f, fgt::kStun, a[0]);
-      SetF32(f, fgt::kQueued, 0x180000);
+      SetF32(f, fgt::kQueued, Command(kActRise));
       return true;
     case 251:
-      OrF32(f, fgt::kState, 0x08000000);
-      ClearF32(f, fgt::kState, 0x200000);
+      OrF32(f, fgt::kState, fgt::kStFreeTurn);
+      ClearF32(f, fgt::kState, fgt::kStHoldHeading);
       return true;
     case 245:
-      ClearF32(f, fgt::kState, 0x08000000);
-      OrF32(f, fgt::kState, 0x200000);
+      ClearF32(f, fgt::kState, fgt::kStFreeTurn);
+      OrF32(f, fgt::kState, fgt::kStHoldHeading);
       return true;
     case 250:
       launch(f, a[0], a[1], a[2]);
@@ -195,13 +196,14 @@ void attackPhases(uint8_t* f) {
       SetF8(f, fgt::kAttackPhase, 2);
     } else if (phase == 2) {
       if (!reached(fgt::kHoldFrame)) return;
-      SetF32(f, fgt::kState, (F32(f, fgt::kState) & ~(0x2000u | 0x02000000u | 0x04000000u)) | fgt::kStWindowPassed);
-      OrF32(f, fgt::kStatus, 0x80);
+      SetF32(f, fgt::kState,
+             (F32(f, fgt::kState) & ~(fgt::kStAttacking | 0x02000000u | fgt::kStLying)) | fgt::kStWindowPassed);
+      OrF32(f, fgt::kStatus, fgt::kSuRecovery);
       SetF8(f, fgt::kAttackPhase, 3);
     } else if (phase == 3) {
       if (!reached(fgt::kReleaseFrame)) return;
       ClearF32(f, fgt::kState, fgt::kStAttackRunning | fgt::kStJump);
-      ClearF32(f, fgt::kStatus, 0x80);
+      ClearF32(f, fgt::kStatus, fgt::kSuRecovery);
       SetF8(f, fgt::kAttackPhase, 0);
       return;
     } else {

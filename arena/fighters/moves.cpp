@@ -102,7 +102,7 @@ void unpackFollowUp(uint8_t* f, const Cells& c, uint32_t at, uint32_t slot, bool
   SetF16(f, fgt::kFollowUpFrames + 2 * slot, static_cast<uint16_t>(c.at(at)));
   SetF16(f, fgt::kFollowUps + 2 * slot, static_cast<uint16_t>(c.at(at + 1)));
   SetF16(f, fgt::kFollowUpsClose + 2 * slot, static_cast<uint16_t>(c.at(at + 2)));
-  if (marksExtra) OrF32(f, fgt::kStatus, 0x8000);
+  if (marksExtra) OrF32(f, fgt::kStatus, fgt::kSuFollowUps);
 }
 
 // The distance-dependent attack power of extension bit 16.
@@ -148,7 +148,7 @@ void unpack(uint8_t* f, uint32_t number) {
   SetF8(f, fgt::kByte7024, 0);
   SetF8(f, fgt::kRepelFlags, 0);
   SetF8(f, fgt::kPowerNear, 0);
-  ClearF32(f, fgt::kStatus, 0x8000);
+  ClearF32(f, fgt::kStatus, fgt::kSuFollowUps);
   // Header.
   uint32_t mask = c.at(0), length = c.at(1), flags = c.at(2), packed = c.at(3);
   SetF8(f, fgt::kMaskLowByte, static_cast<uint8_t>(mask));
@@ -160,7 +160,7 @@ void unpack(uint8_t* f, uint32_t number) {
   SetF8(f, fgt::kLayerKindOut, static_cast<uint8_t>(packed & 7));
   SetF8(f, fgt::kLayerKindIn, static_cast<uint8_t>((packed >> 3) & 7));
   SetF8(f, fgt::kLayerFlags, static_cast<uint8_t>((packed >> 6) & 0xFF));
-  if (flags & 0x40) SetFS32(f, fgt::kMoveTurn, -32768);
+  if (flags & fgt::kStTurnNext) SetFS32(f, fgt::kMoveTurn, -32768);
   // Optional fields in bit order.
   uint32_t i = 4;
   for (int b = 0; b < 31; ++b) {
@@ -271,14 +271,14 @@ void unpack(uint8_t* f, uint32_t number) {
     SetFS32(f, fgt::kAttackDirection, -FS32(f, fgt::kAttackDirection));
     SetFS32(f, fgt::kTargetOffsetX, -FS32(f, fgt::kTargetOffsetX));
   }
-  ClearF32(f, fgt::kStatus, 0x100);
+  ClearF32(f, fgt::kStatus, fgt::kSuMirrorLayer);
 }
 
 void applyTurn(uint8_t* f) { SetFS32(f, fgt::kFacing, fx::AngleAdd(FS32(f, fgt::kFacing), FS32(f, fgt::kMoveTurn))); }
 
 void beginMove(uint8_t* f, uint32_t w, uint32_t previous) {
   uint32_t n = numberOf(w);
-  if (w & kStartToggleMirror) f[fgt::kStatus + 2] ^= 0x20;  // bit 0x200000
+  if (w & kStartToggleMirror) SetF32(f, fgt::kStatus, Status(f) ^ fgt::kSuMirrored);
   bool keep = (w & kStartKeepPosition) && (cellsOf(n).at(2) & 0x80);
   if (!keep) {
     if (previous & fgt::kStCarryRoot) {
@@ -288,10 +288,10 @@ void beginMove(uint8_t* f, uint32_t w, uint32_t previous) {
       SetF32(f, fgt::kRootDispZ, 0);
     }
     if (previous & fgt::kStFloorNext) SetF32(f, fgt::kPosY, Ram32(fight::kFloorLevel));
-    if (previous & fgt::kStMirrorNext) f[fgt::kStatus + 2] ^= 0x20;
+    if (previous & fgt::kStMirrorNext) SetF32(f, fgt::kStatus, Status(f) ^ fgt::kSuMirrored);
   }
   unpack(f, n);
-  if (w & kStartToggleMirror) f[fgt::kState + 1] ^= 0x01;  // bit 0x100
+  if (w & kStartToggleMirror) SetF32(f, fgt::kState, MoveState(f) ^ fgt::kStMirrorNext);
   if (w & kStartKeepPosition) {
     ClearF32(f, fgt::kState, fgt::kStReanchor);
   } else if (previous & fgt::kStCarryRoot) {
@@ -368,7 +368,9 @@ void ClearMove(uint8_t* f) {
   std::memset(f + fgt::kMotLastKey, 0, 43);
   std::memset(f + fgt::kMotKeyCount, 0, 89);
   SetF32(f, fgt::kMoveRecord, 0);
-  SetF32(f, fgt::kState, F32(f, fgt::kState) & 0x804170);
+  SetF32(f, fgt::kState,
+         F32(f, fgt::kState) & (fgt::kStFloorNext | fgt::kStGuarding | fgt::kStMirrorNext | fgt::kStTurnNext |
+                                fgt::kStCarryRoot | fgt::kStCrouching));
   SetF32(f, fgt::kFrame, 0);
   setMove(f, 0);
 }
@@ -389,7 +391,7 @@ void StartMoveDirect(uint8_t* f, uint32_t w) {
 void StartMoveTurning(uint8_t* f, uint32_t w) {
   uint32_t previous;
   if (!prepare(f, w, previous)) return;
-  if (previous & fgt::kStJointHeading) {
+  if (previous & fgt::kStLying) {
     SetF32(f, fgt::kFacing, F32(f, fgt::kSavedFacing));
     beginMove(f, w, previous);
     return;

@@ -32,33 +32,36 @@ void TurnToTarget(uint8_t* f, const uint8_t* o) {
   int32_t override = FS16(f, fgt::kTargetHeadingOverride);
   int32_t h = override != 0 ? override : FS32(f, fgt::kTargetHeading);
   int32_t b = FS32(f, fgt::kBodyHeading);
-  if ((st & 0x200000) || ((st & 0x20000) && (st & 0x8))) return;
+  if ((st & fgt::kStHoldHeading) || ((st & fgt::kStJump) && (st & fgt::kStAirborne))) return;
   Turn kind = Turn::None;
   int32_t cone = kConeTurnLimit;
   if (su & fgt::kSuReaction) {
     if (ost & fgt::kStFalling) return;
     kind = Turn::Reaction;
   } else {
-    if ((st & fgt::kStFalling) || !(su & fgt::kSuTurnAllowed) || (st & 0x800000)) return;
-    if ((st & 0x04000000) && !(st & 0x2000) && (ost & 0x2000) && (ost & 0x8)) return;
-    if (st & 0x4000) {
+    if ((st & fgt::kStFalling) || !(su & fgt::kSuTurnAllowed) || (st & fgt::kStFloorNext)) return;
+    if ((st & fgt::kStLying) && !(st & fgt::kStAttacking) && (ost & fgt::kStAttacking) && (ost & fgt::kStAirborne))
+      return;
+    if (st & fgt::kStGuarding) {
       kind = Turn::Opponent;
-    } else if (st & 0x40000) {
-      if (!(st & 0x2)) return;
+    } else if (st & fgt::kStNoContact) {
+      if (!(st & fgt::kStWindUp)) return;
       kind = Turn::Match;
-    } else if (st & 0x4) {
+    } else if (st & fgt::kStWindowPassed) {
       kind = Turn::Free;
-    } else if ((st & 0x1000) || (st & 0x22002) == 0x20002) {
+    } else if ((st & 0x1000) ||
+               (st & (fgt::kStJump | fgt::kStAttacking | fgt::kStWindUp)) == (fgt::kStJump | fgt::kStWindUp)) {
       kind = Turn::Opponent;
-    } else if ((ost & 0x8008) == 0x8008 || (st & 0x08000000)) {
+    } else if ((ost & (fgt::kStFalling | fgt::kStAirborne)) == (fgt::kStFalling | fgt::kStAirborne) ||
+               (st & fgt::kStFreeTurn)) {
       kind = Turn::Free;
-    } else if (!(st & 0x2) || (ost & 0x10000)) {
+    } else if (!(st & fgt::kStWindUp) || (ost & fgt::kStEndAtLanding)) {
       return;
     } else {
       kind = Turn::Cone;
     }
     if (kind == Turn::Opponent) {
-      if (ost & 0x10000) {
+      if (ost & fgt::kStEndAtLanding) {
         kind = Turn::Cone;
         cone = kNarrowConeTurnLimit;
       } else {
@@ -202,7 +205,7 @@ void ApplyPoseLayer(uint8_t* f) {
   const uint8_t* block = f + fgt::kPoseLayers + fgt::kPoseLayerBytes * static_cast<uint32_t>(blockIndex);
   int32_t values[43];
   for (int i = 0; i < 43; ++i) values[i] = RdS32(block + 4 * i);
-  if (TestF32(f, fgt::kStatus, 0x100)) {
+  if (TestF32(f, fgt::kStatus, fgt::kSuMirrorLayer)) {
     // A mirrored layer: the block through the pose's own mirror rules (read, not
     // written back, so that the block stays as the character's table gave it).
     int32_t m[43];

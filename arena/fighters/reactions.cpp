@@ -19,12 +19,8 @@ namespace {
 
 using namespace handler;
 
-constexpr uint32_t kStRising = 0x04000000;   // +1304 while getting up
-constexpr uint32_t kStStayDown = 0x400;
-constexpr uint32_t kStEndAtLanding = 0x10000;
-constexpr uint32_t kStUnlockSlide = 0x400000;
 constexpr uint32_t kMoveFlagGuarding = 0x4000;  // +1380
-constexpr uint32_t kRiseRequest = 0x180000;
+constexpr uint32_t kRiseRequest = Command(kActRise);
 constexpr int32_t kRingMargin = 0x3333;  // 0.2
 constexpr int32_t kNoRoom = 0x27100000;  // 10000.0
 
@@ -71,7 +67,7 @@ void downRising(uint8_t* f) {
   SetF32(f, fgt::kVelY, F32(f, fgt::kKnockVelY));
   SetF32(f, fgt::kVelZ, F32(f, fgt::kKnockVelZ));
   AnchorToRoot(f);
-  OrF32(f, fgt::kStatus, fgt::kSuRising);
+  OrF32(f, fgt::kStatus, fgt::kSuLaunched);
   setSub(f, 2);
   downAirborne(f);
 }
@@ -97,7 +93,7 @@ void downLanding(uint8_t* f) {
   ClearF32(f, fgt::kState, fgt::kStAirborne);
   ClearF32(f, fgt::kStatus, fgt::kSuReaction);
   landingSound(f);
-  if (TestF32(f, fgt::kState, kStEndAtLanding)) {
+  if (TestF32(f, fgt::kState, fgt::kStEndAtLanding)) {
     unlock(f);
     endAction(f);
     return;
@@ -193,7 +189,7 @@ void HitReactionFrame(uint8_t* f, uint32_t parameter) {
       SetFS32(f, fgt::kFrame, holdFrame(f));  // knocked out: held for good
       return;
     }
-    ClearF32(f, fgt::kState, kStUnlockSlide);
+    ClearF32(f, fgt::kState, fgt::kStUnlockSlide);
     ClearF32(f, fgt::kStatus, fgt::kSuReaction | fgt::kSuLocked);
     setSub(f, 3);
   }
@@ -286,12 +282,12 @@ void DownFrame(uint8_t* f, uint32_t parameter, uint32_t flags) {
 void RiseFrame(uint8_t* f, uint32_t flags) {
   if (sub(f) == 0) {
     SetF32(f, fgt::kRiseAccum, 0);
-    OrF32(f, fgt::kState, kStRising);
+    OrF32(f, fgt::kState, fgt::kStLying);
     setSub(f, 1);
   }
   if (sub(f) == 1) {
     if (FS32(f, fgt::kFrame) < FS32(f, fgt::kMoveLength)) return;
-    if (TestF32(f, fgt::kState, kStStayDown) || FS32(f, fgt::kLife) <= 0) {
+    if (TestF32(f, fgt::kState, fgt::kStStayDown) || FS32(f, fgt::kLife) <= 0) {
       setSub(f, 5);
       return;
     }

@@ -18,6 +18,7 @@
 #include <cstdint>
 
 #include "arena/machine/memory.h"
+#include "content/arena/fighter_bits.h"
 
 namespace arena {
 
@@ -172,39 +173,9 @@ constexpr uint32_t kPoseLayerKind = 8230;    // byte
 constexpr uint32_t kMotScratch = 8252;       // 7 pointers
 
 // --- Bits -----------------------------------------------------------------------------------
-// Move state +1304.
-constexpr uint32_t kStAttackRunning = 0x1;  // attack not finished
-constexpr uint32_t kStWindUp = 0x2;
-constexpr uint32_t kStWindowPassed = 0x4;
-constexpr uint32_t kStAirborne = 0x8;
-constexpr uint32_t kStCrouching = 0x10;
-constexpr uint32_t kStCarryRoot = 0x20;
-constexpr uint32_t kStTurnNext = 0x40;
-constexpr uint32_t kStReanchor = 0x80;
-constexpr uint32_t kStMirrorNext = 0x100;
-constexpr uint32_t kStStanceFallback = 0x800;
-constexpr uint32_t kStAttacking = 0x2000;
-constexpr uint32_t kStGuarding = 0x4000;
-constexpr uint32_t kStFalling = 0x8000;
-constexpr uint32_t kStJump = 0x20000;
-constexpr uint32_t kStFloorNext = 0x800000;
-constexpr uint32_t kStHalfTurn = 0x01000000;
-constexpr uint32_t kStJointHeading = 0x04000000;
-// Status +6100.
-constexpr uint32_t kSuThrower = 0x400;
-constexpr uint32_t kSuRingOut = 0x800;
-constexpr uint32_t kSuLowPosture = 0x2000;
-constexpr uint32_t kSuHeadPieceOff = 0x80000;
-constexpr uint32_t kSuMirrored = 0x200000;
-constexpr uint32_t kSuRising = 0x400000;
-constexpr uint32_t kSuReaction = 0x800000;
-constexpr uint32_t kSuTurnAllowed = 0x01000000;
-constexpr uint32_t kSuAttackLanded = 0x02000000;
-constexpr uint32_t kSuFreezeOnce = 0x04000000;
-constexpr uint32_t kSuKnockedOut = 0x08000000;
-constexpr uint32_t kSuLocked = 0x10000000;
-constexpr uint32_t kSuAnchored = 0x20000000;
-constexpr uint32_t kSuFrozen = 0x40000000;
+// The move-state bits (+1304, kSt...) and status bits (+6100, kSu...), shared
+// with the move set.
+using namespace ::content::arena::fighter_bits;
 
 // The highest field ends inside the record.
 static_assert(kMotScratch + 7 * 4 <= kFighterRecordBytes);

@@ -16,6 +16,11 @@ namespace {
 
 using fx::Sx16;
 
+// Opponent move-state patterns: an attack that turns at its next start, and an
+// attack in its wind-up.
+constexpr uint32_t kTurningAttack = fgt::kStTurnNext | fgt::kStAttackRunning;
+constexpr uint32_t kWindingUp = fgt::kStAttacking | fgt::kStWindUp;
+
 int32_t sx(int32_t v) { return Sx16(static_cast<uint32_t>(v)); }
 // An angle difference within a quarter turn.
 bool withinQuarter(int32_t d) { return sx(d + 0x4000) >= 0; }
@@ -64,7 +69,7 @@ int32_t headingFromRootAxes(const uint8_t* f) {
 // feet when they lie flat; otherwise from the root's axes.
 int32_t bodyHeading(const uint8_t* f) {
   uint32_t st = F32(f, fgt::kState);
-  if ((st & fgt::kStJointHeading) && (st & fgt::kStTurnNext)) {
+  if ((st & fgt::kStLying) && (st & fgt::kStTurnNext)) {
     int32_t d15 = PlanarDistance(JointX(f, 2), JointZ(f, 2), JointX(f, 15), JointZ(f, 15));
     int32_t d12 = PlanarDistance(JointX(f, 2), JointZ(f, 2), JointX(f, 12), JointZ(f, 12));
     int32_t diff = d12 - d15;
@@ -122,7 +127,8 @@ uint32_t situationBits(uint8_t* f, const uint8_t* o, int32_t h, int32_t e) {
   if (delay != 0) {
     SetF8(f, fgt::kCheckDelay, static_cast<uint8_t>(delay - 1));
   } else if (!TestF32(f, fgt::kState, fgt::kStAirborne) && (F8(o, fgt::kGroundMask + 1) & 0x90) &&
-             !TestF32(o, fgt::kState, 0x4008008) && (F32(o, fgt::kState) & 0x41) != 0x41) {
+             !TestF32(o, fgt::kState, fgt::kStLying | fgt::kStFalling | fgt::kStAirborne) &&
+             (F32(o, fgt::kState) & kTurningAttack) != kTurningAttack) {
     int32_t g = sx(h - e);
     if (windowAtMost(g, 0x1555, 0x2AAA)) {
       uint16_t c = CharacterId(f);
@@ -163,7 +169,7 @@ uint32_t situationBits(uint8_t* f, const uint8_t* o, int32_t h, int32_t e) {
   }
   // Character 7's reversal chances, whatever the delay.
   if (CharacterId(f) == 7 && windowBelow(sx(oppFacing - h), -0x6AA4, 0x2AA8) &&
-      CommandIndex(F32(o, fgt::kAction)) != kActCancel && (F32(o, fgt::kState) & 0x2002) == 0x2002) {
+      CommandIndex(F32(o, fgt::kAction)) != kActCancel && (F32(o, fgt::kState) & kWindingUp) == kWindingUp) {
     uint8_t cls = F8(o, fgt::kAttackClass);
     if (cls == 2) b |= situation::kReversalLow;
     if (cls == 1) b |= situation::kReversalHigh;

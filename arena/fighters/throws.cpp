@@ -14,10 +14,8 @@ namespace {
 
 using namespace handler;
 
-constexpr uint32_t kStThrowEndsDown = 0x8000;  // +1304: the throw ends on the floor
-constexpr uint32_t kStReleaseThrown = 0x800000;  // +1304 of the thrower
-constexpr uint32_t kRiseRequest = 0x180000;
-constexpr uint32_t kStanceRequest = 0x10000;
+constexpr uint32_t kRiseRequest = Command(kActRise);
+constexpr uint32_t kStanceRequest = Command(kActKamae);
 constexpr uint32_t kFollowUpSlot1 = fgt::kFollowUps + 2;
 
 // Both fighters of a throw drawn with the same handedness.
@@ -48,7 +46,7 @@ void thrownDown(uint8_t* f);
 
 void thrownWaitForImpact(uint8_t* f) {
   if (FS32(f, fgt::kFrame) < static_cast<int32_t>(F8(f, fgt::kLandingFrame))) return;
-  ClearF32(f, fgt::kStatus, fgt::kSuRising);
+  ClearF32(f, fgt::kStatus, fgt::kSuLaunched);
   setSub(f, 3);
   thrownWaitForLanding(f);
 }
@@ -69,7 +67,7 @@ void thrownWaitForLanding(uint8_t* f) {
     SetFS32(f, fgt::kStun, damage);
   }
   if (uint32_t camera = Ram32(fight::kCameraHandle)) SetFS32(Ptr(camera), fight::kCameraShake, kThrowLandingShake);
-  if (!TestF32(f, fgt::kState, kStThrowEndsDown)) {
+  if (!TestF32(f, fgt::kState, fgt::kStFalling)) {
     if (FS32(f, fgt::kLife) >= 0) {
       unlock(f);
       endAction(f);
@@ -129,7 +127,7 @@ void ThrowFrame(uint8_t* f, const uint8_t* o, uint32_t parameter) {
     setSub(f, 2);
   }
   if (FS32(f, fgt::kFrame) <= FS32(f, fgt::kMoveLength)) return;
-  if (TestF32(f, fgt::kState, kStThrowEndsDown)) {
+  if (TestF32(f, fgt::kState, fgt::kStFalling)) {
     SetF32(f, fgt::kFrame, F32(f, fgt::kMoveLength));
     SetF32(f, fgt::kStun, 2);
     SetF32(f, fgt::kQueued, kRiseRequest);
@@ -142,7 +140,7 @@ void ThrowFrame(uint8_t* f, const uint8_t* o, uint32_t parameter) {
 }
 
 void ThrownFrame(uint8_t* f, const uint8_t* o, uint32_t parameter) {
-  if (TestF32(o, fgt::kState, kStReleaseThrown)) {
+  if (TestF32(o, fgt::kState, fgt::kStFloorNext)) {
     unlock(f);
     SetF32(f, fgt::kQueued, kStanceRequest);
     return;

@@ -97,8 +97,8 @@ void ringTests(uint8_t* f) {
     ringOutPush(f);
     return;
   }
-  if (st & (0x40000 | 0x40 | 0x8)) return;
-  if (st & (0x8000 | 0x04000000)) {
+  if (st & (fgt::kStNoContact | fgt::kStTurnNext | fgt::kStAirborne)) return;
+  if (st & (fgt::kStFalling | fgt::kStLying)) {
     lyingRingOut(f);
   } else {
     standingRingOut(f);
@@ -106,7 +106,7 @@ void ringTests(uint8_t* f) {
 }
 
 void inFlight(uint8_t* f) {
-  if (TestF32(f, fgt::kStatus, fgt::kSuRising)) return;
+  if (TestF32(f, fgt::kStatus, fgt::kSuLaunched)) return;
   int32_t h = ring();
   bool out = std::abs(FS32(f, fgt::kPosX)) > h || std::abs(FS32(f, fgt::kPosZ)) > h;
   int32_t ground = out ? outside() : 0;

@@ -32,8 +32,8 @@ bool Within(uint32_t& counter, uint32_t frames, uint32_t limit) {
 // The rule of main mode 12: clear on the frame after a replay (which also starts
 // the name entry's count again) or after the name entry.
 bool AfterReplayOrEntry() {
-  if (g_Redraw.lastMainMode == 23) g_Redraw.nameEntry = 0;
-  return g_Redraw.lastMainMode == 23 || g_Redraw.lastMainMode == 14;
+  if (g_Redraw.lastMainMode == mainmode::kReplayScene) g_Redraw.nameEntry = 0;
+  return g_Redraw.lastMainMode == mainmode::kReplayScene || g_Redraw.lastMainMode == mainmode::kRankEntryEnter;
 }
 
 }  // namespace
@@ -41,7 +41,7 @@ bool AfterReplayOrEntry() {
 void Pcov_DrawBackdrop(int32_t heading, int32_t pitch) {
   g_BackdropTrace = {g_BackdropTrace.calls + 1, heading, pitch};
   const uint32_t mode = Mode();
-  if (mode == 8) {
+  if (mode == mainmode::kSelectEnter) {
     if (g_SelectPicturesPending) {
       Bmp_LoadSelectPictures();
       g_SelectPicturesPending = 0;
@@ -51,28 +51,28 @@ void Pcov_DrawBackdrop(int32_t heading, int32_t pitch) {
   }
   if (!g_DrawThisFrame) return;
   switch (mode) {
-    case 3:
-    case 5:
-    case 37:
-    case 39:
-    case 41:
+    case mainmode::kTitle:
+    case mainmode::kModeSelect:
+    case mainmode::kCreditWait37:
+    case mainmode::kCreditWait39:
+    case mainmode::kCreditWait41:
       Bkd_ShowPicture();
       break;
-    case 7:
-    case 11:
+    case mainmode::kEnding:
+    case mainmode::kMatch:
       if (Sub() != 0) {
         Bkd_DrawPanorama(heading, pitch);
       } else {
         Bkd_ClearScreen();
       }
       break;
-    case 13:
-    case 33:
+    case mainmode::kEndOfGame:
+    case mainmode::kRankDisplay:
       Bkd_DrawPanorama(heading, pitch);
       break;
-    case 8:
+    case mainmode::kSelectEnter:
       break;
-    case 9:
+    case mainmode::kSelect:
       if (g_PcSubMode == 3) {
         Bkd_ClearScreen();
       } else {
@@ -82,29 +82,29 @@ void Pcov_DrawBackdrop(int32_t heading, int32_t pitch) {
         if (layout == 2 || layout == 3) Bkd_DrawPanoramaWindow(heading, pitch, 1);
       }
       break;
-    case 17:
-    case 35:
+    case mainmode::kOptions:
+    case mainmode::kOptions2:
       if (g_PictureRequest != 0) {
         Bmp_LoadRequestedPicture();
       } else {
         Bkd_ShowPicture();
       }
       break;
-    case 25:
+    case mainmode::kDanEnter:
       Bmp_LoadDanScreen();
       break;
-    case 26:
+    case mainmode::kDan:
       Bkd_ShowPicture2();
       break;
-    case 29:
+    case mainmode::kOpeningEnter:
       g_LogoState = 0;
       Bkd_ClearScreen();
       break;
-    case 30:
+    case mainmode::kOpeningUnpack:
       Bmp_LoadMakerLogo();
       Bkd_ClearScreen();
       break;
-    case 31:
+    case mainmode::kOpeningFade:
       switch (g_LogoState) {
         case 1:
           g_LogoState = 2;
@@ -135,31 +135,31 @@ void Pcov_DecideRedraw() {
   const uint32_t sub = Sub();
   bool clear = false;
   switch (mode) {
-    case 0:
-    case 1:
-    case 2:
-    case 4:
-    case 6:
-    case 10:
-    case 22:
-    case 24:
-    case 25:
-    case 29:
-    case 32:
+    case mainmode::kStartUp:
+    case mainmode::kTitleEnter:
+    case mainmode::kTitleSetup:
+    case mainmode::kGameStart:
+    case mainmode::kEndingEnter:
+    case mainmode::kMatchSetup:
+    case mainmode::kReplaySceneEnter:
+    case mainmode::kEnterMatch:
+    case mainmode::kDanEnter:
+    case mainmode::kOpeningEnter:
+    case mainmode::kRankDisplayEnter:
       clear = true;
-      if (mode == 32) g_Redraw.ranking = 0;
+      if (mode == mainmode::kRankDisplayEnter) g_Redraw.ranking = 0;
       break;
-    case 7:
+    case mainmode::kEnding:
       clear = sub == 0;
       break;
-    case 8:
+    case mainmode::kSelectEnter:
       g_Redraw.select = 0;
       clear = true;
       break;
-    case 9:
+    case mainmode::kSelect:
       clear = Within(g_Redraw.select, 5, 6);
       break;
-    case 11:
+    case mainmode::kMatch:
       switch (sub) {
         case 0:
         case 1:
@@ -191,30 +191,30 @@ void Pcov_DecideRedraw() {
           break;
       }
       break;
-    case 12:
+    case mainmode::kAfterMatch:
       clear = AfterReplayOrEntry();
       break;
-    case 13:
-      clear = g_Redraw.lastMainMode == 14;
+    case mainmode::kEndOfGame:
+      clear = g_Redraw.lastMainMode == mainmode::kRankEntryEnter;
       break;
-    case 14:
+    case mainmode::kRankEntryEnter:
       clear = Within(g_Redraw.nameEntry, 4, 5);
       break;
-    case 16:
+    case mainmode::kOptionsEnter:
       g_Redraw.options = 0;
       clear = true;
       break;
-    case 17:
+    case mainmode::kOptions:
       clear = Within(g_Redraw.options, 2, 3);
       break;
-    case 30:
+    case mainmode::kOpeningUnpack:
       g_Redraw.logos = 0;
       clear = true;
       break;
-    case 31:
+    case mainmode::kOpeningFade:
       clear = Within(g_Redraw.logos, 2, 3);
       break;
-    case 33:
+    case mainmode::kRankDisplay:
       clear = Within(g_Redraw.ranking, 3, 4);
       break;
     default:

@@ -113,7 +113,7 @@ void UpdateYaw(uint8_t* c, int32_t x1, int32_t z1, int32_t x2, int32_t z2, bool 
   MaxLives(m1, m2);
   const int32_t ratio12 = RamS32(vw::kMaxLifeRatio), ratio21 = RamS32(vw::kMaxLifeRatio + 4);
   int32_t bias;
-  if (fighter::Field(p1, fighter::kStatus) & fighter::kStatusMirrored) {
+  if (fighter::Field(p1, fighter::kStatus) & fgt::kSuRightSide) {
     bias = IntDiv(Sub(Wrap(static_cast<int64_t>(l2) << 16), Wrap(static_cast<int64_t>(l1) * ratio21)), m2);
   } else {
     bias = IntDiv(Sub(Wrap(static_cast<int64_t>(l1) << 16), Wrap(static_cast<int64_t>(l2) * ratio12)), m1);
@@ -153,8 +153,8 @@ void Follow(bool adjust) {
   const uint8_t* p2 = fighter::Record(1);
   const uint32_t s1 = static_cast<uint32_t>(fighter::Field(p1, fighter::kMoveState));
   const uint32_t s2 = static_cast<uint32_t>(fighter::Field(p2, fighter::kMoveState));
-  const bool knockedOut = ((fighter::Field(p1, fighter::kStatus) | fighter::Field(p2, fighter::kStatus)) &
-                           fighter::kStatusKnockedOut) != 0;
+  const bool knockedOut =
+      ((fighter::Field(p1, fighter::kStatus) | fighter::Field(p2, fighter::kStatus)) & fgt::kSuKnockedOut) != 0;
   // 0 step A (hold the yaw, re-arm the hold), 1 step B (hold the yaw, count the
   // hold down), 2 the last case (count a running hold down, else turn).
   int decision;
@@ -162,10 +162,10 @@ void Follow(bool adjust) {
     decision = 1;
   } else if (knockedOut) {
     decision = 0;
-  } else if (s1 & 8) {
-    decision = (s1 & 0x8000) ? 0 : 1;
-  } else if (s2 & 8) {
-    decision = (s2 & 0x8000) ? 0 : 1;
+  } else if (s1 & fgt::kStAirborne) {
+    decision = (s1 & fgt::kStFalling) ? 0 : 1;
+  } else if (s2 & fgt::kStAirborne) {
+    decision = (s2 & fgt::kStFalling) ? 0 : 1;
   } else {
     decision = 2;
   }
@@ -354,16 +354,16 @@ void Cam_Frame() {
 
   const uint32_t mode = Ram32(wram::kMainMode);
   const uint32_t sub = Ram32(wram::kSubMode);
-  if (mode == 23 || sub == 11) {
+  if (mode == mainmode::kReplayScene || sub == 11) {
     Cam_ReplayOrbit();
-  } else if (mode == 11 && sub <= 3) {
+  } else if (mode == mainmode::kMatch && sub <= 3) {
     g_CamDistance = g_CamDirection = 50;
     g_AutoStarted = 0;
     const uint32_t index = Ram32(vw::kIntroKeyIndex) & 7;
     Cam_KeyframeStep(IntroCameraKeys[index], IntroCameraKeys[kIntroKeys]);
-  } else if (mode == 7 && sub == 4) {
+  } else if (mode == mainmode::kEnding && sub == 4) {
     Cam_EndingKeyframes();
-  } else if (Ram8(vw::kCameraWinner) != 0 || mode == 14 || mode == 15) {
+  } else if (Ram8(vw::kCameraWinner) != 0 || mode == mainmode::kRankEntryEnter || mode == mainmode::kRankEntry) {
     Cam_WinnerCloseUp();
   } else if (g_CameraAuto != 0) {
     Cam_AutoOrbit();
@@ -380,8 +380,8 @@ void Cam_ReapplyFromOverlay() {
   if (g_CameraAuto != 0) return;
   const uint32_t mode = Ram32(wram::kMainMode);
   const uint32_t sub = Ram32(wram::kSubMode);
-  if (!((mode == 11 && sub >= 7 && sub <= 11) || mode == 33)) return;
-  if (mode == 11 && sub == 11) g_CamAdjustReplay = 1;
+  if (!((mode == mainmode::kMatch && sub >= 7 && sub <= 11) || mode == mainmode::kRankDisplay)) return;
+  if (mode == mainmode::kMatch && sub == 11) g_CamAdjustReplay = 1;
   const uint32_t saved = Cpu.r[14];
   Cpu.r[14] = Ram32(cam::kHandle);
   SetRam32(wram::kPauseFlags, Ram32(wram::kPauseFlags) & ~1u);

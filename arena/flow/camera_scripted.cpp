@@ -284,7 +284,7 @@ void Cam_ReplayOrbit() {
 
   int32_t p[3];
   if (Flags(c) & cam::kFlagAlternative) {
-    const int joint = (fighter::Field(o, fighter::kStatus) & fighter::kStatusFacingAway) ? 15 : 12;
+    const int joint = (fighter::Field(o, fighter::kStatus) & fgt::kSuMirrored) ? 15 : 12;
     for (int i = 0; i < 3; ++i) p[i] = fighter::Joint(o, joint, i);
   } else if ((Flags(c) & cam::kFlagPositionFrozen) || offset == -0x8000) {
     for (int i = 0; i < 3; ++i) p[i] = fighter::Joint(o, 0, i);
@@ -325,7 +325,7 @@ void Cam_WinnerSetup() {
   } else {
     row = RdS16(s + fighter::kCharacter) == 0 ? WinnerOffsets[4] : WinnerOffsets[0];
     const uint32_t state = static_cast<uint32_t>(fighter::Field(s, fighter::kMoveState));
-    if (state & 0x8000) {
+    if (state & fgt::kStFalling) {
       // The fixed view from above.
       Wr8(c + cam::kSubject, cam::kSubjectHeld);
       Set(c, cam::kPosX, fighter::Joint(s, 0, 0));
@@ -333,7 +333,7 @@ void Cam_WinnerSetup() {
       Set(c, cam::kPosZ, fighter::Joint(s, 0, 2));
       Set(c, cam::kPitch, 0x3F00);
       int32_t yaw = fighter::Field(s, fighter::kBodyFacing);
-      if ((state & 0x400) == 0) yaw = Sext16(Sum(yaw, 0x8000));
+      if ((state & fgt::kStStayDown) == 0) yaw = Sext16(Sum(yaw, 0x8000));
       Set(c, cam::kYaw, yaw);
       Set(c, cam::kRoll, 0);
       return;

@@ -1,6 +1,7 @@
 // Rank certification: the grading hooks and the result screen.
 #include "arena/flow/dan.h"
 
+#include "arena/fighters/control.h"
 #include "arena/fighters/record.h"
 
 #include "arena/display/planes/scl.h"
@@ -54,11 +55,6 @@ uint32_t g_DanData = 0;
 
 namespace {
 
-constexpr uint32_t kStateHit = 0x100;        // +1304 bit 8: the fighter is in its hit state
-constexpr uint32_t kStateAttackHeld = 0x40000;  // +1304: a judged frame by itself
-constexpr uint32_t kStateGuarding = 0x4000;  // +1304 of the opponent
-constexpr uint32_t kStatusHitLanded = 0x2000000;  // +6100: the attack hit (set by the judge)
-
 bool rankingMode() { return g_PlayMode == 2; }
 uint8_t* fighterAt(uint32_t address) { return Ptr(address); }
 
@@ -86,10 +82,11 @@ bool Dan_TaskMatches(int16_t entry, const uint8_t* player, const uint8_t* oppone
   switch (group) {
     case 0: return moveIn(move, {846, 507, 772});
     case 1: return moveIn(move, {504, 740});
-    case 2: return move == 259 && (Rd16(player + fgt::kPadHeld) & 0x400) != 0;
+    case 2:
+      return move == 259 && (Rd16(player + fgt::kPadHeld) & pad::kGuard) != 0;
     case 3:
     case 6:
-      g_DanHitFlag = (Rd32(opponent + fgt::kState) & kStateHit) ? 8 : 0;
+      g_DanHitFlag = TestF32(opponent, fgt::kState, fgt::kStMirrorNext) ? 8 : 0;
       return g_DanComboHits == 4;
     case 4: return moveIn(move, {66, 762});
     case 5: return moveIn(move, {508, 369, 104, 370, 298, 490, 864, 865});
@@ -139,7 +136,8 @@ void Dan_JudgeFrame() {
   const uint8_t* opponent = fighterAt(g_DanFighters[1]);
   if (!player || !opponent) return;
   // 1. The combo count.
-  if ((Rd32(opponent + fgt::kState) & kStateHit) == 0) g_DanComboHits = 0;
+  // The opponent's mirror-next bit stands for its hit state here.
+  if (!TestF32(opponent, fgt::kState, fgt::kStMirrorNext)) g_DanComboHits = 0;
   if (g_DanHitFlag != 0) {
     g_DanHitFlag = 0;
     if (RdS32(opponent + fgt::kFrame) == 1) {
@@ -148,9 +146,9 @@ void Dan_JudgeFrame() {
     }
   }
   // 2. A judged frame: the player's attack landed on an opponent not guarding.
-  const bool judged = (Rd32(player + fgt::kState) & kStateAttackHeld) != 0 ||
-                      ((Rd32(player + fgt::kStatus) & kStatusHitLanded) != 0 &&
-                       (Rd32(opponent + fgt::kState) & kStateGuarding) == 0);
+  const bool judged =
+      TestF32(player, fgt::kState, fgt::kStNoContact) ||
+      (TestF32(player, fgt::kStatus, fgt::kSuAttackLanded) && !TestF32(opponent, fgt::kState, fgt::kStGuarding));
   if (judged) {
     // 3. The tasks, from the last to the first.
     for (int t = g_DanTaskCount - 1; t >= 0; --t) {
@@ -177,7 +175,7 @@ void Dan_JudgeFrame() {
       g_DanLevel -= 1;
     }
   }
-  // 5.
+  // 5. The level and the task counts on the debug text layer.
   debugHex(2, 6, static_cast<uint32_t>(static_cast<int32_t>(g_DanLevel)));
   debugHex(2, 8, Rd32(g_DanTaskCounts[0].ptr()));
   debugHex(2, 9, Rd32(g_DanTaskCounts[4].ptr()));
@@ -227,7 +225,9 @@ void Dan_Run() {
     return;
   }
   g_DanResultTimer = -1;
-  const bool pressed = (~PadState[0].pressed & 0xF00) != 0 || (~PadState[1].pressed & 0xF00) != 0;
+  // Start, A, B or C on either pad (the words are active-low).
+  constexpr uint16_t kButtons = kPadStart | kPadA | kPadB | kPadC;
+  const bool pressed = (~PadState[0].pressed & kButtons) != 0 || (~PadState[1].pressed & kButtons) != 0;
   if (!pressed) return;
   g_DisplayRequest.bits = 0x80000000;
   Scl_PresetPlanesB();

@@ -4,6 +4,11 @@
 // judgement, the replay hand-off and the round end (8-13), the continue and the
 // challenger (14-17). A state routine runs once a frame and either waits
 // (usually on g_SubModeTimer) or sets the next state, often running it at once.
+//
+// The routines live in four files: the main modes, the pause, the state table
+// and the play records in match_flow.cpp; states 0-7 in round_start.cpp; states
+// 8-13 and the round-end step in round_end.cpp; states 14-17 and the return to
+// the select in continue.cpp.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,7 @@
 // The option block and the rule tables: the player's options are small indices
 // in a 32-byte block (stored as it lies in the save file); two lists of
 // OptionTriple rows turn them into the rule values the match flow reads.
+// Built in options.cpp; the defaults of a fresh save record in options_reset.cpp.
 #pragma once
 
 #include <cstdint>

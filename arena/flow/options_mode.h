@@ -2,6 +2,7 @@
 // match rules and the sound, voice and music tests, the SPECIAL CONFIG screen
 // and the versus records screens, as a machine of options sub-modes; the menu
 // graphics file VS_CG.BIN and the text colours the menu screens share.
+// Built in options_mode.cpp; the versus records screens in versus_records.cpp.
 #pragma once
 
 #include <cstdint>

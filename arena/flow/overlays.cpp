@@ -289,14 +289,24 @@ void FullRows(int scale) {
 
 void TextRowLayer(uint32_t mode) {
   switch (mode) {
-    case 0: case 1: case 2: case 4: case 6: case 10: case 22: case 24: case 25: case 29: case 32:
+    case mainmode::kStartUp:
+    case mainmode::kTitleEnter:
+    case mainmode::kTitleSetup:
+    case mainmode::kGameStart:
+    case mainmode::kEndingEnter:
+    case mainmode::kMatchSetup:
+    case mainmode::kReplaySceneEnter:
+    case mainmode::kEnterMatch:
+    case mainmode::kDanEnter:
+    case mainmode::kOpeningEnter:
+    case mainmode::kRankDisplayEnter:
       g_PcTextSuppress = 1;
       break;
-    case 8:
+    case mainmode::kSelectEnter:
       FullRows(0);
       break;
-    case 12:
-      if (g_Redraw.lastMainMode == 23 || g_Redraw.lastMainMode == 14) {
+    case mainmode::kAfterMatch:
+      if (g_Redraw.lastMainMode == mainmode::kReplayScene || g_Redraw.lastMainMode == mainmode::kRankEntryEnter) {
         Pcov_SetCellScale(2, 0);
         TextRows(static_cast<int32_t>(g_PcTextFirstRow), static_cast<int32_t>(g_PcTextEndRow));
       } else {
@@ -308,15 +318,30 @@ void TextRowLayer(uint32_t mode) {
         if (g_PcTextPlaneOn) TextRows(static_cast<int32_t>(g_PcTextFirstRow), static_cast<int32_t>(g_PcTextEndRow));
       }
       break;
-    case 16: case 17: case 18: case 19: case 20: case 21: case 27: case 28:
-    case 34: case 35: case 36: case 37: case 38: case 39: case 40: case 41:
+    case mainmode::kOptionsEnter:
+    case mainmode::kOptions:
+    case mainmode::kSaveErrorInit:
+    case mainmode::kSaveErrorControl:
+    case mainmode::kSaveErrorWait:
+    case mainmode::kSaveErrorExit:
+    case mainmode::kMenuEnter:
+    case mainmode::kMenu:
+    case mainmode::kOptionsEnter2:
+    case mainmode::kOptions2:
+    case mainmode::kCreditScreen36:
+    case mainmode::kCreditWait37:
+    case mainmode::kCreditScreen38:
+    case mainmode::kCreditWait39:
+    case mainmode::kCreditScreen40:
+    case mainmode::kCreditWait41:
       FullRows(g_RecordsScreenOn ? 3 : 2);
       break;
-    case 26:
+    case mainmode::kDan:
       g_TextRowXOffset = 8;
       FullRows(2);
       break;
-    case 30: case 31:
+    case mainmode::kOpeningUnpack:
+    case mainmode::kOpeningFade:
       FullRows(2);
       break;
     default:
@@ -465,23 +490,23 @@ void Pcov_FrameOverlay() {
   const uint32_t mode = Mode();
   g_TextRowXOffset = 0;
   switch (mode) {
-    case 11:
-    case 13:
-    case 14:
+    case mainmode::kMatch:
+    case mainmode::kEndOfGame:
+    case mainmode::kRankEntryEnter:
       Pcov_DrawMatchCaptions();
       return;
-    case 3:
-    case 5:
-    case 7:
-    case 33:
+    case mainmode::kTitle:
+    case mainmode::kModeSelect:
+    case mainmode::kEnding:
+    case mainmode::kRankDisplay:
       Pcov_DrawMenuCaptions();
-      if (mode == 7 && g_EndCaptionOn) EndingCaption();
-      if (mode == 33 && g_RankOverlay) RankPage(0);
+      if (mode == mainmode::kEnding && g_EndCaptionOn) EndingCaption();
+      if (mode == mainmode::kRankDisplay && g_RankOverlay) RankPage(0);
       return;
-    case 15:
+    case mainmode::kRankEntry:
       if (g_RankOverlay) NameEntry();
       return;
-    case 23:
+    case mainmode::kReplayScene:
       if (g_EndPicturesLoaded) ReplayCaption();
       return;
     default:

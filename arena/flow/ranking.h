@@ -2,6 +2,8 @@
 // record, the name entry on the letter ring after a game (main modes 14 and 15,
 // the ring turned by task row 11) and the ranking display of three pages that
 // follows the ending in the attract sequence (main modes 32 and 33).
+// Built in ranking.cpp; the default ranking of a fresh save record in
+// ranking_reset.cpp.
 #pragma once
 
 #include <cstdint>

@@ -3,6 +3,8 @@
 // the voices requested in the frame go into a ring of the last 90 frames, one
 // ring per stage of the course. In playback the same records drive the
 // fighters instead of their own logic and the voices are requested again.
+// The recorder lives in replay.cpp, the replay scene of the course's rounds
+// (main modes 22 and 23) in replay_scene.cpp.
 //
 // g_GameState bit 0x10000 records, 0x8000 plays back (recording wins).
 #pragma once

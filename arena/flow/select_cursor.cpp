@@ -101,7 +101,7 @@ void setup(int side) {
     g_SelDone[other(side)] = 1;
     g_SelFinished = 0;
   }
-  // 2.
+  // 2. The side's animation, seen frame and decision start again.
   setTask(kSelTaskAnimFrame, 0);
   setTask(kSelTaskFrameSeen, 0xFFFFFFFF);
   setTask(kSelTaskDecided, 0);
@@ -148,9 +148,9 @@ void setup(int side) {
   }
   setTask(kSelTaskSlot, static_cast<uint32_t>(slot));
   setTask(kSelTaskLastIndex, static_cast<uint32_t>(slot));
-  // 7.
+  // 7. A joined side keeps the index as its position.
   if (g_SelJoined & static_cast<int32_t>(bit(side))) g_SelPosition[own(side)] = index;
-  // 8.-10.
+  // 8.-10. The after-match rules, the portrait with its frame, and the cursor frames.
   Sel_ApplyAfterMatch();
   Sel_PlacePortrait();
   Cpu.r[4] = 0;
@@ -205,7 +205,7 @@ void frame(int side) {
       Sel_JoinP2();
     }
   }
-  // 5.
+  // 5. The side becomes the active one and its panel is blanked.
   g_SelActiveSide = side;
   if (side == 0) {
     Screen_BlankSelectPanelP1();
@@ -213,7 +213,7 @@ void frame(int side) {
     Screen_BlankSelectPanelP2();
   }
   Sel_CursorInput();
-  // 6.-9.
+  // 6.-9. The cursor, its portrait, plate and big picture, and the decision.
   int32_t index = taskInt(kSelTaskSlot);
   if (g_SelSecondRow[own(side)] == 1) index += 8;
   g_SelCursor[own(side)] = index;
@@ -365,7 +365,7 @@ void Sel_CursorInput() {
   // 1. The first frame of the screen takes no input.
   uint16_t p = taskHalf(kSelTaskNew);
   if (g_SelTimer == 19 && g_SelTimerFrames == 0) p = 0;
-  // 2.-4.
+  // 2.-4. The frame seen; the commit once all are done, or the decided side's step.
   setTask(kSelTaskFrameSeen, taskWord(kSelTaskAnimFrame));
   if (taskInt(kSelTaskFrameSeen) == 15 && g_SelAllDone == 1) {
     Sel_CommitResults();
@@ -380,7 +380,7 @@ void Sel_CursorInput() {
     g_SelBossRequest[own(side)] = g_SelBossRequest[other(side)] == 1 ? 2 : 1;
     effect(12);
   }
-  // 6.-9.
+  // 6.-9. A, B or C confirms; Right and Left move along the row.
   if (p & kButtonA) confirm(side);
   if (p & kRight) {
     const int32_t slot = taskInt(kSelTaskSlot);
@@ -394,7 +394,7 @@ void Sel_CursorInput() {
   }
   if (p & kButtonB) confirm(side);
   if (p & kButtonC) confirm(side);
-  // 10.
+  // 10. The hidden sequences.
   Sel_CheckSequence();
 }
 

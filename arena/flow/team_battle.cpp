@@ -672,7 +672,7 @@ int Team_MenuMachine() {
 
 int Team_MatchHook() {
   const uint32_t mode = MAIN_MODE;
-  if ((mode == 8 || mode == 9) && g_TeamBoutOver) {
+  if ((mode == mainmode::kSelectEnter || mode == mainmode::kSelect) && g_TeamBoutOver) {
     g_TeamBoutOver = 0;
     MAIN_MODE = mainmode::kModeSelect;
     g_TeamState = 12;
@@ -681,7 +681,7 @@ int Team_MatchHook() {
     Cpu.r[0] = 5;
     return 0;
   }
-  if (mode == 5) {
+  if (mode == mainmode::kModeSelect) {
     if (TeamMatch.phase == 1) {
       TeamMatch.phase = 2;
       g_PresentEnabled = 1;
@@ -697,7 +697,7 @@ int Team_MatchHook() {
     }
     return 0;
   }
-  if (mode != 11) return 0;
+  if (mode != mainmode::kMatch) return 0;
   g_PresentEnabled = 1;
   g_ComputerFlags[0] = static_cast<int8_t>(TeamMatch.side1 == 0 ? 1 : 0);
   g_ComputerFlags[1] = static_cast<int8_t>(TeamMatch.side2 == 0 ? 1 : 0);
@@ -754,11 +754,11 @@ int Team_MatchHook() {
 
 void Team_SelectInput() {
   const uint32_t mode = MAIN_MODE;
-  if (mode == 8) {
+  if (mode == mainmode::kSelectEnter) {
     for (int p = 0; p < 2; ++p) g_TeamSelectStep[p] = g_TeamSelectRow[p] = 0;
     return;
   }
-  if (mode != 9) return;
+  if (mode != mainmode::kSelect) return;
   for (int p = 0; p < 2; ++p) {
     // Words past the end of the table count as no button.
     auto word = [&](int i) {

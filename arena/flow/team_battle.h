@@ -3,6 +3,8 @@
 // (game kind, team size, life, selection method), the selection of both teams,
 // their order and the pairing board run in place of the mode select; under
 // sub-mode 3 the ordinary versus flow plays one bout with a hidden select.
+// The menus, the selection and the match hook live in team_battle.cpp, the
+// settings, the state and the menus' backdrop in team_state.cpp.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,7 @@
 // Two PC-only additions: WATCH MODE, endless computer-against-computer versus
 // matches in which canned pad input picks each side's character, and the
 // certification result screen of the ranking mode drawn from danidata.bin.
+// WATCH MODE lives in watch.cpp, the result screen in certify.cpp.
 #pragma once
 
 #include <cstdint>

@@ -6,6 +6,7 @@
 #include <initializer_list>
 
 #include "arena/fighters/record.h"
+#include "arena/fighters/situation.h"
 #include "arena/judge/ai_decide.h"
 #include "arena/judge/ai_task.h"
 #include "arena/judge/judge_words.h"
@@ -14,8 +15,8 @@ namespace arena::aid {
 
 namespace {
 
-bool oppAttacking(const Ctx& c) { return (OppState(c) & 0x2000) != 0; }
-bool bit4(const Ctx& c) { return (OppState(c) & 0x4) != 0; }
+bool oppAttacking(const Ctx& c) { return (OppState(c) & fgt::kStAttacking) != 0; }
+bool bit4(const Ctx& c) { return (OppState(c) & fgt::kStWindowPassed) != 0; }
 bool oneOf(uint32_t v, std::initializer_list<uint32_t> list) { return std::find(list.begin(), list.end(), v) != list.end(); }
 
 // The learning chance: the more often the grabbing moves have landed, the surer.
@@ -33,7 +34,7 @@ int DownAttack(Ctx& c) {
     downHold() = 0;
     return 3;
   };
-  if ((OppSituation(c) & 0x20000000) || (SelfState(c) & 0x10) ||
+  if ((OppSituation(c) & situation::kBehindOpponent) || (SelfState(c) & fgt::kStCrouching) ||
       oneOf(OppMove(c), {365, 577, 652, 335, 463, 394, 637}) || !(PlayRecord()[prec::kFlags] & prec::kFlagRun) ||
       !(Stage() >= 4 || BehindInGauge(c)))
     return passOn();
@@ -58,8 +59,9 @@ int DownAttack(Ctx& c) {
     }
     if (stage == 4) return PlayScript(c, 3);
     if (stage == 9) {
-      if (Random() <= 128) return (SelfSituation(c) & 0x10000000) ? ComboPick(c) : 12;
-      if (!(OppSituation(c) & 0x20000000) && Distance(c) <= 0x28000 && Random() <= Rate(c, ai::kSpecialRate))
+      if (Random() <= 128) return (SelfSituation(c) & situation::kPositionAttack) ? ComboPick(c) : 12;
+      if (!(OppSituation(c) & situation::kBehindOpponent) && Distance(c) <= 0x28000 &&
+          Random() <= Rate(c, ai::kSpecialRate))
         return ClosePick(c);
       return 12;
     }
@@ -103,7 +105,8 @@ int byCharacter(Ctx& c) {
         if (m == 680) return guardAs25(c, 0x400);
         return kByMove;
       }
-      if (bit4(c) && (m == 680 || m == 265) && !(OppSituation(c) & 0x20000000) && Roll(Rate(c, ai::kComboRate)))
+      if (bit4(c) && (m == 680 || m == 265) && !(OppSituation(c) & situation::kBehindOpponent) &&
+          Roll(Rate(c, ai::kComboRate)))
         return ClosePick(c);
       return kByMove;
     case 5:
@@ -139,13 +142,13 @@ int ThrowCounters(Ctx& c) {
 int SpecialCounters(Ctx& c) {
   int step = 0;
   if (c.entry == kSpecialCounter) {
-    if (!(OppState(c) & 0x10000)) {
+    if (!(OppState(c) & fgt::kStEndAtLanding)) {
       GiveUp(c);
       return 18;
     }
     step = Sub(c);
   } else {
-    if (!(OppState(c) & 0x10000)) return 18;
+    if (!(OppState(c) & fgt::kStEndAtLanding)) return 18;
     SetState(c, kSpecialCounter);
     const uint32_t m = OppMove(c);
     step = (m == 92 || m == 93) ? 3 : oneOf(m, {310, 72, 115}) ? 1 : (m == 311 || m == 414) ? 4 : 0;
@@ -262,12 +265,12 @@ int CloseExchange(Ctx& c) {
   };
   enum { E0, E1, E2, E3, E4, E5, E9 } step = E0;
   if (c.entry != kCloseExchange) {
-    if (!(OppSituation(c) & 0x20000000)) return 20;
-    if (OppState(c) & 0x8000) {
+    if (!(OppSituation(c) & situation::kBehindOpponent)) return 20;
+    if (OppState(c) & fgt::kStFalling) {
       step = E1;
-    } else if (SelfState(c) & (0x8000 | 0x8)) {
+    } else if (SelfState(c) & (fgt::kStAirborne | fgt::kStFalling)) {
       return 20;
-    } else if (OppState(c) & 0x8) {
+    } else if (OppState(c) & fgt::kStAirborne) {
       step = E2;
     } else {
       setStepB(0);
@@ -300,11 +303,11 @@ int CloseExchange(Ctx& c) {
         return Push(c, 0x100, 0);
       case E5:
         setStepB(1);
-        if (OppSituation(c) & 0x20000000) return Push(c, kAiTowards, 0);
+        if (OppSituation(c) & situation::kBehindOpponent) return Push(c, kAiTowards, 0);
         step = E4;
         continue;
       case E4:
-        if (!(SelfState(c) & 0x2000)) setStepB(2);
+        if (!(SelfState(c) & fgt::kStAttacking)) setStepB(2);
         if (Random() < Rate(c, ai::kStrikeRate)) {
           step = E9;
           continue;

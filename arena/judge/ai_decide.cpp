@@ -4,6 +4,7 @@
 
 #include "arena/display/geom/draw_task.h"
 #include "arena/fighters/record.h"
+#include "arena/fighters/situation.h"
 #include "arena/judge/ai_scripts.h"
 #include "arena/judge/ai_task.h"
 #include "arena/judge/judge_math.h"
@@ -67,8 +68,8 @@ bool FarBehindInLife(const Ctx& c) {
   const int32_t maxLife = RamS32(wram::kMaxLife + 4u * static_cast<uint32_t>(other));
   return static_cast<int64_t>(Life(c.opp)) - Life(c.self) > maxLife / 2;
 }
-void SetCommandsOff(Ctx& c) { OrF32(c.self, fgt::kStatus, 0x1000); }
-void SetCommandsOn(Ctx& c) { ClearF32(c.self, fgt::kStatus, 0x1000); }
+void SetCommandsOff(Ctx& c) { OrF32(c.self, fgt::kStatus, fgt::kSuNoCommands); }
+void SetCommandsOn(Ctx& c) { ClearF32(c.self, fgt::kStatus, fgt::kSuNoCommands); }
 int32_t PickCooldown() { return 200 - 20 * Stage(); }
 
 // --- Script player ------------------------------------------------------------------------------------
@@ -180,27 +181,27 @@ int AttackPicks(Ctx& c) {
   if (Stage() <= 2 && AtLeastLevelInRounds(c)) {
     if (AheadInGauge(c) || !FarBehindInLife(c)) return Pokes(c);
   }
-  if (F16(c.self, ai::kCooldownTimer) > 0 || (SelfState(c) & 0x1) || (OppState(c) & 0x8000) ||
-      Param(c, ai::kRiseLimit) < Get(c, ai::kRiseCount))
+  if (F16(c.self, ai::kCooldownTimer) > 0 || (SelfState(c) & fgt::kStAttackRunning) ||
+      (OppState(c) & fgt::kStFalling) || Param(c, ai::kRiseLimit) < Get(c, ai::kRiseCount))
     return Pokes(c);
   const uint32_t id = CharacterOf(c);
   const bool knownId = id < static_cast<uint32_t>(kAiCharacterCount);
-  if (OppSituation(c) & 0x20000000) {  // own back turned to the opponent
+  if (OppSituation(c) & situation::kBehindOpponent) {  // own back turned to the opponent
     if (Distance(c) > 0x20000 || !knownId) return Pokes(c);
     return PlayWithCooldown(c, AiTurnScripts[id][Random() >= 128 ? 1 : 0]);
   }
-  if (SelfSituation(c) & 0x20000000) {  // the opponent's back turned
+  if (SelfSituation(c) & situation::kBehindOpponent) {  // the opponent's back turned
     if (Distance(c) > 0x20000 || !knownId) return Pokes(c);
     const int s = AiBackScripts[id][Random() >= 128 ? 1 : 0];
     if (s == 0) return Pokes(c);
     return PlayWithCooldown(c, s);
   }
-  if (StrictRoll(Rate(c, ai::kReactRate)) && !(OppState(c) & 0x4)) return Pokes(c);
-  if (StrictRoll(Rate(c, ai::kReactRate)) && !(OppState(c) & 0x4000)) return Pokes(c);
+  if (StrictRoll(Rate(c, ai::kReactRate)) && !(OppState(c) & fgt::kStWindowPassed)) return Pokes(c);
+  if (StrictRoll(Rate(c, ai::kReactRate)) && !(OppState(c) & fgt::kStGuarding)) return Pokes(c);
   const uint32_t k = (Random() * 3) >> 8;
   int next = kPokes;
   if (k == 0) {
-    if (!(SelfSituation(c) & 0x10000000)) return Pokes(c);
+    if (!(SelfSituation(c) & situation::kPositionAttack)) return Pokes(c);
     if (Stage() <= 2 && AheadInGauge(c)) return Pokes(c);
     const uint32_t rate = RamS8(wram::kRoundNumber) == 1 ? Rate(c, ai::kComboRate) : Rate(c, ai::kPressRate);
     if (!Roll(rate)) return Pokes(c);
@@ -243,7 +244,7 @@ int Pokes(Ctx& c) {
 
 int IdlePause(Ctx& c) {
   if (c.entry != kIdlePause) {
-    if (SelfState(c) & (0x8 | 0x8000)) return 28;
+    if (SelfState(c) & (fgt::kStAirborne | fgt::kStFalling)) return 28;
     const uint32_t r = Random();
     if (r > 16) return 28;
     if ((r & 3) == 0 || (r & 3) == 3) {
@@ -253,7 +254,7 @@ int IdlePause(Ctx& c) {
       SetSub(c, 1);
     }
   }
-  if (SelfState(c) & (0x8 | 0x8000)) {
+  if (SelfState(c) & (fgt::kStAirborne | fgt::kStFalling)) {
     SetSub(c, 0);
     return 28;
   }

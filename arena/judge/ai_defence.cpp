@@ -4,6 +4,7 @@
 // stuck, meeting an opponent in the air, and a few short answers tied to the
 // opponent's state bits.
 #include "arena/fighters/record.h"
+#include "arena/fighters/situation.h"
 #include "arena/judge/ai_decide.h"
 #include "arena/judge/ai_task.h"
 
@@ -12,7 +13,7 @@ namespace arena::aid {
 namespace {
 
 uint32_t attackHeight(const Ctx& c) { return F8(c.opp, fgt::kAttackLevel); }
-bool oppAttacking(const Ctx& c) { return (OppState(c) & 0x2000) != 0; }
+bool oppAttacking(const Ctx& c) { return (OppState(c) & fgt::kStAttacking) != 0; }
 int32_t heightDiff(const Ctx& c) { return FS32(c.self, ai::kHeightDiff); }
 
 }  // namespace
@@ -24,7 +25,7 @@ int AirAnswer(Ctx& c) {
     SetState(c, kAirAnswer);
     return Push(c, 0x2400, 0);
   }
-  if ((SelfState(c) & 0x8000) || !(OppState(c) & 0x8) || Distance(c) > 0x30000 ||
+  if ((SelfState(c) & fgt::kStFalling) || !(OppState(c) & fgt::kStAirborne) || Distance(c) > 0x30000 ||
       ((SelfSituation(c) | OppSituation(c)) & 0x20000000))
     return 6;
   SetState(c, kAirAnswer);
@@ -42,7 +43,7 @@ int AttackNotice(Ctx& c) {
     bool estimate = Get(c, ai::kHitEta) != 0;
     if (!estimate) {
       uint32_t p = Rate(c, ai::kReactRate);
-      const bool low = (SelfState(c) & 0x10) != 0;
+      const bool low = (SelfState(c) & fgt::kStCrouching) != 0;
       if ((!low && attackHeight(c) == 2) || (low && attackHeight(c) != 2)) p -= p >> 2;
       estimate = Roll(p);
       if (!estimate) Set(c, ai::kHitEta, 0);
@@ -55,7 +56,7 @@ int AttackNotice(Ctx& c) {
   }
   uint8_t flags = Get(c, ai::kHeightFlags) & ~0x0Fu;
   const int32_t dy = heightDiff(c);
-  if ((OppState(c) & 0x8) && OppFrame(c) > 11) flags |= dy > 0x9999 ? 0x2 : 0x1;
+  if ((OppState(c) & fgt::kStAirborne) && OppFrame(c) > 11) flags |= dy > 0x9999 ? 0x2 : 0x1;
   flags |= dy > FS32(c.self, ai::kPrevHeightDiff) ? 0x4 : 0x8;
   Set(c, ai::kHeightFlags, flags);
   SetFS32(c.self, ai::kPrevHeightDiff, dy);
@@ -79,7 +80,7 @@ int DuckUnder(Ctx& c) {
 int CrouchGuardAnswer(Ctx& c) {
   const uint32_t m = OppMove(c);
   if ((m == 414 || m == 646 || m == 758 || m == 510 || m == 865) && Distance(c) < 0x30000 &&
-      Roll(Rate(c, ai::kReactRate)) && !(SelfState(c) & 0x1)) {
+      Roll(Rate(c, ai::kReactRate)) && !(SelfState(c) & fgt::kStAttackRunning)) {
     SetState(c, kCrouchGuard);
     if (OppFrame(c) <= 3) {
       c.mask = 0xFFFF;
@@ -101,13 +102,13 @@ int CrouchGuardAnswer(Ctx& c) {
 // --- Step 14: close answer (state 18) -----------------------------------------------------------------------
 
 int CloseAnswer(Ctx& c) {
-  if (OppState(c) & (0x10000 | 0x8000)) return 15;
+  if (OppState(c) & (fgt::kStFalling | fgt::kStEndAtLanding)) return 15;
   if (oppAttacking(c)) {
     if (!Roll(Rate(c, ai::kReactRate))) return 15;
     SetState(c, kCloseAnswer);
     return Push(c, 0x400, 0);
   }
-  if (!(OppState(c) & 0x10) || Distance(c) > 0x30000) return 15;
+  if (!(OppState(c) & fgt::kStCrouching) || Distance(c) > 0x30000) return 15;
   if (!Roll(Rate(c, ai::kStrikeRate)) && FS32(c.self, fgt::kFreeBehind) > 0x20000) {
     SetState(c, kCloseAnswer);
     return Push(c, 0, kAiAway);
@@ -200,7 +201,7 @@ int Escape(Ctx& c) {
 namespace {
 
 int crouchDodge(Ctx& c) {
-  if (!(OppState(c) & 0x10) && oppAttacking(c) && Distance(c) <= 0x20000) {
+  if (!(OppState(c) & fgt::kStCrouching) && oppAttacking(c) && Distance(c) <= 0x20000) {
     const uint32_t escape = Rate(c, ai::kEscapeRate);
     const uint32_t p = Stage() > 6 ? escape >> 1 : escape >> 2;
     uint32_t hold = 0;
@@ -230,7 +231,7 @@ int GuardAndDuck(Ctx& c) {
     return guard(c);
   }
   if (Get(c, ai::kHitEta) == 0) return crouchDodge(c);
-  if (attackHeight(c) == 0 && (SelfState(c) & 0x10)) {
+  if (attackHeight(c) == 0 && (SelfState(c) & fgt::kStCrouching)) {
     SetState(c, kDuck);
     return Push(c, 0x2000, 0);
   }
@@ -245,7 +246,7 @@ namespace {
 int strikeAtOnce(Ctx& c) {
   SetState(c, kNone);
   SetCommandsOff(c);
-  return Push(c, (OppState(c) & 0x10) ? 0x200 : 0x100, 0);
+  return Push(c, (OppState(c) & fgt::kStCrouching) ? 0x200 : 0x100, 0);
 }
 
 int timedLowKick(Ctx& c) {
@@ -266,13 +267,13 @@ int timedLowKick(Ctx& c) {
 
 int Punish(Ctx& c) {
   if (c.entry == kPunish) return timedLowKick(c);
-  if (!(OppState(c) & 0x1)) return 25;
-  const bool stuck = FS16(c.opp, fgt::kStun) >= 2 ||
-                     ((OppState(c) & 0x4) && F8(c.opp, fgt::kAttackPhase) != 0 &&
-                      static_cast<uint32_t>(F8(c.opp, fgt::kReleaseFrame) - (OppFrame(c) & 255)) > 2);
+  if (!(OppState(c) & fgt::kStAttackRunning)) return 25;
+  const bool stuck =
+      FS16(c.opp, fgt::kStun) >= 2 || ((OppState(c) & fgt::kStWindowPassed) && F8(c.opp, fgt::kAttackPhase) != 0 &&
+                                       static_cast<uint32_t>(F8(c.opp, fgt::kReleaseFrame) - (OppFrame(c) & 255)) > 2);
   if (!stuck || !Roll(Rate(c, ai::kPunishRate))) return 25;
   SetState(c, kPunish);
-  if (!(Status(c.opp) & fgt::kSuAnchored) || !(OppState(c) & 0x8000)) return strikeAtOnce(c);
+  if (!(Status(c.opp) & fgt::kSuAnchored) || !(OppState(c) & fgt::kStFalling)) return strikeAtOnce(c);
   return timedLowKick(c);
 }
 
@@ -302,8 +303,8 @@ int timedAirAttack(Ctx& c, const AirAttack& a) {
   return Push(c, 0, a.press);
 }
 
-bool airborneOpponent(const Ctx& c) { return (OppState(c) & 0x8) && !(OppState(c) & 0x8000); }
-bool selfFree(const Ctx& c) { return !(SelfState(c) & (0x8000 | 0x10000)); }
+bool airborneOpponent(const Ctx& c) { return (OppState(c) & fgt::kStAirborne) && !(OppState(c) & fgt::kStFalling); }
+bool selfFree(const Ctx& c) { return !(SelfState(c) & (fgt::kStFalling | fgt::kStEndAtLanding)); }
 
 }  // namespace
 
@@ -317,10 +318,10 @@ int AntiAir(Ctx& c) {
     GiveUp(c);
     return 27;
   }
-  if ((OppSituation(c) & 0x40000000) || (SelfSituation(c) & 0x20000000)) {
+  if ((OppSituation(c) & situation::kOpponentBehind) || (SelfSituation(c) & situation::kBehindOpponent)) {
     SetSub(c, 3);
     if (oppAttacking(c)) return Push(c, 0x2000, 0);
-    if (OppState(c) & 0x4) return timedAirAttack(c, kAirAttacks[0]);
+    if (OppState(c) & fgt::kStWindowPassed) return timedAirAttack(c, kAirAttacks[0]);
     return Push(c, 0, 0);
   }
   SetSub(c, 1);

@@ -4,6 +4,7 @@
 // the approach and spacing states, the follow-up of its own move 312, the
 // cornered punch, and the walk in from far.
 #include "arena/fighters/record.h"
+#include "arena/fighters/situation.h"
 #include "arena/judge/ai_decide.h"
 #include "arena/judge/ai_scripts.h"
 #include "arena/judge/ai_task.h"
@@ -14,8 +15,10 @@ namespace arena::aid {
 
 namespace {
 
-bool oppBackTurnedToMe(const Ctx& c) { return (OppSituation(c) & 0x20000000) != 0; }  // own back turned to it
-bool canAttackFromHere(const Ctx& c) { return (SelfSituation(c) & 0x10000000) != 0; }
+bool oppBackTurnedToMe(const Ctx& c) {
+  return (OppSituation(c) & situation::kBehindOpponent) != 0;
+}  // own back turned to it
+bool canAttackFromHere(const Ctx& c) { return (SelfSituation(c) & situation::kPositionAttack) != 0; }
 
 }  // namespace
 
@@ -85,13 +88,14 @@ int followUpTap(Ctx& c) {
 }
 
 bool lowCloseOpening(Ctx& c) {
-  return (SelfState(c) & 0x10) && !oppBackTurnedToMe(c) && Distance(c) <= 0x30000 && Roll(Rate(c, ai::kSpecialRate));
+  return (SelfState(c) & fgt::kStCrouching) && !oppBackTurnedToMe(c) && Distance(c) <= 0x30000 &&
+         Roll(Rate(c, ai::kSpecialRate));
 }
 
 }  // namespace
 
 int Initiatives(Ctx& c) {
-  if (OppState(c) & (0x10000 | 0x8000)) return 12;
+  if (OppState(c) & (fgt::kStFalling | fgt::kStEndAtLanding)) return 12;
   switch (CharacterOf(c)) {
     case 0:
     case 8:
@@ -136,7 +140,7 @@ int Initiatives(Ctx& c) {
       if (Get(c, ai::kFollowUp) != 0) return followUpTap(c);
       if (Roll(Rate(c, ai::kComboRate)) && !AheadInGauge(c) && canAttackFromHere(c))
         return OddFrame() ? ComboPick(c) : PlayScript(c, 83);
-      if (Roll(Rate(c, ai::kSpecialRate)) && Distance(c) <= 0x20000 && (OppState(c) & 0x2000))
+      if (Roll(Rate(c, ai::kSpecialRate)) && Distance(c) <= 0x20000 && (OppState(c) & fgt::kStAttacking))
         return PlayScript(c, 87);
       return lowCloseOpening(c) ? PlayScript(c, 83) : 12;
     }
@@ -155,8 +159,8 @@ int approachGiveUp(Ctx& c) {
 }
 
 int backTurnedStep(Ctx& c) {
-  if ((OppState(c) & 0x10) && Distance(c) <= 0x1CCCC) return Push(c, kAiAway, 0);
-  if (!(OppState(c) & 0x10) && (SelfSituation(c) & 0x20000000)) return Push(c, 0, 0x200);
+  if ((OppState(c) & fgt::kStCrouching) && Distance(c) <= 0x1CCCC) return Push(c, kAiAway, 0);
+  if (!(OppState(c) & fgt::kStCrouching) && (SelfSituation(c) & situation::kBehindOpponent)) return Push(c, 0, 0x200);
   const uint32_t id = CharacterOf(c);
   if (id == 4 || id == 5 || (PlayRecord()[prec::kFlags] & 0x01)) return Push(c, kAiAway, 0);
   switch (Random() & 3) {
@@ -172,10 +176,11 @@ int backTurnedStep(Ctx& c) {
 }
 
 int approachS2(Ctx& c) {
-  if (Roll(Rate(c, ai::kMoveRate)) && (Distance(c) >= 0x29999 || (OppState(c) & 0x8))) return approachGiveUp(c);
+  if (Roll(Rate(c, ai::kMoveRate)) && (Distance(c) >= 0x29999 || (OppState(c) & fgt::kStAirborne)))
+    return approachGiveUp(c);
   SetSub(c, 2);
   const uint32_t m = SelfMove(c);
-  if (m == 72 || m == 310 || m == 115 || !(SelfState(c) & 0x10000)) return approachGiveUp(c);
+  if (m == 72 || m == 310 || m == 115 || !(SelfState(c) & fgt::kStEndAtLanding)) return approachGiveUp(c);
   const uint8_t eta = Get(c, ai::kHitEta);
   if (eta == 1 || eta == 2) return Push(c, 0x400, 0);
   return Push(c, 0x2000, 0x200);
@@ -191,14 +196,14 @@ int approachS1(Ctx& c) {
 
 int Approach(Ctx& c) {
   if (c.entry != kApproach) {
-    if (!((SelfState(c) & 0x8000) && !(SelfState(c) & 0x8))) return 14;
+    if (!((SelfState(c) & fgt::kStFalling) && !(SelfState(c) & fgt::kStAirborne))) return 14;
     const int stage = Stage();
     uint32_t wait = stage <= 7 ? (Random() & 31) : 0;
     if (stage <= 3) wait += 2;
     Set(c, ai::kWait, wait);
     SetSub(c, 0);
   }
-  if (!(SelfState(c) & 0x4018000)) return approachGiveUp(c);
+  if (!(SelfState(c) & (fgt::kStFalling | fgt::kStEndAtLanding | fgt::kStLying))) return approachGiveUp(c);
   SetState(c, kApproach);
   if (Get(c, ai::kWait) != 0) {
     Set(c, ai::kWait, Get(c, ai::kWait) - 1u);
@@ -206,11 +211,11 @@ int Approach(Ctx& c) {
   }
   if (Sub(c) == 1) return approachS1(c);
   if (Sub(c) == 2) return approachS2(c);
-  if (OppState(c) & 0x8) return Push(c, 0, 0x400);
+  if (OppState(c) & fgt::kStAirborne) return Push(c, 0, 0x400);
   if (oppBackTurnedToMe(c)) return backTurnedStep(c);
   const int32_t d = Distance(c);
   if (d >= 0x60000) return Push(c, 0, 0x1000);
-  if ((OppState(c) & 0x10) || d < 0x1CCCC) return approachS1(c);
+  if ((OppState(c) & fgt::kStCrouching) || d < 0x1CCCC) return approachS1(c);
   if (d < 0x20000) {
     if (SelfMove(c) == 311 || SelfMove(c) == 120) return approachGiveUp(c);
     return Push(c, 0, 0x200);
@@ -226,7 +231,7 @@ int FollowUp312(Ctx& c) {
   int branch = 0;
   if (c.entry == kFollowUp312) {
     SetState(c, kFollowUp312);
-    if (!(OppState(c) & (0x8000 | 0x8)) || (Sub(c) != 1 && Sub(c) != 2)) {
+    if (!(OppState(c) & (fgt::kStAirborne | fgt::kStFalling)) || (Sub(c) != 1 && Sub(c) != 2)) {
       GiveUp(c);
       return 16;
     }
@@ -255,14 +260,14 @@ int keepDistanceGiveUp(Ctx& c) {
 
 int keepDistanceHold(Ctx& c) {
   SetSub(c, 1);
-  if (OppState(c) & 0x10000) return keepDistanceGiveUp(c);
+  if (OppState(c) & fgt::kStEndAtLanding) return keepDistanceGiveUp(c);
   return Push(c, 0, 0);
 }
 
 int keepDistance(Ctx& c) {
   if (Sub(c) == 1) return keepDistanceHold(c);
   SetState(c, kKeepDistance);
-  if (!(OppState(c) & 0x8000) || (OppState(c) & 0x8)) return keepDistanceGiveUp(c);
+  if (!(OppState(c) & fgt::kStFalling) || (OppState(c) & fgt::kStAirborne)) return keepDistanceGiveUp(c);
   const int32_t d = Distance(c);
   if (OppMove(c) == 38) return d <= 0x13333 ? Push(c, kAiAway, 0) : keepDistanceHold(c);
   if (Rate(c, ai::kStrikeRate) > 80) return d > 0x26666 ? Push(c, kAiForward, 0) : keepDistanceHold(c);
@@ -280,11 +285,11 @@ int pressUpAndPunch(Ctx& c) {
 int PressUpKeepDistance(Ctx& c) {
   if (c.entry == kKeepDistance) return keepDistance(c);
   if (c.entry == kPressUp) {
-    if (SelfState(c) & 0x40000000) return keepDistance(c);
+    if (SelfState(c) & fgt::kStHitsLying) return keepDistance(c);
     if (F16(c.self, ai::kCooldownTimer) == 0) SetState(c, kKeepDistance);
     return pressUpAndPunch(c);
   }
-  if (!(OppState(c) & 0x8000) || (OppState(c) & 0x8)) return 17;
+  if (!(OppState(c) & fgt::kStFalling) || (OppState(c) & fgt::kStAirborne)) return 17;
   const int stage = Stage();
   if (stage == 1 || (stage == 2 && !BehindInGauge(c)) || !OddFrame()) return keepDistance(c);
   if (Life(c.opp) < 30 || !BehindInGauge(c) ||

@@ -4,6 +4,7 @@
 #include <initializer_list>
 #include <utility>
 
+#include "arena/fighters/control.h"
 #include "arena/fighters/fight_words.h"
 #include "arena/fighters/record.h"
 #include "arena/judge/ai_decide.h"
@@ -77,13 +78,13 @@ void Ai_Frame() {
 void AiMapByFacing(const uint8_t* f, uint32_t& a, uint32_t& b) {
   const uint32_t status = Status(f);
   auto map = [&](uint32_t w) {
-    uint32_t first = 0x8000, second = 0x4000;  // right, left
-    if (status & 0x100000) std::swap(first, second);
+    uint32_t first = pad::kRight, second = pad::kLeft;
+    if (status & fgt::kSuRightSide) std::swap(first, second);
     if (w & kAiTowards) w |= first;
     if (w & kAiAway) w |= second;
-    first = 0x8000;
-    second = 0x4000;
-    if (status & 0x40000) std::swap(first, second);
+    first = pad::kRight;
+    second = pad::kLeft;
+    if (status & fgt::kSuForwardIsLeft) std::swap(first, second);
     if (w & kAiForward) w |= first;
     if (w & kAiBack) w |= second;
     return w;

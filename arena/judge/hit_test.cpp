@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "arena/fighters/actions.h"
 #include "arena/fighters/record.h"
 #include "arena/judge/hit_tables.h"
 #include "arena/judge/judge_math.h"
@@ -17,7 +18,7 @@ namespace arena {
 
 namespace {
 
-constexpr uint32_t kGuardAction = 0xE0000;
+constexpr uint32_t kGuardAction = Command(kActGuard);
 constexpr uint32_t kHitAction = 0xC0000;
 constexpr uint32_t kDownAction = 0xD0000;
 constexpr uint32_t kShiftGuarded = 0x170000;
@@ -65,10 +66,10 @@ void HitTest(uint8_t* judge, uint8_t* a, uint8_t* d, uint32_t zone) {
   // 1. Touch.
   const uint32_t k = F8(a, fgt::kAttackLevel);
   const uint32_t as = MoveState(a);
-  if (k == 0 && (MoveState(d) & 0x10)) return;
+  if (k == 0 && (MoveState(d) & fgt::kStCrouching)) return;
   if (as & 0x40000000) {
     if ((zone & 0x9000) || FS32(d, fgt::kRootDispY) > 0xD999) return;
-  } else if (MoveState(d) & 0x4000000) {
+  } else if (MoveState(d) & fgt::kStLying) {
     return;
   }
   // 2. Landing marks.
@@ -103,7 +104,7 @@ void HitTest(uint8_t* judge, uint8_t* a, uint8_t* d, uint32_t zone) {
       SetFS32(a, fgt::kKnockVelX, jm::Mul(0x147A, jm::Sin(-dir)));
       SetFS32(a, fgt::kKnockVelZ, jm::Mul(0x147A, jm::Cos(-dir)));
       SetQueuedRequest(d, kGuardAction);
-      OrF32(d, fgt::kState, 0x40000);
+      OrF32(d, fgt::kState, fgt::kStNoContact);
       q = jm::Mul(q, 0x3333);
     } else {
       if (F16(a, fgt::kFollowUps) != 0) SetRequest(a, kShiftGuarded);
@@ -155,7 +156,7 @@ void HitTest(uint8_t* judge, uint8_t* a, uint8_t* d, uint32_t zone) {
       m = SelectReaction(a, d, kReactDownLying, p, zone);
     } else if (ds & (0x8000 | 0x8)) {
       m = HeightReaction(d);
-      ClearF32(d, fgt::kStatus, 0x400);
+      ClearF32(d, fgt::kStatus, fgt::kSuThrower);
       byHeight = true;
     } else if ((flags & 0x4000) || p >= 30 || static_cast<int32_t>(p) >= Life(d)) {
       m = SelectReaction(a, d, kReactDown, p, zone);

@@ -21,6 +21,10 @@ namespace arena {
 namespace {
 
 constexpr uint32_t kPaused = 0x1;
+// Move-state masks: attacking past the wind-up, and attacking before the window
+// has passed.
+constexpr uint32_t kActiveMask = fgt::kStAttacking | fgt::kStWindUp;
+constexpr uint32_t kWindowMask = fgt::kStAttacking | fgt::kStWindowPassed;
 
 uint8_t* hudRecord() {
   const uint32_t a = Ram32(kHudRecordHandle);
@@ -120,17 +124,17 @@ void RelationBits(uint8_t* judge) {
   const uint32_t m1 = MoveNumber(f1), m2 = MoveNumber(f2);
   uint32_t v = Rd32(judge + jr::kRelation);
 
-  setBit(v, rel::kP1Active, (s1 & 0x2002) == 0x2000);
-  setBit(v, rel::kP2Active, (s2 & 0x2002) == 0x2000);
+  setBit(v, rel::kP1Active, (s1 & kActiveMask) == fgt::kStAttacking);
+  setBit(v, rel::kP2Active, (s2 & kActiveMask) == fgt::kStAttacking);
   setBit(v, rel::kActive1or2, v & (rel::kP1Active | rel::kP2Active));
-  setBit(v, rel::kP1Window, (s1 & 0x2004) == 0x2000);
-  setBit(v, rel::kP2Window, (s2 & 0x2004) == 0x2000);
+  setBit(v, rel::kP1Window, (s1 & kWindowMask) == fgt::kStAttacking);
+  setBit(v, rel::kP2Window, (s2 & kWindowMask) == fgt::kStAttacking);
   setBit(v, rel::kActiveWindow, v & (rel::kP1Window | rel::kP2Window));
   const uint32_t s = s1 | s2;
-  setBit(v, rel::kNoContact, s & 0x80040000u);
-  setBit(v, rel::kEitherFalling, s & 0x8000);
-  setBit(v, rel::kEitherAirborne, s & 0x8);
-  setBit(v, rel::kOneAirborne, (s1 ^ s2) & 0x8);
+  setBit(v, rel::kNoContact, s & (fgt::kStNoContact | 0x80000000u));  // bit 31 too
+  setBit(v, rel::kEitherFalling, s & fgt::kStFalling);
+  setBit(v, rel::kEitherAirborne, s & fgt::kStAirborne);
+  setBit(v, rel::kOneAirborne, (s1 ^ s2) & fgt::kStAirborne);
   setBit(v, rel::kCloseMove, (v & 0x2680) == 0x2000 && (InJudgeMoveList1(m1) || InJudgeMoveList1(m2)));
   setBit(v, rel::kKeepLine,
          !(v & rel::kEitherFalling) && ((!(v & rel::kP1Window) && InJudgeMoveList2(m1)) ||
@@ -139,9 +143,9 @@ void RelationBits(uint8_t* judge) {
   setBit(v, rel::kP2HitsBehind, InJudgeMoveList3(m2));
   setBit(v, rel::kTimerSum, jm::Add(FS32(f1, fgt::kCountdown1272), FS32(f2, fgt::kCountdown1272)) != 0);
   v &= ~(rel::kP1LyingAttack | rel::kP2LyingAttack);
-  if ((s2 & 0x4000000) && (s1 & 0x40000000) && !(m1 == kJudgeMoveList4 && !(v & rel::kP1Window)))
+  if ((s2 & fgt::kStLying) && (s1 & fgt::kStHitsLying) && !(m1 == kJudgeMoveList4 && !(v & rel::kP1Window)))
     v |= rel::kP1LyingAttack;
-  if ((s1 & 0x4000000) && (s2 & 0x40000000) && !(m2 == kJudgeMoveList4 && !(v & rel::kP2Window)))
+  if ((s1 & fgt::kStLying) && (s2 & fgt::kStHitsLying) && !(m2 == kJudgeMoveList4 && !(v & rel::kP2Window)))
     v |= rel::kP2LyingAttack;
   if (!(v & (rel::kP1LyingAttack | rel::kP2LyingAttack)))
     std::memset(judge + jr::kDepthHistory, 0, 12);
@@ -176,7 +180,8 @@ void LineOfAction(uint8_t* judge) {
     aim(ang);
     return;
   }
-  if ((MoveState(f1) & 0x20008) == 0x20008 || (MoveState(f2) & 0x20008) == 0x20008) {
+  constexpr uint32_t kJumping = fgt::kStJump | fgt::kStAirborne;
+  if ((MoveState(f1) & kJumping) == kJumping || (MoveState(f2) & kJumping) == kJumping) {
     const int32_t delta = jm::Sx16(static_cast<int64_t>(ang) - line);
     if (delta > 0x4000 || delta < -0x4000) aim(jm::Sx16(static_cast<int64_t>(line) + 0x8000));
     return;

@@ -36,7 +36,7 @@ void UpdateRecords(int hitPlayer) {
   } else {
     const uint8_t* a = hitPlayer == 0 ? FighterP2() : FighterP1();
     const uint32_t move = MoveNumber(a);
-    if (MoveState(a) & 0x40000) {
+    if (MoveState(a) & fgt::kStNoContact) {
       countUp(rec, prec::kRiseHits);
     } else if (inList(PlayRecGrabMoves, move)) {
       countUp(rec, prec::kGrabCount);

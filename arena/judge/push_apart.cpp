@@ -12,11 +12,6 @@ namespace arena {
 
 namespace {
 
-constexpr uint32_t kLying = 0x4000000;
-constexpr uint32_t kAirborne = 0x8;
-constexpr uint32_t kAttacking = 0x2000;
-constexpr uint32_t kFalling = 0x8000;
-
 void addTo(uint8_t* f, uint32_t offset, int32_t delta) { SetFS32(f, offset, jm::Add(FS32(f, offset), delta)); }
 
 }  // namespace
@@ -28,7 +23,7 @@ void PushApart(uint8_t* judge) {
   const uint32_t v = Rd32(judge + jr::kRelation);
 
   // 1. A lying fighter and an airborne one are never pushed.
-  if (((s1 & kLying) && (s2 & kAirborne)) || ((s2 & kLying) && (s1 & kAirborne))) return;
+  if (((s1 & fgt::kStLying) && (s2 & fgt::kStAirborne)) || ((s2 & fgt::kStLying) && (s1 & fgt::kStAirborne))) return;
 
   // 2. The depth by what happened this frame.
   int32_t c = RdS32(judge + jr::kDepth);
@@ -69,7 +64,7 @@ void PushApart(uint8_t* judge) {
   // 7. Motion sharing.
   const bool landed = ((Status(f1) | Status(f2)) & fgt::kSuAttackLanded) != 0;
   const bool airborne = (v & rel::kEitherAirborne) != 0;
-  if (!landed && (airborne || !((s1 | s2) & 0xA000))) {
+  if (!landed && (airborne || !((s1 | s2) & (fgt::kStAttacking | fgt::kStFalling)))) {
     if (airborne) {
       const int32_t rx = jm::Mul(jm::Sub(VelX(f2), VelX(f1)), 0xB333);
       const int32_t rz = jm::Mul(jm::Sub(VelZ(f2), VelZ(f1)), 0xB333);
@@ -93,13 +88,13 @@ void PushApart(uint8_t* judge) {
 
   // 8. The push.
   enum { kBoth, kPushP1, kPushP2 } who = kBoth;
-  if (s2 & kFalling)
-    who = (s2 & kAirborne) ? kPushP2 : kPushP1;
-  else if (s1 & kFalling)
-    who = (s1 & kAirborne) ? kPushP1 : kPushP2;
-  else if ((s1 & kAttacking) && !(s2 & kAttacking))
+  if (s2 & fgt::kStFalling)
+    who = (s2 & fgt::kStAirborne) ? kPushP2 : kPushP1;
+  else if (s1 & fgt::kStFalling)
+    who = (s1 & fgt::kStAirborne) ? kPushP1 : kPushP2;
+  else if ((s1 & fgt::kStAttacking) && !(s2 & fgt::kStAttacking))
     who = kPushP2;
-  else if ((s2 & kAttacking) && !(s1 & kAttacking))
+  else if ((s2 & fgt::kStAttacking) && !(s1 & fgt::kStAttacking))
     who = kPushP1;
   if (who == kBoth) {
     const int32_t hx = jm::Mul(px, 0x8000), hz = jm::Mul(pz, 0x8000);

@@ -49,7 +49,7 @@ uint32_t SelectReaction(const uint8_t* a, uint8_t* d, uint32_t kind, uint32_t po
     const int16_t* entries = rec->moves + block * n;
     int i = 0;
     if (layout & kLayoutBehind) i = (F32(a, fgt::kSituation) & 0x20000000) ? 1 : 0;
-    if (layout & kLayoutLow) i = 2 * i + ((MoveState(d) & 0x10) ? 1 : 0);
+    if (layout & kLayoutLow) i = 2 * i + ((MoveState(d) & fgt::kStCrouching) ? 1 : 0);
     if (layout & kLayoutSide) {
       const uint32_t side = ((F32(a, fgt::kSituation) >> 29) ^ (F32(a, fgt::kReactionWord) >> 15) ^
                              ((Status(a) ^ Status(d)) >> 21) ^ (MoveState(d) >> 8)) & 1;
@@ -65,7 +65,7 @@ uint32_t SelectReaction(const uint8_t* a, uint8_t* d, uint32_t kind, uint32_t po
   }
   if (k == kReactHit) return static_cast<uint16_t>(ZoneReactionTable[2 * zoneBit(zone) + (power < 15 ? 1 : 0)]);
   if (k == kReactDown) {
-    ClearF32(d, fgt::kStatus, 0x400);
+    ClearF32(d, fgt::kStatus, fgt::kSuThrower);
     return HeightReaction(d);
   }
   return 0;

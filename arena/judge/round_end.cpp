@@ -92,7 +92,7 @@ void Judge_QueueRoundEndMotions() {
   if (!(Status(f) & kEndMotionQueued)) {
     if (!winner) {
       SetStun(f, 900);
-      if ((MoveState(f) & 0x8000) || busy) return;
+      if ((MoveState(f) & fgt::kStFalling) || busy) return;
       OrF32(f, fgt::kStatus, kEndMotionQueued);
       SetQueuedRequest(f, CharacterId(f) == 7 ? kPoseMoveVun : kPoseMove);
     } else {

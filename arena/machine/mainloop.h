@@ -102,8 +102,11 @@ constexpr uint32_t kRankDisplayEnter = 32;
 constexpr uint32_t kRankDisplay = 33;
 constexpr uint32_t kOptionsEnter2 = 34;
 constexpr uint32_t kOptions2 = 35;
+constexpr uint32_t kCreditScreen36 = 36;
 constexpr uint32_t kCreditWait37 = 37;
+constexpr uint32_t kCreditScreen38 = 38;
 constexpr uint32_t kCreditWait39 = 39;
+constexpr uint32_t kCreditScreen40 = 40;
 constexpr uint32_t kCreditWait41 = 41;
 }  // namespace mainmode
 // The 42 handlers indexed by MAIN_MODE. The handlers belong to the game flow:

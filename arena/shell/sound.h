@@ -13,6 +13,10 @@
 // The native front end (Snd_ names) checks [Sound] WaveSound, starts and stops
 // sound and keeps the system wave volume in step with SE VOLUME ([DebugDisp]
 // Debug6).
+//
+// The effect driver lives in sound_driver.cpp, the request layer and the native
+// front end in sound_requests.cpp, the sound states and voice sets of the glue
+// in glue.cpp.
 #pragma once
 
 #include <cstdint>

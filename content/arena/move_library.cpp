@@ -8,24 +8,16 @@
 #include <array>
 #include <functional>
 
+#include "content/arena/fighter_bits.h"
 #include "content/arena/move_numbers.h"
 
 namespace content::arena {
 
 namespace {
 
-// --- Move flags (the move state bits a record starts with) -----------------------------------
-constexpr uint32_t kAttackRunning = 0x1;
-constexpr uint32_t kAirborne = 0x8;
-constexpr uint32_t kCrouching = 0x10;
-constexpr uint32_t kCarryRoot = 0x20;
-constexpr uint32_t kTurnNext = 0x40;
-constexpr uint32_t kWindowPassed = 0x4;
-constexpr uint32_t kAttacking = 0x2000;
-constexpr uint32_t kGuarding = 0x4000;
-constexpr uint32_t kFalling = 0x8000;
-constexpr uint32_t kJump = 0x20000;
-constexpr uint32_t kRising = 0x04000000;  // getting up: the body heading from the joints
+// Move flags: the move-state bits a record starts with.
+using namespace fighter_bits;
+
 // Packed layer bytes: 7 brings the character's layer in, 63 takes it out.
 constexpr uint32_t kLayerIn = 7;
 constexpr uint32_t kLayerOut = 63;
@@ -146,7 +138,7 @@ struct Strike {
 };
 
 MoveRecordDesc attackRecord(const Strike& s, uint32_t extraFlags = 0) {
-  MoveRecordDesc r = record(s.length, kAttackRunning | kAttacking | extraFlags, kLayerOut);
+  MoveRecordDesc r = record(s.length, kStAttackRunning | kStAttacking | extraFlags, kLayerOut);
   r.fields[0] = attackTiming(s.windUp, s.window, s.recovery);
   r.fields[1] = attackData(s.data);
   return r;
@@ -202,15 +194,15 @@ void standingMoves(Library& lib) {
   }
   // Crouch down, crouch, stand up.
   {
-    MoveRecordDesc r = record(8, kCrouching | kWindowPassed);
+    MoveRecordDesc r = record(8, kStCrouching | kStWindowPassed);
     setNext(r, mv::kCrouch);
     lib.common(mv::kCrouchDown, r, 8, {{1, s}, {8, c}});
-    MoveRecordDesc loop = record(40, kCrouching);
+    MoveRecordDesc loop = record(40, kStCrouching);
     setNext(loop, mv::kCrouch);
     Pose b = c;
     b.lift = -fx(0.01);
     lib.common(mv::kCrouch, loop, 40, {{1, c}, {20, b}, {40, c}});
-    MoveRecordDesc up = record(8, kWindowPassed);
+    MoveRecordDesc up = record(8, kStWindowPassed);
     lib.common(mv::kStandUp, up, 8, {{1, c}, {8, s}});
   }
   // Turns: the body swings round half a turn; the facing follows at the next start.
@@ -218,15 +210,16 @@ void standingMoves(Library& lib) {
     Pose half = s, end = s;
     half.yaw = 90;
     end.yaw = 179;
-    lib.common(mv::kTurn, record(12, kTurnNext | kWindowPassed), 12, {{1, s}, {6, half}, {12, end}});
+    lib.common(mv::kTurn, record(12, kStTurnNext | kStWindowPassed), 12, {{1, s}, {6, half}, {12, end}});
     Pose ch = c, ce = c;
     ch.yaw = 90;
     ce.yaw = 179;
-    lib.common(mv::kCrouchTurn, record(12, kTurnNext | kWindowPassed | kCrouching), 12, {{1, c}, {6, ch}, {12, ce}});
+    lib.common(mv::kCrouchTurn, record(12, kStTurnNext | kStWindowPassed | kStCrouching), 12,
+               {{1, c}, {6, ch}, {12, ce}});
   }
   // Walks: the front foot steps, the back foot follows; the root carries on.
   auto walk = [&](int number, int length, double distance, bool loop, uint32_t flags) {
-    MoveRecordDesc r = record(length, kCarryRoot | flags);
+    MoveRecordDesc r = record(length, kStCarryRoot | flags);
     if (loop) setNext(r, number);
     double d = distance;
     auto at = [&](int f) { return fx(d * (f - 1) / (length - 1)); };
@@ -254,14 +247,14 @@ void standingMoves(Library& lib) {
   walk(mv::kWalkBackMirrored, 24, -0.4, true, 0);
   // Stand up while stepping forward (the crouch walks' way back up).
   {
-    MoveRecordDesc r = record(12, kCarryRoot | kWindowPassed);
+    MoveRecordDesc r = record(12, kStCarryRoot | kStWindowPassed);
     Pose e = s;
     e.forward = fx(0.15);
     lib.common(mv::kStepForward, r, 12, {{1, c}, {12, e}});
   }
   // Crouch walks.
   auto crouchWalk = [&](int number, double distance) {
-    MoveRecordDesc r = record(20, kCarryRoot | kCrouching);
+    MoveRecordDesc r = record(20, kStCarryRoot | kStCrouching);
     setNext(r, number);
     Pose a = c, b = c, e = c;
     b.leftLeg.fwd += distance > 0 ? 12 : -8;
@@ -274,7 +267,7 @@ void standingMoves(Library& lib) {
   crouchWalk(mv::kCrouchWalkBack, -0.22);
   // Steps in and back, standing and crouching.
   auto step = [&](int number, const Pose& base, double distance, uint32_t flags) {
-    MoveRecordDesc r = record(14, kCarryRoot | kWindowPassed | flags);
+    MoveRecordDesc r = record(14, kStCarryRoot | kStWindowPassed | flags);
     Pose mid = base, end = base;
     mid.lean = base.lean + (distance > 0 ? 10 : -6);
     mid.leftLeg.fwd += distance > 0 ? 14 : -10;
@@ -286,8 +279,8 @@ void standingMoves(Library& lib) {
   };
   step(mv::kStepIn, s, 0.45, 0);
   step(mv::kBackStep, s, -0.45, 0);
-  step(mv::kCrouchStepIn, c, 0.35, kCrouching);
-  step(mv::kCrouchBackStep, c, -0.35, kCrouching);
+  step(mv::kCrouchStepIn, c, 0.35, kStCrouching);
+  step(mv::kCrouchBackStep, c, -0.35, kStCrouching);
   // Run.
   {
     Pose r1 = s, r2 = s;
@@ -304,11 +297,11 @@ void standingMoves(Library& lib) {
     r2.rightLeg = {40, 6, 50, 0, 0};
     r1.leftLeg.planted = false;
     r2.rightLeg.planted = false;
-    MoveRecordDesc start = record(12, kCarryRoot);
+    MoveRecordDesc start = record(12, kStCarryRoot);
     Pose e = r1;
     e.forward = fx(0.5);
     lib.common(mv::kRunStart, start, 12, {{1, s}, {12, e}});
-    MoveRecordDesc loop = record(16, kCarryRoot);
+    MoveRecordDesc loop = record(16, kStCarryRoot);
     setNext(loop, mv::kRun);
     Pose a = r1, b = r2, z = r1;
     b.forward = fx(0.4);
@@ -323,7 +316,7 @@ void standingMoves(Library& lib) {
     e.lean = 14;
     e.bend = -18;
     e.yaw = -20;
-    lib.common(mv::kEvade, record(20, kWindowPassed), 20, {{1, s}, {6, e}, {14, e}, {20, s}});
+    lib.common(mv::kEvade, record(20, kStWindowPassed), 20, {{1, s}, {6, e}, {14, e}, {20, s}});
   }
 }
 
@@ -355,7 +348,7 @@ void attacks(Library& lib) {
   strike(mv::kElbow, {20, 5, 9, 15, hit(1, 1, 15, 1.0)}, s, windUpOf(s, true), armOut(s, true, 86, 26, 42, 140, -38));
   {
     Strike st{26, 8, 12, 19, hit(6, 0, 18, 1.9)};
-    MoveRecordDesc r = attackRecord(st, kCarryRoot);
+    MoveRecordDesc r = attackRecord(st, kStCarryRoot);
     Pose blow = armOut(s, false, 90, 0, 20, 4, 34);
     blow.forward = fx(0.4);
     Pose end = s;
@@ -367,7 +360,7 @@ void attacks(Library& lib) {
   {
     // Spinning backfist, from facing away: the body comes round half a turn.
     Strike st{24, 10, 14, 20, hit(6, 0, 18, 1.5)};
-    MoveRecordDesc r = attackRecord(st, kTurnNext);
+    MoveRecordDesc r = attackRecord(st, kStTurnNext);
     Pose a = s, b = armOut(s, false, 88, 70, 0, 10, 20), e = s;
     b.yaw = 120;
     e.yaw = 179;
@@ -385,7 +378,7 @@ void attacks(Library& lib) {
   strike(mv::kKnee, {20, 5, 9, 15, hit(14, 1, 16, 0.9)}, s, windUpOf(s, false), legOut(s, false, 96, 4, 125, -20, 0));
   {
     Strike st{28, 9, 14, 21, hit(10, 1, 18, 2.1)};
-    MoveRecordDesc r = attackRecord(st, kCarryRoot);
+    MoveRecordDesc r = attackRecord(st, kStCarryRoot);
     Pose blow = legOut(s, true, 86, 6, 8, 30, -8);
     blow.forward = fx(0.45);
     Pose end = s;
@@ -397,11 +390,11 @@ void attacks(Library& lib) {
   {
     Strike st{26, 8, 13, 20, hit(9, 2, 14, 1.7)};
     Pose sweep = legOut(c, false, 72, 72, 10, 0, 14);
-    strike(mv::kLowSweep, st, c, c, sweep, kCrouching);
+    strike(mv::kLowSweep, st, c, c, sweep, kStCrouching);
   }
   {
     Strike st{28, 10, 15, 22, hit(10, 0, 20, 1.8)};
-    MoveRecordDesc r = attackRecord(st, kTurnNext);
+    MoveRecordDesc r = attackRecord(st, kStTurnNext);
     addEvent(r, st.windUp, 247, {0});
     Pose mid = s, b = legOut(s, true, 90, 50, 12, 20, -20), e = s;
     mid.yaw = 70;
@@ -411,17 +404,17 @@ void attacks(Library& lib) {
   }
   // Crouching attacks.
   strike(mv::kCrouchPunch, {16, 3, 7, 11, hit(5, 2, 8, 1.3)}, c, windUpOf(c, true), armOut(c, true, 70, 4, 16, 4, -10),
-         kCrouching);
+         kStCrouching);
   {
     Pose rise = armOut(s, false, 120, 10, 16, 30, 24);
     rise.lean = 6;
     strike(mv::kRisingPunch, {22, 6, 10, 17, hit(6, 1, 12, 1.3)}, c, windUpOf(c, false), rise);
   }
-  strike(mv::kCrouchKick, {18, 4, 8, 13, hit(10, 2, 10, 1.5)}, c, c, legOut(c, true, 64, 8, 10, 10, 12), kCrouching);
+  strike(mv::kCrouchKick, {18, 4, 8, 13, hit(10, 2, 10, 1.5)}, c, c, legOut(c, true, 64, 8, 10, 10, 12), kStCrouching);
   {
     Pose sweep = legOut(c, false, 70, 80, 8, 0, 16);
     sweep.yaw = 30;
-    strike(mv::kSweep, {28, 9, 14, 22, hit(9, 2, 14, 1.8)}, c, c, sweep, kCrouching, true);
+    strike(mv::kSweep, {28, 9, 14, 22, hit(9, 2, 14, 1.8)}, c, c, sweep, kStCrouching, true);
   }
 }
 
@@ -440,7 +433,7 @@ void jumps(Library& lib) {
   land.rightLeg.knee = 86;
   int32_t landingHeight = poseChannels(land)[1];
   auto jump = [&](int number) {
-    MoveRecordDesc r = record(44, kJump | kAirborne);
+    MoveRecordDesc r = record(44, kStJump | kStAirborne);
     MotionControl m;
     m.takeOff = 6;
     m.clampFloor = 20;
@@ -453,7 +446,7 @@ void jumps(Library& lib) {
   jump(mv::kSecondJump);
   auto airAttack = [&](int number, const Pose& blow, uint8_t set, uint8_t level) {
     Strike st{22, 4, 9, 16, hit(set, level, 14, 1.6)};
-    MoveRecordDesc r = attackRecord(st, kJump | kAirborne);
+    MoveRecordDesc r = attackRecord(st, kStJump | kStAirborne);
     MotionControl m;
     m.takeOff = 1;
     m.clampFloor = 12;
@@ -470,7 +463,7 @@ void jumps(Library& lib) {
   airAttack(mv::kJumpKick, kick, 10, 0);
   // A hop back as a plain motion.
   {
-    MoveRecordDesc r = record(30, kCarryRoot | kWindowPassed);
+    MoveRecordDesc r = record(30, kStCarryRoot | kStWindowPassed);
     Pose up = tuck;
     up.grounded = true;
     up.lift = fx(0.45);
@@ -479,10 +472,37 @@ void jumps(Library& lib) {
     end.forward = fx(-0.8);
     lib.common(mv::kBackJump, r, 30, {{1, s}, {5, c}, {15, up}, {25, land}, {30, end}});
   }
+  // The back jump with Kick of a fighter whose move list holds move 66 at its
+  // jump-kick entry 148: a back flip (move 35), the jump choice's own request,
+  // which follows up at its landing with a spinning kick (slot 11, move 66).
+  {
+    MoveRecordDesc r = record(34, kStAttackRunning | kStCarryRoot);    // played whole, not interrupted
+    r.fields[22] = {22, static_cast<uint32_t>(mv::kBackFlipKick), 0};  // slot 11 from frame 22
+    Pose up = tuck;
+    up.grounded = true;
+    up.lift = fx(0.55);
+    up.forward = fx(-0.45);
+    up.pitch = -40;
+    Pose end = c;
+    end.forward = fx(-0.9);
+    lib.common(mv::kBackFlip, r, 34, {{1, s}, {5, c}, {14, up}, {22, land}, {34, end}});
+    Strike st{28, 8, 14, 22, hit(9, 0, 18, 1.7)};
+    Pose spin = c, spinKick = legOut(s, false, 95, 60, 8, 20, -18), back = s;
+    spin.yaw = 90;
+    spinKick.yaw = 200;
+    back.yaw = 340;
+    lib.common(mv::kBackFlipKick, attackRecord(st), st.length,
+               {{1, c},
+                {st.windUp - 2, spin},
+                {st.windUp + 1, spinKick},
+                {st.window, spinKick},
+                {st.recovery, back},
+                {st.length, s}});
+  }
   // Pounce onto a lying opponent.
   {
     Strike st{40, 20, 26, 34, hit(9, 3, 20, 1.2)};
-    MoveRecordDesc r = attackRecord(st, kJump | kAirborne);
+    MoveRecordDesc r = attackRecord(st, kStJump | kStAirborne);
     MotionControl m;
     m.takeOff = 6;
     m.clampFloor = 18;
@@ -505,22 +525,22 @@ void guards(Library& lib) {
   const Pose gh = guardHigh(s);
   const Pose gl = guardHigh(c);
   auto loop = [&](int number, const Pose& p, uint32_t flags) {
-    MoveRecordDesc r = record(30, kGuarding | flags);
+    MoveRecordDesc r = record(30, kStGuarding | flags);
     setNext(r, number);
     Pose b = p;
     b.lean += 2;
     lib.common(number, r, 30, {{1, p}, {15, b}, {30, p}});
   };
   loop(mv::kGuardHigh, gh, 0);
-  loop(mv::kGuardLow, gl, kCrouching);
-  MoveRecordDesc down = record(8, kGuarding | kCrouching);
+  loop(mv::kGuardLow, gl, kStCrouching);
+  MoveRecordDesc down = record(8, kStGuarding | kStCrouching);
   setNext(down, mv::kGuardLow);
   lib.common(mv::kLowGuardDown, down, 8, {{1, gh}, {8, gl}});
-  MoveRecordDesc up = record(8, kGuarding);
+  MoveRecordDesc up = record(8, kStGuarding);
   setNext(up, mv::kGuardHigh);
   lib.common(mv::kHighGuardUp, up, 8, {{1, gl}, {8, gh}});
-  lib.common(mv::kStanceFromGuard, record(8, kWindowPassed), 8, {{1, gh}, {8, s}});
-  MoveRecordDesc back = record(8, kWindowPassed | kCrouching);
+  lib.common(mv::kStanceFromGuard, record(8, kStWindowPassed), 8, {{1, gh}, {8, s}});
+  MoveRecordDesc back = record(8, kStWindowPassed | kStCrouching);
   setNext(back, mv::kCrouch);
   lib.common(mv::kCrouchFromGuard, back, 8, {{1, gl}, {8, c}});
 }
@@ -543,7 +563,7 @@ void throwsAndFloor(Library& lib) {
     // The thrower stands in the thrown fighter's place and facing while it
     // throws (the throw action puts it there): the motion keeps its body in front
     // of the thrown fighter, turned round, and the root and the facing carry on.
-    MoveRecordDesc r = record(50, kAttackRunning | kWindowPassed | kCarryRoot, kLayerOut);
+    MoveRecordDesc r = record(50, kStAttackRunning | kStWindowPassed | kStCarryRoot, kLayerOut);
     ThrowData t;
     t.thrownMove = static_cast<uint32_t>(mv::kThrown);
     t.damage = 30;
@@ -569,7 +589,7 @@ void throwsAndFloor(Library& lib) {
   }
   // Thrown: lifted, turned over and dropped on the back.
   {
-    MoveRecordDesc r = record(50, kFalling | kCarryRoot);
+    MoveRecordDesc r = record(50, kStFalling | kStCarryRoot);
     r.fields[2] = motionControl({0, 0, 36, 0, 0, 0});
     addEvent(r, 36, 255, {6});
     addEvent(r, 50, 252, {20});
@@ -588,12 +608,12 @@ void throwsAndFloor(Library& lib) {
   }
   // Lying, and getting up.
   {
-    MoveRecordDesc r = record(40, kFalling);
+    MoveRecordDesc r = record(40, kStFalling);
     setNext(r, mv::kLying);
     Pose b = ly;
     b.nod += 6;
     lib.common(mv::kLying, r, 40, {{1, ly}, {20, b}, {40, ly}});
-    MoveRecordDesc longer = record(60, kFalling);
+    MoveRecordDesc longer = record(60, kStFalling);
     setNext(longer, mv::kLyingLong);
     lib.common(mv::kLyingLong, longer, 60, {{1, ly}, {30, b}, {60, ly}});
   }
@@ -608,7 +628,7 @@ void throwsAndFloor(Library& lib) {
     // Getting up keeps the rise going until six frames before its end (its
     // window phase), then the fighter may act again.
     auto rise = [](int length, uint32_t flags) {
-      MoveRecordDesc r = record(length, kRising | flags);
+      MoveRecordDesc r = record(length, kStLying | flags);
       r.fields[0] = attackTiming(length - 8, length - 6, length - 4);
       return r;
     };
@@ -621,7 +641,7 @@ void throwsAndFloor(Library& lib) {
     half.rightLeg = {30, 12, 70, 10, 20};
     half = liftOntoFeet(half);
     lib.common(mv::kGetUp, r, 36, {{1, ly}, {6, half}, {12, sit}, {24, kn}, {36, s}});
-    MoveRecordDesc back = rise(40, kCarryRoot);
+    MoveRecordDesc back = rise(40, kStCarryRoot);
     Pose over = ly;
     over.pitch = -200;
     over.lift = fx(0.75);
@@ -633,7 +653,7 @@ void throwsAndFloor(Library& lib) {
     Pose e = s;
     e.forward = fx(-0.6);
     lib.common(mv::kGetUpBack, back, 40, {{1, ly}, {12, over}, {26, k2}, {40, e}});
-    MoveRecordDesc roll = rise(30, kCarryRoot);
+    MoveRecordDesc roll = rise(30, kStCarryRoot);
     Pose side = ly;
     side.yaw = 90;
     side.side = fx(0.4);
@@ -644,7 +664,7 @@ void throwsAndFloor(Library& lib) {
   }
   {
     Strike st{36, 18, 23, 30, hit(9, 2, 14, 1.5)};
-    MoveRecordDesc r = attackRecord(st, kRising);
+    MoveRecordDesc r = attackRecord(st, kStLying);
     Pose kick = ly;
     kick.pitch = -50;
     kick.lift = fx(0.3);
@@ -666,7 +686,7 @@ void reactions(Library& lib) {
   const Pose ly = lying();
   // Hits: the head snaps back (high), the body folds (middle), a leg buckles (low).
   auto hitMove = [&](int number, int kind, int length) {
-    MoveRecordDesc r = record(length, kWindowPassed, kLayerOut);
+    MoveRecordDesc r = record(length, kStWindowPassed, kLayerOut);
     addEvent(r, 2, 247, {2});
     Pose h = s;
     if (kind == 0) {
@@ -701,7 +721,7 @@ void reactions(Library& lib) {
   for (int n : low) hitMove(n, 2, 20);
   // Guarded hits: the guard shakes and slides back a little.
   auto guardHit = [&](int number, bool crouched) {
-    MoveRecordDesc r = record(16, kGuarding | kWindowPassed | (crouched ? kCrouching : 0));
+    MoveRecordDesc r = record(16, kStGuarding | kStWindowPassed | (crouched ? kStCrouching : 0));
     Pose g = guardHigh(crouched ? c : s), shaken = g;
     shaken.lean -= 8;
     shaken.nod += 6;
@@ -714,7 +734,7 @@ void reactions(Library& lib) {
   for (int n : {160, 163}) guardHit(n, n == 163);
   // Falls: knocked off the feet, a flight on the back, the landing, lying.
   auto fall = [&](int number, bool forward, int32_t elevation) {
-    MoveRecordDesc r = record(44, kFalling, kLayerOut);
+    MoveRecordDesc r = record(44, kStFalling, kLayerOut);
     r.fields[3] = {static_cast<uint32_t>(elevation), 0};
     MotionControl m;
     m.takeOff = 3;
@@ -747,12 +767,12 @@ void reactions(Library& lib) {
   fall(mv::kRingOutLandLegs, false, 0);
   fall(mv::kRingOutLandHead, true, 0);
   {
-    MoveRecordDesc r = record(30, kFalling);
+    MoveRecordDesc r = record(30, kStFalling);
     addEvent(r, 30, 252, {20});
     Pose slid = ly;
     slid.forward = -fx(0.2);
     lib.common(mv::kEdgeSlideBack, r, 30, {{1, ly}, {15, slid}, {30, slid}});
-    MoveRecordDesc f = record(30, kFalling);
+    MoveRecordDesc f = record(30, kStFalling);
     addEvent(f, 30, 252, {20});
     Pose prone = ly;
     prone.pitch = 88;
@@ -763,7 +783,7 @@ void reactions(Library& lib) {
   }
   {
     // Stumbling at the ring edge, arms flailing.
-    MoveRecordDesc r = record(40, kWindowPassed);
+    MoveRecordDesc r = record(40, kStWindowPassed);
     Pose a = s, b = s;
     a.pitch = 18;
     a.left = {160, 50, 0, 20};
@@ -847,8 +867,12 @@ void specialStrike(Library& lib, const SpecialStrike& d) {
       Pose blow = moved(armOut(s, false, 90, 0, 20, 4, 34), 0.5);
       blow.lean = s.lean + 14;
       blow.rightLeg.knee = 40;
-      add(st, kCarryRoot,
-          {{1, s}, {st.windUp - 1, wind}, {st.windUp + 1, blow}, {st.window, blow}, {st.recovery + 1, moved(s, 0.55)},
+      add(st, kStCarryRoot,
+          {{1, s},
+           {st.windUp - 1, wind},
+           {st.windUp + 1, blow},
+           {st.window, blow},
+           {st.recovery + 1, moved(s, 0.55)},
            {st.length, moved(s, 0.55)}});
       break;
     }
@@ -897,8 +921,12 @@ void specialStrike(Library& lib, const SpecialStrike& d) {
       Pose crouchIn = moved(c, 0.1), knee = moved(legOut(s, false, 100, 4, 130, -20, -6), 0.5);
       knee.lift = fx(0.25);
       knee.leftLeg = {-10, 6, 60, 20, 8};
-      add(st, kCarryRoot,
-          {{1, s}, {st.windUp - 2, crouchIn}, {st.windUp + 1, knee}, {st.window, knee}, {st.recovery + 1, moved(s, 0.6)},
+      add(st, kStCarryRoot,
+          {{1, s},
+           {st.windUp - 2, crouchIn},
+           {st.windUp + 1, knee},
+           {st.window, knee},
+           {st.recovery + 1, moved(s, 0.6)},
            {st.length, moved(s, 0.6)}});
       break;
     }
@@ -906,8 +934,13 @@ void specialStrike(Library& lib, const SpecialStrike& d) {
       Strike st{22, 6, 10, 16, hit(1, 1, d.power, 1.1)};
       Pose blow = moved(armOut(s, true, 86, 26, 42, 140, -38), 0.25);
       blow.leftLeg.fwd += 14;
-      add(st, kCarryRoot, {{1, s}, {st.windUp - 1, windUpOf(s, true)}, {st.windUp + 1, blow}, {st.window, blow},
-                           {st.recovery + 1, moved(s, 0.25)}, {st.length, moved(s, 0.25)}});
+      add(st, kStCarryRoot,
+          {{1, s},
+           {st.windUp - 1, windUpOf(s, true)},
+           {st.windUp + 1, blow},
+           {st.window, blow},
+           {st.recovery + 1, moved(s, 0.25)},
+           {st.length, moved(s, 0.25)}});
       break;
     }
     case Form::Shoulder: {
@@ -918,9 +951,13 @@ void specialStrike(Library& lib, const SpecialStrike& d) {
       ram.twist = -45;
       ram.right = {40, 20, 30, 100};
       ram.leftLeg = {40, 6, 50, 0, 8};
-      add(st, kCarryRoot,
-          {{1, s}, {st.windUp - 2, lower}, {st.windUp + 1, moved(ram, 0.6)}, {st.window, moved(ram, 0.9)},
-           {st.recovery + 1, moved(s, 0.95)}, {st.length, moved(s, 0.95)}});
+      add(st, kStCarryRoot,
+          {{1, s},
+           {st.windUp - 2, lower},
+           {st.windUp + 1, moved(ram, 0.6)},
+           {st.window, moved(ram, 0.9)},
+           {st.recovery + 1, moved(s, 0.95)},
+           {st.length, moved(s, 0.95)}});
       break;
     }
     case Form::Stomp: {
@@ -943,7 +980,7 @@ void specialStrike(Library& lib, const SpecialStrike& d) {
       }
       keys.push_back({st.recovery + 1, moved(s, 0.45)});
       keys.push_back({st.length, moved(s, 0.45)});
-      add(st, kCarryRoot, keys);
+      add(st, kStCarryRoot, keys);
       break;
     }
     case Form::Backfist: {
@@ -965,9 +1002,95 @@ void specialStrike(Library& lib, const SpecialStrike& d) {
   }
 }
 
-void specialThrow(Library& lib, const SpecialThrow& d) {
+// The holds 760 (standing) and 769 (low): the opponent is held in move 761 or
+// 770 and squeezed until frame 60, when the hold's damage lands. Eighteen or
+// more presses of the held fighter before frame 48 break it: from frame 48 the
+// holder is shoved back (its slot 30) and the held fighter twists free (the
+// slot 30 of its move, which deals no damage).
+constexpr int kHoldLength = 72;
+constexpr int kHoldBreakFrame = 48;
+constexpr int kHoldDamageFrame = 60;
+
+void holdThrow(Library& lib, const SpecialThrow& d) {
   const Pose s = stance();
-  MoveRecordDesc r = record(52, kAttackRunning | kCarryRoot, kLayerOut);
+  const bool low = d.number == 769;
+  MoveRecordDesc r = record(kHoldLength, kStAttackRunning | kStCarryRoot, kLayerOut);
+  ThrowData t;
+  t.thrownMove = static_cast<uint32_t>(low ? mv::kHeldLow : mv::kHeldStanding);
+  t.damage = d.damage;
+  t.reach = fx(1.3);
+  r.fields[4] = throwData(t);
+  addEvent(r, 12, 247, {4});
+  r.extMask |= 1u << 11;
+  r.extFields[11] = {kHoldBreakFrame, static_cast<uint32_t>(mv::kHoldShovedOff), 0};
+  Pose grab = low ? crouch() : s;
+  grab.left = {80, 30, 40, 90};
+  grab.right = {80, 30, 40, 90};
+  grab.lean = 20;
+  Pose squeeze = grab;
+  squeeze.left.across = 70;
+  squeeze.right.across = 70;
+  squeeze.lean = 8;
+  squeeze.pitch = -6;
+  lib.add(d.number, fileOf(d.owner), r,
+          keyedMotion(kHoldLength, {{1, s},
+                                    {2, thrower(s)},
+                                    {8, thrower(grab)},
+                                    {16, thrower(squeeze)},
+                                    {kHoldDamageFrame, thrower(squeeze)},
+                                    {kHoldDamageFrame + 4, thrower(grab)},
+                                    {kHoldLength, thrower(s)}}));
+
+  Pose held = low ? crouch() : s;
+  held.left = {130, 50, 0, 60};
+  held.right = {130, 50, 0, 60};
+  held.lean = -14;
+  Pose sag = held;
+  sag.lean = 24;
+  sag.left = {30, 20, 0, 20};
+  sag.right = {30, 20, 0, 20};
+  MoveRecordDesc h = record(kHoldLength, kStCarryRoot, kLayerOut);
+  h.fields[2] = motionControl({0, 0, kHoldDamageFrame, 0, 0, 0});
+  h.extMask |= 1u << 11;
+  h.extFields[11] = {kHoldBreakFrame, static_cast<uint32_t>(mv::kHoldBreak), 0};
+  lib.common(low ? mv::kHeldLow : mv::kHeldStanding, h, kHoldLength,
+             {{1, s}, {8, held}, {kHoldDamageFrame - 2, held}, {kHoldDamageFrame + 2, sag}, {kHoldLength, s}});
+}
+
+// The two ways out of a broken hold, both common moves: the holder shoved
+// back, and the held fighter twisting free, which takes no damage (its throw
+// field carries none) when it lands on its feet at frame 20.
+void holdBreakMoves(Library& lib) {
+  const Pose s = stance();
+  {
+    Pose shoved = thrower(s), back = thrower(s);
+    shoved.lean = -20;
+    shoved.left = {60, 60, 0, 30};
+    shoved.right = {60, 60, 0, 30};
+    back.forward = fx(1.5);
+    lib.common(mv::kHoldShovedOff, record(24, kStAttackRunning | kStCarryRoot, kLayerOut), 24,
+               {{1, thrower(s)}, {6, shoved}, {16, back}, {24, back}});
+  }
+  {
+    MoveRecordDesc r = record(24, kStAttackRunning | kStCarryRoot, kLayerOut);
+    r.fields[2] = motionControl({0, 0, 20, 0, 0, 0});
+    r.fields[4] = throwData(ThrowData{});
+    Pose twist = s, loose = s;
+    twist.twist = 60;
+    twist.left = {100, 70, 0, 40};
+    twist.right = {100, 70, 0, 40};
+    loose.forward = fx(-0.5);
+    lib.common(mv::kHoldBreak, r, 24, {{1, s}, {6, twist}, {16, loose}, {24, loose}});
+  }
+}
+
+void specialThrow(Library& lib, const SpecialThrow& d) {
+  if (d.number == 760 || d.number == 769) {
+    holdThrow(lib, d);
+    return;
+  }
+  const Pose s = stance();
+  MoveRecordDesc r = record(52, kStAttackRunning | kStCarryRoot, kLayerOut);
   ThrowData t;
   t.thrownMove = static_cast<uint32_t>(d.slam ? mv::kThrownSlam : mv::kThrownOver);
   t.damage = d.damage;
@@ -999,9 +1122,27 @@ void specialThrow(Library& lib, const SpecialThrow& d) {
     finish.right = {50, 44, 10, 30};
     finish.lean = 30;
   }
+  if (d.number == 804) {
+    // VUN's slam follows up by itself (the player control asks for slot 30 while
+    // the throw is young): a stomp beside the fallen opponent once it is down.
+    r.extMask |= 1u << 11;
+    r.extFields[11] = {44, static_cast<uint32_t>(mv::kSlamFinish), 0};
+  }
   lib.add(d.number, fileOf(d.owner), r,
           keyedMotion(52, {{1, s}, {2, thrower(s)}, {8, thrower(grab)}, {18, thrower(lift)}, {28, thrower(finish)},
                            {40, thrower(finish)}, {52, thrower(s)}}));
+  if (d.number == 804) {
+    MoveRecordDesc f = record(30, kStWindowPassed);
+    Pose raise = thrower(finish), stomp = thrower(s);
+    raise.lean = 10;
+    raise.rightLeg.fwd = 60;
+    raise.rightLeg.knee = 90;
+    raise.rightLeg.planted = false;
+    stomp.lean = 20;
+    stomp.rightLeg.knee = 30;
+    lib.add(mv::kSlamFinish, d.owner, f,
+            keyedMotion(30, {{1, thrower(finish)}, {8, raise}, {14, stomp}, {20, stomp}, {30, thrower(s)}}));
+  }
 }
 
 // The two ways of being thrown, facing the thrower (0.9 ahead): over its
@@ -1014,7 +1155,7 @@ void thrownMoves(Library& lib) {
   held.right = {120, 40, 0, 30};
   held.lean = -10;
   {
-    MoveRecordDesc r = record(50, kFalling | kCarryRoot, kLayerOut);
+    MoveRecordDesc r = record(50, kStFalling | kStCarryRoot, kLayerOut);
     r.fields[2] = motionControl({0, 0, 32, 0, 0, 0});
     addEvent(r, 32, 255, {6});
     Pose up = held, over = ly, down = ly;
@@ -1029,7 +1170,7 @@ void thrownMoves(Library& lib) {
     lib.common(mv::kThrownOver, r, 50, {{1, s}, {8, held}, {16, up}, {24, over}, {32, down}, {50, down}});
   }
   {
-    MoveRecordDesc r = record(50, kFalling | kCarryRoot, kLayerOut);
+    MoveRecordDesc r = record(50, kStFalling | kStCarryRoot, kLayerOut);
     r.fields[2] = motionControl({0, 0, 26, 0, 0, 0});
     addEvent(r, 26, 255, {6});
     Pose up = held, down = ly;
@@ -1080,7 +1221,7 @@ void pounceMoves(Library& lib) {
   } pounces[] = {{431, 28}, {742, 22}, {850, 16}};
   for (const auto& p : pounces) {
     Strike st{40, 20, 26, 34, hit(9, 3, 22, 1.2)};
-    MoveRecordDesc r = attackRecord(st, kJump | kAirborne);
+    MoveRecordDesc r = attackRecord(st, kStJump | kStAirborne);
     r.fields[2] = motionControl({6, 18, 26, 0, poseChannels(land)[1], 0});
     r.fields[6] = {0, static_cast<uint32_t>(fx(0.5)), p.leap, 0, 0};
     lib.add(p.number, 1, r, keyedMotion(st.length, {{1, s}, {5, c}, {12, tuck}, {21, drop}, {26, land}, {40, s}}));
@@ -1091,6 +1232,7 @@ void specialMoves(Library& lib) {
   for (const SpecialStrike& d : kSpecialStrikes) specialStrike(lib, d);
   for (const SpecialThrow& d : kSpecialThrows) specialThrow(lib, d);
   thrownMoves(lib);
+  holdBreakMoves(lib);
   slideMove(lib, 265);
   pounceMoves(lib);
 }
@@ -1200,7 +1342,7 @@ std::vector<AuthoredMove> authorMoves() {
     const Pose s = stance();
     // The stance is past any hit window (a fighter in it can be thrown from the
     // front, as a guarding or recovering one can).
-    MoveRecordDesc r = record(36 + 4 * ch, kWindowPassed);
+    MoveRecordDesc r = record(36 + 4 * ch, kStWindowPassed);
     setNext(r, mv::kOwnMoves[ch][0]);
     Pose b = s;
     b.lift = -fx(0.012 + 0.002 * ch);
@@ -1287,6 +1429,9 @@ std::vector<uint32_t> authorMoveList(int character) {
   set({155}, mv::kWalkNear);
   set({118}, mv::kWinFist);
   set({119}, mv::kWinArms);
+  // OSK and VUN jump back with Kick into the back flip (the jump choice reads
+  // move 66 at entry 148 as that request).
+  if (c == 6 || c == 7) set({148}, mv::kBackFlipKick);
   return w;
 }
 

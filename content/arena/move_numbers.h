@@ -8,10 +8,10 @@
 //  - this build's own common moves (every character's move list uses them),
 //    in the free ranges 190-229 and 571-626;
 //  - this build's own per-character moves, in 629-656 (three per character).
-// Every other number 1-874 is reserved: the command-table moves of the
-// characters, the jump attacks and the moves the computer opponent watches for
-// keep their numbers for the actions that will author them, and until then
-// point at the neutral record.
+// Every other number 1-874 has no move of its own in this set (among them
+// command-table moves of the characters, jump attacks and moves the computer
+// opponent watches for): it points at the neutral record, a 30-frame move
+// without fields or events.
 #pragma once
 
 namespace content::arena::mv {
@@ -40,6 +40,10 @@ constexpr int kLowGuardDown = 165;
 constexpr int kHighGuardUp = 166;
 constexpr int kFallMid = 839;
 constexpr int kFallLow = 817;
+constexpr int kHeldStanding = 761;        // held by the standing hold 760, mashing to break free
+constexpr int kHeldLow = 770;             // held by the low hold 769
+constexpr int kBackFlip = 35;             // the back jump's kick of a move list whose entry 148 is move 66
+constexpr int kBackFlipKick = 66;         // its follow-up (slot 11); the certification's move group 4
 constexpr int kShownWinnerPose = 470;     // the pose of a side shown as winner (round-end motions)
 constexpr int kShownWinnerPoseVun = 867;  // VUN's pose of it
 
@@ -98,8 +102,11 @@ constexpr int kWinFist = 581;   // standard slot 118: the first win move
 constexpr int kWinArms = 582;   // standard slot 119: the win move of a match's last round
 constexpr int kThrownOver = 583;  // thrown over the thrower's shoulder, down behind it
 constexpr int kThrownSlam = 584;  // lifted and slammed down in front of the thrower
-// 585-626: free for further common moves.
-constexpr int kCommonFreeFirst = 585;
+constexpr int kSlamFinish = 585;  // VUN's follow-up of its slam throw 804 (slot 30), in VUN's file
+constexpr int kHoldShovedOff = 586;  // a holder whose hold (760, 769) was broken: shoved back (their slot 30)
+constexpr int kHoldBreak = 587;      // a held fighter breaking free of a hold (slot 30 of 761 and 770)
+// 588-626: free for further common moves.
+constexpr int kCommonFreeFirst = 588;
 constexpr int kCommonFreeLast = 626;
 
 // --- Per-character moves: stance, close punch, close kick ---------------------------------

@@ -6,8 +6,8 @@
 // judge, the player control and the computer opponent name as constants keep
 // the meaning those parts give them (reactions, guards, ring-out falls, the
 // command-table moves of each character); this build's own common moves take
-// free numbers of their own, and every number not yet given a move points at
-// the neutral record, so that later moves are added without renumbering.
+// free numbers of their own, and every other number points at the neutral
+// record, so that each number keeps its meaning for the parts that name it.
 #pragma once
 
 #include <cstdint>

@@ -419,7 +419,8 @@ void addActorModels(std::vector<Model>& common) {
   {
     Shape a, b;
     a.frame(0.5f, 0.022f, rgb(31, 8, 6));
-    b.frame(0.5f, 0.022f, rgb(31, 28, 8));
+    // Red and orange, never the yellow of the texts (the pause prompt shows under them).
+    b.frame(0.5f, 0.022f, rgb(31, 15, 3));
     put(kModelLockRingA, a.model);
     put(kModelLockRingB, b.model);
   }

@@ -102,7 +102,9 @@ CellPicture letterPicture(const std::string& text, uint32_t maxCells) {
   return p;
 }
 
-std::string screenColours(uint16_t hue) {
+std::string screenColours(uint16_t hue) { return screenColours(hue, 31 | (31 << 5) | (24 << 10), 24 | (16 << 5) | (4 << 10)); }
+
+std::string screenColours(uint16_t hue, uint16_t letters, uint16_t frame) {
   std::string s;
   // Hue: bit 0 red, bit 1 green, bit 2 blue of the bands.
   for (int i = 0; i < 256; ++i) {
@@ -111,9 +113,9 @@ std::string screenColours(uint16_t hue) {
       const int level = 4 + i * 2;
       c = static_cast<uint16_t>(((hue & 1) ? level : 2) | (((hue & 2) ? level : 2) << 5) | (((hue & 4) ? level : 2) << 10));
     } else if (i == 12) {
-      c = 31 | (31 << 5) | (24 << 10);  // the letters: warm white
+      c = letters;
     } else if (i == 13) {
-      c = 24 | (16 << 5) | (4 << 10);   // their frame
+      c = frame;
     } else if (i == 3) {
       c = 3 | (3 << 5) | (5 << 10);
     }
@@ -155,7 +157,10 @@ std::string defaultScreenTitle() {
                           {21200, 512, screenColours(4)},
                           {21488, 512, screenColours(1)},
                           {22000, 512, screenColours(3)},
-                          {22512, 512, screenColours(5)},
+                          // The title picture's name in a dark, muted gold, near the bands'
+                          // brightness: the option screen's rows of labels stand on it, and
+                          // this build's darkening keeps two thirds of its colours.
+                          {22512, 512, screenColours(5, 9 | (8 << 5) | (4 << 10), 6 | (4 << 5) | (2 << 10))},
                           {23024, 2640, title.mapBlock},
                           {25664, 51968, title.cells}},
                          25664 + 51968);

@@ -39,8 +39,10 @@ struct CellPicture {
 // A picture of big block letters (one character of `text` per 4 x 5 cell block) on a
 // banded background, in colours 1-15 of its palette.
 CellPicture letterPicture(const std::string& text, uint32_t maxCells);
-// 256 console colours: a dark-to-light ramp of one hue and the letter colours.
+// 256 console colours: a dark-to-light ramp of one hue and the letter colours (warm
+// white letters in a gold frame, or the two colours given).
 std::string screenColours(uint16_t hue);
+std::string screenColours(uint16_t hue, uint16_t letters, uint16_t frame);
 
 std::string defaultScreenZelk();
 std::string defaultScreenSelect();

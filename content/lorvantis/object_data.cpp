@@ -490,8 +490,10 @@ struct Along {
   const std::vector<CameraKey>& path;
   float x, z;
   int16_t heading;
+  float ground;  // the height of the street (or roof) under the key
   Along(const std::vector<CameraKey>& p, int key, float side) : path(p) {
     const CameraKey& k = p[static_cast<size_t>(key < 0 ? 0 : (key >= static_cast<int>(p.size()) ? p.size() - 1 : key))];
+    ground = groundUnder(k);
     const double a = k.yaw * 6.283185307179586 / 65536.0;
     x = k.x + side * static_cast<float>(std::cos(a));
     z = k.z - side * static_cast<float>(std::sin(a));
@@ -522,7 +524,8 @@ struct SetBuilder {
   void at(uint8_t kind, uint8_t behaviour, int key, float side, float y = 0, uint8_t hp = 1, uint8_t flags = 0,
           uint8_t parent = 255, int16_t turn = 0) {
     const Along a(path, key, side);
-    current.push_back(put(kind, behaviour, a.x, y, a.z, static_cast<int16_t>(a.heading + turn), hp, flags, parent));
+    current.push_back(
+        put(kind, behaviour, a.x, a.ground + y, a.z, static_cast<int16_t>(a.heading + turn), hp, flags, parent));
   }
   void end(int32_t position) {
     current.push_back(put(kPlacementEnd, 0, 0, 0, 0));
@@ -621,9 +624,12 @@ void secondStage(Storage& s, const std::vector<CameraKey>& path) {
   // tram crossing ahead, a parked car with its pieces.
   b.begin();
   b.at(94, 6, 0, 0);                                           // 0 places a frame and goes
-  b.at(4, 93, 240, 2.6f, 0, 4);                                // 1 the gas tank
-  b.at(61, 91, 262, 6.0f, 0, 1, 0, 255, across);               // 2 the pylon
-  b.at(63, 19, 150, 2.5f, 0, 1, kPlaceAlwaysRun);              // 3 the sliding gate
+  // The gas tank and the pylon stand where the camera's stop at 100 sees them and its
+  // ride to the stop at 175 passes them, while scenery list 2 is shown: the felled
+  // pylon's pieces are records of the lists 0 and 2 (addSecondStageProps).
+  b.at(4, 93, 140, 2.6f, 0, 4);                                // 1 the gas tank
+  b.at(61, 91, 160, 6.0f, 0, 1, 0, 255, across);               // 2 the pylon
+  b.at(63, 19, 90, 2.5f, 0, 1, kPlaceAlwaysRun);               // 3 the sliding gate
   b.at(64, 55, 300, 8.0f, 6.0f, 1, kPlaceAlwaysRun);           // 4 the distant helicopter
   b.at(8, 79, 200, -2.8f, 0, 1, kPlaceAlwaysRun, 255, across); // 5 a parked car
   b.at(65, 12, 200, -2.8f, 0, 2, 0, 5);                        // 6-8 its pieces
@@ -864,6 +870,19 @@ void thirdStage(Storage& s, const std::vector<CameraKey>& path) {
   s.lists[2].push_back(s.placementLists.back().data());
 }
 
+// Nine training targets of one kind in three columns and three rows at depth z (the
+// pop-up targets, kind 90, stand up: X angle 0x4000).
+std::vector<StageObjectPlacement> trainingGrid(uint8_t kind, uint8_t entry, float z) {
+  std::vector<StageObjectPlacement> l;
+  for (float y : {0.7f, 1.4f, 2.1f}) {
+    for (float x : {1.0f, 0.0f, -1.0f}) {
+      l.push_back(put(kind, entry, x, y, z, kind == 90 ? 0 : static_cast<int16_t>(0xC000), 1, 0, 255,
+                      kind == 90 ? 0x4000 : 0));
+    }
+  }
+  return l;
+}
+
 void attractAndTraining(Storage& s, const std::vector<CameraKey>& path) {
   // The attract demo rides the first stage's street.
   SetBuilder b{s, 3, path, {}};
@@ -880,16 +899,7 @@ void attractAndTraining(Storage& s, const std::vector<CameraKey>& path) {
   s.lists[4] = s.lists[3];
   // The training: nine lists created by the training steps.
   const int16_t up = 0x4000;
-  auto grid = [&](uint8_t kind, uint8_t entry, float z) {
-    std::vector<StageObjectPlacement> l;
-    for (float y : {0.7f, 1.4f, 2.1f}) {
-      for (float x : {1.0f, 0.0f, -1.0f}) {
-        l.push_back(put(kind, entry, x, y, z, kind == 90 ? 0 : static_cast<int16_t>(0xC000), 1, 0, 255,
-                        kind == 90 ? up : 0));
-      }
-    }
-    return l;
-  };
+  const auto grid = trainingGrid;
   std::vector<std::vector<StageObjectPlacement>> lists;
   lists.push_back(grid(90, 66, 5.0f));
   lists.push_back(grid(88, 66, 6.0f));
@@ -1002,22 +1012,22 @@ void climax(Storage& s) {
   for (int i = 0; i < 3; ++i) {
     for (int c = 0; c < 3; ++c) a.crashPuffPoints[i][c] = puffs[i][c];
   }
-  // The frames: the camera stands at the last stop of the third stage's path. The roof
-  // is this build's street (the roof height 90.3 of the climax's numbers at the street's 0) and
-  // its car line, 51.5 along the frame, comes kCarAhead ahead of the camera; SKAR's
-  // screen is the camera's own view (its eye height 89.5 at the camera's eye), its
-  // points skyDepth ahead, where its body shows about as large as a person nearby.
+  // The frames: the camera stands at the last stop of the third stage's path, on the
+  // roof, looking at SKAR's screen plane. The roof height 90.3 of the climax's numbers
+  // is the roof the path rides on, its car line, 51.5 along the frame, comes kCarAhead
+  // ahead of the camera; SKAR's screen is the camera's own view (its eye height 89.5 at
+  // the camera's eye), its points skyDepth ahead (the plane of Sob_ScreenToWorld).
   const std::vector<CameraKey> path = stagePath(2);
   const CameraKey& key = path[static_cast<size_t>(kClimaxStop)];
   const double yaw = key.yaw * 6.283185307179586 / 65536.0;
   const float fx = static_cast<float>(std::sin(yaw)), fz = static_cast<float>(std::cos(yaw));
   a.roof.yaw = a.sky.yaw = key.yaw;
-  a.skyDepth = 32.0f;
+  a.skyDepth = kSkarPlaneDistance;
   a.sky.origin[0] = key.x;
   a.sky.origin[1] = key.y - 89.5f;
   a.sky.origin[2] = key.z;
   a.roof.origin[0] = key.x + fx * (kCarAhead - 51.5f);
-  a.roof.origin[1] = -90.3f;
+  a.roof.origin[1] = groundUnder(key) - 90.3f;
   a.roof.origin[2] = key.z + fz * (kCarAhead - 51.5f);
 }
 
@@ -1065,6 +1075,123 @@ Storage& storage() {
 }  // namespace
 
 const ObjectTables& defaultObjectTables() { return storage().tables; }
+
+void addSecondStageProps(City& city) {
+  const StageObjectPlacement* gate = nullptr;
+  const StageObjectPlacement* pylon = nullptr;
+  const StageObjectPlacement* tram = nullptr;
+  for (const StageObjectPlacement* p = storage().lists[1][0]; p->kind != kPlacementEnd; ++p) {
+    if (p->kind == 63) gate = p;
+    if (p->kind == 61) pylon = p;
+    if (p->kind == 62) tram = p;
+  }
+  if (!gate || !pylon || !tram || city.scenery.size() < 7) return;
+  constexpr uint8_t kHidden = 0x80;
+  const uint16_t steel = rgb(10, 8, 8), post = rgb(9, 9, 10), bars = rgb(14, 14, 16), kerb = rgb(13, 13, 13);
+  auto add = [&](Model m, float x, float y, float z) {
+    city.models.push_back(std::move(m));
+    return SceneryModel{kCityModelBase + static_cast<uint32_t>(city.models.size() - 1), x, y, z, 0, 60};
+  };
+  auto at = [](SceneryModel m, uint8_t flags) {
+    m.flags = flags;
+    return m;
+  };
+  // The felled pylon: its mast lies along the way it falls (its own z axis, turned by
+  // its heading), in four pieces, with its two cross arms and its sign near the top.
+  const double h = pylon->angles[1] * 6.283185307179586 / 65536.0;
+  const float fx = static_cast<float>(std::sin(h)), fz = static_cast<float>(std::cos(h));
+  const float px = pylon->position[0], pz = pylon->position[2];
+  std::vector<SceneryModel> wreck;
+  for (int i = 0; i < 7; ++i) {
+    Model m;
+    const float along = i < 4 ? 1.1f + 2.2f * static_cast<float>(i) : 7.3f + 0.8f * static_cast<float>(i - 4);
+    const float cx = px + fx * along, cz = pz + fz * along;
+    if (i < 4) {
+      shapes::turnedBox(m, {cx, 0.25f, cz}, {0.5f, 0.25f, 1.1f}, pylon->angles[1], steel);
+    } else {
+      shapes::turnedBox(m, {cx, 0.15f, cz}, {i == 6 ? 0.5f : 2.0f - 0.5f * static_cast<float>(i - 4), 0.15f, 0.12f},
+                        pylon->angles[1], i == 6 ? rgb(28, 4, 4) : steel);
+    }
+    wreck.push_back(add(std::move(m), cx, 0.3f, cz));
+  }
+  // The pylon's light at its top, seen from the stretch of list 2 until it falls.
+  Model light;
+  shapes::box(light, {px - 0.15f, 9.0f, pz - 0.15f}, {px + 0.15f, 9.35f, pz + 0.15f}, rgb(31, 6, 4));
+  const SceneryModel lamp = add(std::move(light), px, 9.0f, pz);
+  // The gate closed, then slid open: its bars and its posts where the sliding gate ends.
+  const float gx = gate->position[0], gz = gate->position[2];
+  Model closed;
+  shapes::turnedBox(closed, {gx, 1.1f, gz}, {2.4f, 1.1f, 0.06f}, gate->angles[1], bars);
+  const SceneryModel shut = add(std::move(closed), gx, 1.1f, gz);
+  const float ox = gx - 4.8f, oz = gz - 8.6f;
+  std::vector<SceneryModel> open;
+  for (int i = 0; i < 6; ++i) {
+    Model m;
+    const float off = -1.6f + 1.6f * static_cast<float>(i % 3);
+    const double g = gate->angles[1] * 6.283185307179586 / 65536.0;
+    const float x = ox + off * static_cast<float>(std::cos(g)), z = oz - off * static_cast<float>(std::sin(g));
+    if (i < 3) {
+      shapes::turnedBox(m, {x, 1.1f, z}, {0.8f, 1.1f, 0.06f}, gate->angles[1], bars);
+    } else {
+      shapes::box(m, {x - 0.1f, 0, z - 0.1f}, {x + 0.1f, 2.4f, z + 0.1f}, post);
+    }
+    open.push_back(add(std::move(m), x, 1.1f, z));
+  }
+  // The kerbs along the tram's track: the tram covers each as it passes (its x from
+  // -10.25 to 3.25 past its start, moving 0.3 and -0.230875 a frame), between the
+  // thresholds at which it hides and shows it again.
+  const float kerbAt[9] = {-8.6f, -7.55f, -6.8f, -5.15f, -4.255f, -3.8f, -3.05f, -1.25f, 0.5f};
+  std::vector<SceneryModel> kerbs;
+  for (float k : kerbAt) {
+    const float d = k + 10.25f;
+    const float x = tram->position[0] + d, z = tram->position[2] - d * 0.230875f / 0.3f;
+    Model m;
+    shapes::box(m, {x - 0.35f, 0, z - 0.35f}, {x + 0.35f, 0.18f, z + 0.35f}, kerb);
+    kerbs.push_back(add(std::move(m), x, 0.1f, z));
+  }
+  auto front = [&](size_t list, std::vector<SceneryModel> records) {
+    std::vector<SceneryModel>& models = city.scenery[list].models;
+    models.insert(models.begin(), records.begin(), records.end());
+  };
+  std::vector<SceneryModel> l0, l2, l4, l6;
+  for (int i = 0; i < 7; ++i) l0.push_back(at(wreck[static_cast<size_t>(i)], kHidden));
+  l0.push_back(shut);
+  l0.insert(l0.end(), kerbs.begin(), kerbs.end());
+  for (int i = 0; i < 6; ++i) l2.push_back(at(wreck[static_cast<size_t>(i)], kHidden));
+  l2.push_back(lamp);
+  for (const SceneryModel& m : open) l2.push_back(at(m, kHidden));
+  l2.insert(l2.end(), kerbs.begin(), kerbs.end());
+  for (int i = 0; i < 6; ++i) l4.push_back(at(wreck[static_cast<size_t>(i)], kHidden));
+  for (int i = 0; i < 4; ++i) l6.push_back(at(wreck[static_cast<size_t>(i)], kHidden));
+  front(0, l0);
+  front(2, l2);
+  front(4, l4);
+  front(6, l6);
+  // The lists that no prop writes show the gate closed just before it opens (list 1)
+  // and the kerbs wherever the track is in sight.
+  std::vector<SceneryModel> l1 = {shut};
+  l1.insert(l1.end(), kerbs.begin(), kerbs.end());
+  front(1, l1);
+  for (size_t list = 3; list < city.scenery.size(); ++list) {
+    if (list == 4 || list == 6) continue;
+    if (city.scenery[list].start > 300) break;
+    front(list, kerbs);
+  }
+}
+
+const ObjectTables& nvObjectTables() {
+  static const ObjectTables* tables = [] {
+    const Storage& s = storage();
+    static std::vector<StageObjectPlacement> seventh = trainingGrid(90, 66, 5.0f);
+    seventh.push_back(put(kPlacementEnd, 0, 0, 0, 0));
+    static std::vector<const StageObjectPlacement*> lists = s.lists[5];
+    lists[6] = seventh.data();
+    static ObjectTables t = s.tables;
+    t.stages[5].lists = lists.data();
+    return &t;
+  }();
+  return *tables;
+}
 
 const ObjectTables kObjectTables = defaultObjectTables();
 const ObjectTables* g_ObjectTables = &kObjectTables;

@@ -91,9 +91,24 @@ struct ObjectTables {
 extern const ObjectTables kObjectTables;
 extern const ObjectTables* g_ObjectTables;
 
+// The second stage's props change records of its scenery lists 0, 2, 4 and 6 as they run
+// (the gate, the tram, the felled pylon; list 48 of the boat lies past the stage's
+// lists): those records are the props' own pieces, put into the city's lists ahead of
+// its own with the flags they start with. The felled pylon's pieces (records 0-6 of
+// lists 0 and 2, 0-5 of list 4, 0-3 of list 6) and the opened gate (list 2 records 7-12)
+// are hidden until the props show them; the closed gate (list 0 record 7) and the
+// pylon's light (list 2 record 6) shown until the props take them away; the kerbs along
+// the tram's track (list 0 records 8-16) are the ones the passing tram hides and shows
+// again. The city is the second stage's (stageCity(1)).
+struct City;
+void addSecondStageProps(City& city);
 // The default tables (descriptors and placements built once from this build's stage
 // paths).
 const ObjectTables& defaultObjectTables();
+// The tables of the NV1 build: the default ones but for the training's seventh list,
+// which there holds nine pop-up targets in three rows and three columns (the default
+// list slides four targets through its middle row).
+const ObjectTables& nvObjectTables();
 
 // --- The second stage's vehicles that carry people ------------------------------------------
 // Each waits in a set of the second stage (its course position and slot) ahead of the

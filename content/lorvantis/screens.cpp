@@ -1,5 +1,6 @@
 #include "content/lorvantis/screens.h"
 
+#include "content/lorvantis/sprite_textures.h"
 #include "content/lorvantis/text_colours.h"
 
 namespace content::lorvantis {
@@ -19,6 +20,7 @@ std::string writeOptionData(const std::vector<uint32_t>& cells, const uint16_t (
     put16(out, static_cast<uint16_t>(c >> 16));
   }
   for (uint16_t c : colours) put16(out, c);
+  out += writeTextureSet(soundTestTextures()).index;
   return out;
 }
 

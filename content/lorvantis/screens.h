@@ -9,7 +9,9 @@
 namespace content::lorvantis {
 
 // OPTION.BIN: the option screen's 832-byte cell table (208 little-endian block cells),
-// then its 512-byte colour table (the 16 text palettes of 16 entries, little-endian).
+// then its 512-byte colour table (the 16 text palettes of 16 entries, little-endian),
+// then the SOUND TEST page's sprites as a texture set whose texels follow its entries
+// (the index file form of sprite_textures.h).
 constexpr int kOptionCells = 208;
 std::string writeOptionData(const std::vector<uint32_t>& cells, const uint16_t (&colours)[256]);
 // The option screen keeps the game's start-up text colours (kStartupTextColours) and

@@ -112,10 +112,12 @@ std::vector<std::string> defaultMenuLines() {
       // Display settings.
       "DISPLAY SETTINGS",   // 64
       "Mode",               // 65
-      "640x480x8",          // 66
-      "320x240x8",          // 67
-      "640x480x16",         // 68
-      "320x240x16",         // 69
+      // The four choices stand 7, 7, 8 and 9 columns apart: short names, the chosen
+      // mode's whole name is on the row above.
+      "640/8",              // 66
+      "320/8",              // 67
+      "640/16",             // 68
+      "320/16",             // 69
       "640 x 480, 256 colours",   // 70
       "320 x 240, 256 colours",   // 71
       "640 x 480, 65536 colours", // 72

@@ -74,13 +74,14 @@ struct Camera {
   float x, y, z;
   float fx, fz;  // forward
   float rx, rz;  // to the right of the screen
+  float ground;  // the height of the street (or roof) under it
 };
 
 Camera cameraAt(const std::vector<CameraKey>& path, int keyframe) {
   const CameraKey& k = path[static_cast<size_t>(std::clamp(keyframe, 0, static_cast<int>(path.size()) - 1))];
   const double a = k.yaw * 2 * kPi / 65536.0;
   const float s = static_cast<float>(std::sin(a)), c = static_cast<float>(std::cos(a));
-  return Camera{k.x, k.y, k.z, s, c, -c, s};
+  return Camera{k.x, k.y, k.z, s, c, -c, s, groundUnder(k)};
 }
 
 enum Role { kGun, kRifle, kThrow, kWalk, kInnocent };
@@ -99,9 +100,9 @@ struct SceneBuilder {
   void place(SpawnEntry& e, const Camera& c, float depth, float side) {
     const float lateral = side * 0.24f * depth;
     e.position[0] = c.x + c.fx * depth + c.rx * lateral;
-    e.position[1] = 0;
+    e.position[1] = c.ground;
     e.position[2] = c.z + c.fz * depth + c.rz * lateral;
-    e.floorY = 0;
+    e.floorY = e.position[1];
     // Facing the camera: a body's front is its -z, so its heading is the direction
     // from the camera to it.
     e.heading = directionOf(e.position[0] - c.x, e.position[2] - c.z);
@@ -421,7 +422,9 @@ void wallTargets(const Model& m, float px, float pz, uint8_t surface, std::vecto
 
 std::vector<std::vector<HitTargetDef>> stageTargets(int stage) {
   const std::vector<CameraKey> path = stagePath(stage);
-  const City city = stageCity(stage);
+  // The city's own pieces: the props' pieces in the lists (the second stage's) are not
+  // walls a shot stops at.
+  const City city = buildCity(path, kCitySeeds[stage], stageListStarts(stage));
   std::vector<std::vector<HitTargetDef>> lists;
   for (size_t i = 0; i < city.scenery.size(); ++i) {
     const SceneryList& list = city.scenery[i];

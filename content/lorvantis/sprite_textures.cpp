@@ -77,6 +77,92 @@ SpriteTexture panelTexture(uint16_t number, int w, int h, const std::string& s, 
   return c.t;
 }
 
+// The item labels' font: 3 x 5 dots of 2 x 2 texels, so that every stroke is two texels
+// wide and tall. The NV1 build sends a sprite drawn at its own size at half its texels
+// (the level of detail of its quads on the 640 x 400 screen), which keeps one texel of
+// every two; a one-texel stroke could fall between the kept ones.
+const char* labelGlyph(char c) {
+  switch (c) {
+    case 'A': return "010101111101101";
+    case 'B': return "110101110101110";
+    case 'C': return "011100100100011";
+    case 'D': return "110101101101110";
+    case 'E': return "111100110100111";
+    case 'F': return "111100110100100";
+    case 'G': return "011100101101011";
+    case 'H': return "101101111101101";
+    case 'I': return "111010010010111";
+    case 'J': return "001001001101010";
+    case 'K': return "101101110101101";
+    case 'L': return "100100100100111";
+    case 'M': return "101111111101101";
+    case 'N': return "110101101101101";
+    case 'O': return "010101101101010";
+    case 'P': return "110101110100100";
+    case 'Q': return "010101101110011";
+    case 'R': return "110101110101101";
+    case 'S': return "011100010001110";
+    case 'T': return "111010010010010";
+    case 'U': return "101101101101111";
+    case 'V': return "101101101101010";
+    case 'W': return "101101111111101";
+    case 'X': return "101101010101101";
+    case 'Y': return "101101010010010";
+    case 'Z': return "111001010100111";
+    case '!': return "010010010000010";
+    default: return "000000000000000";
+  }
+}
+constexpr int kLabelDot = 2, kLabelAdvance = 4 * kLabelDot;
+
+// A label texture: the text in the label font with a one-texel dark edge (12 rows), at least
+// 0.56 of its power-of-two size wide and 0.6 of it tall, so that on the NV1 build's
+// screen (1.82 by 1.67 times the game's) it is drawn at least as large as that size
+// and its texels are at most halved.
+SpriteTexture labelTexture(uint16_t number, const std::string& s, uint8_t colour) {
+  auto pow2 = [](int n) {
+    int p = 8;
+    while (p < n) p *= 2;
+    return p;
+  };
+  int w = static_cast<int>(s.size()) * kLabelAdvance - kLabelDot + 2, h = 5 * kLabelDot + 2;
+  w = std::max(w, (pow2(w) * 56 + 99) / 100);
+  h = std::max(h, (pow2(h) * 60 + 99) / 100);
+  Canvas c(number, w, h);
+  std::vector<uint8_t> mask(static_cast<size_t>(w * h), 0);
+  const int x0 = (w - (static_cast<int>(s.size()) * kLabelAdvance - kLabelDot)) / 2, y0 = (h - 5 * kLabelDot) / 2;
+  for (size_t i = 0; i < s.size(); ++i) {
+    const char* g = labelGlyph(s[i]);
+    for (int r = 0; r < 5; ++r) {
+      for (int b = 0; b < 3; ++b) {
+        if (g[r * 3 + b] != '1') continue;
+        for (int dy = 0; dy < kLabelDot; ++dy) {
+          for (int dx = 0; dx < kLabelDot; ++dx) {
+            mask[static_cast<size_t>((y0 + r * kLabelDot + dy) * w + x0 + static_cast<int>(i) * kLabelAdvance + b * kLabelDot + dx)] = 1;
+          }
+        }
+      }
+    }
+  }
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      if (mask[static_cast<size_t>(y * w + x)]) continue;
+      bool near = false;
+      for (int dy = -1; dy <= 1 && !near; ++dy) {
+        for (int dx = -1; dx <= 1 && !near; ++dx) {
+          const int nx = x + dx, ny = y + dy;
+          near = nx >= 0 && nx < w && ny >= 0 && ny < h && mask[static_cast<size_t>(ny * w + nx)];
+        }
+      }
+      if (near) c.set(x, y, kEdge);
+    }
+  }
+  for (size_t i = 0; i < mask.size(); ++i) {
+    if (mask[i]) c.t.texels[i] = colour;
+  }
+  return c.t;
+}
+
 // A label around the gap where the game draws the two digit sprites (from gapFrom to
 // gapTo, relative to the label's centre): `left` ends before the gap, `right` starts
 // after it.
@@ -172,6 +258,21 @@ std::vector<SpriteTexture> selectTextures() {
     }
   }
   return padded(std::move(out));
+}
+
+std::vector<SpriteTexture> soundTestTextures() {
+  constexpr int kButtonW = 96, kButtonH = 64;
+  Canvas frame(kSoundTestFrameTexture, kButtonW, kButtonH);
+  for (int i = 0; i < 3; ++i) {
+    frame.fill(i, i, kButtonW - i, i + 1, kYellow);
+    frame.fill(i, kButtonH - 1 - i, kButtonW - i, kButtonH - i, kYellow);
+    frame.fill(i, i, i + 1, kButtonH - i, kYellow);
+    frame.fill(kButtonW - 1 - i, i, kButtonW - i, kButtonH - i, kYellow);
+  }
+  return padded({textTexture(kSoundTestTitleTexture, "SOUND TEST", 3, 3, kYellow),
+                 panelTexture(kSoundTestPlayTexture, kButtonW, kButtonH, "PLAY", 2, 2, kWhite),
+                 panelTexture(kSoundTestStopTexture, kButtonW, kButtonH, "STOP", 2, 2, kWhite),
+                 panelTexture(kSoundTestExitTexture, kButtonW, kButtonH, "EXIT", 2, 2, kWhite), frame.t});
 }
 
 std::vector<SpriteTexture> trainingTextures() {
@@ -291,10 +392,10 @@ std::vector<SpriteTexture> itemTextures() {
     const Item& it = kItems[k];
     // The label blinks between the name in the item's colour (A) and in white (B), the
     // shared "SHOOT!" shown above B.
-    out.push_back(textTexture(it.labelA, it.name, 1, 1, it.colour));
-    out.push_back(textTexture(it.labelB, it.name, 1, 1, kWhite));
+    out.push_back(labelTexture(it.labelA, it.name, it.colour));
+    out.push_back(labelTexture(it.labelB, it.name, kWhite));
   }
-  out.push_back(textTexture(614, "SHOOT!", 1, 1, shade(3, 15)));
+  out.push_back(labelTexture(614, "SHOOT!", shade(3, 15)));
   // What flies to the gauge: a heart for the life, the weapon's badge for the guns.
   out.push_back(heart(420, 20, 18));
   out.push_back(gunBadge(423, 18, true, false, kItems[1].colour));   // rifle: long barrel, stock
@@ -328,6 +429,7 @@ TextureSetFiles writeTextureSet(const std::vector<SpriteTexture>& textures) {
     }
     offset += static_cast<uint32_t>(t.texels.size());
   }
+  f.index += f.texels8;
   return f;
 }
 

@@ -6,7 +6,9 @@
 // 8-bit texels, <set>_16.TEX with 16-bit ones). The index file, little-endian: u32 entry
 // count, then per entry 12 bytes: u16 texture number (the row of the game's texture
 // table), s16 width, s16 height, u16 flags (bit 0: texels of value 0 are transparent),
-// u32 offset of the first texel in texels from the start of the texel file. The 8-bit
+// u32 offset of the first texel in texels from the start of the texel file; the 8-bit
+// texels follow the entries in the index file as well (the NV1 build reads a set's
+// textures from its index file alone, the offsets counted from the first texel). The 8-bit
 // texels are base-palette entries (the nine ramps of sixteen shades every one of these
 // data sets loads; 0 is transparent), the 16-bit ones the same colours as console
 // colours (0 transparent).
@@ -36,6 +38,13 @@ std::vector<SpriteTexture> nameEntryTextures(); // 640-643 board frames, 644 tim
 // shared label 614 over the lying items, and the flight sprites (419-424) that fly to
 // the gauge.
 std::vector<SpriteTexture> itemTextures();
+
+// The SOUND TEST page's sprites, carried in OPTION.BIN: the title, the left button
+// showing PLAY or (while a track plays) STOP, the right one EXIT, and the frame that
+// marks the chosen button; the buttons are 96 x 64, as the page's hit boxes.
+constexpr uint16_t kSoundTestTitleTexture = 750, kSoundTestPlayTexture = 751, kSoundTestStopTexture = 752,
+                   kSoundTestExitTexture = 753, kSoundTestFrameTexture = 754;
+std::vector<SpriteTexture> soundTestTextures();
 
 struct TextureSetFiles {
   std::string index, texels8, texels16;

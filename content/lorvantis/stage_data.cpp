@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "content/lorvantis/fixdata.h"
+#include "content/lorvantis/object_data.h"
 #include "content/lorvantis/pictures.h"
 #include <cmath>
 #include <cstring>
@@ -175,7 +176,7 @@ Model building(V3 centre, float width, float depth, float height, float angle, V
 // The street between two path points: road, lane mark, kerbs and sidewalks.
 Model streetTile(const CameraKey& from, const CameraKey& to, bool mark) {
   Builder b;
-  const V3 p0{from.x, 0, from.z}, p1{to.x, 0, to.z};
+  const V3 p0{from.x, from.y - kEyeHeight, from.z}, p1{to.x, to.y - kEyeHeight, to.z};
   const V3 s0 = heading(from.yaw), s1 = heading(to.yaw);
   const V3 side0{s0.z, 0, -s0.x}, side1{s1.z, 0, -s1.x};
   auto strip = [&](float o0, float o1, uint16_t colour, uint16_t control) {
@@ -251,11 +252,31 @@ std::vector<CameraKey> stagePath(int stage) {
     case 1:
       return pathFromLegs({{260, 0}, {60, -1}, {340, 0}, {60, 1}, {300, 0}, {60, 1}, {280, 0}, {60, -1}}, {40, 0, 20},
                           0x4000, kCameraPathLengths[1] + 1);
-    default:
-      return pathFromLegs({{400, 0}, {60, 1}, {360, 0}, {60, 1}, {320, 0}, {60, -1}, {380, 0}, {60, -1}}, {-30, 0, 60},
-                          0x8000, kCameraPathLengths[2] + 1);
+    default: {
+      std::vector<CameraKey> keys =
+          pathFromLegs({{400, 0}, {60, 1}, {360, 0}, {60, 1}, {320, 0}, {60, -1}, {380, 0}, {60, -1}}, {0, 0, 0},
+                       0x4000, kCameraPathLengths[2] + 1);
+      // The last stop stands where SKAR's screen plane (z 10, Sob_ScreenToWorld) is seen
+      // whole: at (0, 89.5, 10 + kSkarPlaneDistance), looking toward -z (the path
+      // starts along +x and ends a quarter turn to the left of it). The lift after
+      // the stairs takes the camera from the street up to the roof, which the course
+      // then rides to that stop.
+      const CameraKey last = keys.back();
+      for (CameraKey& k : keys) {
+        k.x -= last.x;
+        k.z += 10.0f + kSkarPlaneDistance - last.z;
+      }
+      for (size_t i = kRoofRiseFirst; i < keys.size(); ++i) {
+        const float t =
+            i >= kRoofRiseLast ? 1.0f : static_cast<float>(i - kRoofRiseFirst) / (kRoofRiseLast - kRoofRiseFirst);
+        keys[i].y = kEyeHeight + (kRoofEyeHeight - kEyeHeight) * (0.5f - 0.5f * static_cast<float>(std::cos(t * kPi)));
+      }
+      return keys;
+    }
   }
 }
+
+float groundUnder(const CameraKey& key) { return key.y - kEyeHeight; }
 
 std::string writeSceneryFile(const std::vector<SceneryList>& lists) {
   std::string header, body;
@@ -291,9 +312,14 @@ std::vector<int32_t> stageListStarts(int stage) {
       return {0, 45, 92, 150, 210, 282, 324, 360, 400, 420, 439, 480, 500, 522, 727};
     case 1:
       // Rows 4 to 12 limit the sky or leave the ground out at every position, row 3
-      // from 218 on: lists 4 to 12 are one keyframe each while the camera rides from
+      // from 218 on: lists 3 to 12 are one keyframe each while the camera rides from
       // the stop at 175 to the one at 252; lists 13 and 14 (mode 0) hold the rest.
-      return {0, 50, 100, 175, 218, 219, 220, 221, 222, 223, 224, 225, 226, 227, 1200};
+      // The props of the stage's start change records of lists 0 and 2: list 2 is
+      // shown from the gate's opening at 50 to past the felled pylon. The stage keeps
+      // to 15 lists: every row from 15 to 43 limits the sky or the ground, and from
+      // list 43 on the justice label no longer blinks. So the boat's list 48 is no
+      // list of this stage, and its words write nothing.
+      return {0, 49, 50, 217, 218, 219, 220, 221, 222, 223, 224, 225, 226, 227, 1200};
     case 2:
       // Row 1 is mode 0 from 200 on (the NV1 build's row only from 250 to 287), rows
       // 2 and 3 limit the ground's depth, the rows after them leave the sky out.
@@ -303,7 +329,11 @@ std::vector<int32_t> stageListStarts(int stage) {
   }
 }
 
-City stageCity(int stage) { return buildCity(stagePath(stage), kCitySeeds[stage], stageListStarts(stage)); }
+City stageCity(int stage) {
+  City city = buildCity(stagePath(stage), kCitySeeds[stage], stageListStarts(stage));
+  if (stage == 1) addSecondStageProps(city);
+  return city;
+}
 
 City buildCity(const std::vector<CameraKey>& path, uint32_t seed, const std::vector<int32_t>& listStarts) {
   City city;
@@ -318,12 +348,13 @@ City buildCity(const std::vector<CameraKey>& path, uint32_t seed, const std::vec
     placed.push_back({kCityModelBase + static_cast<uint32_t>(city.models.size()), at, flags, halfWidth});
     city.models.push_back(std::move(m));
   };
-  // The street, one tile every 33 keyframes (about 4 units), always drawn.
+  // The street, one tile every 33 keyframes (about 4 units), always drawn, at the
+  // height the path stands on (the third stage's roof).
   const int tileKeys = 33;
   for (size_t i = 0; i + tileKeys < path.size() + tileKeys; i += tileKeys) {
     const size_t j = std::min(i + tileKeys, path.size() - 1);
     if (j <= i) break;
-    add(streetTile(path[i], path[j], (i / tileKeys) % 2 == 0), {path[i].x, 0, path[i].z}, 0x01, 0);
+    add(streetTile(path[i], path[j], (i / tileKeys) % 2 == 0), {path[i].x, path[i].y - kEyeHeight, path[i].z}, 0x01, 0);
   }
   // Buildings both sides, lamps and cars along the kerbs.
   float sinceLamp = 0, sinceCar[2] = {0, 0};
@@ -407,6 +438,46 @@ std::vector<Model> commonModels() {
            {0, 0, -1}, kFlat | kBothSides, metal);
     models.push_back(t.model);
   }
+  // The SOUND TEST ring: a tile facing the camera (-z), and on it the track's number in
+  // segments. This engine's views turn x over (the base view's scale is -176), so the
+  // digits are built with x the other way round.
+  const uint16_t tile = 0xFDC4, digitColour = consoleColour(31, 31, 31), markerColour = consoleColour(31, 28, 4);
+  const V3 toward{0, 0, -1};
+  auto bar = [&](Builder& b, float x0, float y0, float x1, float y1) {
+    b.quad({-x0, y1, -0.01f}, {-x1, y1, -0.01f}, {-x1, y0, -0.01f}, {-x0, y0, -0.01f}, toward, kFlat | kBothSides,
+           digitColour);
+  };
+  // Segments a-g of a digit 0.036 wide and 0.07 high from its left edge x.
+  auto digit = [&](Builder& b, float x, int d) {
+    static const uint8_t kSegments[10] = {0x3F, 0x06, 0x5B, 0x4F, 0x66, 0x6D, 0x7D, 0x07, 0x7F, 0x6F};
+    const float w = 0.036f, h = 0.035f, t = 0.008f;
+    const uint8_t s = kSegments[d];
+    if (s & 0x01) bar(b, x, h - t, x + w, h);       // a: top
+    if (s & 0x02) bar(b, x + w - t, 0, x + w, h);   // b: upper right
+    if (s & 0x04) bar(b, x + w - t, -h, x + w, 0);  // c: lower right
+    if (s & 0x08) bar(b, x, -h, x + w, -h + t);     // d: bottom
+    if (s & 0x10) bar(b, x, -h, x + t, 0);          // e: lower left
+    if (s & 0x20) bar(b, x, 0, x + t, h);           // f: upper left
+    if (s & 0x40) bar(b, x, -t / 2, x + w, t / 2);  // g: middle
+  };
+  for (int item = 0; item < kSoundTestItems; ++item) {
+    Builder b;
+    const float r = 0.075f;
+    b.quad({-r, r, 0}, {r, r, 0}, {r, -r, 0}, {-r, -r, 0}, toward, kFlat | kBothSides, tile);
+    const int track = item + 2;
+    if (track < 10) {
+      digit(b, -0.018f, track);
+    } else {
+      digit(b, -0.046f, track / 10);
+      digit(b, 0.01f, track % 10);
+    }
+    models.push_back(b.model);
+  }
+  // The marker: a triangle over the tile, pointing down at it.
+  Builder marker;
+  marker.quad({-0.025f, 0.125f, 0}, {0.025f, 0.125f, 0}, {0.0f, 0.09f, 0}, {0.0f, 0.09f, 0}, toward,
+              kFlat | kBothSides, markerColour);
+  models.push_back(marker.model);
   return models;
 }
 
@@ -501,6 +572,8 @@ std::vector<Bgr> picturePalette() {
   for (int i = 1; i < 64; ++i) p[i] = Bgr{static_cast<uint8_t>(40 + i * 2), static_cast<uint8_t>(8 + i), static_cast<uint8_t>(4 + i / 2)};
   for (int i = 0; i < 64; ++i) p[64 + i] = Bgr{static_cast<uint8_t>(i * 2), static_cast<uint8_t>(120 + i * 2), static_cast<uint8_t>(160 + i)};
   for (int i = 0; i < 32; ++i) p[128 + i] = Bgr{static_cast<uint8_t>(i * 8), static_cast<uint8_t>(i * 8), static_cast<uint8_t>(i * 8)};
+  // 120-126: a muted gold for the title's name.
+  for (int i = 0; i < 7; ++i) p[120 + i] = Bgr{static_cast<uint8_t>(34 + 2 * i), static_cast<uint8_t>(98 + 4 * i), static_cast<uint8_t>(96 + 4 * i)};
   return p;
 }
 
@@ -542,14 +615,18 @@ std::string titlePicture() {
     for (int y = top; y < h; ++y) {
       for (int i = 0; i < bw && x + i < w; ++i) {
         const int row = (y - top) / 14, col = (x + i) / 10;
-        const bool window = ((y - top) % 14 > 4) && (i % 10 > 3) && ((row * 31 + col * 73 + bw) % 5 < 2);
-        px[static_cast<size_t>(y * w + x + i)] = window ? static_cast<uint8_t>(100 + r.pick(20)) : static_cast<uint8_t>(129);
+        // Pale windows, fewer of them, none in the bottom band where the start screen's
+        // banner stands: the screens' yellow and white texts read over them.
+        const bool window = y < 340 && ((y - top) % 14 > 4) && (i % 10 > 3) && ((row * 31 + col * 73 + bw) % 5 < 1);
+        px[static_cast<size_t>(y * w + x + i)] = window ? static_cast<uint8_t>(146 + r.pick(4)) : static_cast<uint8_t>(129);
       }
     }
     x += bw + r.pick(6);
   }
-  pictureText(px, w, h, 320, 80, "LORVANTIS", 10, 127, 128);
-  pictureText(px, w, h, 320, 180, "CITY PATROL", 4, 159, 128);
+  // The name in muted colours: the option screen shows this picture darkened behind its
+  // rows of labels, where it then all but vanishes.
+  pictureText(px, w, h, 320, 80, "LORVANTIS", 10, 126, 128);
+  pictureText(px, w, h, 320, 180, "CITY PATROL", 4, 140, 128);
   return writeBmp8(w, h, picturePalette(), px);
 }
 

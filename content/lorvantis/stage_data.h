@@ -32,6 +32,14 @@ constexpr uint32_t kCameraDataBytes = 0xDD00 + 51200;
 std::string writeCameraData(const std::vector<CameraKey> (&paths)[kStagePaths]);
 // This build's path of stage 0, 1 or 2.
 std::vector<CameraKey> stagePath(int stage);
+// The third stage rises from the street to a roof between these keyframes (the lift
+// after the stairs), its eye then at the height of SKAR's screen plane; its last stop
+// is that far from the plane.
+constexpr size_t kRoofRiseFirst = 2590, kRoofRiseLast = 2622;
+constexpr float kRoofEyeHeight = 89.5f;
+constexpr float kSkarPlaneDistance = 52.0f;
+// The height of the ground under the key (the street, or the roof).
+float groundUnder(const CameraKey& key);
 
 // --- Scenery files -------------------------------------------------------------------------------
 // A model of a list: its number in the game's model-directory area (the index of its
@@ -83,7 +91,12 @@ std::vector<int32_t> stageListStarts(int stage);
 City stageCity(int stage);
 
 // The common model set: model 0 the light gun, models 1 and 2 its trigger at rest and
-// pulled.
+// pulled; then the SOUND TEST page's ring: its 15 items (a disc with its CD track's
+// number, items 0-14 for tracks 2-16; the disc is the first polygon, whose colour the
+// page sets) and the marker over the item that plays.
+constexpr uint32_t kSoundTestItemModel = 3;
+constexpr int kSoundTestItems = 15;
+constexpr uint32_t kSoundTestMarkerModel = kSoundTestItemModel + kSoundTestItems;
 std::vector<Model> commonModels();
 // The select set (SEL_): the three stage preview panels, then the training course's and
 // the versus course's panels. Each model's first polygon is a point that carries the

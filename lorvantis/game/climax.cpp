@@ -537,25 +537,11 @@ void Sob_DrawCarWeapons() {
 // the current command; the shots a command has still to fire in g_SkarPendingShots.
 
 void Sob_ScreenToWorld(float x, float y, float* outX, float* outY, float* outZ) {
-  // The point of SKAR's screen plane, skyDepth ahead of the camera, that the camera
-  // shows at the screen point (x, y): back through the projection (the base view's
-  // scales and the focal length) and the camera's turn and place.
-  const float focal = g_Projection.focalLength > 1.0f ? g_Projection.focalLength : 97.8f;
-  const float d = art().skyDepth;
-  const AffineMatrix& base = kBaseView;
-  const float c[3] = {x * base.m[8] * d / (base.m[0] * focal), y * base.m[8] * d / (base.m[4] * focal), d};
-  const RailCamera& cam = g_RailCamera;
-  float p[3];
-  Mst_PushIdentity();
-  Mst_Translate(cam.x, cam.y, cam.z);
-  Mst_RotateY(static_cast<uint16_t>(cam.yaw));
-  Mst_RotateX(static_cast<uint16_t>(cam.pitch));
-  Mst_RotateZ(static_cast<uint16_t>(cam.roll));
-  Mst_TransformPoint(c, p);
-  Mst_Pop();
-  *outX = p[0];
-  *outY = p[1];
-  *outZ = p[2];
+  // SKAR's screen plane: 18 world units to the screen's half width, 9.5 to its half
+  // height, around the height 89.5, at z 10 (the third stage's last stop looks at it).
+  *outX = 18.0f * x / 176.0f;
+  *outY = 89.5f - 9.5f * y / 120.0f;
+  *outZ = 10.0f;
 }
 
 int16_t Sob_FaceCamera(const StageObject* o) {

@@ -262,10 +262,13 @@ const HudCells kHudCellsPatrol = {
     {Osd_Cell(12, 4), Osd_Cell(12, 23)},
 };
 
+// Player 1's first life icon stands one column right of (25, 6), where the lower
+// revolver block (24, 1), six columns wide, would cover its left column and erase it
+// with every shot's queued redraw.
 const HudCells kHudCellsPatrolNv = {
     {Osd_Cell(26, 4), Osd_Cell(26, 28)},
     {Osd_Cell(7, 1), Osd_Cell(7, 34)},
-    {Osd_Cell(25, 6), Osd_Cell(25, 36)},
+    {Osd_Cell(25, 7), Osd_Cell(25, 36)},
     {2, -2},
     {{0, Osd_Cell(24, 6), Osd_Cell(24, 6), Osd_Cell(24, 6), Osd_Cell(21, 6), Osd_Cell(21, 6), Osd_Cell(24, 6)},
      {0, Osd_Cell(24, 31), Osd_Cell(24, 34), Osd_Cell(24, 30), Osd_Cell(21, 31), Osd_Cell(21, 32), Osd_Cell(24, 32)}},

@@ -109,12 +109,33 @@ const FixedBuffer kBuffers[] = {
     {g_ScreenPictureFile, sizeof g_ScreenPictureFile},
 };
 
+// patrolnv's reader: OpenFile, with the system's prompt for a missing file, and _lread
+// of at most 512 units of 2,324 bytes, never past the end of the buffer.
+constexpr uint32_t kNvReadBytes = 512 * 2324;
+void readWholeNv(const char* path, void* destination) {
+  OFSTRUCT info{};
+  const HFILE h = OpenFile(path, &info, OF_READ | OF_PROMPT);
+  g_Reader.lastHandle = nullptr;
+  if (h != HFILE_ERROR) {
+    const uint32_t room = Ldr_BufferRoom(destination);
+    const UINT read = room ? _lread(h, destination, room < kNvReadBytes ? room : kNvReadBytes) : 0;
+    _lclose(h);
+    g_Reader.lastBytes = read == static_cast<UINT>(HFILE_ERROR) ? 0 : read;
+    Frm_RestartDeadline();
+  }
+  g_Reader.readIssued = 1;
+}
+
 // Reads `path` whole into `destination` the way the console reader did; g_Reader
 // records how many bytes arrived.
 void readWhole(const char* path, void* destination) {
   g_Reader.request[0] = {kRequestRead, destination, kUnitSize, kUnitCount};
   g_Reader.request[1] = {kRequestEnd, nullptr, 0, 0};
   g_Reader.lastBytes = 0;
+  if (g_GameBuild == kBuildPatrolNv) {
+    readWholeNv(path, destination);
+    return;
+  }
   void* handle = Ldr_OpenFile(path);
   g_Reader.lastHandle = handle;
   if (handle) {
@@ -460,6 +481,14 @@ void Ldr_TextureSet() {
   if (set == 4 && g_SaveFlags.language == 1) set = 11;
   g_TextureSetIndex = set;
   const char* index = Ldr_TextureIndexName(set);
+  if (g_GameBuild == kBuildPatrolNv) {
+    // patrolnv reads the set's index file alone, into the texture area: its 8-bit
+    // texels follow its entries there.
+    if (!index[0]) return;
+    Ldr_ReadDataFile(index, g_TextureArea);
+    Ldr_ApplyTextureBlock(g_TextureArea, g_Reader.lastBytes);
+    return;
+  }
   uint32_t indexBytes = 0;
   if (index[0]) {
     Ldr_ReadDataFile(index, g_TextureIndexFile);
@@ -479,15 +508,21 @@ void Ldr_TextureSet() {
   if (read) Ldr_ApplyTextureIndex(indexBytes, depth);
 }
 
-void Ldr_ApplyTextureIndex(uint32_t bytes, int32_t depth) {
-  if (bytes > sizeof g_TextureIndexFile) bytes = sizeof g_TextureIndexFile;
+namespace {
+
+uint32_t indexWord(const uint8_t* b, uint32_t at) { return static_cast<uint32_t>(b[at] | (b[at + 1] << 8)); }
+uint32_t indexCount(const uint8_t* b) { return indexWord(b, 0) | (indexWord(b, 2) << 16); }
+
+// The rows that the entries of `index` (`bytes` of it) name, their texels counted from
+// `texels`, of which `texelCount` are there.
+void applyTextureEntries(const uint8_t* index, uint32_t bytes, const uint8_t* texels, uint64_t texelCount,
+                         uint32_t texelBytes) {
   if (bytes < 4) return;
-  const uint8_t* b = g_TextureIndexFile;
-  auto u16 = [&](uint32_t at) { return static_cast<uint32_t>(b[at] | (b[at + 1] << 8)); };
+  const uint8_t* b = index;
+  auto u16 = [&](uint32_t at) { return indexWord(b, at); };
   auto u32 = [&](uint32_t at) { return u16(at) | (u16(at + 2) << 16); };
   const uint32_t count = u32(0);
-  const uint32_t texelBytes = depth == 16 ? 2 : 1;
-  const uint64_t areaTexels = sizeof g_TextureArea / texelBytes;
+  const uint64_t areaTexels = texelCount;
   for (uint32_t i = 0; i < count && 4 + (i + 1) * kTextureIndexEntryBytes <= bytes; ++i) {
     const uint32_t at = 4 + i * kTextureIndexEntryBytes;
     const uint32_t number = u16(at);
@@ -496,8 +531,25 @@ void Ldr_ApplyTextureIndex(uint32_t bytes, int32_t depth) {
     // A row outside the table, or texels outside the texture area, are not taken.
     if (number >= static_cast<uint32_t>(kTextureEntries) || width <= 0 || height <= 0) continue;
     if (uint64_t(offset) + uint64_t(width) * uint64_t(height) > areaTexels) continue;
-    g_TextureTable[number] = TextureEntry{width, height, g_TextureArea + uint64_t(offset) * texelBytes, flags & 3, 0};
+    g_TextureTable[number] = TextureEntry{width, height, texels + uint64_t(offset) * texelBytes, flags & 3, 0};
   }
+}
+
+}  // namespace
+
+void Ldr_ApplyTextureIndex(uint32_t bytes, int32_t depth, uint32_t texelBase) {
+  if (bytes > sizeof g_TextureIndexFile) bytes = sizeof g_TextureIndexFile;
+  const uint32_t texelBytes = depth == 16 ? 2 : 1;
+  if (texelBase > sizeof g_TextureArea) return;
+  applyTextureEntries(g_TextureIndexFile, bytes, g_TextureArea + texelBase,
+                      (sizeof g_TextureArea - texelBase) / texelBytes, texelBytes);
+}
+
+void Ldr_ApplyTextureBlock(const uint8_t* block, uint32_t bytes) {
+  if (bytes < 4) return;
+  const uint64_t texels = 4 + uint64_t(indexCount(block)) * kTextureIndexEntryBytes;
+  if (texels >= bytes) return;
+  applyTextureEntries(block, static_cast<uint32_t>(texels), block + texels, bytes - texels, 1);
 }
 
 void Ldr_TextureSt3b() {

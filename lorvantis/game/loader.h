@@ -173,10 +173,15 @@ void Ldr_MotionSet();
 void Ldr_PaletteTable();
 // The rows of the texture table that a set's index file names, once its texels are in
 // the texture area: per entry (12 bytes, after a u32 count) u16 row, s16 width, s16
-// height, u16 flags, u32 offset of the first texel in texels. A row outside the table
-// or texels outside the area are not taken.
+// height, u16 flags, u32 offset of the first texel in texels from `texelBase` (bytes
+// into the area; patrolnv's index files carry their texels behind the entries). A row
+// outside the table or texels outside the area are not taken.
 constexpr uint32_t kTextureIndexEntryBytes = 12;
-void Ldr_ApplyTextureIndex(uint32_t bytes, int32_t depth);
+void Ldr_ApplyTextureIndex(uint32_t bytes, int32_t depth, uint32_t texelBase = 0);
+// The rows that a texture block names: an index whose 8-bit texels follow its entries
+// (patrolnv's index files, the SOUND TEST sprites of OPTION.BIN), `bytes` of it there;
+// texels past them are not taken.
+void Ldr_ApplyTextureBlock(const uint8_t* block, uint32_t bytes);
 void Ldr_SoundBank();
 void Ldr_SceneryTables();
 void Ldr_TitleCells();

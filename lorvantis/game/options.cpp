@@ -2,11 +2,17 @@
 
 #include <cstring>
 
+#include "content/lorvantis/sprite_textures.h"
+#include "content/lorvantis/stage_data.h"
 #include "lorvantis/front/cellmap.h"
+#include "lorvantis/front/colour.h"
 #include "lorvantis/front/display.h"
 #include "lorvantis/front/game.h"
 #include "lorvantis/front/gun.h"
 #include "lorvantis/front/loop.h"
+#include "lorvantis/front/matrix.h"
+#include "lorvantis/front/p3d.h"
+#include "lorvantis/front/services.h"
 #include "lorvantis/front/peripheral.h"
 #include "lorvantis/front/vreg.h"
 #include "lorvantis/game/hud.h"
@@ -19,6 +25,7 @@
 namespace lorv {
 
 OptionState g_OptionState = {};
+SoundTestState g_SoundTest = {};
 
 const char* const kDifficultyNames[9] = {"  EASIEST  ", " VERY EASY ", "    EASY   ", "MEDIUM EASY", "   NORMAL  ",
                                          "MEDIUM HARD", "    HARD   ", " VERY HARD ", "  HARDEST  "};
@@ -106,9 +113,48 @@ void stepFlag(uint8_t& flag) {
 
 using SubHandler = void (*)();
 const SubHandler kSubModes[kOpmSubModes] = {
-    Opm_MainSetup, Opm_MainStep, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, Opm_PlusSetup, Opm_PlusStep,
-    Opm_Leave,
+    Opm_MainSetup,       Opm_MainStep, nullptr,       nullptr,      Opm_SoundTestSetup, Opm_SoundTestStep,
+    nullptr,             nullptr,      Opm_PlusSetup, Opm_PlusStep, Opm_Leave,
 };
+
+// The SOUND TEST page.
+constexpr uint16_t kSoundTestFieldOfView = 0x2AAA;  // 60 degrees
+constexpr int16_t kRingTurnStep = 436;              // a tenth of the way to the next item
+constexpr int16_t kRingTurnEnd = 4368;
+constexpr uint16_t kRingItemAngle = 4369;           // a fifteenth of a turn
+constexpr uint16_t kItemInFront = 0xFDD0, kItemBehind = 0xFDC4;
+constexpr int kFirstTrack = 2;
+constexpr int kMouseTurn = 16;
+struct Box {
+  int16_t left, right, top, bottom;  // aim offsets from the screen centre, inclusive
+};
+constexpr Box kPlayBox{-152, -57, 32, 95}, kExitBox{56, 151, 32, 95};
+// The page's sprites (from OPTION.BIN) and where they are drawn.
+constexpr PolygonAttribute kTitleSprite{2, content::lorvantis::kSoundTestTitleTexture, 136, 0};
+constexpr PolygonAttribute kPlaySprite{2, content::lorvantis::kSoundTestPlayTexture, 136, 0};
+constexpr PolygonAttribute kStopSprite{2, content::lorvantis::kSoundTestStopTexture, 136, 0};
+constexpr PolygonAttribute kExitSprite{2, content::lorvantis::kSoundTestExitTexture, 136, 0};
+constexpr PolygonAttribute kFrameSprite{2, content::lorvantis::kSoundTestFrameTexture, 136, 0};
+constexpr int16_t kTitleY = -88, kSoundButtonY = 64, kPlayX = -104, kExitX = 104;
+
+bool inside(const Box& b, int16_t x, int16_t y) { return x >= b.left && x <= b.right && y >= b.top && y <= b.bottom; }
+
+void drawScreenSprite(const PolygonAttribute& sprite, int16_t x, int16_t y) {
+  SpritePosition p{static_cast<float>(x), static_cast<float>(y), g_Projection.focalLength + 1.0f, 1.0f};
+  P3d_DrawSprite(&p, &sprite, 0);
+}
+
+// Where an item in `slot` stands on the ring while it turns by `angle`: x and z.
+void ringPlace(uint8_t slot, int16_t angle, float* x, float* z) {
+  const uint16_t a = static_cast<uint16_t>(slot * kRingItemAngle + angle + 0x8000);
+  *x = 4.0f * Mth_Sin(a);
+  *z = 4.0f * Mth_Cos(a);
+}
+
+void stopSoundTestMusic() {
+  Music_Pause();
+  g_SoundTest.playing = 0;
+}
 
 }  // namespace
 
@@ -139,6 +185,7 @@ void Opm_Setup() {
 void Opm_ScreenTables() {
   // Only tables that were read: a missing OPTION.BIN would leave whatever the buffer
   // held, and copying that over the text palettes would blank every text.
+  g_OptionState.optionFileBytes = g_Reader.lastBytes;
   if (g_Reader.lastBytes < kOptionCellTableBytes + kOptionColourTableBytes) return;
   std::memcpy(g_BlockCells + kOptionCellArea, g_OptionFile, kOptionCellTableBytes);
   std::memcpy(g_TextColourMap, g_OptionFile + kOptionCellTableBytes, kOptionColourTableBytes);
@@ -315,8 +362,7 @@ void Opm_MainStep() {
     }
     case kOptSoundTest:
       blinkArrows(kMainRows[kOptSoundTest], 16, 27, "<", ">");
-      // The NV1 build's SOUND TEST page is not built: the line stays where it is.
-      if (in.decide != 0 && kSubModes[kOpmSoundTestSetup]) g_GameMode = kOpmSoundTestSetup;
+      if (in.decide != 0) g_GameMode = kOpmSoundTestSetup;
       break;
     case kOptExit:
       if (in.decide == 1) {
@@ -378,6 +424,208 @@ void Opm_DrawMain() {
       default: break;
     }
   }
+}
+
+// --- SOUND TEST (patrolnv) -----------------------------------------------------------------------------------
+
+void Opm_SoundTestSetup() {
+  Dd_Blank();
+  Bgp_LoadPaletteBank(9, 1);
+  Vreg_SetColorOffsetEnable(2);
+  Vreg_SetColorOffset(0, 0, 0);
+  Tcell_ClearMap();
+  P3d_SetFieldOfView(kSoundTestFieldOfView);
+  SoundTestState& s = g_SoundTest;
+  s = SoundTestState{};
+  for (int i = 0; i < kSoundTestItems; ++i) s.slots[i] = static_cast<uint8_t>(i);
+  // The page's sprites come with the option screen's data.
+  OptionState& o = g_OptionState;
+  if (o.optionFileBytes > kOptionCellTableBytes + kOptionColourTableBytes) {
+    Ldr_ApplyTextureBlock(g_OptionFile + kOptionCellTableBytes + kOptionColourTableBytes,
+                          o.optionFileBytes - kOptionCellTableBytes - kOptionColourTableBytes);
+  }
+  o.handlers[0] = Opm_SoundTestPadInput;
+  o.handlers[1] = Opm_SoundTestMouseInput;
+  o.handlers[2] = Opm_SoundTestGunInput;
+  o.mouseSum = 0;
+  g_GameMode = kOpmSoundTest;
+  Dd_DisplayOn();
+}
+
+void Opm_SoundTestPadInput(GunContext* g, OptionInput* in) {
+  const uint16_t word = repeatWord(g);
+  if (g->pressed & kDown) {
+    in->line = 1;
+  } else if (g->pressed & kUp) {
+    in->line = -1;
+  }
+  if (word & kRight) {
+    in->value = 1;
+  } else if (word & kLeft) {
+    in->value = -1;
+  }
+  if (g->pressed & (kA | kC)) {
+    in->decide = 1;
+  } else if (g->pressed & kB) {
+    in->decide = -1;
+  }
+}
+
+void Opm_SoundTestMouseInput(GunContext* g, OptionInput* in) {
+  SoundTestState& s = g_SoundTest;
+  s.mouseX = static_cast<int16_t>(s.mouseX + g->deltaX);
+  s.mouseY = static_cast<int16_t>(s.mouseY + g->deltaY);
+  // Only the axis that moved more this frame adds up (the horizontal one wins a tie).
+  const int dx = g->deltaX < 0 ? -g->deltaX : g->deltaX, dy = g->deltaY < 0 ? -g->deltaY : g->deltaY;
+  if (dx >= dy) {
+    s.mouseY = 0;
+  } else {
+    s.mouseX = 0;
+  }
+  if (const int turn = s.mouseX / kMouseTurn) {
+    in->value = static_cast<int8_t>(turn > 0 ? 1 : -1);
+    s.mouseX = 0;
+    g->deltaX = 0;
+    Dev_CenterCursor(1);
+  }
+  if (const int step = s.mouseY / kMouseLine) {
+    in->line = static_cast<int8_t>(step > 0 ? 1 : -1);
+    s.mouseY = 0;
+    g->deltaY = 0;
+    Dev_CenterCursor(0);
+  }
+  if (g->pressed & (kA | kC)) {
+    in->decide = 1;
+  } else if (g->pressed & kB) {
+    in->decide = -1;
+  }
+}
+
+void Opm_SoundTestGunInput(GunContext* g, OptionInput* in) {
+  if (g->pressed & kA) {
+    g->shot = 1;
+    in->value = 1;
+  }
+  if ((g->pressed & g->reloadMask & ~kA) || g->reloadRequest) {
+    in->value = -1;
+    g_SoundTest.reloaded[g->player == 2 ? 1 : 0] = 1;
+  }
+}
+
+void Opm_SoundTestStep() {
+  SoundTestState& s = g_SoundTest;
+  const OptionInput& in = g_OptionState.combined;
+  if (in.decide == 1) {
+    if (s.cursor == 0) {
+      Opm_SoundTestPlay();
+    } else {
+      Opm_SoundTestExit();
+      return;
+    }
+  } else if (in.decide == -1) {
+    stopSoundTestMusic();
+  }
+  if (in.line > 0) s.cursor = 1;
+  if (in.line < 0) s.cursor = 0;
+  if (s.turn != 0) {
+    s.ringAngle = static_cast<int16_t>(s.ringAngle + s.turn * kRingTurnStep);
+    if (s.turn * s.ringAngle > kRingTurnEnd) {
+      s.ringAngle = 0;
+      for (uint8_t& slot : s.slots) slot = static_cast<uint8_t>((slot + s.turn + kSoundTestItems) % kSoundTestItems);
+      s.turn = 0;
+    }
+  } else if (in.value != 0) {
+    // A shot on a button runs it; any other turns the ring.
+    bool button = false;
+    for (const GunContext& g : g_GunContexts) {
+      if (!g.shot) continue;
+      if (inside(kPlayBox, g.aimX, g.aimY)) {
+        s.cursor = 0;
+        Opm_SoundTestPlay();
+        button = true;
+        break;
+      }
+      if (inside(kExitBox, g.aimX, g.aimY)) {
+        s.cursor = 1;
+        Opm_SoundTestExit();
+        return;
+      }
+    }
+    if (!button) s.turn = static_cast<int8_t>(in.value > 0 ? 1 : -1);
+  }
+  Opm_DrawSoundTest();
+  Gun_DrawSights();
+  for (int p = 0; p < 2; ++p) {
+    if (g_GunContexts[p].shot) Wave_Request(kSoundShot);
+    if (s.reloaded[p]) Wave_Request(kSoundReloadClick);
+    s.reloaded[p] = 0;
+  }
+}
+
+void Opm_SoundTestPlay() {
+  SoundTestState& s = g_SoundTest;
+  int item = 0;
+  while (item < kSoundTestItems - 1 && s.slots[item] != 0) ++item;
+  const uint8_t track = static_cast<uint8_t>(item + kFirstTrack);
+  if (s.playing == track) {
+    stopSoundTestMusic();
+    return;
+  }
+  s.playing = track;
+  Music_PlayTrack(track, 15);
+}
+
+void Opm_SoundTestExit() {
+  Dd_Blank();
+  Bgp_LoadPaletteBank(2, 1);
+  Vreg_SetColorOffsetEnable(2);
+  Vreg_SetColorOffset(-80, -80, -80);
+  if (g_SoundTest.playing) stopSoundTestMusic();
+  OptionState& o = g_OptionState;
+  o.handlers[0] = Opm_PadInput;
+  o.handlers[1] = Opm_MouseInput;
+  o.handlers[2] = Opm_GunInput;
+  g_GameMode = kOpmMainSetup;
+}
+
+void Opm_DrawSoundTest() {
+  const SoundTestState& s = g_SoundTest;
+  namespace cl = content::lorvantis;
+  // The ring's own view: the base view's axes at a scale of 160, its centre the near
+  // distance and 1,368 units ahead.
+  Mst_Push();
+  const AffineMatrix ringView = {{-160, 0, 0, 0, -160, 0, 0, 0, 160, 0, 0, 0}};
+  Mst_Load(&ringView);
+  Mst_Translate(0, 0, (g_Projection.nearDistance + 1368.0f) * 0.00625f);
+  for (int i = 0; i < kSoundTestItems; ++i) {
+    const ModelHeader* model = Ldr_Model(cl::kSoundTestItemModel + static_cast<uint32_t>(i));
+    if (!model || model->polygonCount == 0) continue;
+    // The disc in front is lit.
+    const_cast<PolygonAttribute*>(model->attributes)[0].colour = s.slots[i] == 0 ? kItemInFront : kItemBehind;
+    float x, z;
+    ringPlace(s.slots[i], s.ringAngle, &x, &z);
+    Mst_Push();
+    Mst_Translate(x, 0, z);
+    Mst_Scale(5.5625f, 5.5625f, 1.0f);
+    P3d_DrawModel(model);
+    Mst_Pop();
+  }
+  if (s.playing >= kFirstTrack && s.playing < kFirstTrack + kSoundTestItems) {
+    if (const ModelHeader* marker = Ldr_Model(cl::kSoundTestMarkerModel)) {
+      float x, z;
+      ringPlace(s.slots[s.playing - kFirstTrack], s.ringAngle, &x, &z);
+      Mst_Push();
+      Mst_Translate(x, 0, z);
+      Mst_Scale(5.0f, 5.0f, 8.0f);
+      P3d_DrawModel(marker);
+      Mst_Pop();
+    }
+  }
+  Mst_Pop();
+  drawScreenSprite(kTitleSprite, 0, kTitleY);
+  drawScreenSprite(s.playing ? kStopSprite : kPlaySprite, kPlayX, kSoundButtonY);
+  drawScreenSprite(kExitSprite, kExitX, kSoundButtonY);
+  drawScreenSprite(kFrameSprite, s.cursor == 0 ? kPlayX : kExitX, kSoundButtonY);
 }
 
 // --- OPTION PLUS ---------------------------------------------------------------------------------------------

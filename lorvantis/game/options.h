@@ -52,8 +52,24 @@ struct OptionState {
   // The input handlers by device kind: pad, mouse, light gun.
   OptionInputHandler handlers[3];
   uint8_t spriteLanguage;  // the option sprite table in force (0 Japanese, 1 English)
+  uint32_t optionFileBytes;  // what OPTION.BIN gave
 };
 extern OptionState g_OptionState;
+
+// patrolnv's SOUND TEST page: a ring of 15 items, one per CD track (item i plays track
+// i + 2), turned by the player; the item in front (slot 0) plays with PLAY, and EXIT
+// leaves for the main page.
+constexpr int kSoundTestItems = 15;
+struct SoundTestState {
+  int16_t ringAngle;     // of the turn under way
+  int8_t turn;           // 0 still, +1 or -1 while the ring turns
+  uint8_t slots[kSoundTestItems];  // each item's place on the ring, 0 in front
+  uint8_t playing;       // the CD track playing, 0 none
+  uint8_t cursor;        // the button chosen: 0 PLAY, 1 EXIT
+  int16_t mouseX, mouseY;  // the mouse's movement summed on each axis
+  uint8_t reloaded[2];   // a light gun reloaded in this frame (its sound is asked for)
+};
+extern SoundTestState g_SoundTest;
 
 // The texts of the pages.
 extern const char* const kDifficultyNames[9];
@@ -75,6 +91,16 @@ void Opm_ScreenTables();
 void Opm_MainSetup();
 void Opm_MainStep();
 void Opm_DrawMain();
+void Opm_SoundTestSetup();
+void Opm_SoundTestStep();
+void Opm_SoundTestPadInput(GunContext* gun, OptionInput* input);
+void Opm_SoundTestMouseInput(GunContext* gun, OptionInput* input);
+void Opm_SoundTestGunInput(GunContext* gun, OptionInput* input);
+// The buttons: PLAY plays the item in front looped, or stops it when it is the one
+// playing; EXIT goes back to the main page.
+void Opm_SoundTestPlay();
+void Opm_SoundTestExit();
+void Opm_DrawSoundTest();
 void Opm_PlusSetup();
 void Opm_PlusStep();
 void Opm_DrawPlus();

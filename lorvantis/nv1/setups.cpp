@@ -142,6 +142,8 @@ alignas(4) uint8_t g_NvPatternArea[kNvPatternBytes];
 uint16_t g_NvScrollPages[kNvScrollPages][64 * 64];
 uint16_t g_NvOverTile[64];
 alignas(4) uint8_t g_NvSky[kNvSkyBytes];
+uint16_t g_NvBackdropCells[kNvBackdropCells * 64];
+uint16_t g_NvBackdropMap[64 * 64];
 
 const void* const kNvSkyMapTable[16] = {
     g_NvSky + 0,     g_NvSky + 8192,  g_NvSky + 0,     g_NvSky + 8192,
@@ -332,11 +334,16 @@ void Nvs_ConvertSky(int32_t dataSet) {
   std::memset(offsets, 0xFF, sizeof offsets);
   uint32_t used = 0;
   constexpr uint32_t kSkyMapSide = 128;
+  constexpr uint32_t kSkyMapBytes = 4 * kSkyMapSide * kSkyMapSide;
+  constexpr uint32_t kSkyCellOffsetMask = 0x1FFFFF;
+  static_assert(kSkyMapBytes + kSkyCellOffsetMask + 64 <= sizeof g_SkyArea, "every cell an entry names is read inside the area");
   for (uint32_t cy = 0; cy < kSkyMapSide; ++cy) {
     for (uint32_t cx = 0; cx < kSkyMapSide; ++cx) {
+      // An entry is the byte offset of its cell in the cells that follow the map (the
+      // 21 bits the sky spans of the other build read).
       uint32_t offset;
       std::memcpy(&offset, g_SkyArea + 4 * (cy * kSkyMapSide + cx), 4);
-      offset &= kSkyAreaBytes - 1;
+      offset &= kSkyCellOffsetMask;
       uint32_t slot = (offset / 64 * 2654435761u) % kSlots;
       while (offsets[slot] != 0xFFFFFFFF && offsets[slot] != offset) slot = (slot + 1) % kSlots;
       uint16_t number = 0;
@@ -346,7 +353,7 @@ void Nvs_ConvertSky(int32_t dataSet) {
         number = static_cast<uint16_t>(used++);
         offsets[slot] = offset;
         numbers[slot] = number;
-        for (int i = 0; i < 64; ++i) cells[number * 64 + i] = colourOf(g_SkyArea[offset + i]);
+        for (int i = 0; i < 64; ++i) cells[number * 64 + i] = colourOf(g_SkyArea[kSkyMapBytes + offset + i]);
       }
       // Quarter q = 2 x (row half) + column half, each a 64 x 64 map page.
       const uint32_t q = 2 * (cy / 64) + cx / 64;
@@ -511,19 +518,50 @@ void Nvs_ScenePictureB(int32_t type) {
   }
 }
 
+void Nvs_BackdropPlane1(int32_t texture) {
+  if (texture < 0 || texture >= kNvScrollPages) return;
+  const PlaneTextureSpot& spot = kPlaneTextureSpots[texture];
+  if (spot.width <= 64 && spot.height <= 64) {
+    // A small backdrop repeats over its 64 x 64 page as it repeats in the other build.
+    Nvbg_SetPlane1Data(g_NvScrollPages[texture]);
+    Nvbg_SetPlane1Map(nullptr);
+    return;
+  }
+  // A taller or wider one as 8 x 8 cells on a 64 x 64 map (512 x 512 texels), each
+  // distinct cell once.
+  const int32_t w = spot.width, h = spot.height;
+  uint16_t cell[64];
+  uint32_t used = 0;
+  for (int cy = 0; cy < 64; ++cy) {
+    for (int cx = 0; cx < 64; ++cx) {
+      for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 8; ++x) {
+          const uint64_t at = spot.offset8 + uint64_t((cy * 8 + y) % h) * w + uint64_t((cx * 8 + x) % w);
+          cell[y * 8 + x] = textureTexel(texture, at < kStageScrollAreaBytes ? g_StageScrollArea[at] : 0);
+        }
+      }
+      uint32_t n = 0;
+      while (n < used && std::memcmp(&g_NvBackdropCells[n * 64], cell, sizeof cell) != 0) ++n;
+      if (n == used && used < kNvBackdropCells) std::memcpy(&g_NvBackdropCells[used++ * 64], cell, sizeof cell);
+      g_NvBackdropMap[cy * 64 + cx] = static_cast<uint16_t>((n < used ? n : 0) * 32);
+    }
+  }
+  Nvbg_SetPlane1Data(g_NvBackdropCells);
+  Nvbg_SetPlane1Map(g_NvBackdropMap);
+}
+
 void Nvs_ScrollPlaneBackdrop(int32_t stage) {
   // The pages of the scroll set just read, then the plane-1 fall-back of rotation types
-  // 2 and 3: the paving (stages 1 and 4) or the water (stage 3), as bitmaps.
+  // 2 and 3: the backdrop texture the other build shows beyond the plane's pages (the
+  // sea of the first stage and the attract, the third stage's night).
   Nvs_ConvertScrollSet();
   switch (stage) {
     case 0:
     case 3:
-      Nvbg_SetPlane1Data(g_NvScrollPages[1]);
-      Nvbg_SetPlane1Map(nullptr);
+      Nvs_BackdropPlane1(2);
       break;
     case 2:
-      Nvbg_SetPlane1Data(g_NvScrollPages[2]);
-      Nvbg_SetPlane1Map(nullptr);
+      Nvs_BackdropPlane1(7);
       break;
     default:
       break;

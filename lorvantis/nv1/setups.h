@@ -90,6 +90,15 @@ extern uint16_t g_NvOverTile[64];
 constexpr uint32_t kNvSkyCells = 2048;
 constexpr uint32_t kNvSkyBytes = 32768 + kNvSkyCells * 128;
 extern uint8_t g_NvSky[kNvSkyBytes];
+// The plane-1 fall-back of a backdrop texture taller or wider than a page: its
+// distinct 8 x 8 cells (at most kNvBackdropCells; more show the first) and the 64 x 64
+// map of them (an entry is the cell number x 32).
+constexpr uint32_t kNvBackdropCells = 256;
+extern uint16_t g_NvBackdropCells[kNvBackdropCells * 64];
+extern uint16_t g_NvBackdropMap[64 * 64];
+// The plane-1 fall-back pointers from stage texture `texture` of the converted scroll
+// set: its page when it fits one, else its cells on the map above.
+void Nvs_BackdropPlane1(int32_t texture);
 // Converts the stage's scroll set (g_StageScrollArea) into g_NvScrollPages and the
 // over tile; converts the sky set (g_SkyArea) of data set `dataSet` into g_NvSky.
 void Nvs_ConvertScrollSet();

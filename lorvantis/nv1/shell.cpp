@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "content/lorvantis/object_data.h"
 #include "lorvantis/front/game.h"
 #include "lorvantis/front/loop.h"
 #include "lorvantis/front/peripheral.h"
@@ -626,6 +627,7 @@ int Shell_WinMain(HINSTANCE instance, HINSTANCE previous, char*, int show) {
   if (!accelerators) MessageBoxA(g_MainWindow, "Accelerator Error", "", MB_OK);
   Nv_SetScreenSizes(352, 240, 640, 400);
   g_GameBuild = kBuildPatrolNv;
+  content::lorvantis::g_ObjectTables = &content::lorvantis::nvObjectTables();
   Nvs_InstallScreenSetups();
   keepSavedSettings();
   Loop_Startup();

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -46,7 +47,17 @@ TEST(TextureSets, EveryTextureOfTheGeneratedDataSetIsInStepsOfEightTexels) {
     const std::string index = readFile(entry.path().string());
     ASSERT_GE(index.size(), 4u);
     const uint32_t count = le(index, 0, 4);
-    ASSERT_EQ(index.size(), 4 + count * static_cast<size_t>(cl::kTextureIndexEntryBytes));
+    const size_t entries = 4 + count * static_cast<size_t>(cl::kTextureIndexEntryBytes);
+    ASSERT_GE(index.size(), entries);
+    // Behind the entries the set's 8-bit texels, as its texel file holds them (the
+    // NV1 build reads them from here); the sets without a texel file hold none.
+    static const std::map<std::string, std::string> kTexels = {
+        {"TEXSEL.BIN", "SEL.TEX"},   {"TEXORG.BIN", "ORG.TEX"},   {"TEXNAME.BIN", "NAME.TEX"},
+        {"TEXSTG1.BIN", "STG1.TEX"}, {"TEXSTG2.BIN", "STG2.TEX"}, {"TEXSTG3.BIN", "STG3.TEX"},
+        {"TEXADV1.BIN", "ADV1.TEX"}, {"TEXADV2.BIN", "ADV2.TEX"}, {"TEXADVE.BIN", "ADV2.TEX"},
+        {"TEXENDC.BIN", "END1.TEX"}, {"TEXSKAR.BIN", "STG3.TEX"}};
+    const auto texels = kTexels.find(name);
+    EXPECT_EQ(index.substr(entries), texels == kTexels.end() ? "" : readFile(data.file(texels->second)));
     for (uint32_t k = 0; k < count; ++k) {
       const size_t at = 4 + k * cl::kTextureIndexEntryBytes;
       const uint32_t number = le(index, at, 2);

@@ -19,6 +19,9 @@
 // Room: a list's faces beyond its record or row room, FloorList entries beyond
 // its room, and models of more than 256 vertices are dropped (the room of each
 // area is given below); a full depth slice drops its further faces.
+//
+// The pipeline lives in geometry.cpp, the floor in floor.cpp, the lights and the
+// "Original" shading in lights.cpp.
 #pragma once
 
 #include <cstdint>

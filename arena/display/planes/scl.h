@@ -19,6 +19,10 @@
 // Of all this the PC frame reads only the plane-8 scroll in the image (0x80,
 // 0x84), the plane-4 cell map at PlaneMemory + 0x10000 with its patterns, and
 // ColorRam; the rest is kept so that the translated code finds what it wrote.
+//
+// The library lives in three files: the images, the shadows and their commit in
+// scl_shadow.cpp, the screen configuration in scl_config.cpp, the rotating
+// plane in scl_rotation.cpp.
 #pragma once
 
 #include <cstdint>

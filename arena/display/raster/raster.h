@@ -20,6 +20,10 @@
 //     texture coordinates become texel indices by an arithmetic shift right by 16.
 //   - Both end rows and both end columns of a polygon are drawn (no fill rule, no
 //     sub-pixel correction).
+//
+// The routines live by kind: the back buffer and the gates in backbuffer.cpp,
+// polygons in flat_raster.cpp, images, stencils and row fills in
+// image_raster.cpp, textured quads in texquad_raster.cpp.
 #pragma once
 
 #include <cstdint>

@@ -11,6 +11,9 @@
 //
 // ColorRam is a console memory image like WorkRam: colour entry n (console
 // byte 2n) is the 16-bit item at image offset 2n XOR 2 (ConRd16/ConWr16).
+//
+// Built in chars.cpp; the colour-RAM palettes and the stage palette table in
+// char_palettes.cpp.
 #pragma once
 
 #include <cstdint>

@@ -13,6 +13,9 @@
 //
 // All drawing goes through the gates of raster.h, so nothing is drawn while
 // g_DrawThisFrame is 0; the conversions are memory work and always run.
+//
+// Built in gfx2d.cpp; the flat floor's ring and colour tables in
+// floor_colours.cpp.
 #pragma once
 
 #include <array>

@@ -4,6 +4,9 @@
 // by Spr_EndFrame with the emulated vertical-blank work, the PC overlays and the
 // frame-yield flag), and the select screen's defined sprites drawn from the
 // images of SELECT.BIN.
+//
+// Built in sprites.cpp; the select screen's sprite definitions in
+// sprite_definitions.cpp.
 #pragma once
 
 #include <array>

@@ -50,14 +50,14 @@ class ActionsTest : public testing::FighterTest {
     moves_->set(kOwnJump, own);
     moves_->set(kStep, MoveOf(14, fgt::kStCarryRoot));
     moves_->set(kRunStart, MoveOf(12, fgt::kStCarryRoot));
-    moves_->set(kTurn, MoveOf(12, 0x40));
+    moves_->set(kTurn, MoveOf(12, fgt::kStTurnNext));
     moves_->set(kCrouchDown, MoveOf(8, fgt::kStCrouching | fgt::kStWindowPassed));
     moves_->set(kCrouch, MoveOf(40, fgt::kStCrouching));
     moves_->set(kBackWalk, MoveOf(24, fgt::kStCarryRoot));
-    MoveRecordDesc punch = MoveOf(18, 0x2001);
+    MoveRecordDesc punch = MoveOf(18, fgt::kStAttacking | fgt::kStAttackRunning);
     punch.fields[0] = {3, 7, 12};
     moves_->set(kPunch, punch);
-    MoveRecordDesc thr = MoveOf(50, 0x1);
+    MoveRecordDesc thr = MoveOf(50, fgt::kStAttackRunning);
     content::arena::ThrowData t;
     t.thrownMove = 600;
     t.damage = 33;
@@ -218,7 +218,7 @@ TEST_F(ActionsTest, AirborneAttacksAndTheSecondJump) {
   request(f, 0x130000 | kPunch);
   DispatchRequest(f);
   EXPECT_EQ(MoveNumber(f), kPunch);
-  EXPECT_TRUE(TestF32(f, fgt::kState, 0x1));
+  EXPECT_TRUE(TestF32(f, fgt::kState, fgt::kStAttackRunning));
   // With the landing-byte flag no move starts: the start frame comes from field 2.
   StartMove(f, kJump);
   SetF32(f, fgt::kState, fgt::kStJump);
@@ -402,13 +402,13 @@ TEST_F(ActionsTest, TheArmedFollowUpStartsAtItsFrame) {
 TEST_F(ActionsTest, TheFrameClampHoldsAnAnchoredMove) {
   uint8_t* f = p1();
   StartMove(f, kJump);  // landing frame 40, clamp floor 20
-  SetF32(f, fgt::kStatus, fgt::kSuAnchored | fgt::kSuRising);
+  SetF32(f, fgt::kStatus, fgt::kSuAnchored | fgt::kSuLaunched);
   SetFS32(f, fgt::kVelY, -1);
   SetF16(f, fgt::kFramesToLanding, 30);  // L = 11
   SetFS32(f, fgt::kFrame, 25);
   ActionFrame(f);
   EXPECT_EQ(MoveFrame(f), 25);  // advanced, then held
-  EXPECT_FALSE(TestF32(f, fgt::kStatus, fgt::kSuRising));
+  EXPECT_FALSE(TestF32(f, fgt::kStatus, fgt::kSuLaunched));
   SetFS32(f, fgt::kFrame, 8);
   ActionFrame(f);
   EXPECT_EQ(MoveFrame(f), 9);  // within L: runs
@@ -564,7 +564,7 @@ TEST_F(ActionsTest, EvasionTimedAgainstTheAttack) {
 
 TEST_F(ActionsTest, CancelRunsTheMoveBackward) {
   uint8_t* f = p1();
-  MoveRecordDesc d = MoveOf(20, 0x1);
+  MoveRecordDesc d = MoveOf(20, fgt::kStAttackRunning);
   d.fields[7] = {0, 4};  // the cancel floor
   moves_->set(540, d);
   StartMove(f, 540);
@@ -578,7 +578,7 @@ TEST_F(ActionsTest, CancelRunsTheMoveBackward) {
   EXPECT_EQ(shown, (std::vector<int>{8, 7, 6, 5}));
   EXPECT_EQ(CurrentAction(f), 0u);
   EXPECT_EQ(MoveNumber(f), 0u);
-  EXPECT_FALSE(TestF32(f, fgt::kState, 0x1));
+  EXPECT_FALSE(TestF32(f, fgt::kState, fgt::kStAttackRunning));
 }
 
 }  // namespace

@@ -136,7 +136,7 @@ TEST_F(CommandTest, AFailedSlotThrowTurnsThePositionChecksOff) {
   SetF8(p1(), fgt::kCheckDelay, 0);
   play({"-", "F", "F+P"}, false);
   EXPECT_EQ(F8(p1(), fgt::kCheckDelay), 5);
-  SetF32(p1(), fgt::kSituation, 0x10000000);
+  SetF32(p1(), fgt::kSituation, situation::kPositionAttack);
   for (int i = 0; i < 12; ++i) frame(0);  // no dash from the press before
   EXPECT_EQ(play({"-", "F", "F+P"}, false), N(280));
 }

@@ -277,7 +277,7 @@ TEST_F(FollowUpTest, GettingUpByTheButtonOrDirection) {
   // While bit 0x10000 of the move state is set nothing is chosen.
   SetUp();
   SetF32(p1(), fgt::kAction, Command(kActRise));
-  OrF32(p1(), fgt::kState, 0x10000);
+  OrF32(p1(), fgt::kState, fgt::kStEndAtLanding);
   EXPECT_EQ(press("G"), 0u);
 }
 

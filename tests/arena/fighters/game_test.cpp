@@ -4,10 +4,10 @@
 // move numbers, and looks into the draw lists of every frame for both fighters'
 // faces.
 //
-// The match flow is not there yet: a main-mode table of the test's own enters
+// The test leaves the match flow out: a main-mode table of the test's own enters
 // the fight state, and the parts of the fight the fighter body does not own (the
 // player control's pad reading and the fighter drawing task) are task routines of
-// this test.
+// this test, so that the fighters alone decide what the frames show.
 #include <gtest/gtest.h>
 #include <unistd.h>
 

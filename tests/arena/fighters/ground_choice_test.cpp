@@ -8,6 +8,7 @@
 #include "arena/fighters/control.h"
 #include "arena/fighters/moves.h"
 #include "arena/fighters/record.h"
+#include "arena/fighters/situation.h"
 #include "arena/fighters/select_move.h"
 #include "content/arena/moveset.h"
 #include "tests/arena/fighters/control_fixture.h"
@@ -46,7 +47,7 @@ class GroundChoiceTest : public testing::ControlTest {
 
 void close(uint8_t* f, uint8_t*) { SetFS32(f, fgt::kDistance, 0x18000); }
 void justFar(uint8_t* f, uint8_t*) { SetFS32(f, fgt::kDistance, 0x18001); }
-void facingAway(uint8_t* f, uint8_t*) { SetF32(f, fgt::kSituation, 0x40000000); }
+void facingAway(uint8_t* f, uint8_t*) { SetF32(f, fgt::kSituation, situation::kOpponentBehind); }
 void crouched(uint8_t* f, uint8_t*) { SetF32(f, fgt::kState, fgt::kStCrouching); }
 void classOne(uint8_t* f, uint8_t*) { SetF8(f, fgt::kMoveClass, 1); }
 void classTwo(uint8_t* f, uint8_t*) { SetF8(f, fgt::kMoveClass, 2); }
@@ -113,25 +114,35 @@ TEST_F(GroundChoiceTest, TheMirroredWalkIsPlayedOnceThenTheWalk) {
 TEST_F(GroundChoiceTest, ThrowsAndReversalsFromThePosition) {
   const Case cases[] = {
       // (Back pressed 5 frames before: too late for the back-punch command of slot 34.)
-      {"a position throw after a back press", {"L", "-", "-", "-", "-", "P"},
-       [](uint8_t* f, uint8_t*) { SetF32(f, fgt::kSituation, 0x10000000); }, kThrow + EntryMove(126)},
-      {"the low-position throw", {"L", "-", "-", "-", "-", "P"},
+      {"a position throw after a back press",
+       {"L", "-", "-", "-", "-", "P"},
+       [](uint8_t* f, uint8_t*) { SetF32(f, fgt::kSituation, situation::kPositionAttack); },
+       kThrow + EntryMove(126)},
+      {"the low-position throw",
+       {"L", "-", "-", "-", "-", "P"},
        [](uint8_t* f, uint8_t*) {
-         SetF32(f, fgt::kSituation, 0x10000000);
+         SetF32(f, fgt::kSituation, situation::kPositionAttack);
          SetF8(f, fgt::kPositionKind, 2);
        },
        kThrow + EntryMove(106)},
-      {"no back press: the punch", {"P"}, [](uint8_t* f, uint8_t*) { SetF32(f, fgt::kSituation, 0x10000000); },
+      {"no back press: the punch",
+       {"P"},
+       [](uint8_t* f, uint8_t*) { SetF32(f, fgt::kSituation, situation::kPositionAttack); },
        EntryMove(3)},
-      {"behind the opponent in a step", {"P"},
+      {"behind the opponent in a step",
+       {"P"},
        [](uint8_t* f, uint8_t*) {
-         SetF32(f, fgt::kSituation, 0x30000000);
+         SetF32(f, fgt::kSituation, situation::kBehindOpponent | situation::kPositionAttack);
          SetF8(f, fgt::kMoveClass, 1);
        },
        kThrow + EntryMove(128)},
-      {"a reversal chance after a back press", {"L", "-", "P"},
-       [](uint8_t* f, uint8_t*) { SetF32(f, fgt::kSituation, 0x02000000); }, 0x260322},
-      {"the low reversal", {"L", "-", "P"}, [](uint8_t* f, uint8_t*) { SetF32(f, fgt::kSituation, 0x01000000); },
+      {"a reversal chance after a back press",
+       {"L", "-", "P"},
+       [](uint8_t* f, uint8_t*) { SetF32(f, fgt::kSituation, situation::kReversalHigh); },
+       0x260322},
+      {"the low reversal",
+       {"L", "-", "P"},
+       [](uint8_t* f, uint8_t*) { SetF32(f, fgt::kSituation, situation::kReversalLow); },
        0x26035C},
   };
   for (const Case& c : cases) run(c);
@@ -171,7 +182,7 @@ TEST_F(GroundChoiceTest, TheCrouchingChoices) {
       {"a low throw from the crouching step", {"D", "D+P"},
        [](uint8_t* f, uint8_t*) {
          classTwo(f, nullptr);
-         SetF32(f, fgt::kSituation, 0x10000000);
+         SetF32(f, fgt::kSituation, situation::kPositionAttack);
          SetF8(f, fgt::kPositionKind, 0);
        },
        kThrow + EntryMove(129)},

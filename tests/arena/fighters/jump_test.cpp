@@ -56,7 +56,7 @@ TEST_F(JumpTest, AStraightJumpLaunchesSoThatItComesDownAfterItsTime) {
   EXPECT_EQ(VelY(p1()), (0x2CA * 37) / 2);  // from root height 0 to landing height 0
   EXPECT_EQ(VelX(p1()), 0);
   EXPECT_TRUE(TestF32(p1(), fgt::kStatus, fgt::kSuAnchored));
-  EXPECT_TRUE(TestF32(p1(), fgt::kStatus, fgt::kSuRising));
+  EXPECT_TRUE(TestF32(p1(), fgt::kStatus, fgt::kSuLaunched));
   EXPECT_TRUE(TestF32(p1(), fgt::kState, fgt::kStAirborne));
   EXPECT_FALSE(TestF32(p1(), fgt::kState, fgt::kStWindUp));
   // The flight: velocity y falls by the round gravity per frame and comes back
@@ -116,7 +116,7 @@ TEST_F(JumpTest, TheJumpDistanceIsCutByTheRoomAndAnOpponentGettingUp) {
     SetFS32(p1(), fgt::kFreeBehind, c.behind);
     SetFS32(p1(), fgt::kDistance, c.distance);
     SetF32(p1(), fgt::kSituation, c.opponentBehind ? 0x40000000 : 0);
-    if (c.opponentRising) OrF32(p2(), fgt::kState, 0x04000000);
+    if (c.opponentRising) OrF32(p2(), fgt::kState, fgt::kStLying);
     jumpToTakeOff(c.word, c.jumpTime);
     ASSERT_EQ(SubState(p1()), 2);
     int32_t dir = CommandIndex(c.word) == kActBJump ? -0x10000 : 0x10000;

@@ -3,12 +3,15 @@
 // fighters' own tasks (the control tasks with their set-up from the select
 // result, the action and update tasks); only the match flow's main modes are
 // the double's: mode 0 loads both fighters (player 1 RNK, player 2 HOL, both
-// human) from the data set in the current folder and starts the fight's rows,
-// mode 11 watches. In the platform log:
+// human, unless DOUBLE_FIGHTERS names the two characters as "7,2") from the
+// data set in the current folder and starts the fight's rows, mode 11 watches.
+// In the platform log:
 //   double-move pass=N move=M action=A x=X distance=D
 //                                        player 1's move whenever it changes
 //   double-move2 ...                     the same for player 2
 //   double passes=N                      at exit
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <string>
 
@@ -38,12 +41,23 @@ uint32_t g_lastMove[2] = {0, 0};
 // their files loaded and laid out, the round's words, the rows of the fight.
 void enterFight() {
   g_PresentEnabled = 1;
-  SetRam16(wram::kSelectResult, kCharacter1);
-  SetRam16(wram::kSelectResult + 2, kCharacter2);
+  int characters[2] = {kCharacter1, kCharacter2};
+  if (const char* named = std::getenv("DOUBLE_FIGHTERS")) {
+    int a = 0, b = 0;
+    if (std::sscanf(named, "%d,%d", &a, &b) == 2 && a >= 0 && a <= 8 && b >= 0 && b <= 8) {
+      characters[0] = a;
+      characters[1] = b;
+    }
+  }
+  SetRam16(wram::kSelectResult, static_cast<uint16_t>(characters[0]));
+  SetRam16(wram::kSelectResult + 2, static_cast<uint16_t>(characters[1]));
   SetRam8(wram::kComputerFlags, 0);
   SetRam8(wram::kComputerFlags + 1, 0);
   SetRam8(wram::kStageNumber, 1);
   Fgt_SetCharacterIds();
+  // Some life, as a round's start gives: a throw's landing takes it, and a
+  // fighter left with none is knocked out.
+  for (int p = 0; p < 2; ++p) SetFS32(FighterOf(p), fgt::kLife, 100);
   Fgt_SetColourVariants();
   Ld_SetFighterSlots(CharacterId(FighterP1()), 0, CharacterId(FighterP2()), 0);
   Ld_LoadCommonMotions();

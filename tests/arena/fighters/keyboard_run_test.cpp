@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -28,11 +29,12 @@ class KeyboardRun : public ::testing::Test {
     std::string error;
     ASSERT_TRUE(content::arena::writeDataSet(game_->path(), &error)) << error;
   }
-  RunResult play(const std::string& script, int frames) {
+  RunResult play(const std::string& script, int frames, const std::string& fighters = "") {
     const std::string program = game_->file("arena");
     writeFile(program, readFile(binPath("arena_fighters_keyboard_double")));
     chmod(program.c_str(), 0755);
     writeFile(game_->file("input"), script);
+    std::remove(game_->file("log").c_str());  // the log of this run only
     RunOptions o;
     o.cwd = game_->path();
     o.timeoutSeconds = 120;
@@ -41,7 +43,8 @@ class KeyboardRun : public ::testing::Test {
              {"PLAT_FRAMES", std::to_string(frames)},
              {"PLAT_INPUT", game_->file("input")},
              {"PLAT_LOG", game_->file("log")}};
-    o.unsetEnv = {"PLAT_FAIL", "PLAT_CAPTURE"};
+    o.unsetEnv = {"PLAT_FAIL", "PLAT_CAPTURE", "DOUBLE_FIGHTERS"};
+    if (!fighters.empty()) o.env["DOUBLE_FIGHTERS"] = fighters;
     return run(program, {program}, o);
   }
   // A player's moves in the order they started, from the log.
@@ -113,6 +116,90 @@ TEST_F(KeyboardRun, ATapBackAndPunchCloseUpThrowsTheOpponent) {
   EXPECT_TRUE(started(806)) << "moves: " << ::testing::PrintToString(moves());
   EXPECT_TRUE(started(static_cast<unsigned>(content::arena::mv::kThrownOver), 1))
       << "player 2: " << ::testing::PrintToString(moves(1));
+}
+
+// VUN (character 7) walked up close: forward twice and Punch with Kick is its
+// slam throw, which goes on by itself into its stomp.
+TEST_F(KeyboardRun, VunsSlamGoesOnIntoItsStompWithNoMoreKeys) {
+  RunResult r = play(
+      "f40  keydown D\n"
+      "f130 keyup   D\n"
+      "f136 keydown D\n"
+      "f137 keyup   D\n"
+      "f139 keydown D\n"
+      "f140 keydown G\n"
+      "f140 keydown H\n"
+      "f143 keyup   G\n"
+      "f143 keyup   H\n"
+      "f143 keyup   D\n",
+      300, "7,2");
+  ASSERT_FALSE(r.timedOut);
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const std::vector<unsigned> m = moves();
+  const auto slam = std::find(m.begin(), m.end(), 804u);
+  ASSERT_NE(slam, m.end()) << "moves: " << ::testing::PrintToString(m);
+  ASSERT_NE(slam + 1, m.end());
+  EXPECT_EQ(slam[1], static_cast<unsigned>(content::arena::mv::kSlamFinish)) << ::testing::PrintToString(m);
+}
+
+// A short hop up and back with Kick is OSK's back flip, whose landing follows up with its
+// spinning kick; RNK's move list has no such entry.
+TEST_F(KeyboardRun, AJumpBackWithKickIsOsksBackFlipAndItsKick) {
+  const std::string script =
+      "f60 keydown W\n"
+      "f60 keydown A\n"
+      "f61 keydown H\n"
+      "f63 keyup   H\n"
+      "f63 keyup   W\n"
+      "f63 keyup   A\n";
+  for (const char* fighters : {"6,2", "0,2"}) {
+    SCOPED_TRACE(fighters);
+    RunResult r = play(script, 200, fighters);
+    ASSERT_FALSE(r.timedOut);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::vector<unsigned> m = moves();
+    const auto flip = std::find(m.begin(), m.end(), static_cast<unsigned>(content::arena::mv::kBackFlip));
+    if (fighters[0] == '6') {
+      ASSERT_NE(flip, m.end()) << "moves: " << ::testing::PrintToString(m);
+      ASSERT_NE(flip + 1, m.end());
+      EXPECT_EQ(flip[1], static_cast<unsigned>(content::arena::mv::kBackFlipKick)) << ::testing::PrintToString(m);
+    } else {
+      EXPECT_EQ(flip, m.end()) << "moves: " << ::testing::PrintToString(m);
+    }
+  }
+}
+
+// Player 1 (RNK) walked up to HOL; HOL's back twice and Punch (its keys: the
+// arrows, End) is its standing hold. Punch pressed by player 1 every other
+// frame breaks it: both take their way out; with no presses
+// the hold's damage lands. Either way player 1 ends in its stance.
+TEST_F(KeyboardRun, MashingBreaksHolsHold) {
+  const std::string script =
+      "f40  keydown D\n"
+      "f130 keyup   D\n"
+      "f140 keydown RIGHT\n"
+      "f141 keyup   RIGHT\n"
+      "f143 keydown RIGHT\n"
+      "f144 keyup   RIGHT\n"
+      "f145 keydown END\n"
+      "f148 keyup   END\n";
+  std::string mash;
+  for (int f = 148; f < 192; f += 2) mash += "f" + std::to_string(f) + " key G\n";
+  namespace mv = content::arena::mv;
+  for (bool mashing : {true, false}) {
+    SCOPED_TRACE(mashing ? "mashing" : "still");
+    RunResult r = play(script + (mashing ? mash : ""), 300);
+    ASSERT_FALSE(r.timedOut);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::vector<unsigned> m1 = moves(), m2 = moves(1);
+    ASSERT_TRUE(started(760, 1)) << "player 2: " << ::testing::PrintToString(m2);
+    const auto held = std::find(m1.begin(), m1.end(), static_cast<unsigned>(mv::kHeldStanding));
+    ASSERT_NE(held, m1.end()) << "player 1: " << ::testing::PrintToString(m1);
+    ASSERT_NE(held + 1, m1.end());
+    EXPECT_EQ(held[1] == static_cast<unsigned>(mv::kHoldBreak), mashing) << ::testing::PrintToString(m1);
+    EXPECT_EQ(started(static_cast<unsigned>(mv::kHoldShovedOff), 1), mashing) << ::testing::PrintToString(m2);
+    EXPECT_EQ(m1.back(), static_cast<unsigned>(content::arena::mv::kOwnMoves[0][0])) << ::testing::PrintToString(m1);
+  }
 }
 
 }  // namespace

@@ -97,7 +97,7 @@ TEST_F(MovesTest, FieldPointerSkipsThePresentFieldsBelow) {
 }
 
 TEST_F(MovesTest, StartingAMoveUnpacksItsRecord) {
-  MoveRecordDesc d = MoveOf(24, 0x2001);
+  MoveRecordDesc d = MoveOf(24, fgt::kStAttacking | fgt::kStAttackRunning);
   d.packed = 7 | (3 << 3) | (1 << 6);
   d.fields[0] = {6, 10, 18};
   content::arena::AttackData a;
@@ -117,8 +117,8 @@ TEST_F(MovesTest, StartingAMoveUnpacksItsRecord) {
   EXPECT_EQ(MoveFrame(f_), 1);
   EXPECT_EQ(MoveRecordAddr(f_), recordAddr(300));
   EXPECT_EQ(MoveLength(f_), 24);
-  EXPECT_EQ(F32(f_, fgt::kMoveFlags), 0x2001u);
-  EXPECT_EQ(MoveState(f_), 0x2001u | fgt::kStWindUp);
+  EXPECT_EQ(F32(f_, fgt::kMoveFlags), fgt::kStAttacking | fgt::kStAttackRunning);
+  EXPECT_EQ(MoveState(f_), fgt::kStAttacking | fgt::kStAttackRunning | fgt::kStWindUp);
   EXPECT_EQ(F8(f_, fgt::kAttackStart), 6);
   EXPECT_EQ(F8(f_, fgt::kHoldFrame), 10);
   EXPECT_EQ(F8(f_, fgt::kReleaseFrame), 18);
@@ -145,10 +145,10 @@ TEST_F(MovesTest, StartingAMoveUnpacksItsRecord) {
 }
 
 TEST_F(MovesTest, StartWordsAndThePreviousMovesBits) {
-  MoveRecordDesc turning = MoveOf(10, 0x40);  // half a turn at the next start
+  MoveRecordDesc turning = MoveOf(10, fgt::kStTurnNext);  // half a turn at the next start
   moves_->set(300, turning);
   moves_->set(301, MoveOf(10));
-  MoveRecordDesc keep = MoveOf(10, 0x80);
+  MoveRecordDesc keep = MoveOf(10, fgt::kStReanchor);
   moves_->set(302, keep);
   struct Case {
     const char* what;
@@ -157,13 +157,14 @@ TEST_F(MovesTest, StartWordsAndThePreviousMovesBits) {
     uint32_t word;
     int32_t facing;          // after the start
     int32_t x;               // position x after the start
-    uint32_t reanchor;       // bit 0x80 of +1304 after the start
+    uint32_t reanchor;       // kStReanchor after the start
   } cases[] = {
-      {"turn of the previous move", 0x40, false, 301, -0x8000, 0x1000, 0},
-      {"no turn through the direct start", 0x40, true, 301, 0, 0x1000, 0},
-      {"root carried", 0x20, false, 301, 0, 0x30000, 0x80},
-      {"root kept with bit 14", 0x20, false, 302 | 0x4000, 0, 0x1000, 0},
-      {"bit 14 without 0x80 in the new flags still carries", 0x20, false, 301 | 0x4000, 0, 0x30000, 0},
+      {"turn of the previous move", fgt::kStTurnNext, false, 301, -0x8000, 0x1000, 0},
+      {"no turn through the direct start", fgt::kStTurnNext, true, 301, 0, 0x1000, 0},
+      {"root carried", fgt::kStCarryRoot, false, 301, 0, 0x30000, fgt::kStReanchor},
+      {"root kept with bit 14", fgt::kStCarryRoot, false, 302 | 0x4000, 0, 0x1000, 0},
+      {"bit 14 without kStReanchor in the new flags still carries", fgt::kStCarryRoot, false, 301 | 0x4000, 0, 0x30000,
+       0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -180,7 +181,7 @@ TEST_F(MovesTest, StartWordsAndThePreviousMovesBits) {
     }
     EXPECT_EQ(fx16(Facing(f_)), c.facing);
     EXPECT_EQ(PosX(f_), c.x);
-    EXPECT_EQ(MoveState(f_) & 0x80, c.reanchor);
+    EXPECT_EQ(MoveState(f_) & fgt::kStReanchor, c.reanchor);
     if (c.x == 0x30000) {
       EXPECT_EQ(F32(f_, fgt::kRootDispX), 0u);
     }
@@ -190,7 +191,7 @@ TEST_F(MovesTest, StartWordsAndThePreviousMovesBits) {
 TEST_F(MovesTest, OutOfRangeMovesStartTheStance) {
   moves_->set(5, MoveOf(40));
   StartMove(f_, 300);
-  SetF32(f_, fgt::kState, 0x60);  // a pending turn and root carry
+  SetF32(f_, fgt::kState, fgt::kStCarryRoot | fgt::kStTurnNext);  // a pending turn and root carry
   SetF32(f_, fgt::kJoints, 0x30000);
   const int32_t facing = Facing(f_);
   StartMove(f_, 875);
@@ -209,14 +210,15 @@ TEST_F(MovesTest, OutOfRangeMovesStartTheStance) {
   EXPECT_EQ(MoveNumber(f_), 0u);
   EXPECT_EQ(MoveRecordAddr(f_), 0u);
   EXPECT_EQ(MoveFrame(f_), 0);
-  EXPECT_EQ(MoveState(f_), 0x804170u);
+  EXPECT_EQ(MoveState(f_), fgt::kStFloorNext | fgt::kStGuarding | fgt::kStMirrorNext | fgt::kStTurnNext |
+                               fgt::kStCarryRoot | fgt::kStCrouching);
   StartMove(f_, 301);
   StartMove(f_, 0xC000);
   EXPECT_EQ(MoveNumber(f_), 0u);
 }
 
 TEST_F(MovesTest, MirroringAStart) {
-  MoveRecordDesc d = MoveOf(10, 0x40);
+  MoveRecordDesc d = MoveOf(10, fgt::kStTurnNext);
   content::arena::AttackData a;
   a.set = 3;
   a.direction = 0x400;
@@ -232,7 +234,7 @@ TEST_F(MovesTest, MirroringAStart) {
   EXPECT_EQ(FS32(f_, fgt::kAttackDirection), -0x400);
   EXPECT_EQ(FS32(f_, fgt::kTargetOffsetX), -0x2000);
   EXPECT_EQ(F32(f_, fgt::kTargetOffsetZ), 0x3000u);
-  EXPECT_TRUE(TestF32(f_, fgt::kState, 0x100));
+  EXPECT_TRUE(TestF32(f_, fgt::kState, fgt::kStMirrorNext));
   // Again with bit 15: un-mirrored, the fields as the record gives them.
   SetF32(f_, fgt::kState, 0);
   StartMove(f_, 300 | 0x8000);
@@ -242,7 +244,7 @@ TEST_F(MovesTest, MirroringAStart) {
 }
 
 TEST_F(MovesTest, TurningStartTowardTheSavedFacing) {
-  MoveRecordDesc snap = MoveOf(10, 0x800000);
+  MoveRecordDesc snap = MoveOf(10, fgt::kStFloorNext);
   moves_->set(300, MoveOf(10));
   moves_->set(301, snap);
   struct Case {
@@ -279,11 +281,11 @@ TEST_F(MovesTest, FollowUpSlotsAbsentFromTheNewMoveReadZero) {
   EXPECT_EQ(F16(f_, fgt::kFollowUps), 401);
   EXPECT_EQ(F16(f_, fgt::kFollowUpsClose), 402);
   EXPECT_EQ(F16(f_, fgt::kFollowUps + 6), 403);
-  EXPECT_TRUE(TestF32(f_, fgt::kStatus, 0x8000));
+  EXPECT_TRUE(TestF32(f_, fgt::kStatus, fgt::kSuFollowUps));
   StartMove(f_, 301);
   EXPECT_EQ(F16(f_, fgt::kFollowUps), 0);
   EXPECT_EQ(F16(f_, fgt::kFollowUps + 6), 0);
-  EXPECT_FALSE(TestF32(f_, fgt::kStatus, 0x8000));
+  EXPECT_FALSE(TestF32(f_, fgt::kStatus, fgt::kSuFollowUps));
   // The other two arrays keep what the last move put there.
   EXPECT_EQ(F16(f_, fgt::kFollowUpFrames), 8);
   EXPECT_EQ(F16(f_, fgt::kFollowUpsClose), 402);
@@ -355,38 +357,43 @@ TEST_F(MovesTest, StepRunsOutIntoTheNextMove) {
 }
 
 TEST_F(MovesTest, AttackPhasesAdvanceWithTheFrame) {
-  MoveRecordDesc d = MoveOf(30, 0x1 | 0x2000 | 0x20000);
+  constexpr uint32_t kRun = fgt::kStAttackRunning, kWindUp = fgt::kStWindUp, kPassed = fgt::kStWindowPassed;
+  constexpr uint32_t kAttacking = fgt::kStAttacking, kJump = fgt::kStJump;
+  constexpr uint32_t kPhaseBits = kRun | kWindUp | kPassed | kAttacking | kJump;
+  MoveRecordDesc d = MoveOf(30, kRun | kAttacking | kJump);
   d.fields[0] = {5, 9, 14};
   moves_->set(300, d);
-  MoveRecordDesc open = MoveOf(30, 0x2000);
+  MoveRecordDesc open = MoveOf(30, fgt::kStAttacking);
   open.fields[0] = {10, 255, 255};
   moves_->set(301, open);
   StartMove(f_, 300);
   struct Row {
     int frame;
     uint8_t phase;
-    uint32_t state;   // bits 0x1, 0x2, 0x4, 0x2000, 0x20000 of +1304
-    bool recovery;    // bit 0x80 of +6100
+    uint32_t state;  // the move-state bits of kPhaseBits
+    bool recovery;   // kSuRecovery
   } rows[] = {
-      {4, 1, 0x1 | 0x2 | 0x2000 | 0x20000, false}, {5, 2, 0x1 | 0x2000 | 0x20000, false},
-      {8, 2, 0x1 | 0x2000 | 0x20000, false},       {9, 3, 0x1 | 0x4 | 0x20000, true},
-      {14, 0, 0x4, false},
+      {4, 1, kRun | kWindUp | kAttacking | kJump, false},
+      {5, 2, kRun | kAttacking | kJump, false},
+      {8, 2, kRun | kAttacking | kJump, false},
+      {9, 3, kRun | kPassed | kJump, true},
+      {14, 0, kPassed, false},
   };
   for (const Row& r : rows) {
     SetFS32(f_, fgt::kFrame, r.frame);
     StepMove(f_);
     SCOPED_TRACE(r.frame);
     EXPECT_EQ(F8(f_, fgt::kAttackPhase), r.phase);
-    EXPECT_EQ(MoveState(f_) & 0x22007, r.state);
-    EXPECT_EQ(TestF32(f_, fgt::kStatus, 0x80), r.recovery);
+    EXPECT_EQ(MoveState(f_) & kPhaseBits, r.state);
+    EXPECT_EQ(TestF32(f_, fgt::kStatus, fgt::kSuRecovery), r.recovery);
   }
   // All three frames behind: every phase in one step, the window never seen open.
   StartMove(f_, 300);
   SetFS32(f_, fgt::kFrame, 20);
   StepMove(f_);
   EXPECT_EQ(F8(f_, fgt::kAttackPhase), 0);
-  EXPECT_FALSE(TestF32(f_, fgt::kStatus, 0x80));
-  EXPECT_EQ(MoveState(f_) & 0x2007, 0x4u);
+  EXPECT_FALSE(TestF32(f_, fgt::kStatus, fgt::kSuRecovery));
+  EXPECT_EQ(MoveState(f_) & kPhaseBits, kPassed);
   // Frames of 255 are never reached: the window stays open to the end.
   StartMove(f_, 301);
   SetFS32(f_, fgt::kFrame, 10);
@@ -394,7 +401,7 @@ TEST_F(MovesTest, AttackPhasesAdvanceWithTheFrame) {
   SetFS32(f_, fgt::kFrame, 30);
   StepMove(f_);
   EXPECT_EQ(F8(f_, fgt::kAttackPhase), 2);
-  EXPECT_EQ(MoveState(f_) & 0x2006, 0x2000u);
+  EXPECT_EQ(MoveState(f_) & (kWindUp | kPassed | kAttacking), kAttacking);
 }
 
 TEST_F(MovesTest, EventsFireAtTheirFrames) {
@@ -417,7 +424,7 @@ TEST_F(MovesTest, EventsFireAtTheirFrames) {
   EXPECT_EQ(VelX(f_), -0x8000);
   EXPECT_EQ(VelZ(f_), 0);
   EXPECT_EQ(VelY(f_), 0x3000);
-  EXPECT_TRUE(TestF32(f_, fgt::kStatus, fgt::kSuAnchored | fgt::kSuRising));
+  EXPECT_TRUE(TestF32(f_, fgt::kStatus, fgt::kSuAnchored | fgt::kSuLaunched));
   SetFS32(f_, fgt::kFrame, 5);
   StepMove(f_);
   EXPECT_EQ(QueuedRequest(f_), 0x180000u);
@@ -479,21 +486,21 @@ TEST_F(MovesTest, VoiceEventsByTheTimeLeft) {
 }
 
 TEST_F(MovesTest, HalfTurnAndReanchorAfterTheStep) {
-  moves_->set(300, MoveOf(10, 0x01000000));
+  moves_->set(300, MoveOf(10, fgt::kStHalfTurn));
   StartMove(f_, 300);
   SetFS32(f_, fgt::kFacing, 0x1000);
   StepMove(f_);
   EXPECT_EQ(Facing(f_), 0x1000 - 0x8000);
-  EXPECT_FALSE(TestF32(f_, fgt::kState, 0x01000000));
+  EXPECT_FALSE(TestF32(f_, fgt::kState, fgt::kStHalfTurn));
   // Re-anchoring takes the new pose's displacement out of the position (facing 0:
   // the displacement lies along x and z as it is).
-  moves_->set(301, MoveOf(10, 0x80));
+  moves_->set(301, MoveOf(10, fgt::kStReanchor));
   StartMove(f_, 301);
   SetFS32(f_, fgt::kFacing, 0);
   SetFS32(f_, fgt::kPosX, 0x10000);
   StepMove(f_);  // no motion: the displacement decodes to 0 here
   EXPECT_EQ(PosX(f_), 0x10000);
-  EXPECT_FALSE(TestF32(f_, fgt::kState, 0x80));
+  EXPECT_FALSE(TestF32(f_, fgt::kState, fgt::kStReanchor));
 }
 
 }  // namespace

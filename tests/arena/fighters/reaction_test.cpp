@@ -214,7 +214,7 @@ TEST_F(ReactionTest, AKnockDownFliesLandsLiesAndQueuesTheRise) {
   EXPECT_EQ(VelY(p1()), 0x30000);
   EXPECT_EQ(VelX(p1()), 0x4000);
   EXPECT_TRUE(TestF32(p1(), fgt::kStatus, fgt::kSuAnchored));
-  EXPECT_TRUE(TestF32(p1(), fgt::kStatus, fgt::kSuRising));
+  EXPECT_TRUE(TestF32(p1(), fgt::kStatus, fgt::kSuLaunched));
   act(p1());
   EXPECT_EQ(SubState(p1()), 2);  // in flight
   // The landing releases the anchor early (frame 5): the move jumps to its
@@ -310,7 +310,7 @@ TEST_F(ReactionTest, AKnockedOutOrHeldDownFighterStaysDown) {
     if (knockedOut) {
       SetF32(p1(), fgt::kLife, 0);
     } else {
-      OrF32(p1(), fgt::kState, 0x400);
+      OrF32(p1(), fgt::kState, fgt::kStStayDown);
     }
     request(p1(), Command(kActRise));
     EXPECT_EQ(SubState(p1()), 5);

@@ -99,7 +99,7 @@ TEST_F(SituationTest, TheBodyHeadingComesFromTheRootAxes) {
 }
 
 TEST_F(SituationTest, WhileRisingTheBodyHeadingRunsFromTheHeadToTheFeet) {
-  SetF32(p1(), fgt::kState, fgt::kStJointHeading | fgt::kStTurnNext);
+  SetF32(p1(), fgt::kState, fgt::kStLying | fgt::kStTurnNext);
   auto joint = [&](int j, int32_t x, int32_t y, int32_t z) {
     SetFS32(p1(), fgt::kJoints + 12u * j, x);
     SetFS32(p1(), fgt::kJoints + 12u * j + 4, y);
@@ -186,7 +186,7 @@ TEST_F(SituationTest, TheCheckDelayStopsOnlyThePositionChecks) {
   SetF16(p1(), fgt::kCharacter, 7);
   groundBoth();
   SetFS32(p2(), fgt::kBodyHeading, 0x4000);
-  SetF32(p2(), fgt::kState, 0x4000 | 0x2002);
+  SetF32(p2(), fgt::kState, fgt::kStGuarding | fgt::kStAttacking | fgt::kStWindUp);
   SetF8(p2(), fgt::kAttackClass, 2);
   SetFS32(p2(), fgt::kDistance, 0x10000);
   SetF8(p1(), fgt::kCheckDelay, 3);

@@ -35,9 +35,9 @@ class ThrowTest : public testing::ActionTest {
     thrown.fields[2] = content::arena::motionControl({0, 0, 12, 0, 0, 0});
     moves_->set(kThrown, thrown);
     MoveRecordDesc thrownDown = thrown;
-    thrownDown.flags = 0x8000;
+    thrownDown.flags = fgt::kStFalling;
     moves_->set(kThrownDown, thrownDown);
-    MoveRecordDesc attack = MoveOf(20, 0x2001);
+    MoveRecordDesc attack = MoveOf(20, fgt::kStAttacking | fgt::kStAttackRunning);
     attack.fields[0] = {5, 9, 14};
     moves_->set(kAttack, attack);
     MoveRecordDesc reversal = MoveOf(24, fgt::kStAttackRunning);
@@ -149,7 +149,7 @@ TEST_F(ThrowTest, AThrowOnTheFloorEndsWithBothRising) {
 TEST_F(ThrowTest, TheThrowerCanLetGoAtAnyTime) {
   startThrow(kThrow);
   act(p2());
-  OrF32(p1(), fgt::kState, 0x800000);
+  OrF32(p1(), fgt::kState, fgt::kStFloorNext);
   act(p2());
   EXPECT_FALSE(TestF32(p2(), fgt::kStatus, fgt::kSuLocked));
   EXPECT_EQ(QueuedRequest(p2()), Command(kActKamae));

@@ -90,7 +90,7 @@ TEST_F(UpdateTest, FloorOnTheGround) {
     SetF32(f_, fgt::kOuterMask, c.outer);
     SetF32(f_, fgt::kGroundMask, c.ring | c.outer);
     SetF32(f_, fgt::kBaseMask, c.base);
-    SetF32(f_, fgt::kState, 0x8);  // airborne: no ring tests here
+    SetF32(f_, fgt::kState, fgt::kStAirborne);  // airborne: no ring tests here
     SetF32(f_, fgt::kStatus, 0);
     joint(0, c.rootX, 0x10000, 0);
     SetFS32(f_, fgt::kPosY, c.y);
@@ -250,7 +250,7 @@ TEST_F(UpdateTest, AnchoredFlightLandsAtTheLandingHeight) {
   EXPECT_EQ(VelY(f_), 0);
   EXPECT_EQ(PosX(f_), 0x8000 - 0x1000);  // back from the root to the fighter's base
   // Rising (bit 0x400000): no landing test at all.
-  SetF32(f_, fgt::kStatus, fgt::kSuAnchored | fgt::kSuRising);
+  SetF32(f_, fgt::kStatus, fgt::kSuAnchored | fgt::kSuLaunched);
   SetFS32(f_, fgt::kPosY, 0x100);
   FloorAndRing(f_, o_);
   EXPECT_TRUE(TestF32(f_, fgt::kStatus, fgt::kSuAnchored));
@@ -388,8 +388,8 @@ TEST_F(TurnTest, RatesAndCones) {
       {"free turn: 175 degrees, the back to it exactly", deg(175), 0x4, fgt::kSuTurnAllowed, deg(175) - 0x8000},
       {"reaction turn", deg(50), 0, fgt::kSuTurnAllowed | fgt::kSuReaction, 546},
       {"turning not allowed", deg(50), 0x4, 0, 0},
-      {"mirror-next move state: no turn", deg(50), 0x4 | 0x200000, fgt::kSuTurnAllowed, 0},
-      {"jump in the air: no turn", deg(50), 0x20008, fgt::kSuTurnAllowed, 0},
+      {"heading held: no turn", deg(50), fgt::kStWindowPassed | fgt::kStHoldHeading, fgt::kSuTurnAllowed, 0},
+      {"jump in the air: no turn", deg(50), fgt::kStJump | fgt::kStAirborne, fgt::kSuTurnAllowed, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -490,7 +490,7 @@ TEST_F(LayerTest, AMirroredLayerLeavesItsBlockAsItWas) {
   std::vector<uint8_t> before(f_ + fgt::kPoseLayers, f_ + fgt::kPoseLayers + fgt::kPoseLayerBytes);
   Wr32(f_ + fgt::kPoseLayers + 12 + 4 * 29, 0x777);
   before.assign(f_ + fgt::kPoseLayers, f_ + fgt::kPoseLayers + fgt::kPoseLayerBytes);
-  SetF32(f_, fgt::kStatus, 0x100);
+  SetF32(f_, fgt::kStatus, fgt::kSuMirrorLayer);
   for (int i = 0; i < 5; ++i) layer(7, 0, 0, 0x10000);
   EXPECT_EQ(std::memcmp(before.data(), f_ + fgt::kPoseLayers, before.size()), 0);
   // The mirrored block: the legs' angles exchanged (angle 36 from 29).

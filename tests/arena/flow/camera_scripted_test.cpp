@@ -321,7 +321,7 @@ TEST_F(ScriptedCameraTest, AWinnerDownOnTheFloorIsSeenFromAbove) {
   mode(11, 12);
   SetRam8(vw::kRoundResult, 1);
   SetRam32(vw::kGameState, vw::kStateDecided);
-  setField(0, fighter::kMoveState, 0x8000);
+  setField(0, fighter::kMoveState, fgt::kStFalling);
   setField(0, fighter::kBodyFacing, 0x1000);
   startCamera();
   SetRam8(vw::kCameraWinner, 1);
@@ -331,7 +331,7 @@ TEST_F(ScriptedCameraTest, AWinnerDownOnTheFloorIsSeenFromAbove) {
   EXPECT_EQ(cameraField(cam::kPosX), -kOne);
   EXPECT_EQ(cameraField(cam::kPitch), 0x3F00);
   EXPECT_EQ(cameraField(cam::kYaw), static_cast<int16_t>(0x1000 + 0x8000));  // bit 0x400 clear: turned round
-  setField(0, fighter::kMoveState, 0x8400);
+  setField(0, fighter::kMoveState, fgt::kStStayDown | fgt::kStFalling);
   cameraFrame();
   EXPECT_EQ(cameraField(cam::kYaw), 0x1000);
   // Name entry uses the same camera.

@@ -184,7 +184,7 @@ TEST_F(CameraTest, LivesAndDirectionTurnTheCamera) {
     stand(1, kOne, 0);
     setField(0, fighter::kLife, c.life1);
     setField(1, fighter::kLife, c.life2);
-    setField(0, fighter::kStatus, c.mirrored ? static_cast<int32_t>(fighter::kStatusMirrored) : 0);
+    setField(0, fighter::kStatus, c.mirrored ? static_cast<int32_t>(fgt::kSuRightSide) : 0);
     g_AdjustValues[5] = c.direction;
     g_CamDirection = c.direction;
     cameraFrame();
@@ -222,7 +222,7 @@ TEST_F(CameraTest, AKnockOutHoldsTheYawForFifteenFramesAfterward) {
   cameraFrame();
   // A running hold counts down first, then the knock-out holds it at 15.
   Wr8(camera() + cam::kYawHold, 3);
-  setField(1, fighter::kStatus, static_cast<int32_t>(fighter::kStatusKnockedOut));
+  setField(1, fighter::kStatus, static_cast<int32_t>(fgt::kSuKnockedOut));
   const uint8_t holds[] = {2, 1, 0, 15, 15, 15};
   for (uint8_t h : holds) {
     cameraFrame();

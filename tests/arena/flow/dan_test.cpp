@@ -135,7 +135,7 @@ TEST_F(DanTest, AFourHitComboTask) {
   uint8_t* opponent = FighterOf(1);
   // The opponent in its hit state; each new move of its (frame 1) after a
   // judged frame counts a hit.
-  OrF32(opponent, fgt::kState, 0x100);
+  OrF32(opponent, fgt::kState, fgt::kStMirrorNext);
   for (int hit = 0; hit < 4; ++hit) {
     landed(19);
     SetFS32(opponent, fgt::kFrame, 1);
@@ -147,7 +147,7 @@ TEST_F(DanTest, AFourHitComboTask) {
   landed(19);  // the first judged frame after the fourth hit
   EXPECT_EQ(g_DanTaskCounts[6], 1);
   // The count restarts when the opponent leaves its hit state.
-  ClearF32(opponent, fgt::kState, 0x100);
+  ClearF32(opponent, fgt::kState, fgt::kStMirrorNext);
   Dan_JudgeFrame();
   EXPECT_EQ(g_DanComboHits, 0);
 }

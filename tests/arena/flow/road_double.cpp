@@ -1,5 +1,6 @@
-// The arena program with stand-ins for the screens that do not exist yet, so
-// that the rest of the game runs as the real program runs it: start-up, the
+// The arena program with short stand-ins for the logo, title, mode-select and
+// name-entry screens, so that a scripted run reaches every other part of the
+// game and that part runs as the real program runs it: start-up, the
 // opening, the character select, the match against the computer round by round,
 // the continue, the challenger, the end of the game, the rank certification
 // and the next game. The real shell, settings, display, input, overlays, main

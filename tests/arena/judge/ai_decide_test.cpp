@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "arena/fighters/record.h"
+#include "arena/fighters/situation.h"
 #include "arena/judge/ai_decide.h"
 #include "arena/judge/ai_scripts.h"
 #include "arena/judge/ai_task.h"
@@ -62,24 +63,24 @@ struct Situation {
 };
 
 const Situation kSituations[] = {
-    {"answers the low kick 504 with a crouching guard",
-     [](AiDecideFixture& t) { SetMoveNumber(t.opp, 504); }, aid::kAirAnswer, 0x2400, 0x2400},
+    {"answers the low kick 504 with a crouching guard", [](AiDecideFixture& t) { SetMoveNumber(t.opp, 504); },
+     aid::kAirAnswer, 0x2400, 0x2400},
     {"guards an opponent jumping in",
      [](AiDecideFixture& t) {
-       SetMoveState(t.opp, 0x8);
+       SetMoveState(t.opp, fgt::kStAirborne);
        SetMoveFrame(t.opp, 4);
      },
      aid::kAirAnswer, 0x400, 0x400},
     {"punches an opponent coming down",
      [](AiDecideFixture& t) {
-       SetMoveState(t.opp, 0x8);
+       SetMoveState(t.opp, fgt::kStAirborne);
        SetMoveFrame(t.opp, 10);
        t.param(ai::kStrikeRate, 255);
      },
      aid::kAirAnswer, 0x100, 0x100},
     {"blocks a noticed high attack standing",
      [](AiDecideFixture& t) {
-       SetMoveState(t.opp, 0x12000);
+       SetMoveState(t.opp, fgt::kStAttacking | fgt::kStEndAtLanding);
        SetF8(t.opp, fgt::kAttackStart, 10);
        SetMoveFrame(t.opp, 4);
        t.param(ai::kReactRate, 255);
@@ -87,7 +88,7 @@ const Situation kSituations[] = {
      aid::kStandGuard, 0x400, 0x400},
     {"blocks a noticed low attack low",
      [](AiDecideFixture& t) {
-       SetMoveState(t.opp, 0x12000);
+       SetMoveState(t.opp, fgt::kStAttacking | fgt::kStEndAtLanding);
        SetF8(t.opp, fgt::kAttackStart, 10);
        SetF8(t.opp, fgt::kAttackLevel, 2);
        SetMoveFrame(t.opp, 4);
@@ -96,26 +97,26 @@ const Situation kSituations[] = {
      aid::kStandGuard, 0x2400, 0x2400},
     {"stays down under a high attack when already low",
      [](AiDecideFixture& t) {
-       SetMoveState(t.opp, 0x12000);
+       SetMoveState(t.opp, fgt::kStAttacking | fgt::kStEndAtLanding);
        SetF8(t.opp, fgt::kAttackStart, 10);
        SetMoveFrame(t.opp, 4);
-       SetMoveState(t.self, 0x10);
+       SetMoveState(t.self, fgt::kStCrouching);
        SetF8(t.self, ai::kHitEta, 5);
      },
      aid::kDuck, 0x2000, 0x2000},
-    {"walks in from far away",
-     [](AiDecideFixture& t) { SetF32(t.self, fgt::kDistance, 0x50000); }, aid::kFarApproach, 0x8000, 0x8000},
+    {"walks in from far away", [](AiDecideFixture& t) { SetF32(t.self, fgt::kDistance, 0x50000); }, aid::kFarApproach,
+     0x8000, 0x8000},
     {"walks in the other way when the opponent stands on its left",
      [](AiDecideFixture& t) {
        SetF32(t.self, fgt::kDistance, 0x50000);
-       SetStatus(t.self, 0x100000);
+       SetStatus(t.self, fgt::kSuRightSide);
      },
      aid::kFarApproach, 0x4000, 0x4000},
-    {"punches its way out of a corner",
-     [](AiDecideFixture& t) { SetFS32(t.self, fgt::kFreeBehind, 0x20000); }, aid::kNone, 0x100, 0x100},
+    {"punches its way out of a corner", [](AiDecideFixture& t) { SetFS32(t.self, fgt::kFreeBehind, 0x20000); },
+     aid::kNone, 0x100, 0x100},
     {"punishes a stuck opponent",
      [](AiDecideFixture& t) {
-       SetMoveState(t.opp, 0x1);
+       SetMoveState(t.opp, fgt::kStAttackRunning);
        SetStun(t.opp, 5);
        t.param(ai::kPunishRate, 255);
      },
@@ -124,7 +125,7 @@ const Situation kSituations[] = {
      [](AiDecideFixture& t) {
        SetRam8(wram::kStageNumber, 4);
        PlayRecord()[prec::kFlags] = prec::kFlagRun;
-       SetMoveState(t.opp, 0x4);
+       SetMoveState(t.opp, fgt::kStWindowPassed);
      },
      aid::kScript, 0x4100, 0x4100},
     {"waits low for a downed opponent to be hit",
@@ -144,7 +145,7 @@ const Situation kSituations[] = {
        SetRam8(wram::kStageNumber, 2);
        JudgeFixture::setCharacter(t.opp, 0);
        SetMoveNumber(t.opp, 235);
-       SetMoveState(t.opp, 0x2000);
+       SetMoveState(t.opp, fgt::kStAttacking);
        PlayRecord()[prec::kGrabCount] = 23;
      },
      aid::kThrowCounter, 0x400, 0x400},
@@ -191,7 +192,7 @@ const Bound kBounds[] = {
     {"guards an opponent jumping in within 3 units",
      [](AiDecideFixture& t, int32_t d) {
        distance(t, d);
-       SetMoveState(t.opp, 0x8);
+       SetMoveState(t.opp, fgt::kStAirborne);
        SetMoveFrame(t.opp, 4);
      },
      0x30000, 0x30001, aid::kAirAnswer, 0x400, 0x400},
@@ -199,7 +200,7 @@ const Bound kBounds[] = {
      [](AiDecideFixture& t, int32_t d) {
        distance(t, d);
        SetMoveNumber(t.opp, 755);
-       SetMoveState(t.opp, 0x2000);
+       SetMoveState(t.opp, fgt::kStAttacking);
        t.param(ai::kReactRate, 255);
      },
      0x30000, 0x30001, aid::kDuckUnder, 0x2000, 0x2000},
@@ -239,9 +240,9 @@ const Bound kBounds[] = {
     {"kicks an opponent in the air within the second anti-air attack's reach",
      [](AiDecideFixture& t, int32_t d) {
        distance(t, d);
-       SetMoveState(t.opp, 0x8);
+       SetMoveState(t.opp, fgt::kStAirborne);
        SetMoveFrame(t.opp, 12);
-       SetF32(t.opp, fgt::kSituation, 0x20000000);  // its back turned: no air answer, no turn pick
+       SetF32(t.opp, fgt::kSituation, situation::kBehindOpponent);  // its back turned: no air answer, no turn pick
        t.param(ai::kMoveRate, 255);                 // the walk in gives up (when its second number is above 16)
      },
      0x23333, 0x23334, aid::kAntiAir, 0x200, 0x200,
@@ -249,9 +250,9 @@ const Bound kBounds[] = {
     {"kicks an opponent in the air from no more than its height limit below",
      [](AiDecideFixture& t, int32_t height) {
        distance(t, 0x20000);
-       SetMoveState(t.opp, 0x8);
+       SetMoveState(t.opp, fgt::kStAirborne);
        SetMoveFrame(t.opp, 12);
-       SetF32(t.opp, fgt::kSituation, 0x20000000);
+       SetF32(t.opp, fgt::kSituation, situation::kBehindOpponent);
        SetFS32(t.self, ai::kHeightDiff, height);
        SetFS32(t.self, ai::kPrevHeightDiff, height);  // not growing
      },
@@ -352,7 +353,7 @@ TEST_F(AiDecideFixture, EveryStageAndLevelStartsWithItsParameterRow) {
 }
 
 TEST_F(AiDecideFixture, TheAttackNoticeEstimatesTheActiveFrame) {
-  SetMoveState(opp, 0x12000);
+  SetMoveState(opp, fgt::kStAttacking | fgt::kStEndAtLanding);
   SetF8(opp, fgt::kAttackStart, 10);
   SetMoveFrame(opp, 4);
   param(ai::kReactRate, 255);

@@ -4,6 +4,7 @@
 // the level's poke chance over every random seed, and the height prediction.
 #include <gtest/gtest.h>
 
+#include "arena/fighters/control.h"
 #include "arena/fighters/fight_words.h"
 #include "arena/fighters/record.h"
 #include "arena/judge/ai_decide.h"
@@ -102,22 +103,23 @@ TEST_F(AiPadFixture, TheRingDelaysByTheDistanceOfItsIndices) {
 }
 
 TEST_F(AiPadFixture, LogicalDirectionsBecomeLeftOrRightByFacingAndSide) {
+  constexpr uint32_t kSide = fgt::kSuRightSide, kFacing = fgt::kSuForwardIsLeft;
   struct Case {
-    uint32_t status;  // +6100 bits 0x100000 (side) and 0x40000 (facing)
+    uint32_t status;  // kSuRightSide and kSuForwardIsLeft
     uint32_t word;
     uint32_t mapped;
   };
   const Case cases[] = {
-      {0, kAiTowards, 0x8000 | kAiTowards},
-      {0, kAiAway, 0x4000 | kAiAway},
-      {0x100000, kAiTowards, 0x4000 | kAiTowards},
-      {0x100000, kAiAway, 0x8000 | kAiAway},
-      {0, kAiForward, 0x8000 | kAiForward},
-      {0, kAiBack, 0x4000 | kAiBack},
-      {0x40000, kAiForward, 0x4000 | kAiForward},
-      {0x40000, kAiBack, 0x8000 | kAiBack},
-      {0x140000, kAiTowards | kAiForward, 0x4000 | kAiTowards | kAiForward},
-      {0x100000, 0x1000 | kAiForward, 0x1000 | 0x8000 | kAiForward},
+      {0, kAiTowards, pad::kRight | kAiTowards},
+      {0, kAiAway, pad::kLeft | kAiAway},
+      {kSide, kAiTowards, pad::kLeft | kAiTowards},
+      {kSide, kAiAway, pad::kRight | kAiAway},
+      {0, kAiForward, pad::kRight | kAiForward},
+      {0, kAiBack, pad::kLeft | kAiBack},
+      {kFacing, kAiForward, pad::kLeft | kAiForward},
+      {kFacing, kAiBack, pad::kRight | kAiBack},
+      {kSide | kFacing, kAiTowards | kAiForward, pad::kLeft | kAiTowards | kAiForward},
+      {kSide, pad::kUp | kAiForward, pad::kUp | pad::kRight | kAiForward},
   };
   for (const Case& c : cases) {
     SetStatus(f1, c.status);

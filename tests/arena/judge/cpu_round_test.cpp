@@ -305,7 +305,7 @@ TEST_F(CpuRound, ASeededRoundPlaysAsRecorded) {
 // per-frame hash) is the one recorded, so a change in a decision that only some
 // stage, level or character makes shows too.
 TEST_F(CpuRound, HundredSeededRoundsAllEndWithoutStallingOrLeavingTheRing) {
-  constexpr uint64_t kRecorded = 0x5d8430cb54f267ddull;
+  constexpr uint64_t kRecorded = 0x02041f47a4cdd9deull;
   int kinds[4] = {0, 0, 0, 0};
   uint64_t all = 1469598103934665603ull;
   for (int i = 0; i < 100; ++i) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "arena/fighters/record.h"
+#include "arena/fighters/situation.h"
 #include "arena/judge/hit_test.h"
 #include "arena/judge/judge_words.h"
 #include "arena/machine/workram_map.h"
@@ -37,7 +38,7 @@ struct HitTestFixture : JudgeFixture {
     SetF8(a, fgt::kReleaseFrame, 20);
     SetMoveLength(a, 30);
     SetMoveFrame(a, 10);  // recovery gap 10
-    SetMoveState(a, 0x2000);
+    SetMoveState(a, fgt::kStAttacking);
     SetF16(a, fgt::kFollowUps, 300);      // guard follow-up
     SetF16(a, fgt::kFollowUps + 2, 301);  // hit follow-up
     SetF32(a, fgt::kRepelRequest, 0x123);
@@ -101,7 +102,7 @@ TEST_P(HitTestTable, OutcomeOfTheAttack) {
   SetVelY(a, c.velY);
   SetF8(a, fgt::kPower, c.power);
   SetMoveState(d, c.defState);
-  if (c.behind) SetF32(d, fgt::kSituation, 0x40000000);
+  if (c.behind) SetF32(d, fgt::kSituation, situation::kOpponentBehind);
   SetLife(d, c.life);
   SetVelX(d, 0x1234);
   hit();
@@ -119,7 +120,7 @@ TEST_P(HitTestTable, OutcomeOfTheAttack) {
   if (c.repel) {
     EXPECT_EQ(QueuedRequest(a), 0x123u);
     EXPECT_EQ(FS32(a, fgt::kKnockVelY), 0x164C);
-    EXPECT_TRUE(MoveState(d) & 0x40000);
+    EXPECT_TRUE(MoveState(d) & fgt::kStNoContact);
   }
   if (c.flags & 0x800) {
     EXPECT_EQ(VelX(d), 0);
@@ -204,7 +205,7 @@ TEST_F(HitTestFixture, WhichAttackCountsWhenBothMayHit) {
     SetUp();
     for (uint8_t* f : {f1, f2}) {
       SetF8(f, fgt::kAttackLevel, 1);
-      SetMoveState(f, 0x2000);
+      SetMoveState(f, fgt::kStAttacking);
       SetLife(f, 100);
     }
     SetF8(f1, fgt::kPower, c.power1);
@@ -277,7 +278,7 @@ TEST_F(HitTestFixture, AKnockbackPushesTheDefenderAlongTheAttackHeading) {
 TEST_F(HitTestFixture, GuardedHitsCountTwiceInThePlayRecords) {
   SetRam8(wram::kPlayKind, 3);
   SetMoveNumber(a, 510);
-  SetMoveState(d, 0x4000);
+  SetMoveState(d, fgt::kStGuarding);
   hit();
   EXPECT_EQ(PlayRecord()[prec::kMove510], 2);
   SetMoveState(d, 0);

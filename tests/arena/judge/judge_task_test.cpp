@@ -82,8 +82,8 @@ TEST_F(JudgeFixture, TheDepthHistoryIsClearedWithoutALyingAttack) {
   RelationBits(judge);
   for (int i = 0; i < 3; ++i) EXPECT_EQ(Rd32(judge + jr::kDepthHistory + 4 * i), 0u);
   for (int i = 0; i < 3; ++i) Wr32(judge + jr::kDepthHistory + 4 * i, 0xFFFFF000u);
-  SetMoveState(f1, 0x40000000);
-  SetMoveState(f2, 0x4000000);
+  SetMoveState(f1, fgt::kStHitsLying);
+  SetMoveState(f2, fgt::kStLying);
   RelationBits(judge);
   EXPECT_EQ(Rd32(judge + jr::kDepthHistory), 0xFFFFF000u);
 }
@@ -211,7 +211,7 @@ void touchingPoints(uint8_t* f1) {
     std::memcpy(Fgt_PartPointBuffer(1, previous) + 12 * 2, head, sizeof head);
   }
   SetF32(f1, fgt::kAttackPart, 1);
-  SetMoveState(f1, 0x2000);
+  SetMoveState(f1, fgt::kStAttacking);
   SetF8(f1, fgt::kAttackLevel, 1);
   SetF8(f1, fgt::kPower, 10);
 }
@@ -242,7 +242,7 @@ TEST_F(JudgeFixture, AJudgedFrameResolvesAnAttackThatTouches) {
 TEST_F(JudgeFixture, AJudgedFrameWithoutContactTestsSkipsTheCollision) {
   SetRam8(wram::kFightActive, 1);
   touchingPoints(f1);
-  SetMoveState(f1, 0x42000);
+  SetMoveState(f1, fgt::kStAttacking | fgt::kStNoContact);
   Wr32(judge + jr::kRelation, rel::kP1MayHit | rel::kGuarded);
   Cpu.r[14] = Addr(judge);
   Judge_Frame();

@@ -5,6 +5,7 @@
 
 #include "arena/fighters/moves.h"
 #include "arena/fighters/record.h"
+#include "arena/fighters/situation.h"
 #include "arena/judge/reactions.h"
 #include "tests/arena/judge/judge_fixture.h"
 
@@ -57,8 +58,8 @@ class ReactionTableTest : public JudgeFixture, public ::testing::WithParamInterf
 TEST_P(ReactionTableTest, ReactionMove) {
   const ReactionCase& c = GetParam();
   SetF32(f1, fgt::kReactionWord, c.record);
-  if (c.behind) SetF32(f1, fgt::kSituation, 0x20000000);
-  if (c.defenderLow) SetMoveState(f2, 0x10);
+  if (c.behind) SetF32(f1, fgt::kSituation, situation::kBehindOpponent);
+  if (c.defenderLow) SetMoveState(f2, fgt::kStCrouching);
   if (c.attackerMirrored) SetStatus(f1, fgt::kSuMirrored);
   EXPECT_EQ(SelectReaction(f1, f2, c.kind, c.power, c.zone), c.move);
 }
@@ -76,10 +77,10 @@ TEST_F(JudgeFixture, AFallByHeightDependsOnTheRootHeight) {
     EXPECT_EQ(HeightReaction(f2), c.move) << c.y;
   }
   // A down reaction without a record falls back by height and clears +6100 bit 0x400.
-  SetStatus(f2, 0x400);
+  SetStatus(f2, fgt::kSuThrower);
   SetFS32(f2, fgt::kJoints + 4, 0);
   EXPECT_EQ(SelectReaction(f1, f2, 0x10, 10, 0x4), 817u);
-  EXPECT_FALSE(Status(f2) & 0x400);
+  EXPECT_FALSE(Status(f2) & fgt::kSuThrower);
 }
 
 TEST_F(JudgeFixture, TheElevationOfADownReaction) {

@@ -78,7 +78,7 @@ TEST_F(RoundEndFixture, WhoPlaysWhat) {
 
 TEST_F(RoundEndFixture, ABusyWinnerGetsItsMotionOnceIdle) {
   result(1, 1);
-  SetMoveState(f1, 0x1);
+  SetMoveState(f1, fgt::kStAttackRunning);
   Judge_QueueRoundEndMotions();
   EXPECT_EQ(QueuedRequest(f1), 0u);
   SetMoveNumber(f1, 0);  // no move: not busy whatever the state

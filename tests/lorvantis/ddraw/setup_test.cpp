@@ -2,14 +2,19 @@
 // settings (with its copy of DeviceSettings and the key table) and the display settings.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "content/lorvantis/shell_files.h"
+#include "lorvantis/ddraw/host.h"
 #include "lorvantis/front/peripheral.h"
 #include "lorvantis/ddraw/setup.h"
 #include "lorvantis/front/colour.h"
+#include "platform/gdi/gdi.h"
 #include "platform/mm/testing.h"
 #include "platform/win/backend.h"
 #include "tests/lorvantis/ddraw/shell_fixture.h"
@@ -364,6 +369,38 @@ TEST_F(Screens, NetplayDeviceScreenIsTheMouseRowsOnly) {
   EXPECT_EQ(g_DevicePageOpen, 0);
   EXPECT_EQ(g_DeviceSettings.mouseTrigger, kButtonB);
   EXPECT_EQ(g_DeviceSettings.player2Device, kDeviceMousePlayer2) << "the devices are left alone";
+}
+
+// The display page with the data set's own MENUS.TXT, measured in its font at 640 x 480:
+// the texts of a row stand apart, each ending before the next one begins.
+TEST_F(Screens, TheDataSetsDisplayPageTextsStandApart) {
+  write("MENUS.TXT", content::lorvantis::defaultMenus());
+  ASSERT_EQ(Host_LoadMenuTexts(), 0);
+  openDisplay();
+  frame();
+  namespace gdi = plat::gdi;
+  HFONT font = gdi::CreateFontA(std::atoi(g_MenuTexts.line[2]), 0, 0, 0, gdi::FW_NORMAL, 0, 0, 0, 0, gdi::OUT_DEFAULT_PRECIS,
+                                gdi::CLIP_DEFAULT_PRECIS, gdi::NONANTIALIASED_QUALITY, gdi::VARIABLE_PITCH,
+                                g_MenuTexts.line[1]);
+  ASSERT_NE(font, nullptr);
+  HDC dc = gdi::CreateCompatibleDC(nullptr);
+  gdi::SelectObject(dc, font);
+  std::vector<lorvtest::OverlayItem> texts;
+  for (const lorvtest::OverlayItem& i : g_doubles.overlay()) {
+    if (!i.box) texts.push_back(i);
+  }
+  std::sort(texts.begin(), texts.end(), [](const lorvtest::OverlayItem& a, const lorvtest::OverlayItem& b) {
+    return a.y != b.y ? a.y < b.y : a.x < b.x;
+  });
+  for (size_t i = 0; i + 1 < texts.size(); ++i) {
+    if (texts[i].y != texts[i + 1].y) continue;
+    gdi::SIZE size{};
+    gdi::GetTextExtentPoint32A(dc, texts[i].text.c_str(), static_cast<int>(texts[i].text.size()), &size);
+    EXPECT_LT(texts[i].x * 640 / 35 + size.cx, texts[i + 1].x * 640 / 35)
+        << "\"" << texts[i].text << "\" runs into \"" << texts[i + 1].text << "\" on row " << texts[i].y;
+  }
+  gdi::DeleteDC(dc);
+  gdi::DeleteObject(font);
 }
 
 TEST_F(Screens, DisplayRowsSkipWhatCannotBeChosen) {

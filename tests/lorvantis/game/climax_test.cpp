@@ -60,6 +60,8 @@ class Climax : public gametest::ActorTest {
     ASSERT_EQ(car().kind, 58);
     ASSERT_EQ(body().kind, 59);
   }
+  // The height of the roof under the third stage's last stop.
+  static float roofGround() { return cl::groundUnder(cl::stagePath(2)[3078]); }
   void frame() {
     applyView();
     Sob_PlaceSets();
@@ -123,7 +125,7 @@ TEST_F(Climax, TheCarComesUpOntoTheStreetAheadOfTheCamera) {
   }
   ASSERT_GE(car().scrollX, 100.0f);
   EXPECT_NEAR(car().position[1] - start, 2.55f, 0.05f) << "up the ramp from under the street";
-  EXPECT_NEAR(car().position[1], 0.0f, 0.001f) << "on this build's street";
+  EXPECT_NEAR(car().position[1], roofGround(), 0.001f) << "on the roof the camera rides";
   const float dx = car().position[0] - g_RailCamera.x, dz = car().position[2] - g_RailCamera.z;
   EXPECT_NEAR(std::sqrt(dx * dx + dz * dz), 14.0f, 0.1f) << "ahead of the camera's stop";
   // Straight ahead: the camera's heading points at it.
@@ -220,28 +222,38 @@ TEST_F(Climax, TheHullLostDestroysTheCar) {
   car().scrollX = 10001;
   for (int i = 0; i < 200 && car().active; ++i) frame();
   EXPECT_EQ(car().active, 0u);
-  EXPECT_NEAR(car().position[1], -3.05f, 0.001f) << "sunk down the ramp under the street";
+  EXPECT_NEAR(car().position[1], roofGround() - 3.05f, 0.001f) << "sunk down the ramp under the roof";
 }
 
-TEST_F(Climax, SkarsScreenPointsAreWhereTheCameraShowsThem) {
+// SKAR's screen points are the plane 18 units to the half width, 9.5 to the half height
+// around 89.5 at z 10; the third stage's last stop sees every point his script flies
+// to on its screen, at the height the script names and on its side, skyDepth ahead.
+TEST_F(Climax, SkarsScreenPointsAreOnTheScreenOfTheLastStop) {
+  float w[3];
+  Sob_ScreenToWorld(176, -120, &w[0], &w[1], &w[2]);
+  EXPECT_FLOAT_EQ(w[0], 18.0f);
+  EXPECT_FLOAT_EQ(w[1], 99.0f);
+  EXPECT_FLOAT_EQ(w[2], 10.0f);
   placeClimax();
   applyView();
   const float fx = Mth_Sin(static_cast<uint16_t>(g_RailCamera.yaw)), fz = Mth_Cos(static_cast<uint16_t>(g_RailCamera.yaw));
-  const float points[][2] = {{0, 0}, {86, -101}, {-83, -63}, {0, 20}, {-69, 30}, {160, 100}};
+  const float points[][2] = {{0, 0},    {86, -101}, {-83, -101}, {-83, -63}, {0, -82},    {86, -63}, {0, -63},
+                             {0, -101}, {83, -101}, {-69, -101}, {-69, 30},  {-87, -101}, {0, 20}};
   for (const auto& pt : points) {
-    float w[3];
     Sob_ScreenToWorld(pt[0], pt[1], &w[0], &w[1], &w[2]);
     float v[3];
     Mst_TransformPoint(w, v);
     ASSERT_GT(v[2], 0.0f);
     const float k = g_Projection.focalLength / v[2];
-    EXPECT_NEAR(v[0] * k, pt[0], 0.5f) << pt[0] << "," << pt[1];
+    EXPECT_LT(std::fabs(v[0] * k), 176.0f) << pt[0] << "," << pt[1];
     EXPECT_NEAR(v[1] * k, pt[1], 0.5f) << pt[0] << "," << pt[1];
+    if (pt[0] != 0) {
+      EXPECT_GT(v[0] * k * pt[0], 0.0f) << pt[0] << "," << pt[1] << " on its side of the screen";
+    }
     const float ahead = (w[0] - g_RailCamera.x) * fx + (w[2] - g_RailCamera.z) * fz;
-    EXPECT_NEAR(ahead, cl::g_ClimaxArt->skyDepth, 0.01f);
+    EXPECT_NEAR(ahead, cl::g_ClimaxArt->skyDepth, 0.2f);
   }
   // The screen's centre at the camera's eye height.
-  float w[3];
   Sob_ScreenToWorld(0, 0, &w[0], &w[1], &w[2]);
   EXPECT_NEAR(w[1], g_RailCamera.y, 0.001f);
 }

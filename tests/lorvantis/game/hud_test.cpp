@@ -571,6 +571,33 @@ TEST_F(Hud, ClearWeaponGaugesErasesEveryGaugeOfThePlayer) {
   EXPECT_EQ(g_CellMap[12 * 64 + 4], 0x10000u) << "the reload prompt stays";
 }
 
+// The revolver's queued redraw after a shot leaves every heart of the life gauge whole,
+// in both builds' cell layouts.
+TEST_F(Hud, TheRevolversRedrawLeavesTheHeartsWhole) {
+  for (uint8_t build : {kBuildPatrol, kBuildPatrolNv}) {
+    g_GameBuild = build;
+    Tcell_ClearMap();
+    Xfer_Reset();
+    g_Player1.lifeShown = 0;
+    g_Player1.life = 5;
+    Osd_LifeGauge(&g_Player1);
+    Xfer_RunQueue();
+    GunContext& g = g_GunContexts[0];
+    g.bullets = 5;
+    g.gaugeState = 1;
+    for (int step = 0; step < 5; ++step) {
+      Osd_AmmoGauge0(&g);
+      Xfer_RunQueue();
+    }
+    const HudCells& cells = Osd_Cells();
+    for (int i = 0; i < 5; ++i) {
+      const int place = cells.lifeFirst[0] + i * cells.lifeStep[0];
+      EXPECT_TRUE(blockAt(place / 64, place % 64, 17, 2, 3)) << "build " << int(build) << " heart " << i;
+    }
+  }
+  g_GameBuild = kBuildPatrol;
+}
+
 TEST_F(Hud, RevolverAnimatesInQueuedStepsAfterAShot) {
   GunContext& g = g_GunContexts[0];
   g.bullets = 3;

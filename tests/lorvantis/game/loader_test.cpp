@@ -16,6 +16,7 @@
 #include "lorvantis/front/stagebg.h"
 #include "lorvantis/front/textures.h"
 #include "lorvantis/game/loader.h"
+#include "lorvantis/game/object_steps.h"
 #include "lorvantis/game/save.h"
 #include "platform/win/runtime.h"
 #include "tests/lorvantis/game/services_double.h"
@@ -268,6 +269,69 @@ TEST_F(Loading, AFileIsReadWholeButNeverPastItsBuffer) {
   EXPECT_GE(g_services.count("Frm_RestartDeadline"), 1);
 }
 
+// Each build's reader: patrol's CreateFileA and ReadFile of the whole file (never past
+// its buffer), patrolnv's OpenFile and _lread of at most 512 units of 2,324 bytes. The
+// failure of the other build's open call does not touch a build's reads.
+TEST_F(Loading, EachBuildReadsWithItsOwnCallsAndPatrolnvAtMostItsUnits) {
+  constexpr uint32_t kUnits = 512 * 2324;
+  write("TEXSEL.BIN", std::string(kUnits + 1000, '\5'));
+  const struct {
+    const char* what;
+    uint16_t build;
+    const char* failing;  // "" none
+    uint32_t bytes;       // what arrives
+  } cases[] = {
+      {"patrol", kBuildPatrol, "", kUnits + 1000},
+      {"patrol, OpenFile failing", kBuildPatrol, "OpenFile", kUnits + 1000},
+      {"patrol, CreateFileA failing", kBuildPatrol, "CreateFileA", 0},
+      {"patrolnv", kBuildPatrolNv, "", kUnits},
+      {"patrolnv, CreateFileA failing", kBuildPatrolNv, "CreateFileA", kUnits},
+      {"patrolnv, OpenFile failing", kBuildPatrolNv, "OpenFile", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    plat::clearInjectedFailures();
+    if (c.failing[0]) plat::injectFailure(c.failing);
+    g_GameBuild = c.build;
+    g_TextureArea[kUnits] = 0;
+    Ldr_ReadDataFile("TEXSEL.BIN", g_TextureArea);
+    EXPECT_EQ(g_Reader.lastBytes, c.bytes);
+    EXPECT_EQ(g_TextureArea[kUnits], c.bytes > kUnits ? 5 : 0);
+    EXPECT_EQ(Ldr_PollRead(), static_cast<int32_t>(kReadFinished));
+  }
+  plat::clearInjectedFailures();
+  g_GameBuild = kBuildPatrol;
+}
+
+// patrolnv takes a set's textures from its index file alone (no texel file is opened),
+// the texels counted from behind the entries.
+TEST_F(Loading, PatrolnvTakesTheTexturesFromTheIndexFileAlone) {
+  const cl::TextureSetFiles set = cl::writeTextureSet({{628, 2, 1, {5, 6}}, {629, 1, 2, {7, 0}}});
+  write("TEXSEL.BIN", set.index);
+  for (int row : {628, 629}) g_TextureTable[row] = TextureEntry{};
+  g_GameBuild = kBuildPatrolNv;
+  g_DataSet = 3;
+  opened_.clear();
+  Ldr_TextureSet();
+  g_GameBuild = kBuildPatrol;
+  EXPECT_EQ(dataFiles(), (std::vector<std::string>{".\\TEXSEL.BIN"}));
+  ASSERT_NE(g_TextureTable[628].pixels, nullptr);
+  ASSERT_NE(g_TextureTable[629].pixels, nullptr);
+  const auto* first = static_cast<const uint8_t*>(g_TextureTable[628].pixels);
+  EXPECT_EQ(first, g_TextureArea + 4 + 2 * kTextureIndexEntryBytes);
+  EXPECT_EQ(first[0], 5);
+  EXPECT_EQ(first[1], 6);
+  EXPECT_EQ(static_cast<const uint8_t*>(g_TextureTable[629].pixels)[0], 7);
+  EXPECT_EQ(g_TextureTable[629].height, 2);
+  // An index file without its texels names no row.
+  write("TEXSEL.BIN", set.index.substr(0, 4 + 2 * kTextureIndexEntryBytes));
+  for (int row : {628, 629}) g_TextureTable[row] = TextureEntry{};
+  g_GameBuild = kBuildPatrolNv;
+  Ldr_TextureSet();
+  g_GameBuild = kBuildPatrol;
+  EXPECT_EQ(g_TextureTable[628].pixels, nullptr);
+}
+
 TEST(LoaderFormat, FormatStringConversions) {
   char out[64];
   EXPECT_EQ(Ldr_FormatString(out, sizeof out, "%s%s", ".\\", "CAMDATA.BIN"), 13);
@@ -424,6 +488,30 @@ TEST_F(Scenery, AListNamedTwiceIsRelocatedOnce) {
   EXPECT_EQ(a, reinterpret_cast<const SceneryRecord*>(static_cast<uintptr_t>(Ldr_SceneryHeader(1)->list)));
   EXPECT_EQ(a->model, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(&g_ModelArea[375])));
   EXPECT_EQ(a[1].model, 0u);
+}
+
+// The stage props' words change the records of a list that the file holds; a word for
+// a list past the file's lists or a record past a list's end word writes nothing at
+// all (the second stage's boat writes to a list 48 that the stage does not have).
+TEST_F(Scenery, PropWordsChangeOnlyRecordsTheListsHold) {
+  ASSERT_EQ(relocate(cl::writeSceneryFile(
+                {{100, {{375, 0, 0, 0, 0x80, 0}, {376, 0, 0, 0, 0x80, 0}}}, {-1, {{377, 0, 0, 0, 0, 0}}}})),
+            0);
+  std::vector<uint8_t> before(sizeof g_SceneryBuffer);
+  std::memcpy(before.data(), g_SceneryBuffer, before.size());
+  const uint16_t words[3] = {32, 128, 128};
+  Sob_WriteSceneryWords(3, 0, 0, words);  // the third is the list's end word
+  Sob_WriteSceneryWords(3, 48, 0, words);
+  Sob_WriteSceneryWord(1, 1, 128);
+  Sob_WriteSceneryWord(1, 5, 128);
+  Sob_WriteSceneryWord(-1, 0, 128);
+  Sob_WriteSceneryWord(0, -1, 128);
+  auto* list0 = reinterpret_cast<SceneryRecord*>(static_cast<uintptr_t>(Ldr_SceneryHeader(0)->list));
+  EXPECT_EQ(list0[0].flags, 32);
+  EXPECT_EQ(list0[1].flags, 128);
+  list0[0].flags = 0x80;
+  list0[1].flags = 0x80;
+  EXPECT_EQ(std::memcmp(before.data(), g_SceneryBuffer, before.size()), 0) << "no other byte changed";
 }
 
 TEST_F(Scenery, OffsetsOutsideTheFileAreRefused) {

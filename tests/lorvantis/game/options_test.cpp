@@ -7,13 +7,16 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "content/lorvantis/screens.h"
+#include "content/lorvantis/sprite_textures.h"
 #include "lorvantis/front/cellmap.h"
 #include "lorvantis/front/game.h"
 #include "lorvantis/front/gun.h"
 #include "lorvantis/front/loop.h"
 #include "lorvantis/front/peripheral.h"
+#include "lorvantis/front/textures.h"
 #include "lorvantis/game/hud.h"
 #include "lorvantis/game/loader.h"
 #include "lorvantis/game/options.h"
@@ -113,6 +116,157 @@ TEST_F(Options, TheNvBuildStepsOverAudioOnlyAndShowsTheSoundTest) {
   EXPECT_EQ(cursor(), kOptSoundTest);
   press(kDown);
   EXPECT_EQ(cursor(), kOptExit);
+}
+
+// patrolnv's SOUND TEST page, entered from its line.
+class SoundTest : public Options {
+ protected:
+  void SetUp() override {
+    Options::SetUp();
+    g_GameBuild = kBuildPatrolNv;
+    press(kUp);
+    ASSERT_EQ(cursor(), kOptSoundTest);
+    press(kA);
+    ASSERT_EQ(g_GameMode, kOpmSoundTestSetup);
+    step();
+    ASSERT_EQ(g_GameMode, kOpmSoundTest);
+  }
+  void TearDown() override { g_GameBuild = kBuildPatrol; }
+  // The item in front of the ring (slot 0).
+  static int front() {
+    for (int i = 0; i < kSoundTestItems; ++i) {
+      if (g_SoundTest.slots[i] == 0) return i;
+    }
+    return -1;
+  }
+};
+
+// A step of the ring takes eleven frames (436 units a frame until past 4,368); only then
+// do the items move on a place, and a value step while it turns is not taken.
+TEST_F(SoundTest, TheRingTurnsOnePlaceAStepBothWays) {
+  EXPECT_EQ(front(), 0);
+  press(kRight);
+  EXPECT_EQ(g_SoundTest.turn, 1);
+  for (int f = 1; f <= 10; ++f) {
+    press(f == 5 ? kRight : 0);
+    EXPECT_EQ(front(), 0) << f;
+    EXPECT_EQ(g_SoundTest.ringAngle, 436 * f);
+  }
+  press(0);
+  EXPECT_EQ(front(), 14) << "the last item came to the front";
+  EXPECT_EQ(g_SoundTest.turn, 0);
+  EXPECT_EQ(g_SoundTest.ringAngle, 0);
+  press(kLeft);
+  for (int f = 0; f < 11; ++f) press(0);
+  EXPECT_EQ(front(), 0);
+  press(kLeft);
+  for (int f = 0; f < 11; ++f) press(0);
+  EXPECT_EQ(front(), 1);
+}
+
+// PLAY plays the item in front (item i is track i + 2) looped, and stops it when it is
+// the one playing; a cancel stops the music; EXIT goes back to the main page with the
+// option screen's handlers and stops the music.
+TEST_F(SoundTest, PlayStopAndExit) {
+  press(kA);
+  EXPECT_EQ(g_SoundTest.playing, 2);
+  EXPECT_EQ(g_services.count("Music_PlayTrack 2 15"), 1);
+  press(kA);
+  EXPECT_EQ(g_SoundTest.playing, 0);
+  EXPECT_EQ(g_services.count("Music_Pause"), 1);
+  press(kLeft);
+  for (int f = 0; f < 11; ++f) press(0);
+  press(kA);
+  EXPECT_EQ(g_SoundTest.playing, 3);
+  press(0x0100);  // B: cancel
+  EXPECT_EQ(g_SoundTest.playing, 0);
+  EXPECT_EQ(g_services.count("Music_Pause"), 2);
+  press(kA);
+  press(kDown);
+  EXPECT_EQ(g_SoundTest.cursor, 1);
+  press(kUp);
+  EXPECT_EQ(g_SoundTest.cursor, 0);
+  press(kDown);
+  press(kA);
+  EXPECT_EQ(g_GameMode, kOpmMainSetup);
+  EXPECT_EQ(g_services.count("Music_Pause"), 3) << "EXIT stops what plays";
+  EXPECT_EQ(g_OptionState.handlers[0], &Opm_PadInput);
+  EXPECT_EQ(g_OptionState.handlers[1], &Opm_MouseInput);
+  step();
+  EXPECT_EQ(g_GameMode, kOpmMain);
+}
+
+// The mouse: the axis that moved more in a frame adds up, 16 units across turn the
+// ring and 32 down or up move the button cursor, each re-centring the mouse.
+TEST_F(SoundTest, TheMouseTurnsTheRingAcrossAndChoosesTheButtonDownAndUp) {
+  GunContext& g = g_GunContexts[0];
+  g.deviceKind = kKindMouse;
+  auto move = [&](int16_t dx, int16_t dy) {
+    g.deltaX = dx;
+    g.deltaY = dy;
+    step();
+    g.deltaX = g.deltaY = 0;
+  };
+  move(10, 2);
+  EXPECT_EQ(g_SoundTest.turn, 0);
+  move(10, 4);
+  EXPECT_EQ(g_SoundTest.turn, 1) << "20 across";
+  EXPECT_EQ(g_services.count("Dev_CenterCursor"), 1);
+  for (int f = 0; f < 11; ++f) move(0, 0);
+  move(3, 20);
+  move(3, 20);
+  EXPECT_EQ(g_SoundTest.cursor, 1) << "40 down";
+  EXPECT_EQ(g_SoundTest.turn, 0) << "what it moved across in those frames was let go";
+  move(12, 12);  // a tie: the downward movement is let go
+  move(12, 0);
+  EXPECT_EQ(g_SoundTest.turn, 1);
+  EXPECT_EQ(g_SoundTest.cursor, 1);
+}
+
+// The page's sprites come with OPTION.BIN: their rows of the texture table point into
+// the file's texels behind the two tables.
+TEST_F(SoundTest, TheSpritesAreTakenFromTheOptionData) {
+  namespace cl = content::lorvantis;
+  const std::string data = cl::defaultOptionData();
+  std::memcpy(g_OptionFile, data.data(), data.size());
+  g_OptionState.optionFileBytes = static_cast<uint32_t>(data.size());
+  for (int row = cl::kSoundTestTitleTexture; row <= cl::kSoundTestFrameTexture; ++row) g_TextureTable[row] = {};
+  g_GameMode = kOpmSoundTestSetup;
+  step();
+  const std::vector<cl::SpriteTexture> textures = cl::soundTestTextures();
+  ASSERT_EQ(textures.size(), 5u);
+  for (const cl::SpriteTexture& t : textures) {
+    const TextureEntry& e = g_TextureTable[t.number];
+    ASSERT_NE(e.pixels, nullptr) << t.number;
+    EXPECT_EQ(e.width, t.width);
+    EXPECT_EQ(e.height, t.height);
+    const auto* texels = static_cast<const uint8_t*>(e.pixels);
+    EXPECT_GE(texels, g_OptionFile + 832 + 512);
+    EXPECT_LE(texels + t.width * t.height, g_OptionFile + data.size());
+    EXPECT_EQ(std::memcmp(texels, t.texels.data(), t.texels.size()), 0) << t.number;
+  }
+}
+
+// A light gun turns the ring with its trigger (and back with its reload), and a shot on a
+// button runs it.
+TEST_F(SoundTest, ALightGunsShotOnAButtonRunsIt) {
+  GunContext& g = g_GunContexts[0];
+  g.deviceKind = kKindLightGun;
+  g.reloadMask = 0x0200;
+  auto shoot = [&](int16_t x, int16_t y) {
+    g.aimX = x;
+    g.aimY = y;
+    press(kA);
+  };
+  shoot(0, 0);
+  EXPECT_EQ(g_SoundTest.turn, 1) << "a shot beside the buttons";
+  EXPECT_EQ(g_services.count("Wave_Play 0"), 1) << "the shot's sound";
+  for (int f = 0; f < 11; ++f) press(0);
+  shoot(-100, 60);
+  EXPECT_EQ(g_SoundTest.playing, 16);
+  EXPECT_EQ(g_SoundTest.turn, 0);
+  shoot(100, 40);
+  EXPECT_EQ(g_GameMode, kOpmMainSetup);
 }
 
 TEST_F(Options, LockedDifficultyCyclesThroughThreeChoices) {
@@ -361,7 +515,7 @@ TEST_F(Options, ScreenTablesAreTakenOnlyFromAFileThatWasRead) {
   Opm_ScreenTables();
   EXPECT_EQ(std::memcmp(before, g_TextColourMap, sizeof before), 0) << "no file, no copy";
   const std::string data = content::lorvantis::defaultOptionData();
-  ASSERT_EQ(data.size(), 832u + 512u);
+  ASSERT_GT(data.size(), 832u + 512u) << "the tables, then the SOUND TEST sprites";
   std::memcpy(g_OptionFile, data.data(), data.size());
   g_TextColourMap[14 * 16 + 1] = 0;
   g_Reader.lastBytes = static_cast<uint32_t>(data.size());

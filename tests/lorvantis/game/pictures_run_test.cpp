@@ -75,7 +75,9 @@ TEST_P(Pictures, EveryFrameOfTheStageIsWholeFromItsStartToItsClear) {
     if (l.has("whole checked=")) checked = l.field("checked");
     if (l.has("mode=5")) cleared = true;
     if (l.has("play area stage=")) lastArea = static_cast<int>(l.field("area"));
-    if (l.has("whole frame=") && ++undrawn <= 5) ADD_FAILURE() << "a frame not drawn whole: " << l.text;
+    if (l.has("whole frame=") && ++undrawn <= 5) {
+      ADD_FAILURE() << "a frame not drawn whole: " << l.text;
+    }
   }
   EXPECT_EQ(undrawn, 0) << "frames with pixels that nothing drew";
   EXPECT_TRUE(cleared) << "the run reaches the stage clear";

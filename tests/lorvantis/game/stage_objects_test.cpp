@@ -623,6 +623,38 @@ TEST(StageObjectContent, EveryStagesModelSetFitsTheLoadersRooms) {
   }
 }
 
+// The scenery records that the second stage's props change (the felled pylon, the
+// sliding gate, the passing tram) are the props' own pieces, ahead of the city's
+// buildings and lamps in their lists: hidden until a prop's word shows them, shown
+// until a word of 128 takes them away; the tram's kerbs show until it passes over them.
+// The boat's list 48 lies past the stage's lists (the mode table's 44 rows).
+TEST(StageObjectContent, TheSecondStagesPropsChangeTheirOwnSceneryRecords) {
+  const cl::City city = cl::stageCity(1);
+  const cl::City plain = cl::buildCity(cl::stagePath(1), cl::kCitySeeds[1], cl::stageListStarts(1));
+  const uint32_t firstProp = cl::kCityModelBase + static_cast<uint32_t>(plain.models.size());
+  ASSERT_GT(city.models.size(), plain.models.size());
+  EXPECT_LT(city.scenery.size(), 44u);
+  struct Write {
+    const char* by;
+    size_t list, first, count;
+    uint16_t word;
+  } writes[] = {
+      {"pylon", 0, 0, 4, 32},  {"pylon", 0, 4, 3, 1},  {"pylon", 2, 0, 2, 32},  {"pylon", 2, 2, 4, 256},
+      {"pylon", 2, 6, 1, 128}, {"pylon", 4, 0, 2, 32}, {"pylon", 4, 2, 4, 512}, {"pylon", 6, 0, 4, 16},
+      {"gate", 0, 7, 1, 128},  {"gate", 2, 7, 3, 32},  {"gate", 2, 10, 3, 34},  {"tram", 0, 8, 9, 128},
+  };
+  for (const Write& w : writes) {
+    for (size_t r = w.first; r < w.first + w.count; ++r) {
+      SCOPED_TRACE(std::string(w.by) + " list " + std::to_string(w.list) + " record " + std::to_string(r));
+      ASSERT_LT(r, city.scenery[w.list].models.size());
+      const cl::SceneryModel& m = city.scenery[w.list].models[r];
+      EXPECT_GE(m.number, firstProp) << "a piece of the prop, not of the city";
+      const bool hidden = (m.flags & 0x80) != 0;
+      EXPECT_EQ(hidden, w.word != 128) << "word " << w.word;
+    }
+  }
+}
+
 // The boss scene's list follows the third stage's last set, and the climax set holds
 // the car and SKAR's body in the slots the bosses and the extra drawing read.
 TEST(StageObjectContent, TheThirdStageEndsWithTheClimaxAndTheBossScene) {

@@ -7,12 +7,14 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <string>
 #include <vector>
 
 #include "content/lorvantis/nv1_screens.h"
+#include "content/lorvantis/object_data.h"
 #include "content/lorvantis/sequence_data.h"
 #include "content/lorvantis/sprite_textures.h"
 #include "content/lorvantis/stage_data.h"
@@ -788,6 +790,82 @@ TEST_F(NvDraw, PicturesAndSights) {
   EXPECT_NE(std::find(first.begin(), first.end(), "S6 0x310 = 0xC80140"), first.end());  // (320, 200)
   EXPECT_EQ(kNvSightImages[0][0], 0x821F);
   EXPECT_EQ(kNvSightImages[1][1], 0xFC1F);
+}
+
+// --- Training lists -----------------------------------------------------------------------------------
+
+// This build's seventh training list is its own: nine pop-up targets (kind 90, entry 66,
+// standing up) in three columns and three rows at z 5, where the other build slides four
+// targets through the middle row; every other list is the other build's.
+TEST(TrainingLists, TheSeventhListIsNinePopUpTargetsInThreeRows) {
+  namespace cl = content::lorvantis;
+  const cl::ObjectSets& nv = cl::nvObjectTables().stages[5];
+  const cl::ObjectSets& other = cl::defaultObjectTables().stages[5];
+  ASSERT_EQ(nv.listCount, other.listCount);
+  for (int i = 0; i < nv.listCount; ++i) {
+    if (i != 6) {
+      EXPECT_EQ(nv.lists[i], other.lists[i]) << "list " << i;
+    }
+  }
+  std::vector<std::pair<float, float>> spots;
+  for (const cl::StageObjectPlacement* p = nv.lists[6]; p->kind != cl::kPlacementEnd; ++p) {
+    EXPECT_EQ(p->kind, 90);
+    EXPECT_EQ(p->behaviour, 66);
+    EXPECT_EQ(p->angles[0], 0x4000);
+    EXPECT_FLOAT_EQ(p->position[2], 5.0f);
+    spots.emplace_back(p->position[0], p->position[1]);
+  }
+  std::sort(spots.begin(), spots.end());
+  std::vector<std::pair<float, float>> grid;
+  for (float x : {-1.0f, 0.0f, 1.0f}) {
+    for (float y : {0.7f, 1.4f, 2.1f}) grid.emplace_back(x, y);
+  }
+  EXPECT_EQ(spots, grid);
+  int sliders = 0, placements = 0;
+  for (const cl::StageObjectPlacement* p = other.lists[6]; p->kind != cl::kPlacementEnd; ++p) {
+    ++placements;
+    sliders += p->behaviour == 32;
+  }
+  EXPECT_EQ(placements, 10);
+  EXPECT_EQ(sliders, 4);
+}
+
+// --- Item labels --------------------------------------------------------------------------------------
+
+// The items' labels as this build sends them: a sprite at its own size on the 640 x 400
+// screen, its texels reduced by the default level-of-detail rule and sampled across the
+// texture. Every stroke of every letter keeps a sampled texel, across and down.
+TEST(ItemLabels, KeepEveryStrokeAtTheTexelsTheChipIsSent) {
+  for (const content::lorvantis::SpriteTexture& t : content::lorvantis::itemTextures()) {
+    if (t.number < 601 || t.number > 614) continue;
+    const int32_t w = t.width, h = t.height;
+    const int32_t sw = w * 640 / 352, sh = h * 400 / 240;
+    const uint32_t e_u = Nvc_EdgeLength2(Nv_Point(0, 0), Nv_Point(sw, 0));
+    const uint32_t e_v = Nvc_EdgeLength2(Nv_Point(0, 0), Nv_Point(0, sh));
+    const int32_t cols = Nvc_LodSize(0, Nvc_Pow2Size(w), e_u), rows = Nvc_LodSize(0, Nvc_Pow2Size(h), e_v);
+    std::vector<bool> keptX(w), keptY(h);
+    for (int32_t i = 0; i < cols; ++i) keptX[static_cast<size_t>(uint32_t(w) * 65536u / uint32_t(cols) * uint32_t(i) >> 16)] = true;
+    for (int32_t i = 0; i < rows; ++i) keptY[static_cast<size_t>(uint32_t(h) * 65536u / uint32_t(rows) * uint32_t(i) >> 16)] = true;
+    auto lit = [&](int x, int y) { return t.texels[static_cast<size_t>(y * w + x)] > 1; };  // 0 clear, 1 the edge
+    int lost = 0;
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w;) {
+        if (!lit(x, y)) { ++x; continue; }
+        bool hit = false;
+        for (; x < w && lit(x, y); ++x) hit = hit || keptX[static_cast<size_t>(x)];
+        lost += !hit;
+      }
+    }
+    for (int x = 0; x < w; ++x) {
+      for (int y = 0; y < h;) {
+        if (!lit(x, y)) { ++y; continue; }
+        bool hit = false;
+        for (; y < h && lit(x, y); ++y) hit = hit || keptY[static_cast<size_t>(y)];
+        lost += !hit;
+      }
+    }
+    EXPECT_EQ(lost, 0) << "label " << t.number << " (" << w << " x " << h << " sent as " << cols << " x " << rows << ")";
+  }
 }
 
 // --- Rotation plane -----------------------------------------------------------------------------------

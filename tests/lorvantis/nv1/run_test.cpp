@@ -8,10 +8,13 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "content/formats/formats.h"
+#include "content/lorvantis/background.h"
+#include "content/lorvantis/plane_colours.h"
 #include "platform/ddraw/testing.h"
 #include "tests/support/process.h"
 
@@ -93,6 +96,91 @@ TEST_F(PatrolNvRun, TheProgramStartsOnTheChipModelAndPlaysTheAttractIntoTheOpeni
   EXPECT_EQ(w, 640);
   EXPECT_EQ(h, 400);
   for (uint32_t p : rgb) ASSERT_EQ(p, 0u);  // the first flip shows the cleared surface
+}
+
+// The capture's colour of a 0xRRGGBB colour drawn by the chip (five bits a component).
+uint32_t shownColour(uint32_t rgb) {
+  const uint32_t r = (rgb >> 19) & 31, g = (rgb >> 11) & 31, b = (rgb >> 3) & 31;
+  return (((r << 3) | (r >> 2)) << 16) | (((g << 3) | (g >> 2)) << 8) | ((b << 3) | (b >> 2));
+}
+
+// The first stage on the chip model as the player sees it: the street, the sky over it
+// and the sea at its end are the stage's own pictures. The attract to the start screen,
+// ARCADE, the stage select's time-out into the first stage, then its first stop.
+TEST_F(PatrolNvRun, TheFirstStagesSkyAndSeaAreItsOwnPictures) {
+  writeFile(logs_.file("input"),
+            "f320 mousedown left\nf322 mouseup left\nf350 mousedown left\nf352 mouseup left\n"
+            "f380 mousedown left\nf382 mouseup left\n");
+  options_.env["PLAT_INPUT"] = logs_.file("input");
+  options_.env["PLAT_FRAMES"] = "1560";
+  options_.env["PLAT_CAPTURE"] = captures_.path() + ":1500";
+  options_.timeoutSeconds = 600;
+  RunResult r = launch("patrolnv");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  int w = 0, h = 0;
+  std::vector<uint32_t> rgb;
+  ASSERT_TRUE(plat::ddraw::testing::readPng(captures_.file("flip-001500.png"), &w, &h, &rgb));
+  ASSERT_EQ(w, 640);
+  namespace cl = content::lorvantis;
+  std::set<uint32_t> sky, sea;
+  for (int s = 0; s < cl::kSkyShades; ++s) {
+    const cl::Rgbx& c = cl::g_ColourTables->row[1].background[cl::kSkyFirstEntry + s];
+    sky.insert(shownColour((uint32_t(c.red) << 16) | (uint32_t(c.green) << 8) | c.blue));
+  }
+  for (uint32_t c : lorv::kTextureColourRows[2].colour) sea.insert(shownColour(c));
+  int black = 0, skyPixels = 0, seaPixels = 0;
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const uint32_t p = rgb[static_cast<size_t>(y * w + x)] & 0xFFFFFF;
+      if (y < h / 3) {
+        black += p == 0;
+        skyPixels += sky.count(p) != 0;
+      }
+      seaPixels += sea.count(p) != 0;
+    }
+  }
+  // Between the streets' buildings the upper third of the screen is the sky picture,
+  // black only in the texts' edges, and beyond the street the sea shows in its own
+  // colours.
+  EXPECT_LT(black, w * h / 3 / 50) << "black pixels in the upper third";
+  EXPECT_GT(skyPixels, w * h / 3 / 5) << "the sky's colours in the upper third";
+  EXPECT_GT(seaPixels, 1000) << "the sea's colours";
+}
+
+// The option screen's rows of labels stand over the title plane's name: on the chip
+// model's darkening the name's letters are no brighter than the plane's own bands (seen
+// down the screen's left edge, where no label or letter is), so that every label reads
+// as it does over the bands. The attract to the start screen, its menu down to OPTION.
+TEST_F(PatrolNvRun, TheOptionScreensLabelsStandOnATitleNoBrighterThanItsBands) {
+  writeFile(logs_.file("input"),
+            "f320 mousedown left\nf322 mouseup left\nf350 mousedown left\nf352 mouseup left\n"
+            "f360 key Down\nf366 key Down\nf380 mousedown left\nf382 mouseup left\n");
+  options_.env["PLAT_INPUT"] = logs_.file("input");
+  options_.env["PLAT_FRAMES"] = "470";
+  options_.env["PLAT_CAPTURE"] = captures_.path() + ":450";
+  RunResult r = launch("patrolnv");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  ASSERT_TRUE(logged("state", "step=450 sys=14 ")) << "the option screen";
+  int w = 0, h = 0;
+  std::vector<uint32_t> rgb;
+  ASSERT_TRUE(plat::ddraw::testing::readPng(captures_.file("flip-000450.png"), &w, &h, &rgb));
+  auto brightness = [](uint32_t p) {
+    return (299 * ((p >> 16) & 255) + 587 * ((p >> 8) & 255) + 114 * (p & 255)) / 1000;
+  };
+  uint32_t bands = 0;
+  for (int y = 0; y < h; ++y) bands = std::max(bands, brightness(rgb[static_cast<size_t>(y * w + 4)]));
+  ASSERT_GT(bands, 20u) << "the plane's bands";
+  int labels = 0, brighter = 0;
+  for (uint32_t p : rgb) {
+    const uint32_t b = brightness(p);
+    if (b >= 150) {
+      ++labels;
+    } else if (b > bands) {
+      ++brighter;
+    }
+  }
+  EXPECT_GT(labels, 2000) << "the labels";
+  EXPECT_EQ(brighter, 0) << "pixels between the labels' and the bands' brightness";
 }
 
 // The real program: the game's road runs on the chip

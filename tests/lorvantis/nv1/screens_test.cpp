@@ -38,6 +38,11 @@ uint16_t word16(const std::string& s, size_t at) {
   return static_cast<uint16_t>(static_cast<uint8_t>(s[at]) | (static_cast<uint8_t>(s[at + 1]) << 8));
 }
 
+// The chip form of a 0xRRGGBB colour.
+uint16_t chipOfRgb(uint32_t rgb) {
+  return static_cast<uint16_t>(0x8000 | (((rgb >> 19) & 31) << 10) | (((rgb >> 11) & 31) << 5) | ((rgb >> 3) & 31));
+}
+
 // The chip form of a console colour (red and blue exchanged, bit 15 set).
 uint16_t chip(uint16_t c) { return static_cast<uint16_t>(0x8000 | ((c & 31) << 10) | (c & 0x3E0) | ((c >> 10) & 31)); }
 
@@ -294,8 +299,9 @@ TEST_F(NvScreens, SceneRowsGiveTheRotationSetsTheirPagesAndTypes) {
 }
 
 // The scroll plane's set-up converts the stage textures into the chip's colours and
-// gives rotation types 2 and 3 their plane-1 fall-back by stage, in place of the
-// backdrop texture; the sky set becomes four map pages and its cells.
+// gives rotation types 2 and 3 their plane-1 fall-back by stage: the backdrop texture
+// the other build shows there (texture 2, a page; texture 7, 512 rows tall, as cells
+// on a map); the sky set becomes four map pages and its cells.
 TEST_F(NvScreens, TheStageSetUpsConvertTheScrollAndSkySets) {
   // Texture 8 is 16 x 16 texels: it repeats over its 64 x 64 page.
   const PlaneTextureSpot& spot = kPlaneTextureSpots[8];
@@ -309,30 +315,44 @@ TEST_F(NvScreens, TheStageSetUpsConvertTheScrollAndSkySets) {
     uint8_t stage;
     const void* plane1;
   };
-  for (const Case& c : {Case{0, g_NvScrollPages[1]}, Case{2, g_NvScrollPages[2]}}) {
+  // Texture 7's rows: row r in shade r % 8.
+  const PlaneTextureSpot& tall = kPlaneTextureSpots[7];
+  ASSERT_EQ(tall.height, 512);
+  for (int r = 0; r < tall.height; ++r) {
+    std::memset(&g_StageScrollArea[tall.offset8 + r * tall.width], 208 + kTextureColourRows[7].first + r % 8,
+                static_cast<size_t>(tall.width));
+  }
+  for (const Case& c : {Case{0, g_NvScrollPages[2]}, Case{3, g_NvScrollPages[2]}, Case{2, g_NvBackdropCells}}) {
     g_GameRecord.stage = c.stage;
     g_NvRotation.plane1Data = nullptr;
     g_NvRotation.plane1Map = g_NvSky;
     Bgp_SetupScrollPlane();
     EXPECT_EQ(g_NvRotation.plane1Data, c.plane1) << int(c.stage);
-    EXPECT_EQ(g_NvRotation.plane1Map, nullptr);
+    EXPECT_EQ(g_NvRotation.plane1Map, c.stage == 2 ? g_NvBackdropMap : nullptr) << int(c.stage);
+  }
+  // Plane-1 row y of the third stage's fall-back is the texture's row y.
+  for (int y : {0, 7, 8, 100, 511}) {
+    const uint16_t e = g_NvBackdropMap[(y / 8) * 64 + 5];
+    const uint16_t texel = g_NvBackdropCells[2 * e + 8 * (y % 8) + 3];
+    EXPECT_EQ(texel, chipOfRgb(kTextureColourRows[7].colour[y % 8])) << "row " << y;
   }
   EXPECT_EQ(g_BackdropTextureIndex, backdrop) << "no backdrop texture in this build";
-  auto chipOf = [](uint32_t rgb) {
-    return static_cast<uint16_t>(0x8000 | (((rgb >> 19) & 31) << 10) | (((rgb >> 11) & 31) << 5) | ((rgb >> 3) & 31));
-  };
+  auto chipOf = chipOfRgb;
   EXPECT_EQ(g_NvScrollPages[8][0], chipOf(colours.colour[2]));
   EXPECT_EQ(g_NvScrollPages[8][1], chipOf(colours.colour[5]));
   EXPECT_EQ(g_NvScrollPages[8][16], chipOf(colours.colour[2]));
   EXPECT_EQ(g_NvScrollPages[8][16 * 64 + 17], chipOf(colours.colour[5]));
   EXPECT_EQ(g_NvScrollPages[8][2], 0x8000) << "texel 0 is black, not transparent";
 
-  // The sky: two distinct cells, one at the top left, the other everywhere else.
-  std::memset(g_SkyArea, 0, kSkyAreaBytes);
-  const uint32_t cellA = 65536, cellB = 65536 + 64;
-  for (uint32_t i = 0; i < 128 * 128; ++i) std::memcpy(g_SkyArea + 4 * i, i == 0 ? &cellA : &cellB, 4);
-  std::memset(g_SkyArea + cellA, 208 + cl::kSkyFirstEntry, 64);
-  std::memset(g_SkyArea + cellB, 208 + cl::kSkyFirstEntry + 3, 64);
+  // The sky, a sky set as the data set holds it: two distinct cells, one at the top
+  // left (shade 0), the other everywhere else (shade 3).
+  std::vector<uint8_t> shades(cl::kSkySide * cl::kSkySide, 3);
+  for (int y = 0; y < 8; ++y) std::memset(&shades[y * cl::kSkySide], 0, 8);
+  cl::Rgbx unused[cl::kSkyShades] = {};
+  const std::string skySet = cl::writeSky(shades, false, unused);
+  ASSERT_LE(skySet.size(), kSkyAreaBytes);
+  std::memset(g_SkyArea, 0x55, kSkyAreaBytes);
+  std::memcpy(g_SkyArea, skySet.data(), skySet.size());
   g_DataSet = 0;
   std::string screen(0x20000, '\0');
   for (int i = 0; i < 256; ++i) screen[48576 + 2 * i] = static_cast<char>(i);
@@ -345,6 +365,9 @@ TEST_F(NvScreens, TheStageSetUpsConvertTheScrollAndSkySets) {
   EXPECT_EQ(maps[3 * 4096 + 63 * 64 + 63], 32) << "the bottom right of the fourth quarter";
   const cl::Rgbx& sky = cl::g_ColourTables->row[1].background[cl::kSkyFirstEntry + 3];
   EXPECT_EQ(cells[64], chipOf((uint32_t(sky.red) << 16) | (uint32_t(sky.green) << 8) | sky.blue));
+  EXPECT_EQ(cells[127], cells[64]) << "the whole cell";
+  const cl::Rgbx& top = cl::g_ColourTables->row[1].background[cl::kSkyFirstEntry];
+  EXPECT_EQ(cells[0], chipOf((uint32_t(top.red) << 16) | (uint32_t(top.green) << 8) | top.blue));
   EXPECT_EQ(std::memcmp(g_PaletteTable[6], screen.data() + 48576, 512), 0);
   EXPECT_EQ(g_NvPictureBytes, 20480u + 320u * 64u) << "the sky picture after 20480 bytes";
 }
@@ -423,8 +446,10 @@ TEST_F(NvScreens, CommonColourTablesAreBlockRowZeroAndColoursAreNotRemapped) {
   EXPECT_EQ(table[0], 0x3C);
   EXPECT_EQ(table[kColourTableTextureBytes[0] - 1], 0x3C);
   EXPECT_EQ(g_CellTables[0][5119], 0x5A);
-  EXPECT_EQ(std::memcmp(g_BasePalette, tables.row[0].base, sizeof(PaletteColour) * kColourTableBaseCounts[0]), 0)
-      << "the sprites' colours come with them";
+  // Row 0 carries no sprite colours: the base palette is left as it was.
+  ASSERT_EQ(kColourTableBaseCounts[0], 0);
+  const auto* base = reinterpret_cast<const uint8_t*>(g_BasePalette);
+  EXPECT_TRUE(std::all_of(base, base + sizeof(PaletteColour) * 160, [](uint8_t b) { return b == 0; }));
   cl::g_ColourTables = kept;
 
   std::memset(g_PaletteRam.map, 0x77, sizeof g_PaletteRam.map);

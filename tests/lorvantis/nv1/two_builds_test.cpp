@@ -76,13 +76,13 @@ struct Screen {
   int from, to;  // text-cell rows (8 game lines each), or game lines; `to` not included
 };
 const Screen kScreens[] = {
-    {"attract", 290, 0xd4194bc59e086c45ull, Look::kScene, 96, 208},     // the demo's street
-    {"start-menu", 340, 0xd59e930710f393deull, Look::kText, 18, 29},    // the start menu under the title
+    {"attract", 290, 0x60137ec87ef42901ull, Look::kScene, 96, 208},     // the demo's street
+    {"start-menu", 340, 0xbce3c6714020ff49ull, Look::kText, 18, 29},    // the start menu under the title
     {"select", 600, 0x1e25d9f3e5a50c97ull, Look::kText, 8, 10},         // the panels' labels
-    {"play-1500", 1500, 0xd46d9bd1b065088eull, Look::kScene, 96, 208},  // the street below the skyline
-    {"play-1501", 1501, 0x5d2921b45081c218ull, Look::kScene, 96, 208},  // the next: the sight in its colours
-    {"play-2500", 2500, 0x61d97cc79ae2e283ull, Look::kScene, 96, 208},
-    {"play-3500", 3500, 0xe473675ad420ed13ull, Look::kScene, 96, 208},
+    {"play-1500", 1500, 0xbe341f644d7cda38ull, Look::kScene, 96, 208},  // the street below the skyline
+    {"play-1501", 1501, 0x016f0e26ea7d9e57ull, Look::kScene, 96, 208},  // the next: the sight in its colours
+    {"play-2500", 2500, 0x0ef953e19360bbabull, Look::kScene, 96, 208},
+    {"play-3500", 3500, 0xf47c249b040d3293ull, Look::kScene, 96, 208},
 };
 // Flips captured on both sides of each screen's flip: the one compared is the first
 // whose step `patrol` also shows (each build drops a flip now and then).

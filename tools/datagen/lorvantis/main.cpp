@@ -178,7 +178,7 @@ int main(int argc, char** argv) {
     if (!writeFile(folder + "/" + cl::kMotionFileNames[m], cl::writeMotionFile(m))) return 1;
   }
   for (int s = 0; s < cl::kStagePaths; ++s) {
-    const cl::City city = cl::buildCity(paths[s], cl::kCitySeeds[s], cl::stageListStarts(s));
+    const cl::City city = cl::stageCity(s);
     const std::string n = std::to_string(s + 1);
     // The stage objects and the boss of the stage, then the city.
     std::vector<cl::Model> set = cl::objectSetModels(s);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <initializer_list>
 
+#include "arena/fighters/control.h"
 #include "arena/fighters/record.h"
 #include "arena/fighters/situation.h"
 #include "arena/judge/ai_decide.h"
@@ -41,7 +42,7 @@ int DownAttack(Ctx& c) {
   if (!bit4(c) && !(Ram32(kAiLastOppState) & 0x4)) {
     ++downHold();
     if (Distance(c) >= 0x20000 || downHold() >= 25) return passOn();
-    return Push(c, 0x2400, 0);
+    return Push(c, pad::kDown | pad::kGuard, 0);
   }
   downHold() = 0;
   const int stage = Stage();
@@ -50,12 +51,12 @@ int DownAttack(Ctx& c) {
     if (Distance(c) <= 0x18000) {
       if (stage == 4) return PlayScript(c, 20);
       SetCommandsOn(c);
-      return Push(c, 0x2000, 0x500);
+      return Push(c, pad::kDown, pad::kGuard | pad::kPunch);
     }
     if (stage == 2) return PlayScript(c, OddFrame() ? 30 : 29);
     if (stage == 3) {
       SetCommandsOn(c);
-      return Push(c, 0x2000, 0x600);
+      return Push(c, pad::kDown, pad::kGuard | pad::kKick);
     }
     if (stage == 4) return PlayScript(c, 3);
     if (stage == 9) {
@@ -66,7 +67,7 @@ int DownAttack(Ctx& c) {
       return 12;
     }
   }
-  return Push(c, 0, (FrameCounter() & 0x40) ? 0x2200 : 0x100);
+  return Push(c, 0, (FrameCounter() & 0x40) ? pad::kDown | pad::kKick : pad::kPunch);
 }
 
 // --- Step 10: throw counters (state 25) --------------------------------------------------------------------
@@ -86,23 +87,23 @@ int byCharacter(Ctx& c) {
   switch (OppCharacterOf(c)) {
     case 0:
       if (Stage() == 1 || !Roll(grabChance())) return kByMove;
-      if (oppAttacking(c)) return oneOf(m, {235, 855, 233}) ? guardAs25(c, 0x400) : kByMove;
-      if (bit4(c) && oneOf(m, {235, 855, 233}) && Roll(Rate(c, ai::kStrikeRate))) return Push(c, 0, 0x100);
+      if (oppAttacking(c)) return oneOf(m, {235, 855, 233}) ? guardAs25(c, pad::kGuard) : kByMove;
+      if (bit4(c) && oneOf(m, {235, 855, 233}) && Roll(Rate(c, ai::kStrikeRate))) return Push(c, 0, pad::kPunch);
       return kByMove;
     case 1:
       if (oppAttacking(c)) {
         if (m == 814 && Stage() != 1 &&
             Roll(Stage() <= 3 ? Rate(c, ai::kEarlyRate) : Rate(c, ai::kReactRate)))
-          return guardAs25(c, 0x400);
+          return guardAs25(c, pad::kGuard);
         return kByMove;
       }
-      if (bit4(c) && m == 814 && Roll(Rate(c, ai::kStrikeRate))) return Push(c, 0, 0x100);
+      if (bit4(c) && m == 814 && Roll(Rate(c, ai::kStrikeRate))) return Push(c, 0, pad::kPunch);
       return kByMove;
     case 3:
       if (Stage() == 1 || !Roll(grabChance())) return kByMove;
       if (oppAttacking(c)) {
-        if (m == 265) return guardAs25(c, 0x2000);
-        if (m == 680) return guardAs25(c, 0x400);
+        if (m == 265) return guardAs25(c, pad::kDown);
+        if (m == 680) return guardAs25(c, pad::kGuard);
         return kByMove;
       }
       if (bit4(c) && (m == 680 || m == 265) && !(OppSituation(c) & situation::kBehindOpponent) &&
@@ -112,10 +113,10 @@ int byCharacter(Ctx& c) {
     case 5:
       if (m != 101) return kByMove;
       if (bit4(c)) return OddFrame() ? PlayScript(c, 9) : kByMove;
-      return Roll(Rate(c, ai::kReactRate)) ? Push(c, 0x400, 0) : kByMove;
+      return Roll(Rate(c, ai::kReactRate)) ? Push(c, pad::kGuard, 0) : kByMove;
     case 6:
       if (m != 335 && m != 463) return kByMove;
-      return oppAttacking(c) ? Push(c, 0x400, 0) : PlayScript(c, 9);
+      return oppAttacking(c) ? Push(c, pad::kGuard, 0) : PlayScript(c, 9);
     default:
       return kByMove;
   }
@@ -131,10 +132,10 @@ int ThrowCounters(Ctx& c) {
   if (oppAttacking(c)) {
     if (stage == 1) return 11;
     const uint32_t p = stage <= 3 ? Rate(c, ai::kEarlyRate) : std::min<uint32_t>(255, Rate(c, ai::kReactRate) + 16);
-    return Roll(p) ? guardAs25(c, 0x400) : 11;
+    return Roll(p) ? guardAs25(c, pad::kGuard) : 11;
   }
   if (stage <= 3) return 11;
-  return Roll(Rate(c, ai::kStrikeRate)) ? Push(c, 0, 0x100) : 11;
+  return Roll(Rate(c, ai::kStrikeRate)) ? Push(c, 0, pad::kPunch) : 11;
 }
 
 // --- Step 17: counters of the opponent's special moves (state 5) ---------------------------------------------
@@ -157,12 +158,12 @@ int SpecialCounters(Ctx& c) {
     switch (step) {
       case 1:
         SetSub(c, 1);
-        if (Stage() > 7 || OppMove(c) == 310) return Push(c, 0x2400, 0);
-        return Push(c, 0, 0x1220);
+        if (Stage() > 7 || OppMove(c) == 310) return Push(c, pad::kDown | pad::kGuard, 0);
+        return Push(c, 0, pad::kUp | pad::kKick | kAiTowards);
       case 2:
         if (!Roll(Rate(c, ai::kReactRate))) break;
         SetSub(c, 2);
-        return Push(c, 0x400, 0);
+        return Push(c, pad::kGuard, 0);
       case 3:
         SetSub(c, 3);
         return Push(c, 0, kAiAway);
@@ -173,7 +174,7 @@ int SpecialCounters(Ctx& c) {
           continue;
         }
         if (Distance(c) > 0x30000) break;
-        if (OppFrame(c) <= 18) return Push(c, 0x2040, 0);
+        if (OppFrame(c) <= 18) return Push(c, pad::kDown | kAiAway, 0);
         step = 5;
         continue;
       case 5: {
@@ -187,16 +188,16 @@ int SpecialCounters(Ctx& c) {
           step = 7;
           continue;
         }
-        return Push(c, 0x2000, 0x200);
+        return Push(c, pad::kDown, pad::kKick);
       }
       case 6:
         SetSub(c, 6);
         SetCommandsOff(c);
-        if (Distance(c) > 0x1CCCC) return Push(c, 0, 0x108);
-        return Push(c, 0, F8(c.self, fgt::kMoveClass) == 1 ? 0x100 : kAiForward);
+        if (Distance(c) > 0x1CCCC) return Push(c, 0, pad::kPunch | kAiForward);
+        return Push(c, 0, F8(c.self, fgt::kMoveClass) == 1 ? pad::kPunch : kAiForward);
       case 7:
         SetSub(c, 7);
-        return Push(c, kAiForward, 0x200);
+        return Push(c, kAiForward, pad::kKick);
       default:
         break;
     }
@@ -233,18 +234,18 @@ int Counter136(Ctx& c) {
           continue;
         }
         SetCommandsOff(c);
-        if (StrictRoll(Rate(c, ai::kStrikeRate))) return Push(c, 0, 0x108);
+        if (StrictRoll(Rate(c, ai::kStrikeRate))) return Push(c, 0, pad::kPunch | kAiForward);
         GiveUp(c);
-        return Push(c, 0, 0x100);
+        return Push(c, 0, pad::kPunch);
       case 2:
         SetSub(c, 2);
         if (SelfMove(c) == 101) {
           step = 3;
           continue;
         }
-        if (StrictRoll(Rate(c, ai::kStrikeRate) >> 2)) return Push(c, 0, 0x208);
+        if (StrictRoll(Rate(c, ai::kStrikeRate) >> 2)) return Push(c, 0, pad::kKick | kAiForward);
         GiveUp(c);
-        return Push(c, 0, 0x2200);
+        return Push(c, 0, pad::kDown | pad::kKick);
       default:
         GiveUp(c);
         return 19;
@@ -300,7 +301,7 @@ int CloseExchange(Ctx& c) {
         }
         SetSub(c, 1);
         SetCommandsOff(c);
-        return Push(c, 0x100, 0);
+        return Push(c, pad::kPunch, 0);
       case E5:
         setStepB(1);
         if (OppSituation(c) & situation::kBehindOpponent) return Push(c, kAiTowards, 0);
@@ -312,13 +313,13 @@ int CloseExchange(Ctx& c) {
           step = E9;
           continue;
         }
-        return Push(c, 0x2000, 0x200);
+        return Push(c, pad::kDown, pad::kKick);
       case E2:
         if (Distance(c) > 0x30000) {
           step = E9;
           continue;
         }
-        if ((OppMove(c) == 755 || OppMove(c) == 16) && Roll(Rate(c, ai::kReactRate))) return Push(c, 0x2000, 0);
+        if ((OppMove(c) == 755 || OppMove(c) == 16) && Roll(Rate(c, ai::kReactRate))) return Push(c, pad::kDown, 0);
         step = E9;
         continue;
       case E9:

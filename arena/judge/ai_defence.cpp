@@ -3,6 +3,7 @@
 // it, dodging low, escaping after a beating, punishing an opponent that is
 // stuck, meeting an opponent in the air, and a few short answers tied to the
 // opponent's state bits.
+#include "arena/fighters/control.h"
 #include "arena/fighters/record.h"
 #include "arena/fighters/situation.h"
 #include "arena/judge/ai_decide.h"
@@ -23,14 +24,14 @@ int32_t heightDiff(const Ctx& c) { return FS32(c.self, ai::kHeightDiff); }
 int AirAnswer(Ctx& c) {
   if (OppMove(c) == 504) {
     SetState(c, kAirAnswer);
-    return Push(c, 0x2400, 0);
+    return Push(c, pad::kDown | pad::kGuard, 0);
   }
   if ((SelfState(c) & fgt::kStFalling) || !(OppState(c) & fgt::kStAirborne) || Distance(c) > 0x30000 ||
       ((SelfSituation(c) | OppSituation(c)) & 0x20000000))
     return 6;
   SetState(c, kAirAnswer);
-  if (OppFrame(c) < 8) return Push(c, 0x400, 0);
-  if (Roll(Rate(c, ai::kStrikeRate))) return Push(c, 0, 0x100);
+  if (OppFrame(c) < 8) return Push(c, pad::kGuard, 0);
+  if (Roll(Rate(c, ai::kStrikeRate))) return Push(c, 0, pad::kPunch);
   return 6;
 }
 
@@ -70,7 +71,7 @@ int DuckUnder(Ctx& c) {
   if ((m == 755 || m == 16) && oppAttacking(c) && arena::Distance(c.opp) <= 0x30000 &&
       Roll(Rate(c, ai::kReactRate))) {
     SetState(c, kDuckUnder);
-    return Push(c, 0x2000, 0);
+    return Push(c, pad::kDown, 0);
   }
   return 10;
 }
@@ -84,16 +85,16 @@ int CrouchGuardAnswer(Ctx& c) {
     SetState(c, kCrouchGuard);
     if (OppFrame(c) <= 3) {
       c.mask = 0xFFFF;
-      return Push(c, 0, 0x1220);
+      return Push(c, 0, pad::kUp | pad::kKick | kAiTowards);
     }
-    return Push(c, 0x2400, 0);
+    return Push(c, pad::kDown | pad::kGuard, 0);
   }
   if ((m == 816 || m == 757 || m == 332 || m == 365) && Distance(c) < 0x30000) {
-    if (State(c) == kCrouchGuard) return Push(c, 0x2400, 0);
+    if (State(c) == kCrouchGuard) return Push(c, pad::kDown | pad::kGuard, 0);
     const uint32_t react = Rate(c, ai::kReactRate);
     if (Roll(react == 0 ? 16 : react)) {
       SetState(c, kCrouchGuard);
-      return Push(c, 0x2400, 0);
+      return Push(c, pad::kDown | pad::kGuard, 0);
     }
   }
   return 13;
@@ -106,7 +107,7 @@ int CloseAnswer(Ctx& c) {
   if (oppAttacking(c)) {
     if (!Roll(Rate(c, ai::kReactRate))) return 15;
     SetState(c, kCloseAnswer);
-    return Push(c, 0x400, 0);
+    return Push(c, pad::kGuard, 0);
   }
   if (!(OppState(c) & fgt::kStCrouching) || Distance(c) > 0x30000) return 15;
   if (!Roll(Rate(c, ai::kStrikeRate)) && FS32(c.self, fgt::kFreeBehind) > 0x20000) {
@@ -118,9 +119,9 @@ int CloseAnswer(Ctx& c) {
   switch (Random() & 3) {
     case 0:
     case 2:
-      return Push(c, 0x2220, 0);
+      return Push(c, pad::kDown | pad::kKick | kAiTowards, 0);
     case 1:
-      return Push(c, 0x220, 0);
+      return Push(c, pad::kKick | kAiTowards, 0);
     default:
       return 15;
   }
@@ -154,16 +155,16 @@ int escapeSteps(Ctx& c) {
           continue;
         }
         if (SelfMove(c) == 13) return escapeGiveUp(c);
-        return Push(c, 0x1008, 0x200);
+        return Push(c, pad::kUp | kAiForward, pad::kKick);
       case 2:
         SetSub(c, 2);
         if (SelfMove(c) == 35 || SelfMove(c) == 66) return escapeGiveUp(c);
         SetSub(c, 0);
-        return Push(c, 0, 0x1210);
+        return Push(c, 0, pad::kUp | pad::kKick | kAiBack);
       case 4:
         SetSub(c, 4);
         if (SelfFrame(c) > 6) return escapeGiveUp(c);
-        return Push(c, 0x2000, 0);
+        return Push(c, pad::kDown, 0);
       default:
         return escapeGiveUp(c);
     }
@@ -206,8 +207,8 @@ int crouchDodge(Ctx& c) {
     const uint32_t p = Stage() > 6 ? escape >> 1 : escape >> 2;
     uint32_t hold = 0;
     if (Roll(p)) {
-      hold = 0x2000;
-      if (Roll(Rate(c, ai::kReactRate))) hold = 0x2400;
+      hold = pad::kDown;
+      if (Roll(Rate(c, ai::kReactRate))) hold = pad::kDown | pad::kGuard;
     }
     SetState(c, kCrouchDodge);
     return Push(c, hold, 0);
@@ -217,7 +218,7 @@ int crouchDodge(Ctx& c) {
 
 int guard(Ctx& c) {
   if (Rate(c, ai::kReactRate) == 0) return crouchDodge(c);
-  return Push(c, attackHeight(c) == 2 ? 0x2400 : 0x400, 0);
+  return Push(c, attackHeight(c) == 2 ? pad::kDown | pad::kGuard : pad::kGuard, 0);
 }
 
 }  // namespace
@@ -226,14 +227,14 @@ int GuardAndDuck(Ctx& c) {
   if (c.entry == kStandGuard) return oppAttacking(c) ? guard(c) : crouchDodge(c);
   if (c.entry == kDuck) {
     if (!oppAttacking(c)) return crouchDodge(c);
-    if (attackHeight(c) == 0) return Push(c, 0x2000, 0);
+    if (attackHeight(c) == 0) return Push(c, pad::kDown, 0);
     SetState(c, kStandGuard);
     return guard(c);
   }
   if (Get(c, ai::kHitEta) == 0) return crouchDodge(c);
   if (attackHeight(c) == 0 && (SelfState(c) & fgt::kStCrouching)) {
     SetState(c, kDuck);
-    return Push(c, 0x2000, 0);
+    return Push(c, pad::kDown, 0);
   }
   SetState(c, kStandGuard);
   return guard(c);
@@ -246,7 +247,7 @@ namespace {
 int strikeAtOnce(Ctx& c) {
   SetState(c, kNone);
   SetCommandsOff(c);
-  return Push(c, (OppState(c) & fgt::kStCrouching) ? 0x200 : 0x100, 0);
+  return Push(c, (OppState(c) & fgt::kStCrouching) ? pad::kKick : pad::kPunch, 0);
 }
 
 int timedLowKick(Ctx& c) {
@@ -258,7 +259,7 @@ int timedLowKick(Ctx& c) {
   const int32_t h = AiPredictHeight(c.opp, t);
   if (h > 6553 && h <= 0x8000) {
     SetState(c, kNone);
-    return Push(c, 0x2000, 0x200);
+    return Push(c, pad::kDown, pad::kKick);
   }
   return Push(c, 0, 0);
 }
@@ -288,9 +289,9 @@ struct AirAttack {
   bool commandsOff;
 };
 constexpr AirAttack kAirAttacks[3] = {
-    {0x20000, 0x14CCC, 0x100, true},
-    {0x23333, 0x18000, 0x200, false},
-    {0x20000, 0x20000, 0x1210, false},
+    {0x20000, 0x14CCC, pad::kPunch, true},
+    {0x23333, 0x18000, pad::kKick, false},
+    {0x20000, 0x20000, pad::kUp | pad::kKick | kAiBack, false},
 };
 
 int timedAirAttack(Ctx& c, const AirAttack& a) {
@@ -320,7 +321,7 @@ int AntiAir(Ctx& c) {
   }
   if ((OppSituation(c) & situation::kOpponentBehind) || (SelfSituation(c) & situation::kBehindOpponent)) {
     SetSub(c, 3);
-    if (oppAttacking(c)) return Push(c, 0x2000, 0);
+    if (oppAttacking(c)) return Push(c, pad::kDown, 0);
     if (OppState(c) & fgt::kStWindowPassed) return timedAirAttack(c, kAirAttacks[0]);
     return Push(c, 0, 0);
   }

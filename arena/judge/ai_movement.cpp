@@ -3,6 +3,7 @@
 // later stages, the far approach, the per-character openings and follow-ups,
 // the approach and spacing states, the follow-up of its own move 312, the
 // cornered punch, and the walk in from far.
+#include "arena/fighters/control.h"
 #include "arena/fighters/record.h"
 #include "arena/fighters/situation.h"
 #include "arena/judge/ai_decide.h"
@@ -26,9 +27,9 @@ bool canAttackFromHere(const Ctx& c) { return (SelfSituation(c) & situation::kPo
 
 int TimeOutRetreat(Ctx& c) {
   if (CharacterOf(c) != 1 || RamS32(wram::kRoundTimer) > 150 || BehindInGauge(c)) return 4;
-  if (oppBackTurnedToMe(c)) return Push(c, 0, 0x100);
-  if (FS32(c.self, fgt::kFreeBehind) <= 0x40000) return Push(c, 0x1000 | kAiForward, 0);
-  return Push(c, 0, 0x1000 | kAiBack);
+  if (oppBackTurnedToMe(c)) return Push(c, 0, pad::kPunch);
+  if (FS32(c.self, fgt::kFreeBehind) <= 0x40000) return Push(c, pad::kUp | kAiForward, 0);
+  return Push(c, 0, pad::kUp | kAiBack);
 }
 
 // --- Step 4: pressure pick (stages above 3) ----------------------------------------------------------------
@@ -84,7 +85,7 @@ int followUpTap(Ctx& c) {
     return 12;
   }
   SetState(c, kInitiative);
-  return Push(c, 0, 0x100);
+  return Push(c, 0, pad::kPunch);
 }
 
 bool lowCloseOpening(Ctx& c) {
@@ -124,7 +125,7 @@ int Initiatives(Ctx& c) {
       if (m == 332) Set(c, ai::kFollowUp, 0);
       if (m == 315 || m == 314) {
         SetState(c, kInitiative);
-        return Push(c, 0, OddFrame() ? 0x200 : 0x2200);
+        return Push(c, 0, OddFrame() ? pad::kKick : pad::kDown | pad::kKick);
       }
       if (Get(c, ai::kFollowUp) != 0) return followUpTap(c);
       if (Roll(Rate(c, ai::kComboRate)) && canAttackFromHere(c)) return OddFrame() ? ComboPick(c) : PlayScript(c, 83);
@@ -135,7 +136,7 @@ int Initiatives(Ctx& c) {
       if (m == 759) Set(c, ai::kFollowUp, 0);
       if (m == 570 || m == 566) {
         SetState(c, kInitiative);
-        return Push(c, 0, 0x200);
+        return Push(c, 0, pad::kKick);
       }
       if (Get(c, ai::kFollowUp) != 0) return followUpTap(c);
       if (Roll(Rate(c, ai::kComboRate)) && !AheadInGauge(c) && canAttackFromHere(c))
@@ -160,18 +161,19 @@ int approachGiveUp(Ctx& c) {
 
 int backTurnedStep(Ctx& c) {
   if ((OppState(c) & fgt::kStCrouching) && Distance(c) <= 0x1CCCC) return Push(c, kAiAway, 0);
-  if (!(OppState(c) & fgt::kStCrouching) && (SelfSituation(c) & situation::kBehindOpponent)) return Push(c, 0, 0x200);
+  if (!(OppState(c) & fgt::kStCrouching) && (SelfSituation(c) & situation::kBehindOpponent))
+    return Push(c, 0, pad::kKick);
   const uint32_t id = CharacterOf(c);
   if (id == 4 || id == 5 || (PlayRecord()[prec::kFlags] & 0x01)) return Push(c, kAiAway, 0);
   switch (Random() & 3) {
     case 0:
-      return Push(c, 0, 0x200);
+      return Push(c, 0, pad::kKick);
     case 1:
-      return Push(c, 0, 0x2200);
+      return Push(c, 0, pad::kDown | pad::kKick);
     case 2:
       return Push(c, kAiAway, 0);
     default:
-      return Push(c, 0, 0x400);
+      return Push(c, 0, pad::kGuard);
   }
 }
 
@@ -182,14 +184,14 @@ int approachS2(Ctx& c) {
   const uint32_t m = SelfMove(c);
   if (m == 72 || m == 310 || m == 115 || !(SelfState(c) & fgt::kStEndAtLanding)) return approachGiveUp(c);
   const uint8_t eta = Get(c, ai::kHitEta);
-  if (eta == 1 || eta == 2) return Push(c, 0x400, 0);
-  return Push(c, 0x2000, 0x200);
+  if (eta == 1 || eta == 2) return Push(c, pad::kGuard, 0);
+  return Push(c, pad::kDown, pad::kKick);
 }
 
 int approachS1(Ctx& c) {
   SetSub(c, 1);
   if (SelfMove(c) == 92 || SelfMove(c) == 93) return approachS2(c);
-  return Push(c, 0x400 | kAiAway, 0);
+  return Push(c, pad::kGuard | kAiAway, 0);
 }
 
 }  // namespace
@@ -211,17 +213,17 @@ int Approach(Ctx& c) {
   }
   if (Sub(c) == 1) return approachS1(c);
   if (Sub(c) == 2) return approachS2(c);
-  if (OppState(c) & fgt::kStAirborne) return Push(c, 0, 0x400);
+  if (OppState(c) & fgt::kStAirborne) return Push(c, 0, pad::kGuard);
   if (oppBackTurnedToMe(c)) return backTurnedStep(c);
   const int32_t d = Distance(c);
-  if (d >= 0x60000) return Push(c, 0, 0x1000);
+  if (d >= 0x60000) return Push(c, 0, pad::kUp);
   if ((OppState(c) & fgt::kStCrouching) || d < 0x1CCCC) return approachS1(c);
   if (d < 0x20000) {
     if (SelfMove(c) == 311 || SelfMove(c) == 120) return approachGiveUp(c);
-    return Push(c, 0, 0x200);
+    return Push(c, 0, pad::kKick);
   }
   if (d < 0x30000) return approachS2(c);
-  return Push(c, 0, 0x400);
+  return Push(c, 0, pad::kGuard);
 }
 
 // --- Step 15: follow-up of own move 312 (state 16) -------------------------------------------------------------------
@@ -277,7 +279,7 @@ int keepDistance(Ctx& c) {
 int pressUpAndPunch(Ctx& c) {
   c.mask = 0xFFFF;
   SetCommandsOn(c);
-  return Push(c, 0, 0x1100);
+  return Push(c, 0, pad::kUp | pad::kPunch);
 }
 
 }  // namespace
@@ -314,8 +316,8 @@ int CorneredPunch(Ctx& c) {
   }
   SetSub(c, sub);
   SetCommandsOff(c);
-  if (sub == 0) return Push(c, 0, 0x100);
-  return Push(c, 0x1000 | kAiTowards, 0x100);
+  if (sub == 0) return Push(c, 0, pad::kPunch);
+  return Push(c, pad::kUp | kAiTowards, pad::kPunch);
 }
 
 // --- Step 25: walk in from far (state 9) ------------------------------------------------------------------------------------
@@ -338,23 +340,23 @@ int WalkIn(Ctx& c) {
     switch (w) {
       case 4:
         SetSub(c, 4);
-        if (d > 0x70000) return Push(c, 0x1000 | kAiTowards, 0);
+        if (d > 0x70000) return Push(c, pad::kUp | kAiTowards, 0);
         w = 3;
         continue;
       case 3:
         SetSub(c, 3);
         if (d >= 0x70000) {
           SetSub(c, 4);
-          return Push(c, 0x1000 | kAiTowards, 0);
+          return Push(c, pad::kUp | kAiTowards, 0);
         }
-        if (d > 0x50000) return Push(c, 0, 0x1000 | kAiTowards);
+        if (d > 0x50000) return Push(c, 0, pad::kUp | kAiTowards);
         w = 2;
         continue;
       case 2:
         SetSub(c, 2);
         if (d >= 0x50000) {
           SetSub(c, 3);
-          return Push(c, 0, 0x1000 | kAiTowards);
+          return Push(c, 0, pad::kUp | kAiTowards);
         }
         if (d <= 0x38000) {
           w = 1;

@@ -1,8 +1,5 @@
 // What the platform and display side uses of the light-gun game: its routines and
-// words, declared here as the platform relies on them and defined by the game. (The
-// game's own descriptions call some of these words by other names: the opening-movie
-// flag is its movie-turn flag, the screen filter its display tint, the mirror option
-// its mirror mode.)
+// words, declared here as the platform relies on them and defined by the game.
 #pragma once
 
 #include <cstdint>
@@ -99,7 +96,7 @@ extern uint16_t g_NextGameMode;
 extern uint16_t g_SavedSystemMode;  // the mode taken after the boot load list
 extern uint32_t g_PlayFrames;       // the game's frame word
 extern int8_t g_PauseLatch;         // the saved game mode while paused, 0 otherwise
-extern uint8_t g_OpeningMovieFlag;
+extern uint8_t g_MovieTurn;         // 1 = the next attract plays the opening movie, not the demo
 extern uint32_t g_RandomSeed;
 extern uint16_t g_ScreenFilter;     // 0 none, 1 darken, 2 red tint (16-bit output only)
 extern uint16_t g_LogoPictureFlag;  // logo screens: not 0 = show the current picture

@@ -82,7 +82,7 @@ void Loop_FrameCallback() {
 }
 
 void Loop_ResetPlayers() {
-  g_OpeningMovieFlag = 0;
+  g_MovieTurn = 0;
   Plr_ResetGameRecord();
   resetPlayer(g_Player1, 1, &g_GunContexts[0], &g_Player2);
   resetPlayer(g_Player2, 2, &g_GunContexts[1], &g_Player1);

@@ -11,11 +11,8 @@ namespace lorv {
 struct GunContext;
 struct PlayerStats;
 
-// One per player. The layout is fixed; the meaning of each game field is the game's
-// (its fields in the game's order and with its names: the platform's description of
-// the record names a hold timer where the game keeps its invulnerability counter and
-// leaves out the two display flags and the scene counters, which the game's scoring
-// reads and writes; the game's list holds).
+// One per player, shared by the game and the frame drivers; the layout is fixed (56
+// bytes with 4-byte pointers).
 struct PlayerRecord {
   uint8_t number;          // 1 or 2
   uint8_t state;           // 1 not playing, 2 playing, 4 waiting to continue, 8 out

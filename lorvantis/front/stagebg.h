@@ -121,12 +121,4 @@ void Bgp_DimStage2();
 // game record's byte 7 is set.
 void Bgp_ToggleFlashScroll();
 
-// The names the game's descriptions use for some of these.
-inline int32_t Bgp_SetupScrollPlane() { return Bgp_SetupStageScroll(); }
-inline void Bgp_SetupSkyPlane() { Bgp_StoreSkyPalette(); }
-inline void Bgp_LoadSelectPicture() { Bgp_ShowSelectPicture(); }
-inline void Bgp_LoadBriefingPicture() { Bgp_ShowSireiPicture(); }
-inline void Bgp_LoadScenePictureA(int32_t type) { Bgp_StoreScenePalette0(type); }
-inline void Bgp_LoadScenePictureB(int32_t type) { Bgp_StoreScenePalette1(type); }
-
 }  // namespace lorv

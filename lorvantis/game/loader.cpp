@@ -340,7 +340,7 @@ int32_t Ldr_FormatString(char* out, size_t capacity, const char* format, ...) {
 
 namespace {
 // The scroll plane's set-up as a list entry (its result is not used).
-void setupScrollPlane() { Bgp_SetupScrollPlane(); }
+void setupScrollPlane() { Bgp_SetupStageScroll(); }
 }  // namespace
 
 void Ldr_StartList(const LoadListEntry* list) {
@@ -386,19 +386,34 @@ const LoadListEntry kLoadListBoot[] = {
     {kLoadWait, Ldr_Nothing},       {kLoadGoOn, Ldr_Nothing},       {kLoadEnd, nullptr},
 };
 const LoadListEntry kLoadListStage[] = {
-    {kLoadWait, Ldr_SoundBank},      {kLoadWait, Ldr_MotionSet},       {kLoadWait, Ldr_Nothing},
-    {kLoadWait, Ldr_Others},         {kLoadWait, Ldr_CameraData},      {kLoadGoOn, Rail_CopyStagePath},
-    {kLoadWait, Ldr_ScrollSet},      {kLoadGoOn, setupScrollPlane}, {kLoadWait, Ldr_SkySet},
-    {kLoadGoOn, Bgp_SetupSkyPlane},  {kLoadWait, Ldr_TextureTable},    {kLoadWait, Ldr_PaletteTable},
-    {kLoadGoOn, Bgp_LoadStageColorTables}, {kLoadWait, Ldr_ModelSet}, {kLoadWait, Ldr_ModelSetSt3b},
-    {kLoadWait, Ldr_TextureSet},     {kLoadWait, Ldr_TextureSt3b},     {kLoadWait, Ldr_PictureSetStage},
-    {kLoadWait, Ldr_SceneryTables},  {kLoadGoOn, Gm_StageSetup},       {kLoadEnd, nullptr},
+    {kLoadWait, Ldr_SoundBank},
+    {kLoadWait, Ldr_MotionSet},
+    {kLoadWait, Ldr_Nothing},
+    {kLoadWait, Ldr_Others},
+    {kLoadWait, Ldr_CameraData},
+    {kLoadGoOn, Rail_CopyStagePath},
+    {kLoadWait, Ldr_ScrollSet},
+    {kLoadGoOn, setupScrollPlane},
+    {kLoadWait, Ldr_SkySet},
+    {kLoadGoOn, Bgp_StoreSkyPalette},
+    {kLoadWait, Ldr_TextureTable},
+    {kLoadWait, Ldr_PaletteTable},
+    {kLoadGoOn, Bgp_LoadStageColorTables},
+    {kLoadWait, Ldr_ModelSet},
+    {kLoadWait, Ldr_ModelSetSt3b},
+    {kLoadWait, Ldr_TextureSet},
+    {kLoadWait, Ldr_TextureSt3b},
+    {kLoadWait, Ldr_PictureSetStage},
+    {kLoadWait, Ldr_SceneryTables},
+    {kLoadGoOn, Gm_StageSetup},
+    {kLoadEnd, nullptr},
 };
 const LoadListEntry kLoadListSelect[] = {
-    {kLoadWait, Ldr_TextureSet},     {kLoadWait, Ldr_TextureTable},    {kLoadWait, Ldr_PaletteTable},
-    {kLoadGoOn, Bgp_LoadStageColorTables}, {kLoadWait, Ldr_SelectCells}, {kLoadGoOn, Bgp_LoadSelectPicture},
-    {kLoadGoOn, Bgp_LoadBriefingPicture}, {kLoadWait, Ldr_ModelSet}, {kLoadGoOn, Ssel_Setup},
-    {kLoadEnd, nullptr},
+    {kLoadWait, Ldr_TextureSet},       {kLoadWait, Ldr_TextureTable},
+    {kLoadWait, Ldr_PaletteTable},     {kLoadGoOn, Bgp_LoadStageColorTables},
+    {kLoadWait, Ldr_SelectCells},      {kLoadGoOn, Bgp_ShowSelectPicture},
+    {kLoadGoOn, Bgp_ShowSireiPicture}, {kLoadWait, Ldr_ModelSet},
+    {kLoadGoOn, Ssel_Setup},           {kLoadEnd, nullptr},
 };
 const LoadListEntry kLoadListOpening[] = {
     {kLoadWait, Ldr_TextureSet},     {kLoadWait, Ldr_TextureTable},    {kLoadWait, Ldr_PaletteTable},
@@ -406,21 +421,45 @@ const LoadListEntry kLoadListOpening[] = {
     {kLoadGoOn, Cut_OpeningDisplaySetup}, {kLoadEnd, nullptr},
 };
 const LoadListEntry kLoadListAttract[] = {
-    {kLoadWait, Ldr_SoundBank},      {kLoadWait, Ldr_Nothing},         {kLoadWait, Ldr_Others},
-    {kLoadWait, Ldr_TitleCells},     {kLoadGoOn, Bgp_ShowTitlePicture}, {kLoadGoOn, Bgp_SetupTitlePlane},
-    {kLoadWait, Ldr_ScrollSet},      {kLoadGoOn, setupScrollPlane}, {kLoadWait, Ldr_SkySet},
-    {kLoadGoOn, Bgp_SetupSkyPlane},  {kLoadWait, Ldr_MotionSet},       {kLoadWait, Ldr_CameraData},
-    {kLoadGoOn, Rail_CopyStagePath}, {kLoadWait, Ldr_TextureSet},      {kLoadWait, Ldr_TextureTable},
-    {kLoadWait, Ldr_PaletteTable},   {kLoadGoOn, Bgp_LoadStageColorTables}, {kLoadWait, Ldr_PictureSetAttract},
-    {kLoadWait, Ldr_SceneryTables},  {kLoadWait, Ldr_ModelSet},        {kLoadGoOn, Att_DemoSetup},
+    {kLoadWait, Ldr_SoundBank},
+    {kLoadWait, Ldr_Nothing},
+    {kLoadWait, Ldr_Others},
+    {kLoadWait, Ldr_TitleCells},
+    {kLoadGoOn, Bgp_ShowTitlePicture},
+    {kLoadGoOn, Bgp_SetupTitlePlane},
+    {kLoadWait, Ldr_ScrollSet},
+    {kLoadGoOn, setupScrollPlane},
+    {kLoadWait, Ldr_SkySet},
+    {kLoadGoOn, Bgp_StoreSkyPalette},
+    {kLoadWait, Ldr_MotionSet},
+    {kLoadWait, Ldr_CameraData},
+    {kLoadGoOn, Rail_CopyStagePath},
+    {kLoadWait, Ldr_TextureSet},
+    {kLoadWait, Ldr_TextureTable},
+    {kLoadWait, Ldr_PaletteTable},
+    {kLoadGoOn, Bgp_LoadStageColorTables},
+    {kLoadWait, Ldr_PictureSetAttract},
+    {kLoadWait, Ldr_SceneryTables},
+    {kLoadWait, Ldr_ModelSet},
+    {kLoadGoOn, Att_DemoSetup},
     {kLoadEnd, nullptr},
 };
 const LoadListEntry kLoadListEnding[] = {
-    {kLoadWait, Ldr_ScrollSet},      {kLoadGoOn, setupScrollPlane}, {kLoadWait, Ldr_SkySet},
-    {kLoadGoOn, Bgp_SetupSkyPlane},  {kLoadWait, Ldr_MotionSet},       {kLoadWait, Ldr_TextureSet},
-    {kLoadWait, Ldr_EndingTexture},  {kLoadWait, Ldr_TextureTable},    {kLoadWait, Ldr_PaletteTable},
-    {kLoadGoOn, Bgp_LoadStageColorTables}, {kLoadWait, Ldr_Nothing}, {kLoadWait, Ldr_SceneryTables},
-    {kLoadWait, Ldr_ModelSet},       {kLoadWait, Ldr_EndingModels},    {kLoadGoOn, Cut_EndingDisplaySetup},
+    {kLoadWait, Ldr_ScrollSet},
+    {kLoadGoOn, setupScrollPlane},
+    {kLoadWait, Ldr_SkySet},
+    {kLoadGoOn, Bgp_StoreSkyPalette},
+    {kLoadWait, Ldr_MotionSet},
+    {kLoadWait, Ldr_TextureSet},
+    {kLoadWait, Ldr_EndingTexture},
+    {kLoadWait, Ldr_TextureTable},
+    {kLoadWait, Ldr_PaletteTable},
+    {kLoadGoOn, Bgp_LoadStageColorTables},
+    {kLoadWait, Ldr_Nothing},
+    {kLoadWait, Ldr_SceneryTables},
+    {kLoadWait, Ldr_ModelSet},
+    {kLoadWait, Ldr_EndingModels},
+    {kLoadGoOn, Cut_EndingDisplaySetup},
     {kLoadEnd, nullptr},
 };
 const LoadListEntry kLoadListTraining[] = {

@@ -23,7 +23,6 @@
 namespace lorv {
 
 int32_t g_ModeTimer = 0;
-uint8_t& g_MovieTurn = g_OpeningMovieFlag;
 uint8_t g_LogoSkip = 0;
 uint16_t g_LogoPattern = 0;
 int16_t g_LogoFade = 0;

@@ -38,9 +38,6 @@ constexpr uint16_t kSysOpeningMovie = 17;
 
 // The frame counter or countdown of the current screen.
 extern int32_t g_ModeTimer;
-// 1 = the next attract sequence plays the opening movie instead of the demo (the
-// platform calls it the opening-movie flag).
-extern uint8_t& g_MovieTurn;
 extern uint8_t g_LogoSkip;
 extern uint16_t g_LogoPattern;
 extern int16_t g_LogoFade;

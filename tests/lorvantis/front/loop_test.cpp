@@ -174,10 +174,10 @@ TEST_F(GameStep, MirroredBaseViewExceptInGameModes2And21) {
 TEST_F(GameStep, ResetPlayersLinksBothRecords) {
   std::memset(&g_Player1, 0xA5, sizeof g_Player1);
   std::memset(&g_Player2, 0x5A, sizeof g_Player2);
-  g_OpeningMovieFlag = 1;
+  g_MovieTurn = 1;
   Loop_ResetPlayers();
   EXPECT_EQ(recorder_.calls(), std::vector<std::string>{"Plr_ResetGameRecord"});
-  EXPECT_EQ(g_OpeningMovieFlag, 0);
+  EXPECT_EQ(g_MovieTurn, 0);
   const PlayerRecord* players[2] = {&g_Player1, &g_Player2};
   for (int i = 0; i < 2; ++i) {
     PlayerRecord p = *players[i];

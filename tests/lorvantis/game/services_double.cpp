@@ -62,7 +62,7 @@ void resetGame() {
   g_SystemMode = g_GameMode = g_NextGameMode = g_SavedSystemMode = 0;
   g_PlayFrames = 0;
   g_PauseLatch = 0;
-  g_OpeningMovieFlag = 0;
+  g_MovieTurn = 0;
   g_RandomSeed = 0;
   g_ScreenFilter = 0;
   g_LogoPictureFlag = 0;

@@ -59,50 +59,51 @@ void deviceOpen(Expected& e, bool prefix, uint32_t nameLength, uint32_t device) 
 std::vector<Access> nvInitWrites(plat::win::HWND window, const Devices& d) {
   Expected e;
   const uint32_t windowNameLength = static_cast<uint32_t>(("WND" + std::to_string(addr(window)) + ":").size());
-  // 2.
+  // The timer's notifier on the memory object the chip has from the start.
   e.on(0).region(0xFFD, &g_NvTimerNote, 16);
-  // 3.
+  // The memory objects of the notifiers and result buffers.
   e.bind(3);
   for (uint32_t h : {0x2000u, 0x2001u, 0x2002u, 0x10000000u, 0x2003u, 0x2004u, 0x10000001u}) e.put(0x300, h);
-  // 4.
+  // Their regions.
   e.region(0x2000, &g_NvOpenNote, 16).region(0x2001, &g_NvSpareNote, 16).region(0x2002, &g_NvFlipNote, 16);
   e.region(0x10000000, g_NvPotBuffer, 15).region(0x10000001, g_NvPortBuffer, 12);
   e.region(0x2003, &g_NvPotNote, 16).region(0x2004, &g_NvPortNote, 16);
-  // 5. (the name buffer's address is whatever the first region write said)
+  // The names the chip reads (the name buffer's address is whatever the first region
+  // write said), and the transfer buffer.
   e.bind(2).put(0x300, 0x1000).put(0x300, 0x1001).bind(0x1000).put(0x300, 0)
       .put(0x304, plat::nv1::NvGetFlatDataSelector()).put(0x308, 79);
   e.region(0x1001, g_NvTransferBuffer, 0x3FFF);
-  // 6.
+  // The console.
   e.bind(0xB).put(0x100, 0x2000).put(0x308, 0x1000).put(0x30C, 0).put(0x310, 4).put(0x104, 0).put(0x300, 0x10000)
       .put(0x308, 0);
-  // 7.
+  // The console's buffer, the flip object and the back-buffer selector.
   e.bind(0xA).put(0x300, 0x20000).bind(0xC).put(0x300, 0x10001).bind(0x10001).put(0x200, 0x20000).put(0x400, 0x2002)
       .put(0x404, 0x2002).bind(6).put(0x300, 0x10002);
-  // 8-11.
+  // The two window surfaces, each with its buffer and image.
   for (uint32_t k = 0; k < 2; ++k) {
     e.bind(0xF).put(0x100, 0x2000).put(0x308, 0x1000).put(0x310, windowNameLength).put(0x104, 0)
         .put(0x300, 0x30000 + k).put(0x308, 0);
     e.bind(0xA).put(0x300, 0x20001 + k).bind(0xE).put(0x300, 0x30002 + k).bind(0x30000 + k).put(0x204, 0x20001 + k)
         .put(0x200, 0x30002 + k);
   }
-  // 12.
+  // Lines, notified on the timer's memory.
   for (uint32_t k = 0; k < 2; ++k) {
     e.on(3).bind(0xE).put(0x300, 0x40000 + k).bind(0x1B).put(0x300, 0x50000 + k).bind(0x50000 + k)
         .put(0x100, 0xFFD).put(0x200, 0x40000 + k).put(0x300, 0x1000000);
   }
-  // 13.
+  // Triangles.
   for (uint32_t k = 0; k < 2; ++k) {
     e.on(4).bind(0xE).put(0x300, 0x40002 + k).bind(0x1D).put(0x300, 0x60000 + k).bind(0x60000 + k)
         .put(0x200, 0x40002 + k).put(0x300, 0x1000000);
   }
-  // 14.
+  // The raster-operation pattern.
   e.on(5).bind(0xE).put(0x300, 0x90001).bind(0x18).put(0x300, 0x90000).bind(0x90000).put(0x200, 0x90001)
       .put(0x300, 0x1100000).put(0x308, 0).put(0x310, 0x8000).put(0x314, 0xFFFF).put(0x318, 0xFFFFFFFF)
       .put(0x31C, 0xFFFFFFFF);
-  // 15.
+  // The weight source that both quad sets' weight stages scale by.
   e.on(0).bind(0x31).put(0x300, 0x90003).bind(0x12).put(0x300, 0x90002).bind(0x90002).put(0x300, 0)
       .put(0x200, 0x90003);
-  // 16, 17.
+  // The two textured-quad sets: A blends with the pattern, B with the surface.
   struct Set {
     int sub;
     uint32_t image, blend, stage, quad;
@@ -118,25 +119,26 @@ std::vector<Access> nvInitWrites(plat::win::HWND window, const Devices& d) {
           .put(0x300, 0x1100000).put(0x204, s.image + 6 + k);
     }
   }
-  // 18.
+  // What each window surface shows.
   e.on(0).bind(0x30000).put(0x208, 0x40000).put(0x20C, 0x40002).put(0x210, 0x41004).put(0x214, 0x43004)
       .bind(0x30001).put(0x208, 0x40001).put(0x20C, 0x40003).put(0x210, 0x41005).put(0x214, 0x43005);
-  // 19.
+  // The flip object's buffers, and the first flip.
   e.bind(0x10000).put(0x200, 0x20000).bind(0x10001).put(0x204, 0x20001).put(0x208, 0x20002).put(0x300, 0x10002)
       .bind(0x10002).bind(0x10001).put(0x504, 0).bind(0x10002).put(0x300, 0);
-  // 20.
+  // The eight potentiometers.
   e.on(2).bind(8).put(0x100, 0x2003).put(0x308, 0x1000);
   for (uint32_t i = 0; i < 8; ++i) {
     e.bind(8).put(0x310, 5).put(0x104, 0).put(0x300, 0x20000000 + i).bind(7).put(0x300, 0x30000000 + i)
         .bind(0x20000000 + i).put(0x200, 0x30000000 + i);
   }
   e.bind(8).put(0x308, 0);
-  // 21. (the eight potentiometers always open; the request tells whether a gamepad is there)
+  // The first potentiometer read (the eight potentiometers always open; the request
+  // tells whether a gamepad is there).
   e.bind(9).put(0x300, 0x40000000).bind(0x40000000);
   for (uint32_t i = 0; i < 8; ++i) e.put(0x200 + 4 * i, 0x30000000 + i);
   e.put(0x308, 0x500000).put(0x30C, 4).put(0x310, 8).put(0x400, 0x10000000).put(0x420, 0x2003).put(0x440, 0)
       .put(0x460, 0x10).put(0x480, 0).put(0x480, 0);
-  // 22-24.
+  // A pad or a yoke for each player.
   e.on(1);
   auto probe = [&](int player, bool pad, bool yoke) {
     const uint32_t first = player == 0 ? 0x20000008 : 0x2000000B;
@@ -152,7 +154,7 @@ std::vector<Access> nvInitWrites(plat::win::HWND window, const Devices& d) {
   };
   probe(0, d.pad1, d.yoke1);
   probe(1, d.pad2, d.yoke2);
-  // 25.
+  // The game-port request: player 1's inputs first, then player 2's.
   const bool p1 = d.pad1 || d.yoke1, p2 = d.pad2 || d.yoke2;
   if (p1 || p2) {
     e.bind(9).put(0x300, 0x40000001).bind(0x40000001);
@@ -172,7 +174,7 @@ std::vector<Access> nvInitWrites(plat::win::HWND window, const Devices& d) {
     }
     e.put(0x444, 2 * n).put(0x460, 2 * n).put(0x464, 2 * n).put(0x480, 0).put(0x484, 0);
   }
-  // 26.
+  // Drawing starts on the back buffer's set.
   e.on(3).bind(0x50001).on(4).bind(0x60001).on(6).bind(0x70001).on(7).bind(0x71001);
   return e.rows;
 }

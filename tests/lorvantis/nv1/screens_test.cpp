@@ -162,14 +162,54 @@ TEST_F(NvScreens, TheScreenPicturesComeFromTheirScreenFiles) {
     std::vector<std::pair<int, uint32_t>> palettes;  // palette-table slot, file offset
   };
   const Case cases[] = {
-      {"title", title, Bgp_ShowTitlePicture, 25664, 57344 - 384 * 32, g_NvPatternArea + 384 * 32, 23024,
-       Nvs_Plane1Map(), 0, 2, 384, {{2, 22512}, {9, 21488}, {10, 22000}}},
-      {"title plane", title, Bgp_SetupTitlePlane, 0, 18560, g_NvPictureArea + 61440, 18560, g_NvPictureMaps[1], 0, 1,
-       1920, {{5, 21200}}},
-      {"select", select, Bgp_LoadSelectPicture, 0, 1600, g_NvPatternArea + 1742 * 32, 1600, Nvs_Plane1Map(), 2048,
-       2, 1742, {{4, 4240}}},
-      {"briefing", select, Bgp_LoadBriefingPicture, 4304, 14784, g_NvPictureArea + 20480, 19088,
-       g_NvPictureMaps[0] + 3 * kNvMapPageWords, 0, 3, 640, {{3, 21728}, {8, 21760}}},
+      {"title",
+       title,
+       Bgp_ShowTitlePicture,
+       25664,
+       57344 - 384 * 32,
+       g_NvPatternArea + 384 * 32,
+       23024,
+       Nvs_Plane1Map(),
+       0,
+       2,
+       384,
+       {{2, 22512}, {9, 21488}, {10, 22000}}},
+      {"title plane",
+       title,
+       Bgp_SetupTitlePlane,
+       0,
+       18560,
+       g_NvPictureArea + 61440,
+       18560,
+       g_NvPictureMaps[1],
+       0,
+       1,
+       1920,
+       {{5, 21200}}},
+      {"select",
+       select,
+       Bgp_ShowSelectPicture,
+       0,
+       1600,
+       g_NvPatternArea + 1742 * 32,
+       1600,
+       Nvs_Plane1Map(),
+       2048,
+       2,
+       1742,
+       {{4, 4240}}},
+      {"briefing",
+       select,
+       Bgp_ShowSireiPicture,
+       4304,
+       14784,
+       g_NvPictureArea + 20480,
+       19088,
+       g_NvPictureMaps[0] + 3 * kNvMapPageWords,
+       0,
+       3,
+       640,
+       {{3, 21728}, {8, 21760}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -189,7 +229,7 @@ TEST_F(NvScreens, TheScreenPicturesComeFromTheirScreenFiles) {
   // Without this build's forms the shared set-up reads the picture files instead.
   g_ScreenSetupHooks = ScreenSetupHooks{};
   std::memset(g_NvPatternArea, 0, sizeof g_NvPatternArea);
-  Bgp_LoadSelectPicture();
+  Bgp_ShowSelectPicture();
   EXPECT_EQ(g_NvPatternArea[1742 * 32 + 2 * 9 * 32], 0);
 }
 
@@ -326,7 +366,7 @@ TEST_F(NvScreens, TheStageSetUpsConvertTheScrollAndSkySets) {
     g_GameRecord.stage = c.stage;
     g_NvRotation.plane1Data = nullptr;
     g_NvRotation.plane1Map = g_NvSky;
-    Bgp_SetupScrollPlane();
+    Bgp_SetupStageScroll();
     EXPECT_EQ(g_NvRotation.plane1Data, c.plane1) << int(c.stage);
     EXPECT_EQ(g_NvRotation.plane1Map, c.stage == 2 ? g_NvBackdropMap : nullptr) << int(c.stage);
   }
@@ -357,7 +397,7 @@ TEST_F(NvScreens, TheStageSetUpsConvertTheScrollAndSkySets) {
   std::string screen(0x20000, '\0');
   for (int i = 0; i < 256; ++i) screen[48576 + 2 * i] = static_cast<char>(i);
   load(screen);
-  Bgp_SetupSkyPlane();
+  Bgp_StoreSkyPalette();
   const auto* maps = reinterpret_cast<const uint16_t*>(g_NvSky);
   const auto* cells = reinterpret_cast<const uint16_t*>(g_NvSky + 32768);
   EXPECT_EQ(maps[0], 0);

@@ -133,7 +133,7 @@ TEST_F(ActionsTest, RequestEntriesAcceptAndRefuse) {
       {"FWALK while walking back: accepted", 0x30000, 3, 0, 0x20000, 0x20000, 0},
       {"BWALK repeated: accepted", 0x30000, 3, 0, 0x30000, 0x30000, 0},
       {"JUMP_ATTACK on the ground: refused", 0x10000, 2, 0, 0x120000 | kPunch, 0x10000, 2},
-      {"JUMP_ATTACK in the air with an attack running: refused", 0x40000, 2, fgt::kStJump | 0x1,
+      {"JUMP_ATTACK in the air with an attack running: refused", 0x40000, 2, fgt::kStJump | fgt::kStAttackRunning,
        0x120000 | kPunch, 0x40000, 2},
       {"HYOKE while the evade lock is set: refused", 0x10000, 2, 0, 0x140000, 0x10000, 2},
       {"an index outside the table: dropped", 0x10000, 2, 0, 0x300000, 0x10000, 2},

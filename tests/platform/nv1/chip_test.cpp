@@ -378,7 +378,9 @@ TEST_F(NvChipTest, FlipsShowTheOtherSurfaceAndNotify) {
   testsupport::TempDir dir("nvflips");
   plat::settings().capture = dir.path() + ":" + std::to_string(flips + 3) + "-" + std::to_string(flips + 4);
   ASSERT_FALSE(plat::logging());
-  auto colourOf = [](int step, int surface) { return static_cast<uint16_t>(0x8000 | (step * 2 + surface + 1) * 0x0421); };
+  auto colourOf = [](int step, int surface) {
+    return static_cast<uint16_t>(0x8000 | (step * 2 + surface + 1) * 0x0421);
+  };
   for (int i = 0; i < 4; ++i) {
     for (int surface : {0, 1}) {
       const raster::Surface s = nvt::model()->surface(surface);

@@ -1,6 +1,8 @@
 // The routines and the state of the device settings dialog behind SetDialog: the
 // master and page-host dialogs, the five pages, the key table and the gamepad
 // calibration. One dialog at a time; the state is the library's own.
+// The dialogs, the record and the DLL entry are in setdialog.cpp, the pages, the key
+// table and the calibration in pages.cpp, the dialog resources and device pictures in resources.cpp.
 #pragma once
 
 #include <cstdint>

@@ -40,6 +40,8 @@ using content::lorvantis::kFixedTextPalette;
 
 // The millisecond clock the frames are paced on.
 uint32_t Frm_Now();
+// The frame deadline restarts now (after a long file read).
+void Frm_RestartDeadline();
 // One frame: the game step (or the settings screen's keys), the sight trails, and the
 // composition when the frame is on time, then the wait to 33 ms. Returns 0.
 int32_t Frm_Run();

@@ -1,5 +1,5 @@
-// What the game asks of its build that `patrol` has no use for: the debug text page,
-// the free-play switch and the NV1 build's display and mouse calls.
+// What the game asks of its build that `patrol` has no use for: the debug text page and
+// the free-play switch (its table of the build's services is in screen.cpp).
 #include "lorvantis/front/services.h"
 
 namespace lorv {
@@ -10,7 +10,5 @@ void Dbg_PageInit() {}
 void Dbg_Locate(int32_t, int32_t) {}
 void Dbg_Print(const char*, int32_t) {}
 void Dbg_PrintNumber(int32_t) {}
-void Nv_DisplayOff() {}
-void Nv_ClipMouse(int32_t) {}
 
 }  // namespace lorv

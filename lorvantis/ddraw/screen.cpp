@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "lorvantis/ddraw/frame.h"
 #include "lorvantis/ddraw/host.h"
 #include "lorvantis/ddraw/picture.h"
 #include "lorvantis/ddraw/soft.h"
@@ -10,6 +11,7 @@
 #include "lorvantis/front/game.h"
 #include "lorvantis/front/colour.h"
 #include "lorvantis/front/loop.h"
+#include "lorvantis/front/services.h"
 #include "lorvantis/front/stagebg.h"
 #include "platform/gdi/gdi.h"
 #include "platform/win/user.h"
@@ -321,5 +323,20 @@ void Setup_ApplyDisplayMode(int32_t previousScreenHiRes, int32_t previousRenderH
     Dd_ReloadBackgroundForDepth();
   }
 }
+
+// What the game asks of this build's screens and shell (the display-off and cursor
+// entries are `patrolnv`'s alone).
+BuildServices g_BuildServices = {
+    .loadPictureA = Dd_LoadPictureA,
+    .loadPictureB = Dd_LoadPictureB,
+    .applyDisplayMode = Setup_ApplyDisplayMode,
+    .convertStageCells16 = Soft_ConvertStageCells16,
+    .convertSky16 = Soft_ConvertSky16,
+    .convertTextures16 = Soft_ConvertTextures16,
+    .makeCdPath = Host_MakeCdPath,
+    .restartFrameDeadline = Frm_RestartDeadline,
+    .displayOff = nullptr,
+    .clipMouse = nullptr,
+};
 
 }  // namespace lorv

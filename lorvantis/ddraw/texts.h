@@ -1,5 +1,6 @@
 // The shell's message texts in English and Japanese (Shift-JIS); the Japanese form is
 // used when LORV.INI [Country] Language is "JAPANESE".
+// Host_Text is in host.cpp.
 #pragma once
 
 namespace lorv {

@@ -1,6 +1,7 @@
 // The display routines that each build provides to the shared front end and to the
-// game: the display flag and the blank between screens, the two picture surfaces, and
-// the nearest fixed text colour that colour RAM is mapped to.
+// game: the display flag and the blank between screens, the picture surface shown, and
+// the nearest fixed text colour that colour RAM is mapped to (the picture loads are
+// entries of g_BuildServices, lorvantis/front/services.h).
 #pragma once
 
 #include <cstdint>
@@ -12,10 +13,6 @@ void Dd_DisplayOn();
 // Display off, with the screen blanked where the build can.
 void Dd_Blank();
 
-// A 640 x 480 8-bit BMP image drawn into picture surface A or B with the palette range
-// first..first + count - 1, remembered for the surface.
-void Dd_LoadPictureA(const uint8_t* image, uint32_t first, uint32_t count);
-void Dd_LoadPictureB(const uint8_t* image, uint32_t first, uint32_t count);
 // The picture surface the composition shows: 0 picture surface A, 1 picture surface B.
 extern uint16_t g_PictureSelect;
 

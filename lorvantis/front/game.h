@@ -1,5 +1,6 @@
 // What the platform and display side uses of the light-gun game: its routines and
-// words, declared here as the platform relies on them and defined by the game.
+// words, declared here as the platform relies on them and defined by the game (the
+// words in lorvantis/game/words.cpp, each routine in the game module of its prefix).
 #pragma once
 
 #include <cstdint>
@@ -100,7 +101,7 @@ extern uint8_t g_MovieTurn;         // 1 = the next attract plays the opening mo
 extern uint32_t g_RandomSeed;
 extern uint16_t g_ScreenFilter;     // 0 none, 1 darken, 2 red tint (16-bit output only)
 extern uint16_t g_LogoPictureFlag;  // logo screens: not 0 = show the current picture
-extern uint8_t g_MirrorOption;      // non-zero while the mirror option is on
+extern uint8_t g_MirrorMode;        // non-zero while the mirror option is on
 // What the loaders last read, recorded for the reloads after a colour-depth change:
 // the texture set (0-12), the scroll index and the sky index.
 extern int32_t g_TextureSetIndex;

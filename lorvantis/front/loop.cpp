@@ -69,7 +69,7 @@ void Loop_Startup() {
 void Loop_GameStep() {
   Xfer_Reset();
   Gun_ReadPeripherals();
-  bool mirrored = g_MirrorOption != 0 && g_GameMode != 2 && g_GameMode != 21;
+  bool mirrored = g_MirrorMode != 0 && g_GameMode != 2 && g_GameMode != 21;
   Mst_Load(mirrored ? &kMirroredBaseView : &kBaseView);
   Sys_Dispatch();
   ++g_StepCount;

@@ -2,6 +2,7 @@
 // set is four little-endian files read whole: PD (the model headers), POIN (vertices),
 // POLY (polygons) and ATTR (one attribute per polygon). The headers hold offsets into
 // the other three files until the set is relocated, then addresses.
+// The relocation is in p3d.cpp.
 #pragma once
 
 #include <cstddef>

@@ -3,6 +3,7 @@
 // empty; a build whose display keeps its pictures elsewhere (the NV1 build shows its
 // logo, title, menu and briefing pictures as cell planes read from its screen files)
 // fills the slots from its shell before the game starts. Every slot is optional.
+// The slots are defined in stagebg.cpp.
 #pragma once
 
 #include <cstdint>

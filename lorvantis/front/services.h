@@ -1,7 +1,8 @@
 // What the light-gun game uses of the build it runs in. The game sources are shared by
 // both Lorvantis builds and include no build header: each build (lorvantis/ddraw for
 // `patrol`, lorvantis/nv1 for `patrolnv`) defines these routines and words with the
-// same names and types. A build with no use for one defines it as doing nothing.
+// same names and types, and fills the table of what their screens and shells do
+// differently (g_BuildServices, at the end).
 #pragma once
 
 #include <cstdint>
@@ -35,19 +36,6 @@ void Music_Open();
 void Avi_StartOpening();
 void Avi_StopOpening();
 
-// --- Pictures and the screen ------------------------------------------------------------
-// A 640 x 480 8-bit BMP image drawn into picture surface A or B with its palette range.
-void Dd_LoadPictureA(const uint8_t* image, uint32_t first, uint32_t count);
-void Dd_LoadPictureB(const uint8_t* image, uint32_t first, uint32_t count);
-// The picture surface the composition shows (0 A, 1 B).
-extern uint16_t g_PictureSelect;
-// Rebuilds the display in the mode now in force when it differs from the one given.
-void Setup_ApplyDisplayMode(int32_t previousScreenHiRes, int32_t previousRenderHiRes, int32_t previousDepth);
-// The just-loaded 16-bit background data converted to the screen's pixels in place.
-void Soft_ConvertStageCells16();
-void Soft_ConvertSky16();
-void Soft_ConvertTextures16();
-
 // --- Debug text ------------------------------------------------------------------------------
 // The debug page: set up once before the message loop; the cursor at a column and row;
 // a text with a value; a number. `patrol` has no debug page and ignores them.
@@ -64,14 +52,31 @@ extern int32_t g_PauseRequest;    // raised by the window; taken by the game's p
 extern uint32_t g_MousePosition;  // the mouse aim: x in bits 0-15, y in bits 16-31
 // `patrolnv`: its Debug menu's free play (a continue costs no credit); 0 in `patrol`.
 extern int32_t g_FreePlay;
-// The CD folder + "\native\lorv\" (common 0) or "\common\" + the file name; 0 ok, 1 no
-// CD or no room.
-int32_t Host_MakeCdPath(const char* fileName, char* out, int32_t common, uint32_t outSize);
-// The frame driver's deadline restarts now (after a long file read).
-void Frm_RestartDeadline();
-// `patrolnv`: its display off, and the mouse cursor confined to its window (on) or
-// freed; nothing in `patrol`.
-void Nv_DisplayOff();
-void Nv_ClipMouse(int32_t on);
+// --- The build's screen and shell ----------------------------------------------------------
+// What the builds' screens and shells do differently, by what it does. Each build
+// defines g_BuildServices with its own routines (`patrol`: ddraw/screen.cpp,
+// `patrolnv`: nv1/services.cpp) and leaves empty what it has no use for; a caller
+// skips an empty entry.
+struct BuildServices {
+  // A 640 x 480 8-bit BMP image drawn into picture surface A or B with the palette
+  // range first..first + count - 1, remembered for the surface.
+  void (*loadPictureA)(const uint8_t* image, uint32_t first, uint32_t count);
+  void (*loadPictureB)(const uint8_t* image, uint32_t first, uint32_t count);
+  // Rebuilds the display in the mode now in force when it differs from the one given.
+  void (*applyDisplayMode)(int32_t previousScreenHiRes, int32_t previousRenderHiRes, int32_t previousDepth);
+  // The just-loaded 16-bit background data converted to the screen's pixels in place.
+  void (*convertStageCells16)();
+  void (*convertSky16)();
+  void (*convertTextures16)();
+  // The CD folder + "\native\lorv\" (common 0) or "\common\" + the file name; 0 ok, 1
+  // no CD or no room (an empty entry: there is no CD).
+  int32_t (*makeCdPath)(const char* fileName, char* out, int32_t common, uint32_t outSize);
+  // The frame driver's deadline restarts now (after a long file read).
+  void (*restartFrameDeadline)();
+  // The display off, and the mouse cursor confined to the window (on) or freed.
+  void (*displayOff)();
+  void (*clipMouse)(int32_t on);
+};
+extern BuildServices g_BuildServices;
 
 }  // namespace lorv

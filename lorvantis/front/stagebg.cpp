@@ -9,6 +9,7 @@
 #include "lorvantis/front/p3d.h"
 #include "lorvantis/front/rotation.h"
 #include "lorvantis/front/screen_hooks.h"
+#include "lorvantis/front/services.h"
 #include "lorvantis/front/vreg.h"
 
 namespace lorv {
@@ -103,6 +104,13 @@ void setColourOffsetAll(int32_t r, int32_t g, int32_t b) { Vreg_SetColorOffset(s
 
 void readPicture(const char* name, int buffer) { Ldr_ReadDataFile(name, g_PictureFileBuffers[buffer]); }
 
+// The picture file buffer 0 or 1 drawn into picture surface A or B by the build (where
+// it has picture surfaces).
+void loadPicture(int surface, uint32_t first, uint32_t count) {
+  const auto load = surface == 0 ? g_BuildServices.loadPictureA : g_BuildServices.loadPictureB;
+  if (load) load(g_PictureFileBuffers[surface], first, count);
+}
+
 }  // namespace
 
 // --- Start-up ---------------------------------------------------------------------------------------
@@ -166,14 +174,14 @@ void Bgp_SetupPlane(int32_t plane) {
 void Bgp_ShowTitlePicture() {
   if (g_ScreenSetupHooks.showTitlePicture) return g_ScreenSetupHooks.showTitlePicture();
   readPicture("TITLE.BMP", 0);
-  Dd_LoadPictureA(g_PictureFileBuffers[0], 0, 160);
+  loadPicture(0, 0, 160);
   g_PictureSelect = 0;
 }
 
 void Bgp_ShowEntryPicture() {
   if (g_ScreenSetupHooks.showEntryPicture) return g_ScreenSetupHooks.showEntryPicture();
   readPicture("ENTRY.BMP", 0);
-  Dd_LoadPictureA(g_PictureFileBuffers[0], 208, 40);
+  loadPicture(0, 208, 40);
   Vreg_SetPlaneEnable(kEntryPlanes);
   g_PictureSelect = 0;
 }
@@ -181,13 +189,13 @@ void Bgp_ShowEntryPicture() {
 void Bgp_ShowSelectPicture() {
   if (g_ScreenSetupHooks.loadSelectPicture) return g_ScreenSetupHooks.loadSelectPicture();
   readPicture("SELECT.BMP", 1);
-  Dd_LoadPictureB(g_PictureFileBuffers[1], 208, 40);
+  loadPicture(1, 208, 40);
 }
 
 void Bgp_ShowSireiPicture() {
   if (g_ScreenSetupHooks.loadBriefingPicture) return g_ScreenSetupHooks.loadBriefingPicture();
   readPicture("SIREI.BMP", 0);
-  Dd_LoadPictureA(g_PictureFileBuffers[0], 208, 40);
+  loadPicture(0, 208, 40);
 }
 
 void Bgp_SetupTitlePlane() {
@@ -464,7 +472,7 @@ void Bgp_SetRotationFromCamera(int32_t set) {
   Mst_Translate(p[0], p[2], p[1]);
   Mst_Scale(1.1f * p[3], 1.0f, p[3]);
   uint16_t angle;
-  if (g_MirrorOption) {
+  if (g_MirrorMode) {
     Mst_Translate(c.x, -c.y, c.z);
     angle = static_cast<uint16_t>(c.yaw);
   } else {
@@ -488,7 +496,7 @@ void Bgp_SetSkyFromCamera() {
   const uint16_t position = coursePosition();
   if (g_GameRecord.stage == 1 && position >= 680 && position <= 795) sy -= 215.0f;
   if (g_GameRecord.stage == 2 && position >= 2 && position <= 79 && g_NextGameMode != kGameModeEnding) sy -= 250.0f;
-  Mst_Translate(g_MirrorOption ? sx : -sx, -sy, distance);
+  Mst_Translate(g_MirrorMode ? sx : -sx, -sy, distance);
   Bgp_SetRotationFromMatrix();
   Mst_Pop();
 }
@@ -506,7 +514,7 @@ void Bgp_FollowCameraStage1() {
   Vreg_SetPlane1Zoom(zoom, zoom);
   const float h = 176.0f - 176.0f * zoom - b;
   const float j = 120.0f - 120.0f * zoom - zoom * f;
-  Vreg_SetPlane1Scroll(g_MirrorOption ? -h : h, j + 266.0f);
+  Vreg_SetPlane1Scroll(g_MirrorMode ? -h : h, j + 266.0f);
 }
 
 void Bgp_FollowCameraStage3() {
@@ -523,7 +531,7 @@ void Bgp_FollowCameraStage3() {
   const float r = halfFov ? static_cast<float>(c.pitch) / static_cast<float>(halfFov) : 0.0f;
   float sy = r * hw * zoom + hh + 112.0f - hh * zoom - hh + 256.0f;
   if (sy < 0.0f) sy = 0.0f;
-  Vreg_SetPlane1Scroll(g_MirrorOption ? -sx : sx, sy + 132.0f);
+  Vreg_SetPlane1Scroll(g_MirrorMode ? -sx : sx, sy + 132.0f);
 }
 
 // --- Lighting -------------------------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 // one of ten slots carrying a jointed body of 16 parts. The record is shared by the
 // modules that move, draw, hit and score actors; the rail camera locks on to them and
 // the scene progression clears them.
+// The actor slots and the nearest-hit words are defined in words.cpp.
 #pragma once
 
 #include <cstdint>

@@ -209,7 +209,7 @@ int32_t Enm_GormChooseAttack(ActorRecord* a) {
   static constexpr int32_t R[4] = {3, 4, 6, 6}, S[4] = {3, 3, 4, 4}, T[4] = {3, 5, 4, 5};
   const float x = a->screenX;
   const uint32_t r = Rnd_Word();
-  const bool mirror = g_MirrorOption != 0;
+  const bool mirror = g_MirrorMode != 0;
   if (x < -30) return mirror ? Q[r % 3] : P[r % 3];
   if (x <= -20) return mirror ? T[r % 4] : R[r % 4];
   if (x <= 20) return S[r % 4];

@@ -55,7 +55,7 @@ void draw(uint16_t model) {
   if (const ModelHeader* m = Ldr_Model(model)) P3d_DrawModel(m);
 }
 
-float mirrored(float sx) { return g_MirrorOption ? -sx : sx; }
+float mirrored(float sx) { return g_MirrorMode ? -sx : sx; }
 
 // A model facing the camera at a world point.
 void sprite(float x, float y, float z, float sx, float sy, uint16_t model, bool mirror, uint16_t turn = 0) {

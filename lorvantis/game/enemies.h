@@ -4,6 +4,8 @@
 // and the behaviours: the table of 30 routines chosen by an actor's state, its script
 // of steps, the hit reaction with its tables, deaths and falls, firing at the players
 // and the damage it does, the innocent penalty, and being caught in an explosion.
+// The waves, the actor loop and the damage steps are in waves.cpp; the behaviours and
+// what they share in behaviours.cpp.
 #pragma once
 
 #include <cstdint>

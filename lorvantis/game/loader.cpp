@@ -121,7 +121,7 @@ void readWholeNv(const char* path, void* destination) {
     const UINT read = room ? _lread(h, destination, room < kNvReadBytes ? room : kNvReadBytes) : 0;
     _lclose(h);
     g_Reader.lastBytes = read == static_cast<UINT>(HFILE_ERROR) ? 0 : read;
-    Frm_RestartDeadline();
+    if (g_BuildServices.restartFrameDeadline) g_BuildServices.restartFrameDeadline();
   }
   g_Reader.readIssued = 1;
 }
@@ -159,7 +159,7 @@ bool readTexels(const char* name, uint8_t* destination) {
   if (!name[0]) return false;
   if (g_InstallFromCd) {
     char path[kPathChars];
-    if (Host_MakeCdPath(name, path, 0, sizeof path) != 0) return false;
+    if (!g_BuildServices.makeCdPath || g_BuildServices.makeCdPath(name, path, 0, sizeof path) != 0) return false;
     Ldr_ReadFileAt(path, destination);
   } else {
     Ldr_ReadDataFile(name, destination);
@@ -245,7 +245,7 @@ int32_t Ldr_ReadRequestList(void* handle, ReadRequestEntry* request) {
     g_Reader.lastBytes = read;
   }
   CloseHandle(handle);
-  Frm_RestartDeadline();
+  if (g_BuildServices.restartFrameDeadline) g_BuildServices.restartFrameDeadline();
   return result;
 }
 
@@ -543,7 +543,7 @@ void Ldr_TextureSet() {
     read = readTexels(Fio_TexelFileName(set, depth), g_TextureArea);
   }
   // Texels already converted are not converted again when nothing new arrived.
-  if (depth == 16 && read) Soft_ConvertTextures16();
+  if (depth == 16 && read && g_BuildServices.convertTextures16) g_BuildServices.convertTextures16();
   if (read) Ldr_ApplyTextureIndex(indexBytes, depth);
 }
 
@@ -607,7 +607,9 @@ void Ldr_ScrollSet() {
   const char* name = Fio_ScrollFileName(set, g_ColorDepth);
   if (!name[0]) return;
   Ldr_ReadDataFile(name, g_StageScrollArea);
-  if (g_ColorDepth == 16 && g_Reader.lastBytes) Soft_ConvertStageCells16();
+  if (g_ColorDepth == 16 && g_Reader.lastBytes && g_BuildServices.convertStageCells16) {
+    g_BuildServices.convertStageCells16();
+  }
 }
 
 void Ldr_SkySet() {
@@ -620,7 +622,7 @@ void Ldr_SkySet() {
   const char* name = Fio_SkyFileName(set, g_ColorDepth);
   if (!name[0]) return;
   Ldr_ReadDataFile(name, g_SkyArea);
-  if (g_ColorDepth == 16 && g_Reader.lastBytes) Soft_ConvertSky16();
+  if (g_ColorDepth == 16 && g_Reader.lastBytes && g_BuildServices.convertSky16) g_BuildServices.convertSky16();
 }
 
 void Ldr_SoundBank() {

@@ -1,6 +1,9 @@
 // The steps the stage-object behaviours share (explosives, crates, hopping props,
 // breakables, texture scrolls, the training targets' scoring) and the entry routines
 // of the behaviour table, by the files that hold them.
+// The shared steps and the first stage's entries are in object_behaviours.cpp, the
+// second stage's in object_stage2.cpp, the third stage's in object_stage3.cpp and the
+// climax's in climax.cpp.
 #pragma once
 
 #include <cstdint>

@@ -8,6 +8,8 @@
 // nearest the camera takes the frame's shot. Also the shared destruction steps
 // (fragments, fireball, ground ring, blast sphere, item drop), the small helpers the
 // behaviours share, and the rubble pool of the bursting walls.
+// The pool, matrices, drawing, shots and destruction are in objects.cpp; the rubble
+// pool in object_stage3.cpp; the behaviour table in object_behaviours.cpp.
 #pragma once
 
 #include <cstdint>

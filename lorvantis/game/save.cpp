@@ -439,7 +439,7 @@ void Sav_RestoreAfterNetplay() {
     g_ColorDepth = depth;
     g_DetailedBackground = detail;
   }
-  Setup_ApplyDisplayMode(screen, render, depth);
+  if (g_BuildServices.applyDisplayMode) g_BuildServices.applyDisplayMode(screen, render, depth);
 }
 
 void Sav_InitializeData() {

@@ -101,7 +101,7 @@ void Ssel_Setup() {
   s.turn = 0;
   s.sequence = 0;
   s.phase = 0;
-  g_MirrorOption = 0;
+  g_MirrorMode = 0;
   Dbg_ClearScreen();
   Tcell_ClearMap();
   Bgp_LoadPaletteBank(4, 1);
@@ -112,7 +112,7 @@ void Ssel_Setup() {
   Vreg_SetBackColor(nullptr, 0x8000);
   if (!training()) {
     if (!(g_Player1.state == kPlayerPlaying && g_Player2.state == kPlayerPlaying)) Osd_Credits(1);
-    g_MirrorOption = g_SaveFlags.mirror;
+    g_MirrorMode = g_SaveFlags.mirror;
   }
   Music_PlayTrack(kSelectTrack, 15);
 }
@@ -183,7 +183,7 @@ void Ssel_SetPreviewMirror(const ModelHeader* model) {
   if (!model || model->polygonCount == 0 || !model->attributes) return;
   // The models live in the writable model-directory area; the header hands them out
   // read-only to the drawers.
-  const_cast<PolygonAttribute*>(model->attributes)->control = g_MirrorOption ? 0x1002 : 0x1012;
+  const_cast<PolygonAttribute*>(model->attributes)->control = g_MirrorMode ? 0x1002 : 0x1012;
 }
 
 void Ssel_ChoosePhase() {
@@ -277,7 +277,7 @@ void Ssel_MirrorSequence(GunContext* gun) {
   if (s.sequence == *content::lorvantis::g_MirrorSequence && g_SelectChoice >= 0) {
     Wave_Request(kSoundMirror);
     s.sequence = 0;
-    g_MirrorOption = g_MirrorOption ? 0 : 1;
+    g_MirrorMode = g_MirrorMode ? 0 : 1;
   }
 }
 

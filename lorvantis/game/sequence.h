@@ -5,6 +5,7 @@
 // scene begins: the rail camera is put on its key and its people are spawned, and they
 // play their motion lists. Sequence 0 is the attract opening, 1 the ending
 // (cutscene.h holds their handlers and set-ups).
+// The engine is in sequence.cpp; the table is built in cutscene.cpp.
 #pragma once
 
 #include <cstdint>

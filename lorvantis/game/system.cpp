@@ -81,9 +81,9 @@ SysHandler slotOf(const SysHandler* table) {
 // the picture surfaces from there.
 void loadLogoPictures() {
   Ldr_ReadDataFile("ZELK.BMP", g_PictureFileBuffers[0]);
-  Dd_LoadPictureA(g_PictureFileBuffers[0], 0, 160);
+  if (g_BuildServices.loadPictureA) g_BuildServices.loadPictureA(g_PictureFileBuffers[0], 0, 160);
   Ldr_ReadDataFile("KR7.BMP", g_PictureFileBuffers[1]);
-  Dd_LoadPictureB(g_PictureFileBuffers[1], 0, 160);
+  if (g_BuildServices.loadPictureB) g_BuildServices.loadPictureB(g_PictureFileBuffers[1], 0, 160);
 }
 
 }  // namespace
@@ -148,10 +148,10 @@ void Sys_ResetToStart() {
   if (g_GameBuild == kBuildPatrolNv) {
     // The NV1 build's title is a plane of cells: its display goes off, the cells are
     // read and set up, and the mouse is let go.
-    Nv_DisplayOff();
+    if (g_BuildServices.displayOff) g_BuildServices.displayOff();
     Ldr_TitleCells();
     Bgp_SetupTitlePlane();
-    Nv_ClipMouse(0);
+    if (g_BuildServices.clipMouse) g_BuildServices.clipMouse(0);
     return;
   }
   Ldr_TitleCells();

@@ -248,7 +248,7 @@ void Att_AttractSetup() {
   g_ModeTimer = 1440;
   g_GameMode = kAttDemoSetup;
   g_GameRecord.gameScreenFlag = 0;
-  g_MirrorOption = g_SaveFlags.mirror;
+  g_MirrorMode = g_SaveFlags.mirror;
   Sys_PauseMusicKeepLoop();
   uint8_t turn = g_MovieTurn;
   if ((g_GunContexts[0].held | g_GunContexts[1].held) & kButtonLBit) turn = 1;
@@ -421,7 +421,7 @@ void Att_DemoShots() {
   gun.shot = 0;
   for (const content::lorvantis::DemoShot* s = content::lorvantis::g_DemoShots; s->frame >= 0; ++s) {
     if (s->frame != g_Demo.frame) continue;
-    const int16_t x = g_MirrorOption ? static_cast<int16_t>(-s->x) : s->x;
+    const int16_t x = g_MirrorMode ? static_cast<int16_t>(-s->x) : s->x;
     gun.aimX = x;
     gun.aimY = s->y;
     gun.screenX = static_cast<uint16_t>(176 + x);
@@ -442,7 +442,7 @@ void Att_DrawTitle() {
   for (int n = 10; n >= 0; --n) {
     if (!(g_Demo.elementBits & (1u << n))) continue;
     float x = kElementPositions[n].x;
-    if (n == 6 && g_MirrorOption) x += 48.0f;
+    if (n == 6 && g_MirrorMode) x += 48.0f;
     drawSprite(spriteOf(table[n]), x, kElementPositions[n].y, 1.0f, 1.0f);
   }
 }
@@ -479,7 +479,7 @@ void Att_DrawDevicePrompt() {
   }
   // A light gun: the gun model in front of the camera pulls its trigger.
   Mst_Push();
-  Mst_Translate(0.83554f + (g_MirrorOption ? 0.76446f : 0.0f), 1.74993f, -114.79537f);
+  Mst_Translate(0.83554f + (g_MirrorMode ? 0.76446f : 0.0f), 1.74993f, -114.79537f);
   Mst_SetBaseView();
   if (const ModelHeader* gun = Ldr_Model(0)) P3d_DrawModel(gun);
   Mst_Translate(0.21f, 0, -0.02f);

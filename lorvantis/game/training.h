@@ -5,6 +5,8 @@
 // two shooters on the same targets, heat after heat: a single human plays a computer
 // rival that climbs a ladder of nine opponents, and a second human can challenge. In
 // netplay the select is skipped and the two machines play the versus course.
+// The machine and its screens are in training.cpp; the computer rival and the
+// targets in training_targets.cpp.
 #pragma once
 
 #include <cstdint>

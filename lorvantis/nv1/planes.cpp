@@ -285,11 +285,9 @@ void Nvbg_MarkBlankCells() {
 }
 
 // --- Pictures ----------------------------------------------------------------------------------
-// This build has no picture surfaces: its screens show their pictures as cell planes
-// and queued screen pictures, so the game's bitmap pictures are not drawn.
+// This build has no picture surfaces (its screens show their pictures as cell planes
+// and queued screen pictures): the selector stays 0.
 uint16_t g_PictureSelect = 0;
-void Dd_LoadPictureA(const uint8_t*, uint32_t, uint32_t) {}
-void Dd_LoadPictureB(const uint8_t*, uint32_t, uint32_t) {}
 
 void Nvbg_ClearPictures() { g_ScreenPictureCount = 0; }
 

@@ -1,11 +1,12 @@
 // What the shared game and front end ask of the build (lorvantis/front/services.h and
-// display.h), in `patrolnv`'s forms: the debug hooks write the debug page; the rest of
-// what this build has no use for does nothing. The sound, music, movie and picture
-// services are the NV1 build's own routines.
+// display.h), in `patrolnv`'s forms: the table of what its screens and shell do
+// differently, and the debug hooks, which write the debug page. The sound, music and
+// movie services are the NV1 build's own routines.
 #include "lorvantis/front/display.h"
 #include "lorvantis/front/services.h"
 #include "lorvantis/nv1/device.h"
 #include "lorvantis/nv1/dpage.h"
+#include "lorvantis/nv1/frame.h"
 #include "lorvantis/nv1/shell.h"
 
 namespace lorv {
@@ -13,18 +14,25 @@ namespace lorv {
 // This build reads every file from the install folder ([Install] Mode is not read).
 int32_t g_InstallFromCd = 0;
 
-int32_t Host_MakeCdPath(const char*, char* out, int32_t, uint32_t outSize) {
-  if (out && outSize) out[0] = 0;
-  return 1;
-}
+namespace {
+void restartFrameDeadline() { g_FrameDeadline = Nv_ReadTimer(); }
+}  // namespace
 
-void Frm_RestartDeadline() { g_FrameDeadline = Nv_ReadTimer(); }
-
-// There is no display mode to rebuild, and the data files are 8-bit only.
-void Setup_ApplyDisplayMode(int32_t, int32_t, int32_t) {}
-void Soft_ConvertStageCells16() {}
-void Soft_ConvertSky16() {}
-void Soft_ConvertTextures16() {}
+// There are no picture surfaces (the screens show their pictures as cell planes and
+// queued screen pictures), no display mode to rebuild, the data files are 8-bit only
+// and nothing is read from a CD.
+BuildServices g_BuildServices = {
+    .loadPictureA = nullptr,
+    .loadPictureB = nullptr,
+    .applyDisplayMode = nullptr,
+    .convertStageCells16 = nullptr,
+    .convertSky16 = nullptr,
+    .convertTextures16 = nullptr,
+    .makeCdPath = nullptr,
+    .restartFrameDeadline = restartFrameDeadline,
+    .displayOff = Nv_DisplayOff,
+    .clipMouse = Nv_ClipMouse,
+};
 
 // The NV1 renderers use colour RAM's 16-bit colours as they are: nothing maps them to
 // an 8-bit palette.

@@ -1,4 +1,6 @@
 // Shared by the display layer's source files.
+// The picture shown, the modes and the release are in ddraw.cpp, the flip record in
+// flips.cpp.
 #pragma once
 
 #include <cstdint>

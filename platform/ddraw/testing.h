@@ -1,5 +1,6 @@
 // Test support of the display layer: what the screen shows, the flips so far and
 // their hashes, PNG files, and the knobs that make surfaces less convenient.
+// In flips.cpp (the mode knob in ddraw.cpp).
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,6 @@
 // Records of the dialog layer shared by its source files (not for programs).
+// The records and the controls are in dialog.cpp; painting, the mouse and the open
+// lists in paint.cpp.
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,5 @@
 // Test support of the netplay library.
+// In dpctrl.cpp.
 #pragma once
 
 #include <cstdint>

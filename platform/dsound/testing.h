@@ -1,4 +1,5 @@
 // Test support of the DirectSound stand-in.
+// In dsound.cpp.
 #pragma once
 
 #include <cstdint>

@@ -7,6 +7,8 @@
 // converted through red, green and blue. Text is drawn with FreeType from the
 // bundled Debian fonts (DejaVu Sans for Latin text, IPA Gothic for Japanese);
 // strings are in the programs' code page (Shift-JIS).
+//
+// Device contexts, pictures, copies and pens are in dc.cpp; fonts and text in text.cpp.
 #pragma once
 
 #include <cstdint>

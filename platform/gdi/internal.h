@@ -1,4 +1,5 @@
 // Records of the drawing side shared by its source files.
+// In dc.cpp (the text reset in text.cpp).
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,7 @@
 // What the display layer (platform/ddraw) needs of the drawing side: device
 // contexts on the pixels of a surface, and the screen's system palette. Not for
 // programs.
+// In dc.cpp.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,7 @@
 // The devices behind mciSendCommandA (not for programs): what every device does
 // with its commands, and the shared play timeline and notification.
+// The timeline and the notification are in mci.cpp, the CD-audio device in
+// mci_cdaudio.cpp, the movie device in mci_movie.cpp.
 #pragma once
 
 #include <cstdint>

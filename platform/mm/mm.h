@@ -9,6 +9,8 @@
 //
 // CD audio and movies (MCI), mmio and the wave output device itself come with their
 // own sources beside these.
+//
+// The clock and the volumes are in devices.cpp, the joysticks in joystick.cpp.
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,6 @@
 // Test support of the multimedia layer: scripted joysticks and a clean state.
+// The whole reset is in devices.cpp, the joysticks in joystick.cpp, the media
+// decoding in mci.cpp.
 #pragma once
 
 #include "platform/mm/mm.h"

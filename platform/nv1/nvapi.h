@@ -9,6 +9,9 @@
 // Behind the channel sits this platform's software model of the chip (chip.h says
 // what its objects do with the writes); tests may put a channel of their own there
 // (testing.h), for instance one that records every access.
+//
+// The calls and the channel accessor are in driver.cpp; driver_probe.cpp and
+// vidmod_library.cpp build the two libraries that hand them on.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,6 @@
 // Test support of the NV1 model: a channel that records every access, the model's
 // state after the writes, and the knobs for the clock and the game ports.
+// In driver.cpp (the game ports in ports.cpp).
 #pragma once
 
 #include <cstdint>

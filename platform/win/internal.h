@@ -1,4 +1,7 @@
 // Records of the windowing core shared by its source files (not for programs).
+// Windows and focus are in window.cpp, the queue and modal loops in queue.cpp, the
+// input reset in input.cpp, the window registry in registry.cpp, menus in menu.cpp,
+// host files and the process exit in files.cpp, text conversion in user_misc.cpp.
 #pragma once
 
 #include <sys/types.h>

@@ -5,6 +5,9 @@
 // matched case-insensitively component by component, "Z:\" is the host root and
 // a relative name is relative to the current folder. Folders handed back to the
 // programs (current, module, system) are in that same form ("Z:\home\user\game").
+//
+// Files, folders, memory and processes are in files.cpp, modules and libraries in
+// library.cpp, profile strings in profile.cpp.
 #pragma once
 
 #include <cstdio>

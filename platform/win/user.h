@@ -1,5 +1,8 @@
 // Windows, classes, the message queue, timers, accelerators, message boxes,
 // cursor, keyboard state and system metrics.
+// Windows, classes, painting, focus and system metrics are in window.cpp; the queue,
+// timers and accelerators in queue.cpp; menus in menu.cpp; cursor and keyboard in
+// input.cpp; message boxes, stock objects and strings in user_misc.cpp.
 #pragma once
 
 #include <cstdarg>

@@ -2,6 +2,7 @@
 // backend table. They work without the backend's window, so a test can put them
 // behind a headless backend (tests that drive SDL's dummy audio driver and its
 // virtual joysticks).
+// The audio output is in audio.cpp, the joysticks in joystick.cpp.
 #pragma once
 
 #include <cstdint>

@@ -52,7 +52,7 @@ void resetBackground() {
   g_SceneResultsTimer = 0;
   g_GameRecord = GameRecord{};
   g_SystemMode = g_GameMode = g_NextGameMode = 0;
-  g_MirrorOption = 0;
+  g_MirrorMode = 0;
   g_ColorDepth = 8;
   g_RenderHiRes = 1;
   g_DetailedBackground = 1;

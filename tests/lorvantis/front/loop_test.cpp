@@ -29,7 +29,7 @@ class GameStep : public ::testing::Test {
     g_GameMode = 3;
     g_SavedSystemMode = 9;
     g_PlayFrames = 1234;
-    g_MirrorOption = 0;
+    g_MirrorMode = 0;
     g_StepCount = 55;
   }
   lorvtest::CallRecorder recorder_;
@@ -157,7 +157,7 @@ TEST_F(GameStep, MirroredBaseViewExceptInGameModes2And21) {
     bool mirrored;
   } cases[] = {{0, 0, false}, {1, 0, true}, {1, 2, false}, {1, 21, false}, {1, 4, true}, {0, 21, false}, {2, 1, true}};
   for (const Case& c : cases) {
-    g_MirrorOption = c.mirror;
+    g_MirrorMode = c.mirror;
     g_GameMode = c.gameMode;
     AffineMatrix seen{};
     recorder_.on("Sys_Dispatch", [&] { Mst_Get(&seen); });

@@ -218,7 +218,7 @@ TEST_F(StageBg, TheMirrorTurnsTheBuildsAround) {
   RailCamera& c = g_RailCamera;
   c.y = 2.0f, c.z = 30.0f, c.pitch = -300, c.fov = 5461;
   auto build = [&](uint8_t mirror, float x, int16_t yaw) {
-    g_MirrorOption = mirror;
+    g_MirrorMode = mirror;
     c.x = x, c.yaw = yaw;
     Bgp_SetRotationFromCamera(0);
     return g_RotationParams[0];
@@ -237,10 +237,10 @@ TEST_F(StageBg, TheMirrorTurnsTheBuildsAround) {
   // Both backdrop follows negate their horizontal scroll.
   for (auto follow : {Bgp_FollowCameraStage1, Bgp_FollowCameraStage3}) {
     c.x = 12.5f, c.yaw = 2000;
-    g_MirrorOption = 0;
+    g_MirrorMode = 0;
     follow();
     const float x = g_DisplayRegisters.plane[1].scrollX;
-    g_MirrorOption = 1;
+    g_MirrorMode = 1;
     follow();
     EXPECT_EQ(g_DisplayRegisters.plane[1].scrollX, -x);
     EXPECT_NE(x, 0.0f);

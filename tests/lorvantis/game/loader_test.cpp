@@ -169,11 +169,11 @@ TEST_F(Loading, TexelsAreConvertedOnlyWhenTheyArrivedAndTheBossSetLoadsTwo) {
   EXPECT_EQ(dataFiles(), (std::vector<std::string>{".\\TEXSKAR.BIN", ".\\STG3_16.TEX", ".\\SKAR_16.TEX"}));
   EXPECT_EQ(g_TextureArea[0], 1);
   EXPECT_EQ(g_TextureBuffers[1][0], 2) << "the boss set behind the third stage's";
-  EXPECT_EQ(g_services.count("Soft_ConvertTextures16"), 1);
+  EXPECT_EQ(g_services.count("convertTextures16"), 1);
   // Nothing arrives: the texels already converted are left alone.
   g_DataSet = 0;
   Ldr_TextureSet();
-  EXPECT_EQ(g_services.count("Soft_ConvertTextures16"), 1);
+  EXPECT_EQ(g_services.count("convertTextures16"), 1);
   // From a CD that is not there nothing is read.
   g_InstallFromCd = 1;
   g_services.cdPath = false;
@@ -266,7 +266,7 @@ TEST_F(Loading, AFileIsReadWholeButNeverPastItsBuffer) {
   EXPECT_EQ(g_OthersBuffer[0], 9);
   EXPECT_EQ(Ldr_PollRead(), static_cast<int32_t>(kReadFinished));
   EXPECT_EQ(g_services.count("Net_NotifyFileLoad"), 2) << "each file that opened told the partner, the missing one not";
-  EXPECT_GE(g_services.count("Frm_RestartDeadline"), 1);
+  EXPECT_GE(g_services.count("restartFrameDeadline"), 1);
 }
 
 // Each build's reader: patrol's CreateFileA and ReadFile of the whole file (never past

@@ -287,8 +287,7 @@ TEST_F(SaveFile, NetplayWritesNothingKeepsTheSettingsAndRestoresThem) {
   Sav_RestoreAfterNetplay();
   EXPECT_EQ(g_Options.difficulty, 7) << "the kept settings are back";
   EXPECT_EQ(g_ColorDepth, 16);
-  EXPECT_EQ(g_services.starting("Setup_ApplyDisplayMode"),
-            (std::vector<std::string>{"Setup_ApplyDisplayMode 0 0 8"}))
+  EXPECT_EQ(g_services.starting("applyDisplayMode"), (std::vector<std::string>{"applyDisplayMode 0 0 8"}))
       << "the mode is rebuilt from the one in force during the session";
 }
 
@@ -302,8 +301,7 @@ TEST_F(SaveFile, ADamagedKeptImageGivesTheDefaultsButKeepsTheDisplay) {
   EXPECT_EQ(g_ColorDepth, 16);
   EXPECT_EQ(g_ScreenHiRes, 0);
   EXPECT_EQ(g_RenderHiRes, 0);
-  EXPECT_EQ(g_services.starting("Setup_ApplyDisplayMode"),
-            (std::vector<std::string>{"Setup_ApplyDisplayMode 0 0 16"}));
+  EXPECT_EQ(g_services.starting("applyDisplayMode"), (std::vector<std::string>{"applyDisplayMode 0 0 16"}));
 }
 
 }  // namespace

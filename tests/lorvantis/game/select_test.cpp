@@ -250,13 +250,13 @@ TEST_F(MirrorSequence, TheLastShotChoosesAPanelAndFlipsTheMirror) {
   enterSeven(pattern);
   press(kTrigger, 0, 100);
   EXPECT_EQ(g_StageSelect.sequence, pattern);
-  EXPECT_EQ(g_MirrorOption, 0);
+  EXPECT_EQ(g_MirrorMode, 0);
   g_StageSelect.sequence = 0;
   enterSeven(pattern);
   g_services.calls.clear();
   press(kTrigger, 0, 0);
   ASSERT_EQ(g_SelectChoice, 1);
-  EXPECT_EQ(g_MirrorOption, 1);
+  EXPECT_EQ(g_MirrorMode, 1);
   EXPECT_EQ(g_services.count("Wave_Play 14"), 1);
 }
 
@@ -265,7 +265,7 @@ TEST_F(MirrorSequence, ChangesNothingInTraining) {
   enterSeven(*content::lorvantis::g_MirrorSequence);
   press(kTrigger, -100, 0);
   EXPECT_EQ(g_SelectChoice, 0);
-  EXPECT_EQ(g_MirrorOption, 0);
+  EXPECT_EQ(g_MirrorMode, 0);
   EXPECT_EQ(g_StageSelect.sequence, 0);
 }
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "lorvantis/front/display.h"
 #include "lorvantis/front/game.h"
 #include "lorvantis/front/gun.h"
 #include "lorvantis/front/loop.h"
@@ -66,7 +67,7 @@ void resetGame() {
   g_RandomSeed = 0;
   g_ScreenFilter = 0;
   g_LogoPictureFlag = 0;
-  g_MirrorOption = 0;
+  g_MirrorMode = 0;
   g_ModeTimer = 0;
   g_LogoSkip = 0;
   g_LogoPattern = 0;
@@ -174,17 +175,7 @@ void Avi_StartOpening() {
   g_DisplayState = g_services.movieEndsAs;
 }
 void Avi_StopOpening() { record("Avi_StopOpening"); }
-void Dd_LoadPictureA(const uint8_t*, uint32_t first, uint32_t count) { record("Dd_LoadPictureA %ld %ld", first, count); }
-void Dd_LoadPictureB(const uint8_t*, uint32_t first, uint32_t count) { record("Dd_LoadPictureB %ld %ld", first, count); }
 uint16_t g_PictureSelect = 0;
-void Setup_ApplyDisplayMode(int32_t screen, int32_t render, int32_t depth) {
-  char text[96];
-  std::snprintf(text, sizeof text, "Setup_ApplyDisplayMode %d %d %d", int(screen), int(render), int(depth));
-  g_services.calls.push_back(text);
-}
-void Soft_ConvertStageCells16() { record("Soft_ConvertStageCells16"); }
-void Soft_ConvertSky16() { record("Soft_ConvertSky16"); }
-void Soft_ConvertTextures16() { record("Soft_ConvertTextures16"); }
 void Dbg_PageInit() {}
 void Dbg_Locate(int32_t, int32_t) {}
 void Dbg_Print(const char*, int32_t) {}
@@ -196,17 +187,33 @@ int32_t g_NetplayActive = 0;
 int32_t g_PauseRequest = 0;
 uint32_t g_MousePosition = 0;
 int32_t g_FreePlay = 0;
-void Frm_RestartDeadline() { record("Frm_RestartDeadline"); }
-void Nv_DisplayOff() { record("Nv_DisplayOff"); }
-void Nv_ClipMouse(int32_t on) { record("Nv_ClipMouse %ld", on); }
-int32_t Host_MakeCdPath(const char* fileName, char* out, int32_t common, uint32_t outSize) {
-  if (!g_services.cdPath) {
-    out[0] = 0;
-    return 1;
-  }
-  std::snprintf(out, outSize, "Z:\\cd%s%s", common ? "\\common\\" : "\\native\\lorv\\", fileName);
-  return 0;
-}
+// The build's table: each entry records its call by the entry's name.
+BuildServices g_BuildServices = {
+    .loadPictureA = [](const uint8_t*, uint32_t first,
+                       uint32_t count) { record("loadPictureA %ld %ld", first, count); },
+    .loadPictureB = [](const uint8_t*, uint32_t first,
+                       uint32_t count) { record("loadPictureB %ld %ld", first, count); },
+    .applyDisplayMode =
+        [](int32_t screen, int32_t render, int32_t depth) {
+          char text[96];
+          std::snprintf(text, sizeof text, "applyDisplayMode %d %d %d", int(screen), int(render), int(depth));
+          g_services.calls.push_back(text);
+        },
+    .convertStageCells16 = [] { record("convertStageCells16"); },
+    .convertSky16 = [] { record("convertSky16"); },
+    .convertTextures16 = [] { record("convertTextures16"); },
+    .makeCdPath = [](const char* fileName, char* out, int32_t common, uint32_t outSize) -> int32_t {
+      if (!g_services.cdPath) {
+        out[0] = 0;
+        return 1;
+      }
+      std::snprintf(out, outSize, "Z:\\cd%s%s", common ? "\\common\\" : "\\native\\lorv\\", fileName);
+      return 0;
+    },
+    .restartFrameDeadline = [] { record("restartFrameDeadline"); },
+    .displayOff = [] { record("displayOff"); },
+    .clipMouse = [](int32_t on) { record("clipMouse %ld", on); },
+};
 void Net_NotifyFileLoad() { record("Net_NotifyFileLoad"); }
 void Dd_Blank() { record("Dd_Blank"); }
 void Dd_DisplayOn() { record("Dd_DisplayOn"); }

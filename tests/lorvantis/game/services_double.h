@@ -19,7 +19,7 @@ struct Services {
   bool startPressed[2] = {false, false};  // Dev_StartPressed answers (taken once)
   uint32_t pollKind[2] = {227, 52};       // Dev_KindAndMasks answers
   int32_t movieEndsAs = 16;               // g_DisplayState after Avi_StartOpening
-  bool cdPath = true;                     // Host_MakeCdPath finds the CD
+  bool cdPath = true;                     // the build's makeCdPath finds the CD
 
   int count(const std::string& call) const;
   // The calls that start with `prefix`, in order.

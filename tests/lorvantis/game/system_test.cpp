@@ -4,6 +4,7 @@
 
 #include "content/lorvantis/game_tables.h"
 #include "lorvantis/front/colour.h"
+#include "lorvantis/front/display.h"
 #include "lorvantis/front/game.h"
 #include "lorvantis/front/screen_hooks.h"
 #include "lorvantis/front/stagebg.h"
@@ -83,16 +84,16 @@ TEST_F(SystemModes, DispatchAndSoftResetByModeAndButtons) {
       EXPECT_EQ(g_services.count("Dd_Blank"), 1) << c.what;
       if (c.build == kBuildPatrolNv) {
         // The NV1 build's title is a plane of cells, and its mouse is let go.
-        EXPECT_EQ(g_services.count("Dd_LoadPictureA 0 160"), 0) << c.what;
-        EXPECT_EQ(g_services.count("Nv_DisplayOff"), 1) << c.what;
-        EXPECT_EQ(g_services.count("Nv_ClipMouse 0"), 1) << c.what;
+        EXPECT_EQ(g_services.count("loadPictureA 0 160"), 0) << c.what;
+        EXPECT_EQ(g_services.count("displayOff"), 1) << c.what;
+        EXPECT_EQ(g_services.count("clipMouse 0"), 1) << c.what;
       } else {
-        EXPECT_EQ(g_services.count("Dd_LoadPictureA 0 160"), 1) << c.what << ": the title picture";
-        EXPECT_EQ(g_services.count("Nv_DisplayOff"), 0) << c.what;
+        EXPECT_EQ(g_services.count("loadPictureA 0 160"), 1) << c.what << ": the title picture";
+        EXPECT_EQ(g_services.count("displayOff"), 0) << c.what;
       }
       EXPECT_EQ(g_DisplayRegisters.windowX2, 352) << c.what;
     } else {
-      EXPECT_EQ(g_services.count("Dd_LoadPictureA 0 160"), 0) << c.what;
+      EXPECT_EQ(g_services.count("loadPictureA 0 160"), 0) << c.what;
     }
     if (c.modeAfter == 0) {
       EXPECT_EQ(g_GameMode, 0) << c.what;
@@ -149,8 +150,7 @@ class Logo : public gametest::GameTest {
 };
 
 TEST_F(Logo, SetUpPicturesSoundAndMusic) {
-  EXPECT_EQ(g_services.starting("Dd_LoadPicture"),
-            (std::vector<std::string>{"Dd_LoadPictureA 0 160", "Dd_LoadPictureB 0 160"}));
+  EXPECT_EQ(g_services.starting("loadPicture"), (std::vector<std::string>{"loadPictureA 0 160", "loadPictureB 0 160"}));
   EXPECT_EQ(g_services.count("Wave_LoadStageSet 1"), 1);
   EXPECT_EQ(g_services.count("Music_PlayTrack 2 1"), 1);
   EXPECT_EQ(colourOffsetR, -254);
@@ -209,7 +209,7 @@ TEST_F(Logo, ABuildsOwnLogoTakesItsSlotsAndTheNv1BuildPutsPlaneTwoBack) {
   g_GameBuild = kBuildPatrolNv;  // (the fixture's set-up starts in patrol)
   EXPECT_EQ(pictures, 1);
   EXPECT_EQ(pauses, 1);
-  EXPECT_TRUE(g_services.starting("Dd_LoadPicture").empty());
+  EXPECT_TRUE(g_services.starting("loadPicture").empty());
   EXPECT_EQ(g_services.count("Music_Pause"), 0);
   EXPECT_EQ(g_DisplayRegisters.plane[2].scrollX, 512.0f);
   runTo(214);

@@ -168,7 +168,7 @@ TEST_F(Attract, SetUpTakesTheMovieTurnOrTheDemo) {
     setUpAttract();
     EXPECT_EQ(g_SystemMode, c.system) << int(c.turn) << " " << c.heldL << " " << c.netplay;
     EXPECT_EQ(g_ModeTimer, 1440);
-    EXPECT_EQ(g_MirrorOption, 1);
+    EXPECT_EQ(g_MirrorMode, 1);
     EXPECT_EQ(g_GameRecord.gameScreenFlag, 0);
   }
 }

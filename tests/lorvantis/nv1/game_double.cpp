@@ -139,8 +139,6 @@ int32_t Wout_Open(plat::win::HWND) { return 1; }
 void Wout_Close() { plat::logf("double", "wave closed"); }
 void Wout_HeaderDone(plat::win::WPARAM, plat::win::LPARAM) {}
 int32_t g_MoviePaused = 0;
-void Dd_LoadPictureA(const uint8_t*, uint32_t, uint32_t) {}
-void Dd_LoadPictureB(const uint8_t*, uint32_t, uint32_t) {}
 uint16_t g_PictureSelect = 0;
 void Avi_PauseMovie() {}
 int32_t Avi_Play(plat::win::HWND, int32_t) { return 0; }

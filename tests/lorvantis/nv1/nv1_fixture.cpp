@@ -284,12 +284,6 @@ int32_t Wout_Open(plat::win::HWND) {
 void Wout_Close() { nv1test::record("Wout_Close"); }
 void Wout_HeaderDone(plat::win::WPARAM, plat::win::LPARAM) { nv1test::record("Wout_HeaderDone"); }
 int32_t g_MoviePaused = 0;
-void Dd_LoadPictureA(const uint8_t*, uint32_t first, uint32_t count) {
-  nv1test::record(nv1test::format("Dd_LoadPictureA %u %u", unsigned(first), unsigned(count)));
-}
-void Dd_LoadPictureB(const uint8_t*, uint32_t first, uint32_t count) {
-  nv1test::record(nv1test::format("Dd_LoadPictureB %u %u", unsigned(first), unsigned(count)));
-}
 uint16_t g_PictureSelect = 0;
 void Avi_PauseMovie() { nv1test::record("Avi_PauseMovie"); }
 int32_t Avi_Play(plat::win::HWND, int32_t flag) {

@@ -8,6 +8,7 @@
 #include "arena/fighters/record.h"
 #include "arena/fighters/throws.h"
 #include "arena/machine/mainloop.h"
+#include "arena/machine/workram_map.h"
 
 namespace arena {
 
@@ -161,7 +162,7 @@ void RunCurrentAction(uint8_t* f) {
 }
 
 void ActionFrame(uint8_t* f) {
-  if ((Ram32(fight::kPauseFlags) & 1) || (Ram32(fight::kGameState) & fight::kGameStatePlayback)) return;
+  if ((Ram32(fight::kPauseFlags) & 1) || (Ram32(wram::kGameState) & wram::kGameStatePlayback)) return;
   SetF32(f, fgt::kPrevState, F32(f, fgt::kState));
   if (!TestF32(f, fgt::kStatus, fgt::kSuFrozen | fgt::kSuFreezeOnce)) {
     SetF32(f, fgt::kActionFrame, F32(f, fgt::kActionFrame) + 1);

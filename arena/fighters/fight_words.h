@@ -8,7 +8,6 @@
 
 namespace arena::fight {
 
-constexpr uint32_t kGameState = 0x9EA10;       // round-state bits: 0x8000 replay playback, 0x10000 recording
 constexpr uint32_t kGravityScale = 0x9EA14;    // 1.0 at round start
 constexpr uint32_t kSlideFriction = 0x9EA18;   // 10.0
 constexpr uint32_t kPauseFlags = 0x9EA1C;      // bit 0 paused
@@ -38,8 +37,5 @@ constexpr uint32_t kStageNumber = 0x9EA91;     // byte 1-9
 constexpr uint32_t kCameraHandle = 0x9EE08;    // CameraRecord address
 constexpr uint32_t kCameraFlags = 56;          // CameraRecord +56
 constexpr uint32_t kCameraShake = 228;         // CameraRecord +228
-
-constexpr uint32_t kGameStatePlayback = 0x8000;
-constexpr uint32_t kGameStateRecording = 0x10000;
 
 }  // namespace arena::fight

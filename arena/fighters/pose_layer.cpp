@@ -10,6 +10,7 @@
 #include "arena/fighters/record.h"
 #include "arena/machine/cpu.h"
 #include "arena/machine/fixmath.h"
+#include "arena/machine/workram_map.h"
 #include "content/arena/fighter_content.h"
 
 namespace arena {
@@ -137,7 +138,7 @@ void ApplyPoseLayer(uint8_t* f) {
   int32_t w = FS32(f, fgt::kPoseLayerWeight);
   uint8_t kind = F8(f, fgt::kPoseLayerKind);
   bool apply = true;
-  if (!(Ram32(fight::kGameState) & fight::kGameStatePlayback)) {
+  if (!(Ram32(wram::kGameState) & wram::kGameStatePlayback)) {
     uint32_t st = F32(f, fgt::kState);
     int32_t c = (st & fgt::kStFalling) ? 15 : 10;
     int32_t s = (st & fgt::kStFalling) ? 0x1111 : 0x1999;

@@ -16,6 +16,7 @@
 #include "arena/machine/cpu.h"
 #include "arena/machine/fixmath.h"
 #include "arena/machine/mainloop.h"
+#include "arena/machine/workram_map.h"
 #include "arena/shell/sound.h"
 
 namespace arena {
@@ -311,7 +312,7 @@ void updateFrame(int player) {
   uint8_t* o = FighterOf(1 - player);
   Cpu.r[14] = Addr(f);
   Cpu.r[13] = Addr(o);
-  if (!(Ram32(fight::kGameState) & fight::kGameStatePlayback)) {
+  if (!(Ram32(wram::kGameState) & wram::kGameStatePlayback)) {
     StepMove(f);
     TurnToTarget(f, o);
     Integrate(f);

@@ -66,7 +66,7 @@ constexpr uint32_t kPos[3] = {cam::kPosX, cam::kPosY, cam::kPosZ};
 constexpr uint32_t kTarget[3] = {cam::kTargetX, cam::kTargetY, cam::kTargetZ};
 
 bool InMatch() { return Ram32(wram::kMainMode) == mainmode::kMatch; }
-bool MatchDecided() { return (Ram32(vw::kGameState) & vw::kStateDecided) != 0; }
+bool MatchDecided() { return (Ram32(vw::kGameState) & wram::kGameStateMatchOver) != 0; }
 
 int32_t Distance3(const uint8_t* c, uint32_t from, uint32_t to) {
   int32_t sum = 0;

@@ -201,7 +201,7 @@ void End_LoadPair() {
   g_RoundWinner = 0;
   g_RoundOutcome = 0;
   g_RoundEndKind = 0;
-  g_GameState &= ~kStateTimeUp;
+  g_GameState &= ~wram::kGameStateTimeUp;
   Ld_SetModelSlots(EndingPlacement[s][0].character, EndingPlacement[s][1].character);
   if (s < kEndingScenes - 1) {
     Ld_OpenEndingSet(EndingPlacement[s + 1][0].character, 0, EndingPlacement[s + 1][1].character, 0);

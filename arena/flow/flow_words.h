@@ -105,13 +105,6 @@ inline constexpr RamVar<uint32_t, wram::kPauseFlags> g_PauseFlags{};
 inline constexpr RamVar<uint32_t, wram::kSelectScreenWord> g_SelRunning{};
 inline constexpr RamVar<uint8_t, wram::kScreen2D> g_RankingByte{};
 
-// g_GameState bits.
-constexpr uint32_t kStatePlayback = 0x8000;
-constexpr uint32_t kStateRecording = 0x10000;
-constexpr uint32_t kStateFinalRound = 0x100000;
-constexpr uint32_t kStateMatchOver = 0x20000000;
-constexpr uint32_t kStateTimeUp = 0x40000000;
-
 // g_HudFlags bits.
 constexpr uint32_t kHudFightRunning = 0x1;
 constexpr uint32_t kHudJudged = 0x2;

@@ -279,7 +279,7 @@ void Hud_Frame() {
     SetRam32(vw::kRoundTimer, 0);
     flags = Flags() & ~kHudTimerRunning;
     SetFlags(flags);
-    SetRam32(vw::kGameState, Ram32(vw::kGameState) | vw::kStateTimeOut);
+    SetRam32(vw::kGameState, Ram32(vw::kGameState) | wram::kGameStateTimeUp);
     shown = 0;
   } else if (t >= 3000) {
     shown = 9999;
@@ -314,7 +314,7 @@ void Hud_Frame() {
       life = 0;
       Wr32(f + fighter::kLife, 0);
     }
-    if (Ram32(vw::kGameState) & vw::kStateTimeOut) continue;
+    if (Ram32(vw::kGameState) & wram::kGameStateTimeUp) continue;
     Cpu.r[4] = Addr(PlaneMemory + kLifeReadout[p]);
     Cpu.r[5] = static_cast<uint32_t>(life);
     Cpu.r[6] = 4;

@@ -31,8 +31,8 @@ constexpr uint32_t kObjectHeld = 0x40000000;
 constexpr uint32_t kObjectFromReplay = 0x10000000;
 
 bool paused() { return (g_PauseFlags & 1u) != 0; }
-bool recording() { return (g_GameState & kStateRecording) != 0; }
-bool playback() { return (g_GameState & kStatePlayback) != 0; }
+bool recording() { return (g_GameState & wram::kGameStateRecording) != 0; }
+bool playback() { return (g_GameState & wram::kGameStatePlayback) != 0; }
 
 int stageIndex() {
   const int stage = g_StageNumber;

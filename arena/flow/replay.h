@@ -6,7 +6,8 @@
 // The recorder lives in replay.cpp, the replay scene of the course's rounds
 // (main modes 22 and 23) in replay_scene.cpp.
 //
-// g_GameState bit 0x10000 records, 0x8000 plays back (recording wins).
+// g_GameState's kGameStateRecording records, kGameStatePlayback plays back
+// (recording wins).
 #pragma once
 
 #include <cstdint>

@@ -95,7 +95,7 @@ void Rpl_SceneEnter() {
   g_DisplayRequest.bits = 0x40000000;
   Pad_Update();
   g_StageNumber = g_RuleStartStage;
-  g_GameState &= ~kStateRecording;
+  g_GameState &= ~wram::kGameStateRecording;
   Sreq_SetSoundState1();
   g_StageId = g_StageNumber;
   int32_t characters[2], variants[2];
@@ -200,7 +200,7 @@ void Rpl_RoundSetup() {
   g_RingHalfSize = headerWord(stage, 12) == -1 ? 0x70000 : headerWord(stage, 12);
   g_SubModeTimer = framesToPlay(stage);
   g_ReplayFrameIndex = firstFrame(stage);
-  g_GameState |= kStatePlayback;
+  g_GameState |= wram::kGameStatePlayback;
   if (stage == g_RuleStartStage) Rpl_StartMusic();
   SUB_MODE = 2;
   Rpl_RoundPlay();
@@ -213,7 +213,7 @@ void Rpl_RoundPlay() {
   }
   if (g_StageNumber + 1 != 10) {
     g_StageNumber = static_cast<int8_t>(g_StageNumber + 1);
-    g_GameState &= ~kStatePlayback;
+    g_GameState &= ~wram::kGameStatePlayback;
     Game_ClearSceneTables();
     Draw_EndFrame();
     Pad_Update();
@@ -234,7 +234,7 @@ void Rpl_RoundPlay() {
   StopTaskRow(7);
   StopTaskRow(8);
   g_FightActive = 0;
-  g_GameState &= ~kStatePlayback;
+  g_GameState &= ~wram::kGameStatePlayback;
   MAIN_MODE = mainmode::kAfterMatch;
   Pcov_FreeCaptionFiles();
 }

@@ -42,8 +42,8 @@ void request(uint32_t effect) {
   Sreq_Request();
 }
 
-bool matchOver() { return (g_GameState & kStateMatchOver) != 0; }
-bool finalRound() { return (g_GameState & kStateFinalRound) != 0; }
+bool matchOver() { return (g_GameState & wram::kGameStateMatchOver) != 0; }
+bool finalRound() { return (g_GameState & wram::kGameStateFinalRound) != 0; }
 bool twoPlayers() { return g_PlayKind == 3; }
 
 void clearCaption() {
@@ -66,7 +66,7 @@ void takeRound(int side) {
   g_RoundWins[s] = static_cast<int8_t>(g_RoundWins[s] + 1);
   g_HudWins[s] = g_RoundWins[s];
   g_HudWins[1 - s] = 0;
-  if (g_RoundWins[s] >= g_RoundsToWin) g_GameState |= kStateMatchOver;
+  if (g_RoundWins[s] >= g_RoundsToWin) g_GameState |= wram::kGameStateMatchOver;
 }
 
 // The newly pressed word (active high) of the pad that may skip the replay and
@@ -116,7 +116,7 @@ void Match_Judge() {
   g_HudFlags &= ~kHudFightUp;
   g_HudFlags |= kHudJudged;
   bool decided = false;
-  if (g_GameState & kStateTimeUp) {
+  if (g_GameState & wram::kGameStateTimeUp) {
     g_RoundEndKind = 3;
     if (g_LifeGauge[1] < g_LifeGauge[0]) {
       takeRound(1);
@@ -157,10 +157,10 @@ void Match_Judge() {
       if (g_RoundWins[0] != g_RoundWins[1]) {
         if (g_RoundWins[0] >= g_RoundsToWin) {
           g_RoundWinner = 1;
-          g_GameState |= kStateMatchOver;
+          g_GameState |= wram::kGameStateMatchOver;
         } else if (g_RoundWins[1] >= g_RoundsToWin) {
           g_RoundWinner = 2;
-          g_GameState |= kStateMatchOver;
+          g_GameState |= wram::kGameStateMatchOver;
         } else {
           g_RoundWinner = 3;
         }
@@ -196,7 +196,7 @@ void Match_Judge() {
 
 void Match_JudgeWait() {
   if (g_SubModeTimer <= 0) {
-    g_GameState &= ~kStateRecording;
+    g_GameState &= ~wram::kGameStateRecording;
     Screen_LoadBlockArgs();
     Screen_EraseBlock();
     Screen_EraseBlockAt(MatchCaptionCell(68), 68);
@@ -238,7 +238,7 @@ void Match_ReplayDecide() {
     SUB_MODE = 12;
     return;
   }
-  g_GameState |= kStatePlayback;
+  g_GameState |= wram::kGameStatePlayback;
   Fgt_SetCharPointersBoth();
   StartTaskRow(7);
   StartTaskRow(8);
@@ -252,7 +252,7 @@ void Match_ReplayPlay() {
   if ((pad & mask) && g_SubModeTimer > 0) {
     g_SubModeTimer = 1;
     if (!matchOver()) {
-      g_GameState &= ~kStatePlayback;
+      g_GameState &= ~wram::kGameStatePlayback;
       Match_RoundEndStep();
       return;
     }
@@ -268,7 +268,7 @@ void Match_ReplayPlay() {
   MatchCaption(kCaptionBig) = (g_SubModeTimer & 4) ? kBigReplay : 0;
   if (g_SubModeTimer <= 0) {
     MatchCaption(kCaptionBig) = 0;
-    g_GameState &= ~kStatePlayback;
+    g_GameState &= ~wram::kGameStatePlayback;
     SUB_MODE = 12;
   }
 }
@@ -333,7 +333,7 @@ void Match_RoundEndStep() {
     return;
   } else if (!finalRound()) {
     // Both have the rounds they need: the deciding final round.
-    g_GameState |= kStateFinalRound;
+    g_GameState |= wram::kGameStateFinalRound;
     g_RoundWins[0] = static_cast<int8_t>(w1 - 1);
     g_RoundWins[1] = static_cast<int8_t>(w2 - 1);
     Match_NextRound();

@@ -252,7 +252,7 @@ void Match_RoundSetup() {
   g_RoundNumber = static_cast<int8_t>(g_RoundNumber + 1);
   g_SubModeTimer = 45;
   g_OutBits = 0;
-  g_GameState &= ~kStateTimeUp;
+  g_GameState &= ~wram::kGameStateTimeUp;
   g_CameraRoundEnd[0] = 0;
   g_CameraRoundEnd[1] = 0;
   clearRoundResult();
@@ -261,7 +261,7 @@ void Match_RoundSetup() {
   // An ordinary round is called by its number (round 1's call sounds from the
   // round call's wait); the deciding round, fought on the small ring, is the
   // sudden death, with its caption and voice.
-  const bool finalRound = (g_GameState & kStateFinalRound) != 0;
+  const bool finalRound = (g_GameState & wram::kGameStateFinalRound) != 0;
   if (finalRound) {
     request(g_PlayKind == 3 ? 5 : 1, 51);
     MatchCaption(kCaptionBig) = kBigSuddenDeath;
@@ -293,7 +293,7 @@ void Match_RoundSetup() {
 }
 
 void ps_sd_skip_voice() {
-  const bool finalRound = (g_GameState & kStateFinalRound) != 0;
+  const bool finalRound = (g_GameState & wram::kGameStateFinalRound) != 0;
   if (g_RoundNumber == 1) {
     g_RoundCallTick += 1;
     if (g_RoundCallTick == 5 && !finalRound) Snd_PlayEffect(0, 0, 59, 0);
@@ -332,7 +332,7 @@ void ps_ready_disp() {
 void Match_FightStart() {
   g_CameraRoundCounter = (g_CameraRoundCounter + 1) % 8;
   g_FightActive = 1;
-  g_GameState |= kStateRecording;
+  g_GameState |= wram::kGameStateRecording;
   g_ReplayFrameIndex = 0;
   request(1, 60);
   clearOutOfRound(0);
@@ -344,7 +344,7 @@ void Match_FightStart() {
 }
 
 void Match_Fight() {
-  bool ended = (g_GameState & kStateTimeUp) != 0;
+  bool ended = (g_GameState & wram::kGameStateTimeUp) != 0;
   if (!ended) {
     if (TestF32(FighterOf(1), fgt::kStatus, fgt::kSuKnockedOut)) g_OutBits |= 2;
     if (TestF32(FighterOf(0), fgt::kStatus, fgt::kSuKnockedOut)) g_OutBits |= 1;

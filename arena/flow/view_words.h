@@ -48,12 +48,6 @@ constexpr uint32_t kSelectJoinWord = flowram::kSelDecidedBits;  // 32-bit
 constexpr uint32_t kCameraWinner = wram::kCameraRoundEnd;
 constexpr uint32_t kCameraWinnerWord = wram::kCameraRoundEnd & ~3u;
 
-// g_GameState bits.
-constexpr uint32_t kStateReplay = 0x8000;
-constexpr uint32_t kStateFinalRound = 0x100000;
-constexpr uint32_t kStateDecided = 0x20000000;
-constexpr uint32_t kStateTimeOut = 0x40000000;
-
 // --- The published camera words (fixed by the platform layer's readers) --------------------------
 constexpr uint32_t kViewMatrix = 0x9D810;      // twelve 16.16 words: the composed view [g_CameraMatrix]
 // The camera's pitch, yaw, roll (sign-extended), then x, y, z [g_CameraMirror].

@@ -324,7 +324,7 @@ int CorneredPunch(Ctx& c) {
 
 int WalkIn(Ctx& c) {
   if (c.entry != kWalkIn) {
-    if (((SelfState(c) | OppState(c)) & 0x8000) || Distance(c) <= 0x20000) return 26;
+    if (((SelfState(c) | OppState(c)) & fgt::kStFalling) || Distance(c) <= 0x20000) return 26;
     Set(c, ai::kStepTimer, 0);
   }
   auto giveUp = [&]() {

@@ -135,7 +135,8 @@ void RelationBits(uint8_t* judge) {
   setBit(v, rel::kEitherFalling, s & fgt::kStFalling);
   setBit(v, rel::kEitherAirborne, s & fgt::kStAirborne);
   setBit(v, rel::kOneAirborne, (s1 ^ s2) & fgt::kStAirborne);
-  setBit(v, rel::kCloseMove, (v & 0x2680) == 0x2000 && (InJudgeMoveList1(m1) || InJudgeMoveList1(m2)));
+  constexpr uint32_t kCloseMask = rel::kActiveWindow | rel::kEitherAirborne | rel::kEitherFalling | rel::kActive1or2;
+  setBit(v, rel::kCloseMove, (v & kCloseMask) == rel::kActiveWindow && (InJudgeMoveList1(m1) || InJudgeMoveList1(m2)));
   setBit(v, rel::kKeepLine,
          !(v & rel::kEitherFalling) && ((!(v & rel::kP1Window) && InJudgeMoveList2(m1)) ||
                                         (!(v & rel::kP2Window) && InJudgeMoveList2(m2))));

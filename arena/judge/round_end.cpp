@@ -22,7 +22,6 @@ constexpr int kListWords = content::arena::kPartListMax + 1;
 constexpr uint32_t kBusyStates = 0xC2009;
 constexpr uint32_t kEndMotionQueued = 0x4000;
 constexpr uint32_t kSecondWinMove = 0x200;
-constexpr uint32_t kMatchOver = 0x20000000;
 constexpr uint32_t kHeadReleased = 0x40000000;
 constexpr int kWinSlot = 118;
 constexpr uint32_t kPoseMove = 470;
@@ -98,7 +97,7 @@ void Judge_QueueRoundEndMotions() {
     } else {
       if (busy) return;
       SetStun(f, 0);
-      const int i = (Ram32(wram::kGameState) & kMatchOver) ? 1 : 0;
+      const int i = (Ram32(wram::kGameState) & wram::kGameStateMatchOver) ? 1 : 0;
       SetQueuedRequest(f, MoveSlot(f, kWinSlot + i));
       OrF32(f, fgt::kStatus, kEndMotionQueued | (i ? kSecondWinMove : 0));
     }

@@ -57,8 +57,7 @@ constexpr uint32_t kRoundWins = 0x9E20C;      // 2 bytes
 constexpr uint32_t kPlayTime = 0x9E210;       // signed 32-bit, 1/100 s
 constexpr uint32_t kLifeGauge = 0x9E214;      // 2 x signed 32-bit, 0-128 (the HUD's)
 constexpr uint32_t kHudFlags = 0x9E21C;       // 32-bit
-constexpr uint32_t kGameState = 0x9EA10;      // 32-bit: 0x8000 playback, 0x10000 recording, 0x100000 final round,
-                                              // 0x20000000 match over, 0x40000000 time up
+constexpr uint32_t kGameState = 0x9EA10;      // 32-bit: the kGameState... bits below
 constexpr uint32_t kCameraRoundEnd = 0x9EA26;  // 2 bytes: the first takes the round winner at the round result
 constexpr uint32_t kRoundTimer = 0x9EA2C;      // signed 32-bit frames left in the round
 constexpr uint32_t kRingHalfSize = 0x9EA3C;    // signed 16.16
@@ -73,5 +72,12 @@ constexpr uint32_t kAtanMode = 0x9EF84;
 
 // Vertical blank: a non-zero byte here blocks the rotation-table upload.
 constexpr uint32_t kRotationUploadBlock = 0x9C80D;
+
+// g_GameState bits.
+constexpr uint32_t kGameStatePlayback = 0x8000;    // a replay plays back
+constexpr uint32_t kGameStateRecording = 0x10000;  // the replay records
+constexpr uint32_t kGameStateFinalRound = 0x100000;
+constexpr uint32_t kGameStateMatchOver = 0x20000000;
+constexpr uint32_t kGameStateTimeUp = 0x40000000;
 
 }  // namespace arena::wram

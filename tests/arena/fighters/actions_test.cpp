@@ -11,6 +11,7 @@
 #include "arena/fighters/moves.h"
 #include "arena/fighters/record.h"
 #include "arena/machine/cpu.h"
+#include "arena/machine/workram_map.h"
 #include "content/arena/moveset.h"
 #include "tests/arena/fighters/fighter_fixture.h"
 #include "tests/arena/fighters/move_table_fixture.h"
@@ -353,10 +354,10 @@ TEST_F(ActionsTest, FramesAdvanceUnlessFrozenPausedOrPlayingBack) {
   EXPECT_EQ(F32(f, fgt::kFrame), frame + 1);
   EXPECT_EQ(QueuedRequest(f), 0x20000u);
   SetRam32(fight::kPauseFlags, 0);
-  SetRam32(fight::kGameState, fight::kGameStatePlayback);
+  SetRam32(wram::kGameState, wram::kGameStatePlayback);
   ActionFrame(f);
   EXPECT_EQ(QueuedRequest(f), 0x20000u);
-  SetRam32(fight::kGameState, 0);
+  SetRam32(wram::kGameState, 0);
   // Player 2's frame takes no queued requests itself.
   SetF32(p2(), fgt::kQueued, 0x20000);
   ActionFrame(p2());

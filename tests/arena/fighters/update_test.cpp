@@ -15,6 +15,7 @@
 #include "arena/flow/flow_words.h"
 #include "arena/flow/replay.h"
 #include "arena/machine/cpu.h"
+#include "arena/machine/workram_map.h"
 #include "tests/arena/fighters/fighter_fixture.h"
 
 namespace arena {
@@ -322,12 +323,12 @@ TEST_F(UpdateTest, PlaybackAndPauseLeaveTheFighterWhereItIs) {
   Rpl_InitBuffers();
   g_StageNumber = 1;
   g_ReplayFrameIndex = 0;
-  SetRam32(fight::kGameState, kStateRecording);
+  SetRam32(wram::kGameState, wram::kGameStateRecording);
   Cpu.r[14] = Addr(f_);
   Rpl_StoreHalf();
   uint8_t* half = Rpl_Frame(1, 0) + kReplayHalfBytes * (F8(f_, fgt::kPlayer) & 1);
   Wr32(half + rpl::kPosX, static_cast<uint32_t>(x + 0x300));
-  SetRam32(fight::kGameState, fight::kGameStatePlayback);
+  SetRam32(wram::kGameState, wram::kGameStatePlayback);
   Fgt_UpdateFrameP1();
   EXPECT_EQ(PosX(f_), x + 0x300);  // the record's, not moved by the velocity
   EXPECT_EQ(MoveFrame(f_), 1);
@@ -335,7 +336,7 @@ TEST_F(UpdateTest, PlaybackAndPauseLeaveTheFighterWhereItIs) {
   EXPECT_GT(JointY(f_, 0), 0x8000);
   SetF32(f_, fgt::kPosX, static_cast<uint32_t>(x));
   Replay_ResetForTests();
-  SetRam32(fight::kGameState, 0);
+  SetRam32(wram::kGameState, 0);
   SetRam32(fight::kPauseFlags, 1);
   recorder_.clear();
   Fgt_UpdateFrameP1();
@@ -498,12 +499,12 @@ TEST_F(LayerTest, AMirroredLayerLeavesItsBlockAsItWas) {
 }
 
 TEST_F(LayerTest, PlaybackKeepsTheRecordedKindAndWeight) {
-  SetRam32(fight::kGameState, fight::kGameStatePlayback);
+  SetRam32(wram::kGameState, wram::kGameStatePlayback);
   SetF8(f_, fgt::kPoseLayerKind, 1);
   layer(7, 0, 0, 0x4000);
   EXPECT_EQ(FS32(f_, fgt::kPoseLayerWeight), 0x4000);
   EXPECT_EQ(scratchAngle(0), 0x80);  // block 1 at a quarter
-  SetRam32(fight::kGameState, 0);
+  SetRam32(wram::kGameState, 0);
 }
 
 }  // namespace

@@ -251,7 +251,7 @@ TEST_F(ScriptedCameraTest, TheWinnerCloseUpHidesTheLoser) {
     SetRam8(vw::kRoundResult, c.result);
     SetRam8(vw::kCameraWinner, c.result);
     SetRam8(vw::kRoundNumber, 2);
-    SetRam32(vw::kGameState, c.decided ? vw::kStateDecided : 0);
+    SetRam32(vw::kGameState, c.decided ? wram::kGameStateMatchOver : 0);
     startCamera();
     SetRam8(vw::kCameraWinner, c.result);
     setPosition(5 * kOne, 5 * kOne, 5 * kOne);
@@ -304,7 +304,7 @@ TEST_F(ScriptedCameraTest, TheWinnerCloseUpOffsetsByRoundAndDecision) {
     setJoint(p, 2, -kOne, 0x30000, kOne);
     SetRam8(vw::kRoundResult, c.winner);
     SetRam8(vw::kRoundNumber, c.round);
-    SetRam32(vw::kGameState, c.decided ? vw::kStateDecided : 0);
+    SetRam32(vw::kGameState, c.decided ? wram::kGameStateMatchOver : 0);
     startCamera();
     SetRam8(vw::kCameraWinner, c.winner);
     cameraFrame();
@@ -320,7 +320,7 @@ TEST_F(ScriptedCameraTest, TheWinnerCloseUpOffsetsByRoundAndDecision) {
 TEST_F(ScriptedCameraTest, AWinnerDownOnTheFloorIsSeenFromAbove) {
   mode(11, 12);
   SetRam8(vw::kRoundResult, 1);
-  SetRam32(vw::kGameState, vw::kStateDecided);
+  SetRam32(vw::kGameState, wram::kGameStateMatchOver);
   setField(0, fighter::kMoveState, fgt::kStFalling);
   setField(0, fighter::kBodyFacing, 0x1000);
   startCamera();

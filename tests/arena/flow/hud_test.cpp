@@ -191,7 +191,7 @@ TEST_F(HudTest, TheRoundTimerShowsHundredthsAndTimesOut) {
     frame();
     for (int i = 0; i < 4; ++i) EXPECT_EQ(g_HudTimeDigits[i], c.digits[i]) << i;
     EXPECT_EQ(RamS32(vw::kRoundTimer), c.after);
-    EXPECT_EQ((Ram32(vw::kGameState) & vw::kStateTimeOut) != 0, c.timeOut);
+    EXPECT_EQ((Ram32(vw::kGameState) & wram::kGameStateTimeUp) != 0, c.timeOut);
     if (c.timeOut) {
       EXPECT_EQ(Ram32(vw::kHudFlags) & kHudTimerRunning, 0u);
     }
@@ -246,7 +246,7 @@ TEST_F(HudTest, LifeBarsCloseHalfTheGapAndFreezeAtATimeOut) {
   EXPECT_EQ(fighter::Field(fighterRecord(1), fighter::kLife), 0);  // a negative life written back as 0
   // A time-out freezes the bars.
   setField(0, fighter::kLife, 200);
-  SetRam32(vw::kGameState, vw::kStateTimeOut);
+  SetRam32(vw::kGameState, wram::kGameStateTimeUp);
   frame();
   EXPECT_EQ(RamS32(vw::kLifeShown), 64);
   // Rising again: the gap closes upward the same way.

@@ -39,7 +39,7 @@ TEST_F(MatchTest, StatesAndTheirEvents) {
       {"the ready caption ends", 5, [] { g_SubModeTimer = 0; }, 11, 6},
       {"the fight starts and waits", 6, [] {}, 11, 7},
       {"nobody out", 7, [] {}, 11, 7},
-      {"time up", 7, [] { g_GameState |= kStateTimeUp; }, 11, 8},
+      {"time up", 7, [] { g_GameState |= wram::kGameStateTimeUp; }, 11, 8},
       {"a fighter out", 7, [] { knockOut(1); }, 11, 8},
       {"the judgement runs its wait", 8, [] { g_OutBits = 2; }, 11, 9},
       {"the wait ends", 9, [] { g_SubModeTimer = 0; }, 11, 10},
@@ -65,7 +65,7 @@ TEST_F(MatchTest, StatesAndTheirEvents) {
       {"a draw at match end", 10,
        [] {
          g_RoundOutcome = 3;
-         g_GameState |= kStateMatchOver;
+         g_GameState |= wram::kGameStateMatchOver;
        },
        11, 12},
       {"the replay ends", 11, [] { g_SubModeTimer = 0; }, 11, 12},
@@ -102,7 +102,7 @@ TEST_F(MatchTest, StatesAndTheirEvents) {
          g_SubModeTimer = 0;
          g_RoundWins[1] = 2;
          g_RoundWinner = 2;
-         g_GameState |= kStateMatchOver;
+         g_GameState |= wram::kGameStateMatchOver;
        },
        11, 14},
       {"a lost match without continue", 13,
@@ -111,7 +111,7 @@ TEST_F(MatchTest, StatesAndTheirEvents) {
          g_RuleContinue = 0;
          g_RoundWins[1] = 2;
          g_RoundWinner = 2;
-         g_GameState |= kStateMatchOver;
+         g_GameState |= wram::kGameStateMatchOver;
        },
        12, 13},
       {"a won stage: the next from its set-up", 13,
@@ -119,7 +119,7 @@ TEST_F(MatchTest, StatesAndTheirEvents) {
          g_SubModeTimer = 0;
          g_RoundWins[0] = 2;
          g_RoundWinner = 1;
-         g_GameState |= kStateMatchOver;
+         g_GameState |= wram::kGameStateMatchOver;
        },
        11, 0},
       {"the continue screen counts down", 14, [] {}, 11, 15},
@@ -226,7 +226,7 @@ TEST_F(MatchTest, TheRoundSetUp) {
     SCOPED_TRACE(c.stage);
     SetUp();
     g_StageNumber = static_cast<int8_t>(c.stage);
-    if (c.finalRound) g_GameState |= kStateFinalRound;
+    if (c.finalRound) g_GameState |= wram::kGameStateFinalRound;
     g_RoundNumber = 1;
     SetFS32(FighterOf(0), fgt::kLife, 3);
     SetF32(FighterOf(1), fgt::kOuterMask, 0x55);
@@ -277,7 +277,7 @@ TEST_F(MatchTest, TheFightStartRecordsAndRunsTheClock) {
   EXPECT_EQ(SUB_MODE, 7u);
   EXPECT_EQ(g_CameraRoundCounter, 0);
   EXPECT_EQ(g_FightActive, 1);
-  EXPECT_NE(g_GameState & kStateRecording, 0u);
+  EXPECT_NE(g_GameState & wram::kGameStateRecording, 0u);
   EXPECT_EQ(g_ReplayFrameIndex, 0);
   EXPECT_NE(g_HudFlags & kHudFightRunning, 0u);
   // Both fighters out in the same frame: out bits 3.
@@ -300,21 +300,21 @@ TEST_F(MatchTest, Judgements) {
   } cases[] = {
       {"time up, player 1 ahead",
        [] {
-         g_GameState |= kStateTimeUp;
+         g_GameState |= wram::kGameStateTimeUp;
          g_LifeGauge[0] = 80;
          g_LifeGauge[1] = 60;
        },
        1, 3, 1, 1, 0, false, false, kBigTimeOver},
       {"time up, player 2 ahead",
        [] {
-         g_GameState |= kStateTimeUp;
+         g_GameState |= wram::kGameStateTimeUp;
          g_LifeGauge[0] = 10;
          g_LifeGauge[1] = 60;
        },
        2, 3, 2, 0, 1, false, false, kBigTimeOver},
       {"time up, equal gauges: a draw",
        [] {
-         g_GameState |= kStateTimeUp;
+         g_GameState |= wram::kGameStateTimeUp;
          g_LifeGauge[0] = g_LifeGauge[1] = 50;
        },
        3, 3, 0, 1, 1, false, false, kBigDraw},
@@ -324,9 +324,7 @@ TEST_F(MatchTest, Judgements) {
          SetFS32(FighterOf(1), fgt::kLife, 0);
        },
        1, 1, 1, 1, 0, false, false, kBigKo},
-      {"player 1 out of the ring",
-       [] { g_OutBits = 1; },
-       2, 2, 2, 0, 1, false, false, kBigRingOut},
+      {"player 1 out of the ring", [] { g_OutBits = 1; }, 2, 2, 2, 0, 1, false, false, kBigRingOut},
       {"both out in a normal round: a draw", [] { g_OutBits = 3; }, 3, 2, 0, 1, 1, false, false, kBigDraw},
       {"a draw at 1-0 with three to win: 2-1, the match goes on",
        [] {
@@ -349,14 +347,14 @@ TEST_F(MatchTest, Judgements) {
        3, 2, 1, 2, 1, true, false, kBigDraw},
       {"a final round is never drawn: the last winner takes it",
        [] {
-         g_GameState |= kStateFinalRound | kStateTimeUp;
+         g_GameState |= wram::kGameStateFinalRound | wram::kGameStateTimeUp;
          g_LastWinnerSide = 2;
          g_RoundWins[0] = g_RoundWins[1] = 1;
        },
        2, 3, 2, 1, 2, true, true, kBigTimeOver},
       {"a final round without a last winner: player 2 against a lone player 1",
        [] {
-         g_GameState |= kStateFinalRound;
+         g_GameState |= wram::kGameStateFinalRound;
          g_OutBits = 3;
          g_RoundWins[0] = g_RoundWins[1] = 1;
        },
@@ -375,7 +373,7 @@ TEST_F(MatchTest, Judgements) {
     EXPECT_EQ(g_RoundWinner, c.winner);
     EXPECT_EQ(g_RoundWins[0], c.wins1);
     EXPECT_EQ(g_RoundWins[1], c.wins2);
-    EXPECT_EQ((g_GameState & kStateMatchOver) != 0, c.over);
+    EXPECT_EQ((g_GameState & wram::kGameStateMatchOver) != 0, c.over);
     EXPECT_EQ(caption(kCaptionBig), c.bigCaption);
     EXPECT_NE(g_HudFlags & kHudJudged, 0u);
   }
@@ -391,7 +389,7 @@ TEST_F(MatchTest, DrawnRoundsAndTheFinalRound) {
   while (SUB_MODE == 9) pass();
   pass();  // the replay decision: a draw going on ends the round at once
   EXPECT_EQ(SUB_MODE, 2u);
-  EXPECT_NE(g_GameState & kStateFinalRound, 0u);
+  EXPECT_NE(g_GameState & wram::kGameStateFinalRound, 0u);
   EXPECT_EQ(g_RoundWins[0], 1);
   EXPECT_EQ(g_RoundWins[1], 1);
   pass();
@@ -416,7 +414,7 @@ TEST_F(MatchTest, TheCourseGoesOnToTheNextStageAndEndsAfterStage9) {
     SaveRecord()[kSaveFlag229] = 0;
     g_RoundWins[0] = 2;
     g_RoundWinner = 1;
-    g_GameState |= kStateMatchOver;
+    g_GameState |= wram::kGameStateMatchOver;
     SUB_MODE = 13;
     g_SubModeTimer = 0;
     pass();
@@ -453,7 +451,7 @@ TEST_F(MatchTest, TwoPlayerMatchesCountInTheVersusRecord) {
     g_WinStreak = 2;
     g_RoundWins[c.winner - 1] = 2;
     g_RoundWinner = c.winner;
-    g_GameState |= kStateMatchOver;
+    g_GameState |= wram::kGameStateMatchOver;
     SUB_MODE = 13;
     g_SubModeTimer = 0;
     pass();
@@ -472,7 +470,7 @@ TEST_F(MatchTest, TwoPlayerMatchesCountInTheVersusRecord) {
   g_LastWinnerSide = 2;
   g_RoundWins[0] = 2;
   g_RoundWinner = 1;
-  g_GameState |= kStateMatchOver;
+  g_GameState |= wram::kGameStateMatchOver;
   SUB_MODE = 13;
   g_SubModeTimer = 0;
   pass();
@@ -501,7 +499,7 @@ TEST_F(MatchTest, EveryCharacterCountsInTheEntryOfItsRecordSlot) {
         std::memset(SaveRecord() + kVersusWinsP2, 0, 2 * 81);
         g_RoundWins[winner - 1] = 2;
         g_RoundWinner = static_cast<int8_t>(winner);
-        g_GameState |= kStateMatchOver;
+        g_GameState |= wram::kGameStateMatchOver;
         SUB_MODE = 13;
         g_SubModeTimer = 0;
         pass();

@@ -82,7 +82,7 @@ class ReplayTest : public MatchTest {
   // A round of `frames` recorded frames, as the fight and its post-knock-out
   // time record them: each frame the fighters' stores, then the replay task.
   void record(int frames) {
-    g_GameState = kStateRecording;
+    g_GameState = wram::kGameStateRecording;
     g_ReplayFrameIndex = 0;
     for (int n = 0; n < frames; ++n) {
       setState(0, stateOf(0, n));
@@ -91,7 +91,7 @@ class ReplayTest : public MatchTest {
       setCues(n);
       Rpl_RecordFrame();
     }
-    g_GameState &= ~kStateRecording;
+    g_GameState &= ~wram::kGameStateRecording;
   }
   // The replay decision after a knock-out with the recorded time: the window
   // and the playback bit.
@@ -115,7 +115,7 @@ TEST_F(ReplayTest, PlaybackGivesTheRecordedStatesInOrder) {
     record(c.frames);
     decide(c.frames);
     ASSERT_EQ(SUB_MODE, 11u);
-    EXPECT_NE(g_GameState & kStatePlayback, 0u);
+    EXPECT_NE(g_GameState & wram::kGameStatePlayback, 0u);
     EXPECT_EQ(RdS32(Rpl_Header(3)), c.first);
     EXPECT_EQ(RdS32(Rpl_Header(3) + 4), c.count);
     EXPECT_EQ(g_SubModeTimer, c.count);
@@ -146,7 +146,7 @@ TEST_F(ReplayTest, PauseAndSoundState) {
   const uint8_t* frame5 = Rpl_Frame(3, 5);
   ASSERT_NE(frame5, nullptr);
   // Paused: nothing written and the index stands still.
-  g_GameState = kStateRecording;
+  g_GameState = wram::kGameStateRecording;
   g_PauseFlags = 1;
   g_ReplayFrameIndex = 5;
   setState(0, stateOf(0, 77));
@@ -157,7 +157,7 @@ TEST_F(ReplayTest, PauseAndSoundState) {
   // In playback with the sound state other than 2 no voice is requested, but
   // the index moves on.
   g_PauseFlags = 0;
-  g_GameState = kStatePlayback;
+  g_GameState = wram::kGameStatePlayback;
   g_SoundState = 1;
   g_ReplayFrameIndex = 3;  // frame 3 has a player voice
   SetRam8(kVoiceQueuePlayerVoice, 0xFF);
@@ -169,7 +169,7 @@ TEST_F(ReplayTest, PauseAndSoundState) {
   Rpl_RecordFrame();
   EXPECT_EQ(g_ReplayFrameIndex, 4);
   // The ring wraps at 90.
-  g_GameState = kStateRecording;
+  g_GameState = wram::kGameStateRecording;
   g_ReplayFrameIndex = 89;
   Rpl_RecordFrame();
   EXPECT_EQ(g_ReplayFrameIndex, 0);
@@ -179,7 +179,7 @@ TEST_F(ReplayTest, TheAttachedObject) {
   uint8_t* object = HeadPieceOf(0);
   ASSERT_NE(object, nullptr);
   // Without a head piece off, bytes 36-39 of the half are left as they were.
-  g_GameState = kStateRecording;
+  g_GameState = wram::kGameStateRecording;
   g_ReplayFrameIndex = 0;
   uint8_t* half = Rpl_Frame(3, 0);
   Wr16(half + rpl::kObjectA, 0x1111);
@@ -196,7 +196,7 @@ TEST_F(ReplayTest, TheAttachedObject) {
   EXPECT_EQ(Rd16(half + rpl::kObjectA), 0x3333);
   EXPECT_EQ(Rd16(half + rpl::kObjectB), 0x4444);
   // ... and restored into a piece that is not held, marked as the replay's.
-  g_GameState = kStatePlayback;
+  g_GameState = wram::kGameStatePlayback;
   Wr16(object + 0x74, 0);
   Wr16(object + 0x76, 0);
   Wr32(object + 0x38, 0);
@@ -230,7 +230,7 @@ TEST_F(ReplayTest, BuffersHeadersAndTheTask) {
   EXPECT_EQ(variant, 0);
   // The task's entry installs the frame routine and runs it.
   uint8_t* task = TaskRecordOfRow(9);
-  g_GameState = kStateRecording;
+  g_GameState = wram::kGameStateRecording;
   g_ReplayFrameIndex = 0;
   Cpu.r[14] = Addr(task);
   Rpl_TaskEntry();
@@ -247,12 +247,12 @@ TEST_F(ReplayTest, SkippingTheReplay) {
   press(0, 0x0800);
   pass();
   EXPECT_EQ(SUB_MODE, 2u);
-  EXPECT_EQ(g_GameState & kStatePlayback, 0u);
+  EXPECT_EQ(g_GameState & wram::kGameStatePlayback, 0u);
   SetUp();
   record(300);
   decide(300);
   g_RoundWins[0] = 2;
-  g_GameState |= kStateMatchOver;
+  g_GameState |= wram::kGameStateMatchOver;
   press(0, 0x0800);
   pass();
   EXPECT_EQ(SUB_MODE, 11u);
@@ -311,7 +311,7 @@ TEST_F(ReplaySceneTest, ACourseFromStage1ReplaysEveryStage) {
   EXPECT_EQ(MAIN_MODE, 23u);
   EXPECT_EQ(SUB_MODE, 2u);  // caption and set-up ran in the same pass
   EXPECT_EQ(g_SoundState, 1);
-  EXPECT_NE(g_GameState & kStatePlayback, 0u);
+  EXPECT_NE(g_GameState & wram::kGameStatePlayback, 0u);
   EXPECT_EQ(g_SubModeTimer, 11);
   EXPECT_EQ(g_RingHalfSize, 0x60000);
   EXPECT_EQ(g_EndPicturesLoaded, 1u);  // the caption files, for the scene's length
@@ -323,7 +323,7 @@ TEST_F(ReplaySceneTest, ACourseFromStage1ReplaysEveryStage) {
   ASSERT_EQ(code, 0);
   EXPECT_EQ(stages, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9}));
   EXPECT_EQ(MAIN_MODE, 12u);
-  EXPECT_EQ(g_GameState & kStatePlayback, 0u);
+  EXPECT_EQ(g_GameState & wram::kGameStatePlayback, 0u);
   EXPECT_EQ(g_FightActive, 0);
   EXPECT_EQ(g_EndPicturesLoaded, 0u);
 }

@@ -111,7 +111,7 @@ void mode() {
     plat::logf("road-judge", "play=%d stage=%d stageid=%d round=%d outcome=%d kind=%d w1=%d w2=%d winner=%d over=%d",
                int(g_PlayKind), int(g_StageNumber), int(g_StageId), int(g_RoundNumber), int(g_RoundOutcome),
                int(g_RoundEndKind), int(g_RoundWins[0]), int(g_RoundWins[1]), int(g_RoundWinner),
-               (g_GameState & 0x20000000u) ? 1 : 0);
+               (g_GameState & wram::kGameStateMatchOver) ? 1 : 0);
   }
 }
 

@@ -50,7 +50,7 @@ TEST_F(StageTest, TheStageSetUpRunsItsLoadsAndCallsTheFirstRound) {
     g_RuleLife[1] = c.playKind == 3 ? 81 : 200;
     g_VersusStageCounter = 0;
     g_PlayTimeAtStage = 4321;
-    g_GameState = kStateFinalRound | kStateMatchOver;
+    g_GameState = wram::kGameStateFinalRound | wram::kGameStateMatchOver;
     g_RoundWins[0] = 2;
     g_SelectResult[0] = 3;
     g_SelectResult[1] = 5;
@@ -61,7 +61,7 @@ TEST_F(StageTest, TheStageSetUpRunsItsLoadsAndCallsTheFirstRound) {
     EXPECT_EQ(g_MaxLifeCopy, c.life1);
     EXPECT_EQ(g_RoundsToWin, c.roundsToWin);
     EXPECT_EQ(g_StageId, c.stageId);
-    EXPECT_EQ(g_GameState & (kStateFinalRound | kStateMatchOver), 0u);
+    EXPECT_EQ(g_GameState & (wram::kGameStateFinalRound | wram::kGameStateMatchOver), 0u);
     EXPECT_EQ(g_RoundWins[0], 0);
     EXPECT_EQ(g_RoundNumber, 0);
     EXPECT_EQ(g_PlayTime, 4321);

@@ -170,7 +170,7 @@ class CpuRound : public ::testing::Test {
     Task_RunSlaveSet();
     SetRam32(wram::kGameFrameCounter, Ram32(wram::kGameFrameCounter) + 1);
     int32_t timer = RamS32(wram::kRoundTimer);
-    if (timer > 0 && --timer == 0) SetRam32(wram::kGameState, Ram32(wram::kGameState) | 0x40000000u);
+    if (timer > 0 && --timer == 0) SetRam32(wram::kGameState, Ram32(wram::kGameState) | wram::kGameStateTimeUp);
     SetRam32(wram::kRoundTimer, static_cast<uint32_t>(timer));
     for (int p = 0; p < 2; ++p) {
       const int32_t life = std::max(0, Life(FighterOf(p)));

@@ -65,7 +65,7 @@ TEST_F(RoundEndFixture, WhoPlaysWhat) {
       setCharacter(f, c.character);
       SetStun(f, 0);
     }
-    if (c.matchOver) SetRam32(wram::kGameState, 0x20000000);
+    if (c.matchOver) SetRam32(wram::kGameState, wram::kGameStateMatchOver);
     Judge_QueueRoundEndMotions();
     EXPECT_EQ(QueuedRequest(f1), c.queued1) << c.what;
     EXPECT_EQ(QueuedRequest(f2), c.queued2) << c.what;

@@ -21,6 +21,7 @@
 #include "platform/mm/mm.h"
 #include "lorvantis/ddraw/setup.h"
 #include "lorvantis/front/peripheral.h"
+#include "lorvantis/game/system.h"
 
 namespace lorv {
 
@@ -129,7 +130,7 @@ bool drawScreenPicture(IDirectDrawSurface* target, Origin o, int w, int h) {
   const int sel = g_PictureSelect ? 1 : 0;
   IDirectDrawSurface* picture = sel ? g_Screen.pictureB : g_Screen.pictureA;
   const PictureState& state = g_PictureStates[sel];
-  const bool logo = g_SystemMode == 3 || g_SystemMode == 4;
+  const bool logo = g_SystemMode == kSysLogoSetup || g_SystemMode == kSysLogo;
   if (logo && !g_LogoPictureFlag) return fillLogoBackground(target, o, w, h);
   if (logo && g_ColorDepth == 16) {
     Soft_DrawPictureFaded(target, state.image);

@@ -9,6 +9,7 @@
 #include "lorvantis/ddraw/texts.h"
 #include "lorvantis/front/game.h"
 #include "lorvantis/front/loop.h"
+#include "lorvantis/game/system.h"
 #include "platform/gdi/gdi.h"
 #include "platform/win/user.h"
 
@@ -32,10 +33,11 @@ constexpr const char* kPeerQuitCaption = "Lorvantis";
 constexpr const char* kWaitText = "Please Wait ...";
 
 // Netplay may start at the start screen's first step and in attract, game and
-// training (system modes 8, 10, 12), never while the movie plays.
+// training, never while the movie plays.
 bool startAllowed() {
   if (g_DisplayState == kDisplayMovie) return false;
-  return (g_SystemMode == 6 && g_GameMode == 0) || g_SystemMode == 8 || g_SystemMode == 10 || g_SystemMode == 12;
+  return (g_SystemMode == kSysStart && g_GameMode == 0) || g_SystemMode == kSysAttract || g_SystemMode == kSysGame ||
+         g_SystemMode == kSysTraining;
 }
 
 // The display while the partner is looked for and while the message box shows.

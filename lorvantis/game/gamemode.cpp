@@ -36,6 +36,7 @@
 #include "lorvantis/game/hud.h"
 #include "lorvantis/game/options.h"
 #include "lorvantis/game/select.h"
+#include "lorvantis/game/training.h"
 #include "lorvantis/game/nentry.h"
 
 namespace lorv {
@@ -104,8 +105,8 @@ void Sys_GameStep() {
   const unsigned index = g_GameMode & 0x1F;
   GmHandler handler = index < kGameModeSlots ? kHandlers[index] : nullptr;
   if (!handler) {
-    g_SystemMode = 0;
-    g_GameMode = 0;
+    g_SystemMode = kSysIdle;
+    g_GameMode = kGmStart;
     return;
   }
   handler();
@@ -180,7 +181,7 @@ void Gm_TitleCardInit() {
   g_PictureSelect = 0;
   if (g_SystemMode == kSysTraining) {
     g_ModeTimer = 300;
-    g_GameMode = 14;  // the training step after its title card
+    g_GameMode = kTrnBriefing;  // the training step after its title card
     return;
   }
   g_TitleCardOffset = 48;

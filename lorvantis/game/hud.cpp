@@ -11,6 +11,7 @@
 #include "lorvantis/game/gamemode.h"
 #include "lorvantis/game/scoring.h"
 #include "lorvantis/game/system.h"
+#include "lorvantis/game/title.h"
 
 namespace lorv {
 
@@ -335,7 +336,7 @@ void Osd_PutPlayTime(int32_t frames, uint16_t cell) {
 // --- Prompts ------------------------------------------------------------------------------------------------
 
 void Osd_PressStartBlink() {
-  const bool attractOpening = g_SystemMode == kSysAttract && g_GameMode == 3;
+  const bool attractOpening = g_SystemMode == kSysAttract && g_GameMode == kAttOpening;
   const uint16_t cell = attractOpening ? Osd_Cell(24, 13) : Osd_Cell(22, 13);
   Osd_PutString(g_StepCount % 20 < 2 ? "                  " : "PRESS START BUTTON", cell, 0);
 }

@@ -139,7 +139,7 @@ float& vy(StageObject* o) { return o->velocity[1]; }
 int32_t randomBelow(int32_t n) { return static_cast<int32_t>(static_cast<float>(Rnd_Word()) * (1.0f / 65536.0f) * n); }
 float randomUnit() { return static_cast<float>(Rnd_Word()) * (1.0f / 65536.0f); }
 
-bool trainingPlays() { return g_SystemMode == kSysTraining && g_GameMode == 8; }
+bool trainingPlays() { return g_SystemMode == kSysTraining && g_GameMode == kTrnPlay; }
 
 }  // namespace
 

@@ -95,7 +95,7 @@ namespace {
 void dispatch() {
   SysHandler handler = slotOf(kHandlers);
   if (!handler) {
-    g_SystemMode = 0;
+    g_SystemMode = kSysIdle;
     g_GameMode = 0;
     return;
   }

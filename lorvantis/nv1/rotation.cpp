@@ -4,6 +4,8 @@
 #include "lorvantis/front/game.h"
 #include "lorvantis/front/p3d.h"
 #include "lorvantis/front/vreg.h"
+#include "lorvantis/game/gamemode.h"
+#include "lorvantis/game/system.h"
 #include "lorvantis/nv1/draw.h"
 
 namespace lorv {
@@ -221,7 +223,7 @@ void Rbg_Line(int32_t type, const NvLineState& s, const void* const* data, const
 // --- Renderers ---------------------------------------------------------------------------------------
 uint16_t Nvbg_BandFlags() {
   const NvRotationTables& t = *g_NvRotationTables;
-  const bool ending = g_SystemMode == 10 && g_GameMode == 14;
+  const bool ending = g_SystemMode == kSysGame && g_GameMode == kGmEnding;
   const int32_t stage = g_GameRecord.stage;
   const int table = ending || stage < 0 || stage > 2 ? 3 : stage;
   const uint16_t list = g_SceneryIndex;
@@ -322,7 +324,7 @@ void Nvbg_DrawRotationB(int32_t width, int32_t, uint16_t flags, uint16_t strengt
   Nvbg_RotationConstants(g_RotationParams[1], &kb);
   takePlane1Registers();
   const NvRotationTables& t = *g_NvRotationTables;
-  const bool ending = g_SystemMode == 10 && g_GameMode == 14;
+  const bool ending = g_SystemMode == kSysGame && g_GameMode == kGmEnding;
   const int32_t stage = g_GameRecord.stage < 0 || g_GameRecord.stage > 2 ? 0 : g_GameRecord.stage;
   const int32_t rampRow = ending ? stage + 8 : stage;
   const uint32_t select = g_SceneryIndex < kRotationRows ? t.rampSelect[rampRow][g_SceneryIndex] : 0;

@@ -20,6 +20,7 @@
 #include "lorvantis/front/rotation.h"
 #include "lorvantis/front/stagebg.h"
 #include "lorvantis/front/vreg.h"
+#include "lorvantis/game/system.h"
 #include "tests/lorvantis/front/background_fixture.h"
 
 using namespace lorv;
@@ -261,7 +262,7 @@ TEST_F(Renderers, TheDispatcherPicksTheRendererAndTheIndex) {
   }
   // The ending takes the shared list and the index stage + 8.
   g_GameRecord.stage = 1;
-  g_SystemMode = 10;
+  g_SystemMode = kSysGame;
   g_GameMode = 14;
   Bgp_DrawBackground(frame_.data(), 1280);
   EXPECT_EQ(g_BackgroundIndex, 9);

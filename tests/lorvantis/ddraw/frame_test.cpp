@@ -10,6 +10,7 @@
 #include "lorvantis/front/rotation.h"
 #include "lorvantis/front/p3d.h"
 #include "lorvantis/front/vreg.h"
+#include "lorvantis/game/system.h"
 #include "platform/mm/mm.h"
 #include "tests/lorvantis/ddraw/shell_fixture.h"
 
@@ -287,7 +288,7 @@ TEST_F(Frames, A320PictureOnA640ScreenIsPlacedAt160And120) {
   g_PictureStates[0].store[210] = PaletteColour{1, 2, 3, 0};
   g_DisplayOn = 1;
   g_DisplayRegisters.planeEnable = kPlaneCell1;
-  g_SystemMode = 6;
+  g_SystemMode = kSysStart;
   Frm_Compose();
   plat::ddraw::testing::Shown shown;
   ASSERT_TRUE(plat::ddraw::testing::shown(&shown));
@@ -307,7 +308,7 @@ TEST_F(Frames, LogoScreensFillWhenTheirPictureFlagIsClear) {
   g_PictureSelect = 1;
   g_DisplayOn = 1;
   g_DisplayRegisters.planeEnable = kPlaneCell3;
-  g_SystemMode = 3;
+  g_SystemMode = kSysLogoSetup;
   g_LogoPictureFlag = 0;
   Frm_Compose();
   plat::ddraw::testing::Shown shown;

@@ -22,6 +22,7 @@
 #include "tests/lorvantis/support/game_stand_in.h"
 #include "platform/win/runtime.h"
 #include "lorvantis/ddraw/netplay.h"
+#include "lorvantis/game/system.h"
 
 namespace lorv {
 
@@ -37,7 +38,7 @@ void Sys_Dispatch() {
     // attract (where netplay may start).
     g_DisplayOn = 1;
     Vreg_SetPlaneEnable(0x00170004);
-    g_SystemMode = 8;
+    g_SystemMode = kSysAttract;
   }
   if (g_NetplayActive) {
     // What both sides of a netplay session must agree on in every step.

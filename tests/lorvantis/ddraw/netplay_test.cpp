@@ -17,6 +17,7 @@
 #include "tests/lorvantis/ddraw/shell_fixture.h"
 #include "tests/platform/dpctrl/raw_peer.h"
 #include "lorvantis/front/gun.h"
+#include "lorvantis/game/system.h"
 
 using namespace lorv;
 using namespace plat::win;
@@ -52,7 +53,7 @@ class Netplay : public lorvtest::ShellTest {
     ASSERT_EQ(Dd_Init(), 0);
     std::memset(g_PeripheralSlots, 0, sizeof g_PeripheralSlots);
     g_LoopStarted = 1;
-    g_SystemMode = 8;
+    g_SystemMode = kSysAttract;
     g_RandomSeed = 0x11223344;
     g_DeviceSettings.player1Device = 1;
     g_DeviceSettings.player2Device = 2;
@@ -277,7 +278,7 @@ TEST_F(Netplay, EachStepExchangesBothRecordsThroughThePeripheralRead) {
 TEST_F(Netplay, APartnerThatLeavesIsReportedInTheNetplayModeAndTheSessionEnds) {
   for (int32_t japanese : {0, 1}) {
     g_IniJapanese = japanese;
-    g_SystemMode = 8;
+    g_SystemMode = kSysAttract;
     recorder_.clear();
     f9AsGuest([](RawPeer& host) {
       host.sendMessage(kPacket, startPacket(7));
@@ -398,7 +399,7 @@ TEST_F(Netplay, F9EndsASessionEvenDuringASettingsScreen) {
   });
   ASSERT_EQ(g_NetplayActive, 1);
   g_SettingsScreenOpen = 1;
-  g_SystemMode = 3;  // a state where F9 could not start netplay
+  g_SystemMode = kSysLogoSetup;  // a state where F9 could not start netplay
   recorder_.clear();
   g_DeviceSettings.player1Device = 1;  // what the restored settings would hold
   pressF9();

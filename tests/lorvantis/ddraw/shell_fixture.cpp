@@ -9,6 +9,7 @@
 #include "lorvantis/ddraw/music.h"
 #include "lorvantis/ddraw/netplay.h"
 #include "lorvantis/ddraw/sound.h"
+#include "lorvantis/game/system.h"
 
 namespace lorvtest {
 
@@ -58,7 +59,7 @@ void resetShell() {
   g_PictureSelect = 0;
   std::memset(g_PictureStates, 0, sizeof g_PictureStates);
   g_PauseLatch = 0;
-  g_SystemMode = 0;
+  g_SystemMode = kSysIdle;
   g_GameMode = 0;
   g_ScreenFilter = 0;
   g_LogoPictureFlag = 0;

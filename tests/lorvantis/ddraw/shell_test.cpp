@@ -13,6 +13,7 @@
 #include "tests/platform/mm/media_files.h"
 #include "lorvantis/ddraw/music.h"
 #include "lorvantis/ddraw/netplay.h"
+#include "lorvantis/game/system.h"
 
 using namespace lorv;
 using namespace plat::win;
@@ -469,7 +470,7 @@ TEST_F(WindowProcedure, AcceleratorTableAndTheF9Key) {
   EXPECT_TRUE(IsWindow(g_GameWindow));
   EXPECT_EQ(send(WM_KEYDOWN, VK_F9), 0);
   EXPECT_TRUE(recorder_.calls().empty()) << "F9 where the game does not allow netplay does nothing";
-  g_SystemMode = 8;
+  g_SystemMode = kSysAttract;
   EXPECT_EQ(send(WM_KEYDOWN, VK_F9), 0);
   EXPECT_EQ(recorder_.only({"InitialDirectPlay", "Sys_SoftReset"}),
             (std::vector<std::string>{"InitialDirectPlay", "Sys_SoftReset"}))

@@ -22,6 +22,7 @@
 #include "lorvantis/front/p3d.h"
 #include "lorvantis/front/stagebg.h"
 #include "lorvantis/front/vreg.h"
+#include "lorvantis/game/system.h"
 #include "platform/win/kernel.h"
 #include "tests/lorvantis/support/game_stand_in.h"
 #include "platform/win/runtime.h"
@@ -97,7 +98,7 @@ void setUpStage() {
 
 void Sys_Dispatch() {
   if (g_steps == 0) {
-    g_SystemMode = 6;
+    g_SystemMode = kSysStart;
     setUpStage();
   } else {
     RailCamera& c = g_RailCamera;

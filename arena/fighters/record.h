@@ -18,6 +18,7 @@
 #include <cstdint>
 
 #include "arena/machine/memory.h"
+#include "arena/machine/workram_map.h"
 #include "content/arena/fighter_bits.h"
 
 namespace arena {
@@ -25,8 +26,8 @@ namespace arena {
 constexpr uint32_t kFighterRecordBytes = 8284;  // 0x205C
 constexpr uint32_t kFighterP1Offset = 0x91B84;  // WorkRam, task row 18
 constexpr uint32_t kFighterP2Offset = 0x93BE0;  // WorkRam, task row 19
-constexpr uint32_t kFighterHandleP1 = 0x9EE00;  // g_FighterP1
-constexpr uint32_t kFighterHandleP2 = 0x9EE04;  // g_FighterP2
+constexpr uint32_t kFighterHandleP1 = wram::kHandleRow18;  // g_FighterP1
+constexpr uint32_t kFighterHandleP2 = wram::kHandleRow19;  // g_FighterP2
 static_assert(kFighterP2Offset - kFighterP1Offset == kFighterRecordBytes, "task row 19 follows row 18");
 
 namespace fgt {

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "arena/machine/memory.h"
+#include "arena/machine/workram_map.h"
 
 namespace arena {
 
@@ -15,7 +16,7 @@ constexpr uint32_t kJudgeRecordOffset = 0x90040;  // WorkRam
 constexpr uint32_t kJudgeRecordHandle = 0x9EE14;
 constexpr uint32_t kJudgeRecordBytes = 5172;  // 0x1434
 constexpr uint32_t kHudRecordHandle = 0x9EE10;  // task row 24
-constexpr uint32_t kAiTaskHandle = 0x9EE4C;     // task row 15
+constexpr uint32_t kAiTaskHandle = wram::kHandleRow15;  // task row 15
 
 namespace jr {
 constexpr uint32_t kRelation = 56;     // relation bits

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+#include "arena/machine/workram_map.h"
 #include "platform/mm/mci.h"
 
 namespace arena {
@@ -17,7 +18,7 @@ namespace arena {
 // MatchPausePlayer, the match's pause byte (WorkRam, kept by the match flow): a
 // looping music of a match plays again while it is not 0, even with [Sound]
 // CDRepeat off.
-constexpr uint32_t kMatchPauseByte = 0x9EA98;
+constexpr uint32_t kMatchPauseByte = wram::kPauseOwner;
 constexpr int kCdMaxTracks = 99;
 
 // --- Device state (for the run) -------------------------------------------------------

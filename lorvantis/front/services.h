@@ -2,7 +2,11 @@
 // both Lorvantis builds and include no build header: each build (lorvantis/ddraw for
 // `patrol`, lorvantis/nv1 for `patrolnv`) defines these routines and words with the
 // same names and types, and fills the table of what their screens and shells do
-// differently (g_BuildServices, at the end).
+// differently (g_BuildServices, at the end). `patrol` defines the sound effects in
+// ddraw/sound.cpp, the CD music in ddraw/music.cpp, the opening movie in
+// ddraw/movie.cpp and the shell words in ddraw/host.cpp; `patrolnv` the sound effects
+// in nv1/wave.cpp, the music and the movie in nv1/media.cpp and the shell words in
+// nv1/shell.cpp.
 #pragma once
 
 #include <cstdint>

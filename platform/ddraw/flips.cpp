@@ -153,6 +153,8 @@ void resetFlips() {
 
 void recordFlip(const backend::Picture& picture) { detail::recordFlip(picture); }
 
+bool nextFlipRecorded() { return plat::logging() || wanted(plan(), g_flips + 1); }
+
 namespace testing {
 
 bool parseCaptureSetting(const std::string& text, std::string* folder,

@@ -8,5 +8,9 @@
 namespace plat::ddraw {
 
 void recordFlip(const backend::Picture& picture);
+// Whether the next recordFlip reads its picture's pixels (the event log hashes it, or
+// PLAT_CAPTURE names it): a caller whose picture costs a conversion may leave it
+// unmade when neither does and the backend does not show pictures.
+bool nextFlipRecorded();
 
 }  // namespace plat::ddraw

@@ -138,6 +138,16 @@ void Chip::write(uint32_t offset, uint32_t value) {
     ++counters_.strayWrites;
     return;
   }
+  // A textured quad's texel words are most of a frame's writes: one that does not
+  // complete the texture (nor asks for a notification) only stores its two texels.
+  if (o->cls == kTexturedQuad && !o->creator && inRange(m, 0x400, 0x4FC) && !o->notifyNext &&
+      o->wordsHad + 1 < o->wordsWanted) {
+    o->reg[m >> 2] = value;
+    o->texels[2 * o->wordsHad] = static_cast<uint16_t>(value & 0xFFFF);
+    o->texels[2 * o->wordsHad + 1] = static_cast<uint16_t>(value >> 16);
+    ++o->wordsHad;
+    return;
+  }
   method(*o, m, value);
 }
 
@@ -425,7 +435,11 @@ void Chip::flip(Object& o, int buffer) {
   ++counters_.flips;
   const std::vector<uint16_t>& px = surfaces_[shown_];
   xrgb_.resize(px.size());
-  raster::toXrgb(px.data(), xrgb_.data(), px.size());
+  // The 32-bit picture is made only for a flip that is looked at: shown in a
+  // window, hashed into the event log or captured.
+  if (backend::current().showsPictures() || ddraw::nextFlipRecorded()) {
+    raster::toXrgb(px.data(), xrgb_.data(), px.size());
+  }
   backend::Picture picture;
   picture.pixels = reinterpret_cast<const uint8_t*>(xrgb_.data());
   picture.width = kWidth;

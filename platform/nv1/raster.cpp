@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 
 namespace plat::nv1::raster {
 
@@ -30,6 +31,13 @@ bool topLeft(const Vertex& a, const Vertex& b) {
 }
 
 int64_t floorDiv(int64_t n, int64_t d) {
+  // Most quotients are of 32-bit values: one 32-bit division (on a 32-bit target a
+  // 64-bit one is a library call several times as long).
+  if (d > 0 && d <= INT32_MAX && n >= INT32_MIN && n <= INT32_MAX) {
+    const int32_t n32 = static_cast<int32_t>(n), d32 = static_cast<int32_t>(d);
+    const int32_t q = n32 / d32;
+    return q - ((n32 % d32 != 0) && n32 < 0 ? 1 : 0);
+  }
   int64_t q = n / d;
   if ((n % d != 0) && ((n < 0) != (d < 0))) --q;
   return q;
@@ -279,6 +287,26 @@ inline uint16_t blendFields(uint16_t texel, uint16_t second, int32_t weight) {
   return static_cast<uint16_t>(0x8000 | mixed(0) | mixed(5) | mixed(10));
 }
 
+// blendFields for one weight, by table: a field moved by (difference x weight) /
+// kFullWeight, truncated, for each of the 63 differences of two 5-bit fields. Made
+// once for a quad drawn at one weight, where each pixel would divide three times.
+class FieldBlend {
+ public:
+  explicit FieldBlend(int32_t weight) {
+    for (int d = -31; d <= 31; ++d) move_[d + 31] = static_cast<int8_t>((d * weight) / kFullWeight);
+  }
+  uint16_t operator()(uint16_t texel, uint16_t second) const {
+    auto mixed = [&](int shift) {
+      const int s = field(second, shift), t = field(texel, shift);
+      return (s + move_[t - s + 31]) << shift;
+    };
+    return static_cast<uint16_t>(0x8000 | mixed(0) | mixed(5) | mixed(10));
+  }
+
+ private:
+  int8_t move_[63];
+};
+
 // `count` pixels from `out` set to one colour: eight at a time, the last eight
 // ending on the run's end (stores may overlap; a shorter run the same way with four-
 // and two-pixel stores).
@@ -467,6 +495,8 @@ bool drawUprightQuad(Surface& s, const Point c[4], const Texture& texture, Blend
   }
   Stepper cy = axisStepper(fromY, toY, alongY, y0);
   const int n = static_cast<int>(x1 - x0);
+  std::optional<FieldBlend> blended;
+  if (kind != Blend::kNone) blended.emplace(weight);
   for (int64_t y = y0; y < y1; ++y, cy.next()) {
     const uint16_t* row = texture.texels + std::clamp<int64_t>(cy.q, 0, alongY - 1) * rowScale;
     uint16_t* out = &s.at(static_cast<int>(x0), static_cast<int>(y));
@@ -479,7 +509,7 @@ bool drawUprightQuad(Surface& s, const Point c[4], const Texture& texture, Blend
       if (texel == 0) continue;
       const uint16_t second =
           kind == Blend::kPattern ? patternAt(blend, static_cast<int>(x0) + i, static_cast<int>(y)) : out[i];
-      out[i] = kind == Blend::kPattern && !(second & 0x8000) ? texel : blendFields(texel, second, weight);
+      out[i] = kind == Blend::kPattern && !(second & 0x8000) ? texel : (*blended)(texel, second);
     }
   }
   return true;

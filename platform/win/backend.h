@@ -121,6 +121,9 @@ class Backend {
   // Shows a picture in the host window of `hwnd` (the display's window; the
   // program's main window when null). Called on every flip.
   virtual void present(HWND hwnd, const Picture& picture) {}
+  // Whether present() reads the picture's pixels; false for a backend that shows
+  // nothing, to which a picture that costs a conversion may be given unmade.
+  virtual bool showsPictures() const { return true; }
   // Shows a picture over what the top-level window `hwnd` shows (a movie playing
   // in a child window), stretched over `rect` in the window's client coordinates;
   // a null picture takes it away. The picture is copied.

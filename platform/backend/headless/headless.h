@@ -12,6 +12,7 @@ namespace plat::backend {
 class Headless : public Backend {
  public:
   BackendKind kind() const override { return BackendKind::Headless; }
+  bool showsPictures() const override { return false; }
   void pump() override { pollClockedSources(); }
   void wait(uint32_t timeoutMs) override {
     // The wait ends early when a clocked source is due before its end.

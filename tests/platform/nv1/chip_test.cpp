@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -16,6 +17,7 @@
 #include "platform/win/runtime.h"
 #include "platform/win/testing.h"
 #include "platform/win/user.h"
+#include "tests/support/process.h"
 
 using namespace plat::nv1;
 namespace nvt = plat::nv1::testing;
@@ -371,13 +373,38 @@ TEST_F(NvChipTest, FlipsShowTheOtherSurfaceAndNotify) {
     int shown;
   } steps[] = {{0x504, 0}, {0x500, 1}, {0x504, 0}, {0x500, 1}};
   uint64_t flips = plat::ddraw::testing::flipCount();
-  for (const Step& s : steps) {
+  // With no event log, the third and fourth flips captured: each shows what its
+  // surface holds at that flip, though the flips before were not looked at.
+  testsupport::TempDir dir("nvflips");
+  plat::settings().capture = dir.path() + ":" + std::to_string(flips + 3) + "-" + std::to_string(flips + 4);
+  ASSERT_FALSE(plat::logging());
+  auto colourOf = [](int step, int surface) {
+    return static_cast<uint16_t>(0x8000 | (step * 2 + surface + 1) * 0x0421);
+  };
+  for (int i = 0; i < 4; ++i) {
+    for (int surface : {0, 1}) {
+      const raster::Surface s = nvt::model()->surface(surface);
+      std::fill(s.pixels, s.pixels + size_t(s.width) * size_t(s.height), colourOf(i, surface));
+    }
     flipNote.arm();
-    put(0, s.method, 0);
+    put(0, steps[i].method, 0);
     EXPECT_EQ(flipNote.status(), 0);
-    EXPECT_EQ(nvt::shownSurface(), s.shown);
+    EXPECT_EQ(nvt::shownSurface(), steps[i].shown);
   }
   EXPECT_EQ(plat::ddraw::testing::flipCount(), flips + 4);
+  plat::settings().capture.clear();
+  for (int i : {2, 3}) {
+    char name[32];
+    std::snprintf(name, sizeof name, "/flip-%06llu.png", static_cast<unsigned long long>(flips + 1 + i));
+    int width = 0, height = 0;
+    std::vector<uint32_t> rgb;
+    ASSERT_TRUE(plat::ddraw::testing::readPng(dir.path() + name, &width, &height, &rgb)) << name;
+    const uint16_t colour = colourOf(i, steps[i].shown);
+    uint32_t expected = 0;
+    raster::toXrgb(&colour, &expected, 1);
+    ASSERT_EQ(rgb.size(), size_t(640) * 400) << name;
+    EXPECT_EQ(std::count(rgb.begin(), rgb.end(), expected), static_cast<std::ptrdiff_t>(rgb.size())) << name;
+  }
 }
 
 TEST_F(NvChipTest, InputRequestsSampleTheGamePorts) {

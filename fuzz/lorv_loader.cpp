@@ -163,11 +163,11 @@ void load(int kind, int32_t set) {
     case kOthers: Ldr_Others(); break;
     case kLogoZelk:
       Ldr_ReadDataFile("ZELK.BMP", g_PictureFileBuffers[0]);
-      Dd_LoadPictureA(g_PictureFileBuffers[0], 0, 160);
+      if (g_BuildServices.loadPictureA) g_BuildServices.loadPictureA(g_PictureFileBuffers[0], 0, 160);
       break;
     default:
       Ldr_ReadDataFile("KR7.BMP", g_PictureFileBuffers[1]);
-      Dd_LoadPictureB(g_PictureFileBuffers[1], 0, 160);
+      if (g_BuildServices.loadPictureB) g_BuildServices.loadPictureB(g_PictureFileBuffers[1], 0, 160);
       break;
   }
 }

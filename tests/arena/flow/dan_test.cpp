@@ -7,6 +7,7 @@
 #include "arena/display/geom/draw_task.h"
 #include "arena/flow/watch_certify.h"
 #include "arena/shell/cdaudio.h"
+#include "platform/win/kernel.h"
 #include "tests/arena/flow/data_folder.h"
 #include "tests/arena/flow/match_fixture.h"
 
@@ -221,6 +222,12 @@ TEST_F(DanTest, TheResultScreen) {
     ASSERT_EQ(recoveryCode(Dan_Enter), 0);
     EXPECT_EQ(g_CertifyResult.comment1, 1);
     EXPECT_EQ(g_CertifyResult.comment2, j.comment2);
+    // The result screen would free its pictures on leaving; the next case starts over.
+    if (g_DanDataHandle) {
+      plat::win::GlobalUnlock(g_DanDataHandle);
+      plat::win::GlobalFree(g_DanDataHandle);
+    }
+    g_DanDataHandle = nullptr;
   }
   // Outside the ranking mode main mode 25 goes straight to the opening.
   SetUp();

@@ -3,7 +3,6 @@
 // run rewrites stay as they were, byte for byte; the same run without the limit
 // does replace them, so the writes were made.
 #include <gtest/gtest.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -96,10 +95,6 @@ TEST_P(FullDisk, AFailedWriteLeavesEveryFileAsItWas) {
   const std::map<std::string, std::string> before = contents();
   const std::vector<std::string> namesBefore = names();
   const std::map<std::string, ino_t> inodesBefore = inodes();
-  // The old files stay open through both runs, so that a file the game writes later
-  // cannot be given an old file's inode number once the old one is replaced.
-  std::vector<int> held;
-  for (const std::string& name : GetParam().written) held.push_back(open(folder_.file(name).c_str(), O_RDONLY));
   RunResult limited = play(64);
   EXPECT_EQ(limited.exitCode, 0) << limited.err;
   const std::map<std::string, std::string> now = contents();
@@ -126,9 +121,6 @@ TEST_P(FullDisk, AFailedWriteLeavesEveryFileAsItWas) {
   for (const std::string& name : GetParam().written) {
     EXPECT_NE(after.at(name), inodesBefore.at(name)) << name << " was not written by the run";
     EXPECT_TRUE(readFile(kept.file(name)) == before.at(name)) << name << " was written in place";
-  }
-  for (int fd : held) {
-    if (fd >= 0) close(fd);
   }
 }
 

@@ -263,6 +263,20 @@ std::vector<std::string> logLines(const std::string& path, const std::string& ki
   return out;
 }
 
+std::vector<int> flipsOfLines(const std::string& path, const std::string& what) {
+  std::vector<int> out;
+  int flip = 0;
+  for (const std::string& l : logLines(path)) {
+    const size_t n = l.find(" flip n=");
+    if (n != std::string::npos) {
+      flip = std::stoi(l.substr(n + 8));
+    } else if (l.find(what) != std::string::npos) {
+      out.push_back(flip);
+    }
+  }
+  return out;
+}
+
 bool waitFor(double seconds, const std::function<bool()>& predicate) {
   auto start = std::chrono::steady_clock::now();
   for (;;) {

@@ -103,6 +103,9 @@ void writeScript(const std::string& path, const std::string& body);
 
 // Lines of a platform log file whose kind is `kind` (empty: all lines).
 std::vector<std::string> logLines(const std::string& path, const std::string& kind = "");
+// The flip numbers at which the event log at `path` saw a line holding `what`, in
+// order (a line before the first flip counts as flip 0).
+std::vector<int> flipsOfLines(const std::string& path, const std::string& what);
 
 // Waits until `predicate` holds, polling every 20 ms, at most `seconds`.
 bool waitFor(double seconds, const std::function<bool()>& predicate);

@@ -96,20 +96,6 @@ struct Picture {
   }
 };
 
-// The flip numbers at which the log saw a line holding `what`, in order.
-std::vector<int> flipsOf(const std::string& log, const std::string& what) {
-  std::vector<int> out;
-  int flip = 0;
-  for (const std::string& l : logLines(log)) {
-    const size_t n = l.find(" flip n=");
-    if (n != std::string::npos) {
-      flip = std::stoi(l.substr(n + 8));
-    } else if (l.find(what) != std::string::npos) {
-      out.push_back(flip);
-    }
-  }
-  return out;
-}
 
 struct RankEntry {
   int16_t stages, character;
@@ -181,10 +167,10 @@ TEST(GameRun, AOnePlayerGameIsWonThroughEveryStageToTheRankingAndTheEnding) {
 
   // The screens as shown, from the captures: the entry's frames lie between the
   // opening of RING.BIN and the save its finish writes.
-  const std::vector<int> rings = flipsOf(game.file("log"), "fileopen name=\"RING.BIN\"");
+  const std::vector<int> rings = flipsOfLines(game.file("log"), "fileopen name=\"RING.BIN\"");
   ASSERT_EQ(rings.size(), 1u);
   int savedAt = -1;
-  for (int f : flipsOf(game.file("log"), "fileopen name=\"KV_PRAVO_01.TMP\" mode=wb")) {
+  for (int f : flipsOfLines(game.file("log"), "fileopen name=\"KV_PRAVO_01.TMP\" mode=wb")) {
     if (f >= rings[0] && savedAt < 0) savedAt = f;
   }
   ASSERT_GE(rings[0], kCaptureFirst);

@@ -131,19 +131,7 @@ class PlayerRun : public ::testing::Test {
     writeFile(game_.file("KV_PRAVO_01"), std::string(bytes.begin(), bytes.end()));
   }
   // The flips at which the last run's log saw a line holding `what`.
-  std::vector<int> flipsOf(const std::string& what) const {
-    std::vector<int> out;
-    int flip = 0;
-    for (const std::string& l : logLines(log_)) {
-      const size_t n = l.find(" flip n=");
-      if (n != std::string::npos) {
-        flip = std::stoi(l.substr(n + 8));
-      } else if (l.find(what) != std::string::npos) {
-        out.push_back(flip);
-      }
-    }
-    return out;
-  }
+  std::vector<int> flipsOf(const std::string& what) const { return flipsOfLines(log_, what); }
 
   TempDir game_{"arenaplayer"}, registry_{"arenaplayerreg"};
   std::string shots_, log_;

@@ -200,4 +200,18 @@ void Dev_RecentreMouse();
 // (which it consumes; the mouse aim is re-centred).
 int32_t Dev_StartPressed(int32_t player);
 
+// The mouse buttons as the game reads them, bit 0 left and bit 1 right: a press is kept
+// until the game has read the buttons, so a click that goes down and up between two
+// reads still counts once.
+struct MouseButtonLatch {
+  uint32_t unread = 0;
+  void press(int32_t right) { unread |= right ? 2u : 1u; }
+  // The buttons held now or pressed since the last read; the presses are then read.
+  uint32_t take(bool leftHeld, bool rightHeld) {
+    const uint32_t buttons = (leftHeld ? 1u : 0u) | (rightHeld ? 2u : 0u) | unread;
+    unread = 0;
+    return buttons;
+  }
+};
+
 }  // namespace lorv

@@ -419,22 +419,16 @@ int32_t Shell_InitDevices() {
 }
 
 namespace {
-// Presses that the game has not read yet: bit 0 left, bit 1 right.
-uint32_t g_UnreadPresses = 0;
+MouseButtonLatch g_MousePresses;
 }  // namespace
 
 void Shell_MouseButton(int32_t right, int32_t down) {
   uint16_t& button = right ? g_MouseRight : g_MouseLeft;
   button = down ? 1 : 0;
-  if (down) g_UnreadPresses |= right ? 2u : 1u;
+  if (down) g_MousePresses.press(right);
 }
 
-uint32_t Shell_TakeMouseButtons() {
-  const uint32_t held = (g_MouseLeft ? 1u : 0u) | (g_MouseRight ? 2u : 0u);
-  const uint32_t buttons = held | g_UnreadPresses;
-  g_UnreadPresses = 0;
-  return buttons;
-}
+uint32_t Shell_TakeMouseButtons() { return g_MousePresses.take(g_MouseLeft != 0, g_MouseRight != 0); }
 
 void Shell_SetPause(int32_t flag) {
   if (moviePlaying()) {

@@ -35,7 +35,7 @@ TEST_F(SystemModes, DispatchAndSoftResetByModeAndButtons) {
     uint16_t p1Held, p1Pressed, p2Held, p2Pressed;
     bool listRunning;
     uint16_t modeAfter;
-    const char* handlerPlaceholder;  // reached when the mode's handler ran; null: none expected
+    const char* handlerCall;  // the recorded call of the mode's handler; null: none expected
     bool reset;
   } cases[] = {
       {"game, P1 Start with A B C", kBuildPatrol, 10, 1, kABC, kStart, 0, 0, false, 5, nullptr, true},
@@ -73,8 +73,8 @@ TEST_F(SystemModes, DispatchAndSoftResetByModeAndButtons) {
     if (c.listRunning) Ldr_StartList(kOneEntry);
     Sys_Dispatch();
     EXPECT_EQ(g_SystemMode, c.modeAfter) << c.what;
-    if (c.handlerPlaceholder) {
-      EXPECT_EQ(recorder_.count(c.handlerPlaceholder), 1) << c.what;
+    if (c.handlerCall) {
+      EXPECT_EQ(recorder_.count(c.handlerCall), 1) << c.what;
     }
     if (c.reset) {
       EXPECT_EQ(g_services.count("Music_Pause"), 1) << c.what;

@@ -177,7 +177,8 @@ struct Edge {
 struct EdgeStepper {
   int32_t pixel, rest;
   const int32_t pixelStep, restStep, den;
-  explicit EdgeStepper(const Edge& e) : pixel(e.pixel), rest(e.rest), pixelStep(e.pixelStep), restStep(e.restStep), den(e.den) {}
+  explicit EdgeStepper(const Edge& e)
+      : pixel(e.pixel), rest(e.rest), pixelStep(e.pixelStep), restStep(e.restStep), den(e.den) {}
   void next() {
     pixel += pixelStep;
     rest += restStep;

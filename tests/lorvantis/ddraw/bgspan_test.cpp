@@ -479,7 +479,8 @@ class SpansMatchPlain : public Spans {
       case 0: return int32_t(next() % (4u << 16)) - (2 << 16);
       case 1: return int32_t(next() % (64u << 16)) - (32 << 16);
       case 2: return 0;
-      case 3: return kOne;
+      case 3:
+        return kOne;
       default: return int32_t(next() >> 8) - (1 << 23);
     }
   }

@@ -162,7 +162,7 @@ struct TexQuad {
     const uint32_t v = static_cast<uint32_t>(v0) + first * static_cast<uint32_t>(dv);
     uint8_t* const p = surface + rowOffsets[y] + x;
     const uint32_t parity0 = first & 1;
-    if (fastSpans && InRange(u, du, count - 1, uLimit16) && (vLimit16 == 0 || InRange(v, dv, count - 1, vLimit16))) {
+    if (fastSpans && Inside(u, v, du, dv, count - 1)) {
       if (rightwards) {
         fastPixels<1>(p, count, u, v, du, dv, back, parity0);
       } else {
@@ -180,16 +180,33 @@ struct TexQuad {
     return n1 < 0x7FFFFFFEu ? 1.0f / static_cast<float>(n1 + 1) : 0.0f;
   }
 
-  // True when the 16.16 coordinate c, c + d, ..., c + k x d (32-bit sums) all lie
-  // in [0, limit): they then never wrap and run monotonically from c to c + k x d.
-  // With k below 2^11 and |d| at most 2^19, k x d lies within 2^30 and the sum,
-  // taken unsigned, cannot wrap back below limit (under 2^31); other spans take
-  // the checked sums. (When k x d or the sum leaves the 32-bit range, the last
-  // value lies outside [0, limit) anyway.)
-  static bool InRange(uint32_t c, int32_t d, int32_t k, int32_t limit) {
-    if (static_cast<uint32_t>(k) < 2048u && static_cast<uint32_t>(d + (1 << 19)) <= (1u << 20)) {
-      return c < static_cast<uint32_t>(limit) && c + static_cast<uint32_t>(k * d) < static_cast<uint32_t>(limit);
+  // True when the 16.16 coordinates of pixels 0..k of a span (32-bit sums of the
+  // steps) all lie in [0, uLimit) x [0, vLimit) (V not checked for the floor).
+  // With k below 2^11 and both steps in [-2^19, 2^19), k x d lies within 2^30 and
+  // a sum, taken unsigned, cannot wrap back below a limit (under 2^31): the
+  // common span needs no overflow test.
+  bool Inside(uint32_t u, uint32_t v, int32_t du, int32_t dv, int32_t k) const {
+    const uint32_t uL = static_cast<uint32_t>(uLimit16), vL = static_cast<uint32_t>(vLimit16);
+    const uint32_t uk = static_cast<uint32_t>(k) * static_cast<uint32_t>(du);
+    const uint32_t vk = static_cast<uint32_t>(k) * static_cast<uint32_t>(dv);
+    if constexpr (V == Variant::Floor) {
+      if (static_cast<uint32_t>(k) < 2048u && static_cast<uint32_t>(du + (1 << 19)) < (1u << 20)) {
+        return (u < uL) & (u + uk < uL);
+      }
+      return InRange(u, du, k, uLimit16);
+    } else {
+      if (static_cast<uint32_t>(k) < 2048u &&
+          (static_cast<uint32_t>(du + (1 << 19)) | static_cast<uint32_t>(dv + (1 << 19))) < (1u << 20)) {
+        return (u < uL) & (u + uk < uL) & (v < vL) & (v + vk < vL);
+      }
+      return InRange(u, du, k, uLimit16) && InRange(v, dv, k, vLimit16);
     }
+  }
+
+  // The same for one coordinate, any k and d: c, c + d, ..., c + k x d all in
+  // [0, limit) with no sum leaving the 32-bit range (when k x d or a sum leaves
+  // it, the last value lies outside [0, limit) anyway).
+  static bool InRange(uint32_t c, int32_t d, int32_t k, int32_t limit) {
     const int32_t a = static_cast<int32_t>(c);
     int32_t kd, b;
     if (__builtin_mul_overflow(k, d, &kd) || __builtin_add_overflow(a, kd, &b)) return false;
@@ -421,7 +438,9 @@ struct TexQuad {
 template <Variant V>
 void DrawTexQuad(uint8_t* surface, const ScreenCorner* corners, const RasterParams* params) {
   const RasterParams& p = *params;
-  TexQuad<V> q{};
+  // Not value-initialised (a string store of the whole record per quad): every
+  // field is set below, the chains by part() before the first row.
+  TexQuad<V> q;
   q.surface = surface;
   q.rowOffsets = BackBuffer.rowOffsets;
   q.recips = RecipTable;
@@ -526,6 +545,8 @@ void DrawTexQuad(uint8_t* surface, const ScreenCorner* corners, const RasterPara
 
   alignas(16) int32_t columns[TexQuad<V>::kColumns];
   q.columns = columns;
+  q.columnsU = 0;
+  q.columnsDu = q.columnsCount = q.columnsStep = 0;
   raster::WalkQuad(a, b, c, d, q);
 }
 

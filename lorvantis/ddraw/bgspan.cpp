@@ -162,47 +162,66 @@ int32_t chunkedSpan(uint8_t* destination, int pixels, const SpanLine* line, cons
   return 0;
 }
 
-// One body per cell row: the row's byte offset in a cell is a constant.
-template <typename T, int CellRow, int Repeat>
-void skyLineBody(T* out, int texels, uint32_t x, uint32_t step, const uint8_t* mapRow) {
-  constexpr uint32_t kRowBytes = 8 * sizeof(T);
-  constexpr uint32_t kMask = sizeof(T) == 1 ? kSkyCellOffsetMask8 : kSkyCellOffsetMask16;
-  const uint8_t* cells = g_SkyArea + kSkyMapBytes;
-  const auto texel = [mapRow, cells](uint32_t X) -> uint32_t {
-    uint32_t entry;
-    std::memcpy(&entry, mapRow + ((X >> 19) & 127) * 4, sizeof entry);
-    T value;
-    std::memcpy(&value, cells + (entry & kMask) + CellRow * kRowBytes + ((X >> 16) & 7) * sizeof(T), sizeof value);
-    return value;
-  };
-  for (int t = 0; t < texels; t += 4) {
-    const uint32_t a = texel(x), b = texel(x + step), c = texel(x + 2 * step), d = texel(x + 3 * step);
-    if constexpr (Repeat == 1) {
-      store4(out, a, b, c, d);
-    } else {
-      store4(out, a, a, b, b);
-      store4(out + 4, c, c, d, d);
+// Where each texel of a sky line is read, from the line's start and step alone: the
+// byte offset of its entry in the map row and its column in the cell. The lines of a
+// frame share their start and step, so the columns are worked out once and kept.
+struct SkyColumns {
+  uint32_t x = 0, step = 0;
+  int texels = 0;
+  uint16_t entryOffset[640];
+  uint8_t cellColumn[640];
+};
+
+const SkyColumns& skyColumnsOf(uint32_t x, uint32_t step, int texels) {
+  static SkyColumns kept;
+  if (kept.texels != texels || kept.x != x || kept.step != step) {
+    kept.x = x;
+    kept.step = step;
+    kept.texels = texels;
+    uint32_t X = x;
+    for (int t = 0; t < texels; ++t, X += step) {
+      kept.entryOffset[t] = static_cast<uint16_t>(((X >> 19) & 127) * 4);
+      kept.cellColumn[t] = static_cast<uint8_t>((X >> 16) & 7);
     }
-    out += 4 * Repeat;
-    x += 4 * step;
+  }
+  return kept;
+}
+
+// The texels of one sky line, each from the cell its map entry names, in row `cellRow`
+// of the cell.
+template <typename T>
+void skyTexels(T* out, int texels, const SkyColumns& columns, const uint8_t* mapRow, uint32_t cellRow) {
+  constexpr uint32_t kMask = sizeof(T) == 1 ? kSkyCellOffsetMask8 : kSkyCellOffsetMask16;
+  const uint8_t* row = g_SkyArea + kSkyMapBytes + cellRow * 8 * sizeof(T);
+  for (int t = 0; t < texels; ++t) {
+    uint32_t entry;
+    std::memcpy(&entry, mapRow + columns.entryOffset[t], sizeof entry);
+    std::memcpy(out + t, row + (entry & kMask) + columns.cellColumn[t] * sizeof(T), sizeof(T));
+  }
+}
+
+// 8-bit texels, each stored twice.
+void doubled(uint8_t* out, const uint8_t* texels, int count) {
+  for (int t = 0; t < count; t += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(texels + t));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * t), _mm_unpacklo_epi8(v, v));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * t + 16), _mm_unpackhi_epi8(v, v));
   }
 }
 
 template <typename T, int Repeat>
 int32_t skySpan(uint8_t* destination, int texels, const SpanLine* line) {
+  static_assert(Repeat == 1 || sizeof(T) == 1, "only 8-bit texels are doubled");
   const uint32_t y = static_cast<uint32_t>(line->y);
   const uint8_t* mapRow = g_SkyArea + ((y >> 19) & 127) * 512;
-  const uint32_t x = static_cast<uint32_t>(line->x), step = static_cast<uint32_t>(line->stepX);
+  const SkyColumns& columns = skyColumnsOf(static_cast<uint32_t>(line->x), static_cast<uint32_t>(line->stepX), texels);
   T* out = reinterpret_cast<T*>(destination);
-  switch ((y >> 16) & 7) {
-    case 0: skyLineBody<T, 0, Repeat>(out, texels, x, step, mapRow); break;
-    case 1: skyLineBody<T, 1, Repeat>(out, texels, x, step, mapRow); break;
-    case 2: skyLineBody<T, 2, Repeat>(out, texels, x, step, mapRow); break;
-    case 3: skyLineBody<T, 3, Repeat>(out, texels, x, step, mapRow); break;
-    case 4: skyLineBody<T, 4, Repeat>(out, texels, x, step, mapRow); break;
-    case 5: skyLineBody<T, 5, Repeat>(out, texels, x, step, mapRow); break;
-    case 6: skyLineBody<T, 6, Repeat>(out, texels, x, step, mapRow); break;
-    default: skyLineBody<T, 7, Repeat>(out, texels, x, step, mapRow); break;
+  if constexpr (Repeat == 1) {
+    skyTexels(out, texels, columns, mapRow, (y >> 16) & 7);
+  } else {
+    alignas(16) uint8_t line8[640];
+    skyTexels(line8, texels, columns, mapRow, (y >> 16) & 7);
+    doubled(out, line8, texels);
   }
   return 0;
 }

@@ -233,6 +233,17 @@ void drawFlat(const ScreenQuad* quad, bool mesh, uint32_t colour) {
   }
 }
 
+// The command walk only draws, so the palette holds still while it runs: the nearest
+// colours' answers are checked against it once at the walk's start rather than at each
+// of a frame's hundreds of polygons.
+void holdPaletteSteady(bool steady);
+struct SteadyPalette {
+  SteadyPalette() { holdPaletteSteady(true); }
+  ~SteadyPalette() { holdPaletteSteady(false); }
+  SteadyPalette(const SteadyPalette&) = delete;
+  SteadyPalette& operator=(const SteadyPalette&) = delete;
+};
+
 using Handler = void (*)(const DrawCommand*);
 const Handler kHandlers[16] = {Soft_CmdNormalSprite,   Soft_CmdScaledSprite, Soft_CmdDistortedSprite, Soft_CmdNop,
                                Soft_CmdPolygon,        Soft_CmdPolyline,     Soft_CmdLine,            Soft_CmdNop,
@@ -267,6 +278,7 @@ void Soft_ClearTarget(uint8_t* target, int32_t pitch, uint32_t colour) {
 int32_t Soft_RunCommandList(DrawCommand* list, const TextureEntry* textures, uint8_t* target, int32_t pitch) {
   g_CommandWalk = CommandWalk{list, textures, target, pitch, 0, 0, nullptr};
   if (!list || !ready()) return 0;
+  const SteadyPalette steady;
   // Commands by their slot in the buffer; -1 ends the walk.
   int32_t slot = 0, returnSlot = -1;
   int32_t count = 0;
@@ -478,18 +490,30 @@ struct NearestBaseColours {
   PaletteColour searched[157];  // entries 1-157 when the answers were kept
   uint16_t answer[32768];       // 0x100 | entry, or 0 while not searched
   bool kept = false;
+  bool steady = false;  // checked against the palette, which cannot change until unset
 };
 NearestBaseColours g_nearestBaseColours;
 
-}  // namespace
-
-uint8_t Soft_NearestBaseColourOf(uint16_t colour) {
+// The kept answers, dropped when the palette is no longer the one they were found in.
+void checkNearestBaseColours() {
   NearestBaseColours& c = g_nearestBaseColours;
   if (!c.kept || std::memcmp(c.searched, &g_BasePalette[1], sizeof c.searched) != 0) {
     std::memcpy(c.searched, &g_BasePalette[1], sizeof c.searched);
     std::memset(c.answer, 0, sizeof c.answer);
     c.kept = true;
   }
+}
+
+void holdPaletteSteady(bool steady) {
+  if (steady) checkNearestBaseColours();
+  g_nearestBaseColours.steady = steady;
+}
+
+}  // namespace
+
+uint8_t Soft_NearestBaseColourOf(uint16_t colour) {
+  NearestBaseColours& c = g_nearestBaseColours;
+  if (!c.steady) checkNearestBaseColours();
   uint16_t& answer = c.answer[colour & 0x7FFF];
   if (!answer) answer = static_cast<uint16_t>(0x100 | searchNearestBaseColour(colour));
   return static_cast<uint8_t>(answer);

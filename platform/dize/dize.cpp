@@ -248,6 +248,62 @@ void walkTriangle(Point p0, Point p1, Point p2, const Rect& c, Span& span) {
   }
 }
 
+// The corners' turn: the cross product of the edges into and out of b.
+inline int64_t turnAt(Point a, Point b, Point c) {
+  return int64_t{b.x - a.x} * (c.y - b.y) - int64_t{b.y - a.y} * (c.x - b.x);
+}
+
+// A quad whose four corners all turn the same way, none straight: convex, with no
+// three corners on a line.
+inline bool strictlyConvex(const Point (&v)[4]) {
+  const int64_t t0 = turnAt(v[3], v[0], v[1]), t1 = turnAt(v[0], v[1], v[2]);
+  const int64_t t2 = turnAt(v[1], v[2], v[3]), t3 = turnAt(v[2], v[3], v[0]);
+  return (t0 > 0 && t1 > 0 && t2 > 0 && t3 > 0) || (t0 < 0 && t1 < 0 && t2 < 0 && t3 < 0);
+}
+
+// Calls span(y, xs, xe) for every row of a strictly convex quad inside the clip: the
+// rows its two triangles (corners 0 1 2 and 0 2 3) would give, each row whole in one
+// call. The triangles meet on the diagonal, where one row's run ends and the other's
+// begins at the same crossing, so their pixels together are the quad's pixels, found
+// here from the quad's own edges (each stepped from its upper end, as the triangles
+// step it): half the rows, half the edge set-ups.
+template <class Span>
+void walkConvexQuad(const Point (&v)[4], const Rect& c, Span& span) {
+  int top = 0, bottom = 0;
+  for (int i = 1; i < 4; ++i) {
+    if (v[i].y < v[top].y) top = i;
+    if (v[i].y > v[bottom].y) bottom = i;
+  }
+  int32_t y = std::max(v[top].y, c.y1);
+  const int32_t yEnd = std::min(v[bottom].y, c.y2);
+  if (y >= yEnd) return;
+  // The two chains from the top corner down to the bottom one, the corners in order.
+  Point forward[4], backward[4];
+  int forwardCount = 0, backwardCount = 0;
+  for (int i = top;; i = (i + 1) & 3) {
+    forward[forwardCount++] = v[i];
+    if (i == bottom) break;
+  }
+  for (int i = top;; i = (i + 3) & 3) {
+    backward[backwardCount++] = v[i];
+    if (i == bottom) break;
+  }
+  // The chain that leaves the top corner further left is the left one.
+  const Point t = v[top], f = forward[1], b = backward[1];
+  const bool backwardLeft = int64_t{f.x - t.x} * (b.y - t.y) - int64_t{f.y - t.y} * (b.x - t.x) > 0;
+  const Point* left = backwardLeft ? backward : forward;
+  const Point* right = backwardLeft ? forward : backward;
+  int l = 0, r = 0;  // the edges left[l] -> left[l + 1] and right[r] -> right[r + 1]
+  while (y < yEnd) {
+    while (left[l + 1].y <= y) ++l;
+    while (right[r + 1].y <= y) ++r;
+    Edge leftEdge, rightEdge;
+    leftEdge.setup(left[l], left[l + 1], y);
+    rightEdge.setup(right[r], right[r + 1], y);
+    runRows(y, std::min({left[l + 1].y, right[r + 1].y, yEnd}), leftEdge, rightEdge, c, span);
+  }
+}
+
 // --- Flat quads ------------------------------------------------------------------------------
 
 // The colour's pixel repeated over a 16-byte vector (16 8-bit or 8 16-bit pixels).
@@ -322,6 +378,11 @@ void flat(uint8_t* target, int32_t pitch, const ScreenQuad* q, uint32_t colour) 
   if (!q || !resolve(target, pitch) || g_state.clip.empty()) return;
   FlatSpan<T, kMesh> span{target, pitch, static_cast<T>(colour), repeated(static_cast<T>(colour))};
   const Point a{q->a.x, q->a.y}, b{q->b.x, q->b.y}, c{q->c.x, q->c.y}, d{q->d.x, q->d.y};
+  const Point corners[4] = {a, b, c, d};
+  if (strictlyConvex(corners)) {
+    walkConvexQuad(corners, g_state.clip, span);
+    return;
+  }
   walkTriangle(a, b, c, g_state.clip, span);
   walkTriangle(a, c, d, g_state.clip, span);
 }

@@ -554,4 +554,22 @@ TEST_F(SpansMatchPlain, SkyLinesOnRandomLines) {
   }
 }
 
+// A frame's sky lines share their start and step and differ in their row: each must
+// read its own map row and cell row, not the line's before it.
+TEST_F(SpansMatchPlain, SkyLinesOfOneStartAndStep) {
+  for (uint32_t i = 0; i < sizeof g_SkyArea; ++i) g_SkyArea[i] = uint8_t(next() >> 11);
+  Texture<uint8_t> none(16, [](int, int) { return 0; });
+  const int32_t x = coordinate(), stepX = 0x25845;  // about 2.3 texels a texel
+  int32_t y = coordinate();
+  for (int n = 0; n < 40; ++n, y += 0x11A7B) {
+    const SpanLine line = lineOf(x, y, stepX, 0);
+    Line<uint16_t> got[2], want[2];
+    Bgp_SpanSkyCells8Hi(got[0].destination(), 0, &line, none.table, nullptr);
+    Bgp_SpanSkyCells16Hi(got[1].destination(), 0, &line, none.table, nullptr);
+    plain::sky<uint8_t>(want[0].destination(), 320, 2, line);
+    plain::sky<uint16_t>(reinterpret_cast<uint16_t*>(want[1].destination()), 640, 1, line);
+    for (int f = 0; f < 2; ++f) ASSERT_EQ(got[f].bytes, want[f].bytes) << "form " << f << " line " << n;
+  }
+}
+
 }  // namespace

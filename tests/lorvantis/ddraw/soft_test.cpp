@@ -361,6 +361,28 @@ TEST_F(SoftBackEnd, FlatCommandsAndTheirColours) {
   }
 }
 
+// The nearest colours are kept between calls: a walk checks them against the palette
+// once at its start, calls outside a walk each time.
+TEST_F(SoftBackEnd, NearestColoursFollowThePaletteFromWalkToWalk) {
+  list_[0].link = 8;
+  DrawCommand& c = at(2, 4, 1);
+  c.colour = 0x03E0;  // green
+  c.ax = 16, c.bx = 20, c.cx = 30, c.dx = 26, c.cy = 9;
+  const int steps[][2] = {{20, -1}, {30, 20}, {31, 30}};  // green entry, entry turned red
+  for (const auto& step : steps) {
+    if (step[1] >= 0) g_BasePalette[step[1]] = PaletteColour{248, 0, 0, 0};
+    g_BasePalette[step[0]] = PaletteColour{0, 248, 0, 0};
+    g_calls.clear();
+    walk();
+    ASSERT_EQ(g_calls.size(), 1u);
+    EXPECT_EQ(g_calls[0].colour, uint32_t(step[0])) << "walk with green at " << step[0];
+    EXPECT_EQ(Soft_NearestBaseColourOf(0x03E0), step[0]) << "after that walk";
+  }
+  g_BasePalette[31] = PaletteColour{248, 0, 0, 0};
+  g_BasePalette[40] = PaletteColour{0, 248, 0, 0};
+  EXPECT_EQ(Soft_NearestBaseColourOf(0x03E0), 40) << "outside a walk, a change between two calls";
+}
+
 TEST_F(SoftBackEnd, TexturesPastTheTableOrWithoutATableDrawNothing) {
   g_TextureTable[kTextureEntries - 1] = TextureEntry{1, 1, g_texels, 0, 0};
   list_[0].link = 8;

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <random>
@@ -564,6 +566,50 @@ TEST_F(DizeMatchesPlain, TexturedAndFlatQuadsOnRandomShapes) {
       plain_.flat(s.form, want.data(), want.pitch(), q, 0x5A3C);
       ASSERT_TRUE(std::memcmp(got.data(), want.data(), size_t(got.pitch()) * h_ + kPadBytes) == 0)
           << s.name << " round " << round;
+    }
+  }
+}
+
+// Convex quads (drawn as one shape, not as their two triangles): corners on an
+// ellipse, turning either way, from wide to slivers, across the output's edges and
+// under random clips.
+TEST_F(DizeMatchesPlain, FlatConvexQuadsCoverTheirTwoTriangles) {
+  struct FlatSlot {
+    const char* name;
+    QuadRoutine RasterTable::*routine;
+    plaindize::Form form;
+  };
+  const FlatSlot flats[] = {{"flat8", &RasterTable::flat8, {1, false, false}},
+                            {"flatMesh8", &RasterTable::flatMesh8, {1, true, false}},
+                            {"flat16", &RasterTable::flat16, {2, false, false}},
+                            {"flatMesh16", &RasterTable::flatMesh16, {2, true, false}}};
+  std::uniform_real_distribution<double> turn(0.0, 6.283185307179586);
+  std::uniform_int_distribution<int> centreX(-20, 100), centreY(-20, 80), radius(1, 60), sliver(0, 3), pick(0, 3),
+      clipX(-10, 90), clipY(-10, 70);
+  for (int round = 0; round < 800; ++round) {
+    bothOutput(83, 61, 8);
+    if (pick(random_) == 0) bothClip(clipX(random_), clipY(random_), clipX(random_), clipY(random_));
+    double angles[4];
+    for (double& a : angles) a = turn(random_);
+    std::sort(angles, angles + 4);
+    if (pick(random_) < 2) std::reverse(angles, angles + 4);
+    const int cx = centreX(random_), cy = centreY(random_), rx = radius(random_);
+    const int ry = sliver(random_) == 0 ? 1 + rx / 16 : radius(random_);
+    int16_t c[8];
+    for (int i = 0; i < 4; ++i) {
+      c[2 * i] = int16_t(std::lround(cx + rx * std::cos(angles[i])));
+      c[2 * i + 1] = int16_t(std::lround(cy + ry * std::sin(angles[i])));
+    }
+    const ScreenQuad q = quad(c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7]);
+    for (const FlatSlot& s : flats) {
+      const int bpp = s.form.bytesPerPixel;
+      Canvas got(w_, h_, bpp), want(w_, h_, bpp);
+      randomFill(got, want, bpp);
+      (t_.*s.routine)(got.data(), got.pitch(), &q, 0x5A3C);
+      plain_.flat(s.form, want.data(), want.pitch(), q, 0x5A3C);
+      ASSERT_TRUE(std::memcmp(got.data(), want.data(), size_t(got.pitch()) * h_ + kPadBytes) == 0)
+          << s.name << " round " << round << " corners " << c[0] << "," << c[1] << " " << c[2] << "," << c[3] << " "
+          << c[4] << "," << c[5] << " " << c[6] << "," << c[7];
     }
   }
 }

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstring>
 
+#include <xmmintrin.h>
+
 #include "lorvantis/front/model.h"
 
 namespace lorv {
@@ -150,6 +152,25 @@ void Mst_TransformPoint(const float in[3], float out[3]) {
   float r[3];
   inFrame(current(), in[0], in[1], in[2], r, true);
   std::memcpy(out, r, sizeof r);
+}
+
+void Mst_TransformVertices(const ModelVertex* in, int32_t count, float (*out)[3]) {
+  // The three sums of Mst_TransformPoint side by side in one vector, in the same
+  // order ((x X + y Y) + z Z) + T, so every result is the same float.
+  const AffineMatrix& p = current();
+  const __m128 rowX = _mm_setr_ps(p.m[kMatrixX], p.m[kMatrixX + 1], p.m[kMatrixX + 2], 0.0f);
+  const __m128 rowY = _mm_setr_ps(p.m[kMatrixY], p.m[kMatrixY + 1], p.m[kMatrixY + 2], 0.0f);
+  const __m128 rowZ = _mm_setr_ps(p.m[kMatrixZ], p.m[kMatrixZ + 1], p.m[kMatrixZ + 2], 0.0f);
+  const __m128 rowT = _mm_setr_ps(p.m[kMatrixT], p.m[kMatrixT + 1], p.m[kMatrixT + 2], 0.0f);
+  for (int32_t i = 0; i < count; ++i) {
+    const __m128 v = _mm_add_ps(
+        _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_set1_ps(in[i].x), rowX), _mm_mul_ps(_mm_set1_ps(in[i].y), rowY)),
+                   _mm_mul_ps(_mm_set1_ps(in[i].z), rowZ)),
+        rowT);
+    alignas(16) float r[4];
+    _mm_store_ps(r, v);
+    std::memcpy(out[i], r, 3 * sizeof(float));
+  }
 }
 
 void Mst_RotateNormal(const ModelPolygon* polygon, float out[3]) {

@@ -14,6 +14,7 @@
 namespace lorv {
 
 struct ModelPolygon;
+struct ModelVertex;
 
 struct AffineMatrix {
   float m[12];  // X row m[0..2], Y row m[3..5], Z row m[6..8], translation m[9..11]
@@ -54,6 +55,8 @@ void Mst_Translate(float x, float y, float z);        // T := x X + y Y + z Z + 
 void Mst_Identity(AffineMatrix* out);                 // the stack is not touched
 void Mst_Copy(AffineMatrix* destination, const AffineMatrix* source);
 void Mst_TransformPoint(const float in[3], float out[3]);
+// Mst_TransformPoint of `count` vertices at once, the same floats.
+void Mst_TransformVertices(const ModelVertex* in, int32_t count, float (*out)[3]);
 // The polygon's face normal by the current rotation part (no translation).
 void Mst_RotateNormal(const ModelPolygon* polygon, float out[3]);
 // (a.y b.y + a.z b.z + a.x b.x) * 256, truncated toward zero.

@@ -193,12 +193,8 @@ void P3d_LinkCommands(DepthNode* first) {
 }
 
 void P3d_TransformVertices(const ModelHeader* model, float (*view)[3], ScreenVertex* screen) {
-  for (uint16_t i = 0; i < model->vertexCount; ++i) {
-    const ModelVertex& v = model->vertices[i];
-    const float in[3] = {v.x, v.y, v.z};
-    Mst_TransformPoint(in, view[i]);
-    screen[i] = P3d_ProjectVertex(view[i]);
-  }
+  Mst_TransformVertices(model->vertices, model->vertexCount, view);
+  for (uint16_t i = 0; i < model->vertexCount; ++i) screen[i] = P3d_ProjectVertex(view[i]);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 #include "lorvantis/front/matrix.h"
@@ -168,6 +169,36 @@ TEST_F(Matrix, PointsNormalsAndPosition) {
   EXPECT_EQ(x, 10.0f);
   EXPECT_EQ(y, -20.0f);
   EXPECT_EQ(z, 30.0f);
+}
+
+// Many vertices at once give, float for float, what one point at a time gives: on
+// awkward matrices and points (values of every size, rounding in every sum).
+TEST_F(Matrix, VerticesTransformAsTheirPointsDo) {
+  uint32_t seed = 7;
+  auto value = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    const float mantissa = float(int32_t(seed >> 8) - (1 << 23)) / float(1 << 23);
+    return std::ldexp(mantissa, int((seed >> 2) % 40) - 20);
+  };
+  for (int round = 0; round < 50; ++round) {
+    AffineMatrix m;
+    for (float& e : m.m) e = value();
+    Mst_Load(&m);
+    ModelVertex vertices[37];
+    for (ModelVertex& v : vertices) v = ModelVertex{value(), value(), value()};
+    float together[37][3];
+    Mst_TransformVertices(vertices, 37, together);
+    for (int i = 0; i < 37; ++i) {
+      const float in[3] = {vertices[i].x, vertices[i].y, vertices[i].z};
+      float alone[3];
+      Mst_TransformPoint(in, alone);
+      for (int k = 0; k < 3; ++k) {
+        ASSERT_EQ(std::memcmp(&together[i][k], &alone[k], sizeof(float)), 0)
+            << "round " << round << " vertex " << i << " axis " << k << ": " << together[i][k] << " against "
+            << alone[k];
+      }
+    }
+  }
 }
 
 TEST_F(Matrix, BaseViewKeepsTheTranslation) {

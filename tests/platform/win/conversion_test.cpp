@@ -27,8 +27,10 @@ std::vector<PictureConversion> availableConversions() {
 const char* nameOf(PictureConversion c) {
   switch (c) {
     case PictureConversion::kSse2: return "SSE2";
-    case PictureConversion::kSse2Pairs: return "SSE2 pairs";
-    case PictureConversion::kSse2Singles: return "SSE2 single look-ups";
+    case PictureConversion::kSse2Pairs:
+      return "SSE2 pairs";
+    case PictureConversion::kSse2Singles:
+      return "SSE2 single look-ups";
     case PictureConversion::kAvx512: return "AVX-512";
     case PictureConversion::kBest: return "fastest";
   }

@@ -13,7 +13,9 @@
 #include <stdlib.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -116,10 +118,17 @@ class Harness : public ::testing::EmptyTestEventListener {
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
-  testsupport::TempDir registry("registry");
-  setenv("PLAT_REGISTRY", registry.path().c_str(), 1);
-  plat::settings().registryFolder = registry.path();
-  auto* harness = new Harness(registry.path());
+  // A death test of the thread-safe style runs again in a new process of this
+  // executable, which ends without unwinding: it shares its parent's registry
+  // (inherited through PLAT_REGISTRY) instead of leaving a folder of its own.
+  const char* inherited = std::getenv("PLAT_REGISTRY");
+  const bool deathTestChild = !GTEST_FLAG_GET(internal_run_death_test).empty() && inherited && *inherited;
+  std::unique_ptr<testsupport::TempDir> ownRegistry;
+  if (!deathTestChild) ownRegistry = std::make_unique<testsupport::TempDir>("registry");
+  const std::string registry = ownRegistry ? ownRegistry->path() : std::string(inherited);
+  setenv("PLAT_REGISTRY", registry.c_str(), 1);
+  plat::settings().registryFolder = registry;
+  auto* harness = new Harness(registry);
   ::testing::UnitTest::GetInstance()->listeners().Append(harness);  // owned by GoogleTest
   int result = RUN_ALL_TESTS();
   // What the last test left in the platform's tables (windows, handles) is freed

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -313,13 +314,19 @@ bool ffmpegLoaded() {
 TEST_F(MovieTest, FfmpegIsLoadedWhenTheFirstMovieOpens) {
   // A fresh process of its own, in which no test before has opened a movie.
   GTEST_FLAG_SET(death_test_style, "threadsafe");
+  // The child ends without unwinding, so it removes its own media folder first.
+  const auto end = [this](int code) {
+    std::error_code ec;
+    std::filesystem::remove_all(dir_.path(), ec);
+    std::_Exit(code);
+  };
   EXPECT_EXIT(
       {
-        if (ffmpegLoaded()) std::_Exit(1);
+        if (ffmpegLoaded()) end(1);
         MCIDEVICEID id = 0;
-        if (open(&id, "missing.avi") != MCIERR_FILE_NOT_FOUND || ffmpegLoaded()) std::_Exit(2);
-        if (open(&id) != 0) std::_Exit(3);
-        std::_Exit(ffmpegLoaded() ? 0 : 4);
+        if (open(&id, "missing.avi") != MCIERR_FILE_NOT_FOUND || ffmpegLoaded()) end(2);
+        if (open(&id) != 0) end(3);
+        end(ffmpegLoaded() ? 0 : 4);
       },
       ::testing::ExitedWithCode(0), "");
 }

@@ -49,6 +49,8 @@ template <Variant V>
 struct TexQuad {
   // Target.
   uint8_t* surface;
+  const int32_t* rowOffsets;  // the back buffer's, and the reciprocal table: held
+  const float* recips;        // here, a span reads no global
   int32_t clipHeight;
   int32_t width;
   // Texture addressing: texel (i, j) along U and V lies at
@@ -121,30 +123,29 @@ struct TexQuad {
   void span(int32_t y, float xbF, float xdF) {
     const int32_t xb = RoundF(xbF), xd = RoundF(xdF);
     const bool rightwards = xb >= xd;
-    // The span's pixel count less one (exact in 32 bits) only picks the step's
-    // reciprocal; a span of 2^31 - 1 pixels or more (from corners far outside the
-    // screen) gets a step of 0.
-    const uint32_t n1 = rightwards ? static_cast<uint32_t>(xb) - static_cast<uint32_t>(xd)
-                                   : static_cast<uint32_t>(xd) - static_cast<uint32_t>(xb);
-    const float rn = n1 < 0x7FFFFFFEu ? raster::Recip(n1 + 1) : 0.0f;
-    const int32_t u0 = RoundF(D.u), v0 = RoundF(D.v);
-    const int32_t du = RoundF((B.u - D.u) * rn), dv = RoundF((B.v - D.v) * rn);
     // The span runs from column xd to xb; its pixels on the screen are x .. xEnd,
     // `first` pixels after xd (counted modulo 2^32, which is all the coordinates
-    // and the parity below need).
+    // and the parity below need). n1 is its pixel count less one (exact in 32 bits).
     int32_t x, count;
-    uint32_t first;
+    uint32_t first, n1;
     if (rightwards) {
       if (xd >= width || xb < 0) return;
       x = std::max(xd, 0);
       count = std::min(xb, width - 1) - x + 1;
       first = static_cast<uint32_t>(x) - static_cast<uint32_t>(xd);
+      n1 = static_cast<uint32_t>(xb) - static_cast<uint32_t>(xd);
     } else {
       if (xb >= width || xd < 0) return;
       x = std::min(xd, width - 1);
       count = x - std::max(xb, 0) + 1;
       first = static_cast<uint32_t>(xd) - static_cast<uint32_t>(x);
+      n1 = static_cast<uint32_t>(xd) - static_cast<uint32_t>(xb);
     }
+    // The count picks the step's reciprocal; a span of 2^31 - 1 pixels or more
+    // (from corners far outside the screen) gets a step of 0.
+    const float rn = n1 < kRecipTableSize - 1 ? recips[n1 + 1] : LongRecip(n1);
+    const int32_t u0 = RoundF(D.u), v0 = RoundF(D.v);
+    const int32_t du = RoundF((B.u - D.u) * rn), dv = RoundF((B.v - D.v) * rn);
     uint8_t back[2] = {background, background};
     if constexpr (V == Variant::BackedDithered) {
       // The background word: the index in all four bytes plus the row pattern; the
@@ -159,26 +160,52 @@ struct TexQuad {
     // clipped pixels included.
     const uint32_t u = static_cast<uint32_t>(u0) + first * static_cast<uint32_t>(du);
     const uint32_t v = static_cast<uint32_t>(v0) + first * static_cast<uint32_t>(dv);
-    uint8_t* const p = raster::RowStart(surface, y) + x;
-    const int32_t step = rightwards ? 1 : -1;
+    uint8_t* const p = surface + rowOffsets[y] + x;
     const uint32_t parity0 = first & 1;
-    if (fastSpans && InRange(u, du, count - 1, uLimit16) && (vLimit16 == 0 || InRange(v, dv, count - 1, vLimit16))) {
+    if (fastSpans && Inside(u, v, du, dv, count - 1)) {
       if (rightwards) {
         fastPixels<1>(p, count, u, v, du, dv, back, parity0);
       } else {
         fastPixels<-1>(p, count, u, v, du, dv, back, parity0);
       }
     } else if (swapUV) {
-      pixels<true>(p, step, count, u, v, du, dv, back, parity0);
+      pixels<true>(p, rightwards ? 1 : -1, count, u, v, du, dv, back, parity0);
     } else {
-      pixels<false>(p, step, count, u, v, du, dv, back, parity0);
+      pixels<false>(p, rightwards ? 1 : -1, count, u, v, du, dv, back, parity0);
     }
   }
 
-  // True when the 16.16 coordinate c, c + d, ..., c + k x d (32-bit sums) all lie
-  // in [0, limit): they then never wrap and run monotonically from c to c + k x d.
-  // (When k x d or the sum leaves the 32-bit range, the last value lies outside
-  // [0, limit) anyway.)
+  // 1 / (n1 + 1) past the table's end, 0 from 2^31 - 1.
+  [[gnu::noinline]] static float LongRecip(uint32_t n1) {
+    return n1 < 0x7FFFFFFEu ? 1.0f / static_cast<float>(n1 + 1) : 0.0f;
+  }
+
+  // True when the 16.16 coordinates of pixels 0..k of a span (32-bit sums of the
+  // steps) all lie in [0, uLimit) x [0, vLimit) (V not checked for the floor).
+  // With k below 2^11 and both steps in [-2^19, 2^19), k x d lies within 2^30 and
+  // a sum, taken unsigned, cannot wrap back below a limit (under 2^31): the
+  // common span needs no overflow test.
+  bool Inside(uint32_t u, uint32_t v, int32_t du, int32_t dv, int32_t k) const {
+    const uint32_t uL = static_cast<uint32_t>(uLimit16), vL = static_cast<uint32_t>(vLimit16);
+    const uint32_t uk = static_cast<uint32_t>(k) * static_cast<uint32_t>(du);
+    const uint32_t vk = static_cast<uint32_t>(k) * static_cast<uint32_t>(dv);
+    if constexpr (V == Variant::Floor) {
+      if (static_cast<uint32_t>(k) < 2048u && static_cast<uint32_t>(du + (1 << 19)) < (1u << 20)) {
+        return (u < uL) & (u + uk < uL);
+      }
+      return InRange(u, du, k, uLimit16);
+    } else {
+      if (static_cast<uint32_t>(k) < 2048u &&
+          (static_cast<uint32_t>(du + (1 << 19)) | static_cast<uint32_t>(dv + (1 << 19))) < (1u << 20)) {
+        return (u < uL) & (u + uk < uL) & (v < vL) & (v + vk < vL);
+      }
+      return InRange(u, du, k, uLimit16) && InRange(v, dv, k, vLimit16);
+    }
+  }
+
+  // The same for one coordinate, any k and d: c, c + d, ..., c + k x d all in
+  // [0, limit) with no sum leaving the 32-bit range (when k x d or a sum leaves
+  // it, the last value lies outside [0, limit) anyway).
   static bool InRange(uint32_t c, int32_t d, int32_t k, int32_t limit) {
     const int32_t a = static_cast<int32_t>(c);
     int32_t kd, b;
@@ -260,6 +287,12 @@ struct TexQuad {
     }
     const int32_t back4 = 4 - (count & 3);
     if (back4 == 4) return;
+    if constexpr (V == Variant::Keyed) {
+      // As in Walk: the last pixels one by one.
+      uint8_t* q = p + whole * kStep;
+      for (int32_t i = whole; i < count; ++i, q += kStep) put(q, row[cols[i]], backs, 0);
+      return;
+    }
     if (back4 & 1) backWord = backWord >> 8 | backWord << 24;
     const int32_t i = count - 4;
     Store<kStep>(dst + i * kStep, row[cols[i]], row[cols[i + 1]], row[cols[i + 2]], row[cols[i + 3]], backWord);
@@ -309,6 +342,16 @@ struct TexQuad {
     }
     const uint32_t back4 = 4 - static_cast<uint32_t>(count % 4);  // pixels the last group steps back
     if (back4 == 4) return;
+    if constexpr (V == Variant::Keyed) {
+      // The keyed kind reads the pixels under a group, and a group stepping back
+      // would read bytes just stored, which the processor cannot forward from the
+      // store (a stall of many cycles): its last pixels go one by one instead.
+      alignas(16) int32_t offs[4];
+      _mm_store_si128(reinterpret_cast<__m128i*>(offs), offsets());
+      uint8_t* q = kStep > 0 ? dst : dst + 3;
+      for (uint32_t j = 0; j < 4 - back4; ++j, q += kStep) put(q, tex[offs[j]], backs, j);
+      return;
+    }
     us = _mm_sub_epi32(us, _mm_set1_epi32(static_cast<int>(back4 * du)));
     if (kBoth) vs = _mm_sub_epi32(vs, _mm_set1_epi32(static_cast<int>(back4 * dv)));
     // It starts at an odd pixel when it steps back by an odd count.
@@ -395,8 +438,12 @@ struct TexQuad {
 template <Variant V>
 void DrawTexQuad(uint8_t* surface, const ScreenCorner* corners, const RasterParams* params) {
   const RasterParams& p = *params;
-  TexQuad<V> q{};
+  // Not value-initialised (a string store of the whole record per quad): every
+  // field is set below, the chains by part() before the first row.
+  TexQuad<V> q;
   q.surface = surface;
+  q.rowOffsets = BackBuffer.rowOffsets;
+  q.recips = RecipTable;
   q.clipHeight = raster::ClipHeight();
   q.width = raster::ClipWidth();
 
@@ -498,6 +545,8 @@ void DrawTexQuad(uint8_t* surface, const ScreenCorner* corners, const RasterPara
 
   alignas(16) int32_t columns[TexQuad<V>::kColumns];
   q.columns = columns;
+  q.columnsU = 0;
+  q.columnsDu = q.columnsCount = q.columnsStep = 0;
   raster::WalkQuad(a, b, c, d, q);
 }
 

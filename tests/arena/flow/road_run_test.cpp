@@ -484,8 +484,8 @@ TEST_F(Road, TheNameEntrysFrontLetterShowsClearOfEveryWinner) {
     for (int y = letter.y0 - 4; y <= letter.y1 + 4; ++y) {
       for (int x = letter.x0 - 4; x <= letter.x1 + 4; ++x) covered += blank.at(x, y) != ground;
     }
-    EXPECT_EQ(covered, 0) << "the winner stands under the front letter at (" << letter.x0 << "," << letter.y0
-                          << ")-(" << letter.x1 << "," << letter.y1 << ")";
+    EXPECT_EQ(covered, 0) << "the winner stands under the front letter at (" << letter.x0 << "," << letter.y0 << ")-("
+                          << letter.x1 << "," << letter.y1 << ")";
     // The ring goes on either side: its next letters, in the front letter's
     // colour, beside it at about its height.
     std::map<uint32_t, int> inks;
@@ -494,7 +494,8 @@ TEST_F(Road, TheNameEntrysFrontLetterShowsClearOfEveryWinner) {
         if (shown.at(x, y) != blank.at(x, y)) ++inks[shown.at(x, y)];
       }
     }
-    const uint32_t ink = std::max_element(inks.begin(), inks.end(), [](auto& a, auto& b) { return a.second < b.second; })->first;
+    const uint32_t ink =
+        std::max_element(inks.begin(), inks.end(), [](auto& a, auto& b) { return a.second < b.second; })->first;
     auto inked = [&](int x0, int x1) {
       int n = 0;
       for (int y = letter.y0 - 10; y <= letter.y1 + 20; ++y) {

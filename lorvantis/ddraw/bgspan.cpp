@@ -1,5 +1,6 @@
 #include "lorvantis/ddraw/bgspan.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include <emmintrin.h>
@@ -68,6 +69,19 @@ void textureRun(T* out, int count, int32_t x, int32_t y, int32_t stepX, int32_t 
 // The backdrop along one chunk: column ((bx + j x step) >> 16) & 63 of the row.
 template <typename T>
 void backdropRun(T* out, int count, uint32_t bx, uint32_t step, const T* row) {
+  if (step == 0x10000u) {
+    // One column a pixel (the usual zoom): the row itself from column bx, wrapping
+    // at 64, copied in pieces.
+    uint32_t column = (bx >> 16) & 63;
+    while (count > 0) {
+      const int piece = std::min(count, static_cast<int>(64 - column));
+      std::memcpy(out, row + column, static_cast<size_t>(piece) * sizeof(T));
+      out += piece;
+      count -= piece;
+      column = 0;
+    }
+    return;
+  }
   const auto texel = [row](uint32_t x) -> uint32_t { return row[(x >> 16) & 63]; };
   T* const end = out + count;
   while (out != end) {

@@ -169,15 +169,47 @@ struct Edge {
     pixelStep = static_cast<int32_t>(ceilDiv(2 * int64_t{dx}, den));
     restStep = 2 * dx - pixelStep * den;
   }
+};
+
+// One edge as the row loop steps it from row to row: the state in locals (registers
+// where there is room), and the carry taken without a branch (the carry pattern of a
+// sloped edge is what a branch predictor guesses worst).
+struct EdgeStepper {
+  int32_t pixel, rest;
+  const int32_t pixelStep, restStep, den;
+  explicit EdgeStepper(const Edge& e)
+      : pixel(e.pixel), rest(e.rest), pixelStep(e.pixelStep), restStep(e.restStep), den(e.den) {}
   void next() {
     pixel += pixelStep;
     rest += restStep;
-    if (rest <= -den) {
-      --pixel;
-      rest += den;
-    }
+    const int32_t carry = -static_cast<int32_t>(rest <= -den);  // 0 or -1
+    pixel += carry;
+    rest += den & carry;
+  }
+  void saveTo(Edge& e) const {
+    e.pixel = pixel;
+    e.rest = rest;
   }
 };
+
+// Rows y <= row < rowsEnd between the left and the right edge, each cut to the clip's
+// columns; y ends at rowsEnd.
+template <class Span>
+inline void runRows(int32_t& y, int32_t rowsEnd, Edge& leftEdge, Edge& rightEdge, const Rect& c, Span& span) {
+  EdgeStepper left(leftEdge), right(rightEdge);
+  const int32_t x1 = c.x1, x2 = c.x2;
+  int32_t row = y;
+  for (; row < rowsEnd; ++row) {
+    const int32_t xs = std::max(left.pixel, x1);
+    const int32_t xe = std::min(right.pixel, x2);
+    if (xs < xe) span(row, xs, xe);
+    left.next();
+    right.next();
+  }
+  y = row;
+  left.saveTo(leftEdge);
+  right.saveTo(rightEdge);
+}
 
 // Calls span(y, xs, xe) for every row of the triangle inside the clip, with the
 // half-open run of pixels xs <= x < xe (never empty).
@@ -197,26 +229,22 @@ void walkTriangle(Point p0, Point p1, Point p2, const Rect& c, Span& span) {
   if (y >= yEnd) return;
   Edge longEdge;
   longEdge.setup(t, b, y);
-  auto runRows = [&](Edge& shortEdge, int32_t rowsEnd) {
-    for (; y < rowsEnd; ++y) {
-      const int32_t xl = longLeft ? longEdge.pixel : shortEdge.pixel;
-      const int32_t xr = longLeft ? shortEdge.pixel : longEdge.pixel;
-      const int32_t xs = std::max(xl, c.x1);
-      const int32_t xe = std::min(xr, c.x2);
-      if (xs < xe) span(y, xs, xe);
-      longEdge.next();
-      shortEdge.next();
+  auto rows = [&](Edge& shortEdge, int32_t rowsEnd) {
+    if (longLeft) {
+      runRows(y, rowsEnd, longEdge, shortEdge, c, span);
+    } else {
+      runRows(y, rowsEnd, shortEdge, longEdge, c, span);
     }
   };
   if (y < m.y) {
     Edge upper;
     upper.setup(t, m, y);
-    runRows(upper, std::min(m.y, yEnd));
+    rows(upper, std::min(m.y, yEnd));
   }
   if (y < yEnd) {
     Edge lower;
     lower.setup(m, b, y);
-    runRows(lower, yEnd);
+    rows(lower, yEnd);
   }
 }
 

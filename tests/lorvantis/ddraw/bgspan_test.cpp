@@ -464,7 +464,7 @@ class SpansMatchPlain : public Spans {
     seed_ = seed_ * 1664525u + 1013904223u;
     return seed_;
   }
-  // Coordinates near the area edges, far outside, or anywhere; steps of any sign.
+  // Coordinates near the area edges, far outside, or anywhere.
   int32_t coordinate() {
     switch (next() % 4) {
       case 0: return int32_t((next() % 4096) << 16) - (1024 << 16) + int32_t(next() & 0xFFFF);
@@ -472,11 +472,15 @@ class SpansMatchPlain : public Spans {
       default: return int32_t(next());
     }
   }
+  // Steps of any sign; exactly one texel a pixel (the usual zoom, with paths of its
+  // own) one time in five.
   int32_t step() {
-    switch (next() % 4) {
+    switch (next() % 5) {
       case 0: return int32_t(next() % (4u << 16)) - (2 << 16);
       case 1: return int32_t(next() % (64u << 16)) - (32 << 16);
       case 2: return 0;
+      case 3:
+        return kOne;
       default: return int32_t(next() >> 8) - (1 << 23);
     }
   }

@@ -49,13 +49,23 @@ Colours coloursOf(const uint8_t* palette) {
 // so that two pixels of a row, read as one 16-bit index, take one look-up. It is
 // built again only when the palette's colours differ from those it was built
 // from. One per thread that converts pictures, made when first needed.
+//
+// The table is 512 KB, as large as the cache nearest the core after the first,
+// and spans more pages than the processor keeps translations for at hand. It pays
+// where a picture's pixel pairs repeat (runs of colour, ramps, a few colours):
+// the entries it reads then stay close. On a picture whose pairs nearly all
+// differ (noise) every look-up goes far, and single look-ups in the 1 KB palette
+// are faster; so is a picture too small to pay for building the table.
 struct PairTable {
   std::array<uint64_t, 65536> pairs;
   Colours colours;
   bool built = false;
+  std::array<uint32_t, 65536 / 32> sampled{};  // a bit per pair index, clear between uses
+
+  bool builtFor(const Colours& lut) const { return built && lut == colours; }
 
   void update(const Colours& lut) {
-    if (built && lut == colours) return;
+    if (builtFor(lut)) return;
     colours = lut;
     built = true;
     for (int second = 0; second < 256; ++second) {
@@ -68,12 +78,53 @@ struct PairTable {
       }
     }
   }
+
+  // How many of `kSamples` pixel pairs sampled from the picture differ from every
+  // other one sampled. The samples are runs of eight neighbouring pairs (16 bytes
+  // of a row, so that each run costs one read from memory), at rows spread evenly
+  // and columns by a multiplicative hash, each pair at an even column as the
+  // conversion reads them.
+  static constexpr int kRuns = 32, kPairsPerRun = 8, kSamples = kRuns * kPairsPerRun;
+  int distinctSampledPairs(const Picture& picture) {
+    std::array<uint16_t, kSamples> seen;
+    const int pairsPerRow = picture.width / 2;
+    const int pairsPerRun = std::min(kPairsPerRun, pairsPerRow);
+    const auto starts = uint64_t(pairsPerRow - pairsPerRun + 1);
+    int n = 0, distinct = 0;
+    for (int run = 0; run < kRuns; ++run) {
+      const uint32_t y = uint32_t(run) * uint32_t(picture.height) / kRuns;
+      const auto x = uint32_t(2 * (((uint32_t(run) * 0x9E3779B1u) >> 16) * starts >> 16));
+      const uint8_t* p = picture.pixels + ptrdiff_t(y) * picture.pitch + x;
+      for (int k = 0; k < pairsPerRun; ++k, p += 2) {
+        const auto index = uint16_t(p[0] | p[1] << 8);
+        seen[size_t(n++)] = index;
+        uint32_t& word = sampled[index >> 5];
+        const uint32_t bit = 1u << (index & 31);
+        distinct += (word & bit) == 0;
+        word |= bit;
+      }
+    }
+    for (int i = 0; i < n; ++i) sampled[seen[size_t(i)] >> 5] = 0;
+    return distinct * kSamples / n;
+  }
 };
 
 PairTable& pairTable() {
   thread_local std::unique_ptr<PairTable> table;
   if (!table) table = std::make_unique<PairTable>();
   return *table;
+}
+
+// Whether the pair table is the faster way for this picture (see PairTable).
+// Pictures with fewer pixels than the table has entries take it only while it
+// holds their colours; larger ones unless nearly every sampled pair differs
+// (15 in 16 or more). Below that the pairs a picture reads repeat or come from
+// few colours, and the table wins or the two ways cost about the same.
+bool pairsPay(const Picture& picture, const Colours& lut) {
+  if (picture.width < 2) return false;
+  PairTable& table = pairTable();
+  if (int64_t(picture.width) * picture.height < 65536) return table.builtFor(lut);
+  return table.distinctSampledPairs(picture) * 16 < PairTable::kSamples * 15;
 }
 
 // SSE2, which every processor of the build has. Eight pixels a step: four pair
@@ -97,6 +148,33 @@ void convertPairs(const Picture& picture, uint8_t* dstBase, int outPitch, const 
       const __m128i d = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pairs + i[3]));
       _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), _mm_unpacklo_epi64(a, b));
       _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x + 4), _mm_unpacklo_epi64(c, d));
+    }
+    for (; x < w; ++x) dst[x] = lut[src[x]];
+  }
+}
+
+// Four pixels, whose indices are the bytes of `indices` (the first lowest), from
+// the palette.
+inline __m128i fourColours(const Colours& lut, uint32_t indices) {
+  const __m128i a = _mm_cvtsi32_si128(static_cast<int>(lut[indices & 0xFF]));
+  const __m128i b = _mm_cvtsi32_si128(static_cast<int>(lut[(indices >> 8) & 0xFF]));
+  const __m128i c = _mm_cvtsi32_si128(static_cast<int>(lut[(indices >> 16) & 0xFF]));
+  const __m128i d = _mm_cvtsi32_si128(static_cast<int>(lut[indices >> 24]));
+  return _mm_unpacklo_epi64(_mm_unpacklo_epi32(a, b), _mm_unpacklo_epi32(c, d));
+}
+
+// SSE2, a palette look-up per pixel: eight pixels a step, two 16-byte stores.
+void convertSingles(const Picture& picture, uint8_t* dstBase, int outPitch, const Colours& lut) {
+  const int w = picture.width;
+  for (int y = 0; y < picture.height; ++y) {
+    const uint8_t* src = picture.pixels + ptrdiff_t(y) * picture.pitch;
+    auto* dst = reinterpret_cast<uint32_t*>(dstBase + ptrdiff_t(y) * outPitch);
+    int x = 0;
+    for (; x + 8 <= w; x += 8) {
+      uint32_t i[2];
+      std::memcpy(i, src + x, 8);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), fourColours(lut, i[0]));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x + 4), fourColours(lut, i[1]));
     }
     for (; x < w; ++x) dst[x] = lut[src[x]];
   }
@@ -267,10 +345,13 @@ void toXrgb8888(const Picture& picture, void* out, int outPitch) {
   auto* dstBase = static_cast<uint8_t*>(out);
   if (picture.bpp == 8) {
     const Colours lut = coloursOf(picture.palette);
-    if (chosen() == PictureConversion::kAvx512) {
+    const PictureConversion c = chosen();
+    if (c == PictureConversion::kAvx512) {
       convertBytePermute(picture, dstBase, outPitch, lut);
-    } else {
+    } else if (c == PictureConversion::kSse2Pairs || (c == PictureConversion::kSse2 && pairsPay(picture, lut))) {
       convertPairs(picture, dstBase, outPitch, lut);
+    } else {
+      convertSingles(picture, dstBase, outPitch, lut);
     }
   } else if (picture.bpp == 16) {
     if (chosen() == PictureConversion::kAvx512) {

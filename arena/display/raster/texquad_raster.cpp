@@ -251,7 +251,8 @@ struct TexQuad {
       if (count >= 4 && count <= kColumns) {
         RowSpan<kStep>(p, count, u, du, startOffset + row * vStep, backWord);
       } else {
-        Walk<kStep, false>(p, count, backWord, us, _mm_set1_epi32(startOffset + row * vStep), static_cast<uint32_t>(du));
+        Walk<kStep, false>(p, count, backWord, us, _mm_set1_epi32(startOffset + row * vStep),
+                           static_cast<uint32_t>(du));
       }
     } else {
       Walk<kStep>(p, count, backWord, us, _mm_set1_epi32(startOffset), static_cast<uint32_t>(du),
@@ -325,7 +326,9 @@ struct TexQuad {
     if (count < 4) {
       alignas(16) int32_t offs[4];
       _mm_store_si128(reinterpret_cast<__m128i*>(offs), offsets());
-      for (int32_t j = 0; j < count; ++j, p += kStep) put(p, tex[offs[j]], static_cast<uint8_t>(backWord >> (j & 1) * 8));
+      for (int32_t j = 0; j < count; ++j, p += kStep) {
+        put(p, tex[offs[j]], static_cast<uint8_t>(backWord >> (j & 1) * 8));
+      }
       return;
     }
     // A group that starts at an even pixel: pixel j of it takes background byte

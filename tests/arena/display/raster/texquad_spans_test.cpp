@@ -168,8 +168,8 @@ void ReferenceQuad(size_t kind, const ScreenCorner* corners, const RasterParams&
         if (dithered) {
           // The index in all four bytes plus the row pattern, as one 32-bit sum.
           const uint8_t* pattern = DitherPatterns[level][y & 1];
-          const uint32_t word = background * 0x01010101u +
-                                (pattern[0] | pattern[1] << 8 | pattern[2] << 16 | uint32_t(pattern[3]) << 24);
+          const uint32_t word =
+              background * 0x01010101u + (pattern[0] | pattern[1] << 8 | pattern[2] << 16 | uint32_t(pattern[3]) << 24);
           back[0] = uint8_t(word);
           back[1] = uint8_t(word >> 8);
         }
@@ -339,7 +339,9 @@ TEST_F(TexQuadSpansTest, QuadsMatchThePixelByPixelReference) {
       // Textures of 1-64 texels a side, now and then a big one (no whole spans).
       const bool big = rng.next(10) == 0;
       const int w = floor ? 32 : big ? 200 : rng.range(1, 64), h = floor ? 32 : big ? 160 : rng.range(1, 64);
-      for (int i = 0; i < w * h; ++i) texels[size_t(i)] = rng.next(4) == 0 ? 0 : static_cast<uint8_t>(rng.range(1, 255));
+      for (int i = 0; i < w * h; ++i) {
+        texels[size_t(i)] = rng.next(4) == 0 ? 0 : static_cast<uint8_t>(rng.range(1, 255));
+      }
       if (floor) {
         for (int y = 0; y < 32; ++y) {
           for (int x = 0; x < 32; ++x) texels[kFloorCopyOffset + size_t(x) * 32 + y] = texels[size_t(y) * 32 + x];

@@ -129,20 +129,23 @@ struct TexQuad {
     // The span runs from column xd to xb; its pixels on the screen are x .. xEnd,
     // `first` pixels after xd (counted modulo 2^32, which is all the coordinates
     // and the parity below need). n1 is its pixel count less one (exact in 32 bits).
-    int32_t x, count;
-    uint32_t first, n1;
-    if (rightwards) {
+    const uint32_t n1 = rightwards ? static_cast<uint32_t>(xb) - static_cast<uint32_t>(xd)
+                                   : static_cast<uint32_t>(xd) - static_cast<uint32_t>(xb);
+    int32_t x = xd, count;
+    uint32_t first = 0;
+    if (static_cast<uint32_t>(xb) < static_cast<uint32_t>(width) &&
+        static_cast<uint32_t>(xd) < static_cast<uint32_t>(width)) {
+      count = static_cast<int32_t>(n1) + 1;  // both ends on the screen
+    } else if (rightwards) {
       if (xd >= width || xb < 0) return;
       x = std::max(xd, 0);
       count = std::min(xb, width - 1) - x + 1;
       first = static_cast<uint32_t>(x) - static_cast<uint32_t>(xd);
-      n1 = static_cast<uint32_t>(xb) - static_cast<uint32_t>(xd);
     } else {
       if (xb >= width || xd < 0) return;
       x = std::min(xd, width - 1);
       count = x - std::max(xb, 0) + 1;
       first = static_cast<uint32_t>(xd) - static_cast<uint32_t>(x);
-      n1 = static_cast<uint32_t>(xd) - static_cast<uint32_t>(xb);
     }
     // The count picks the step's reciprocal; a span of 2^31 - 1 pixels or more
     // (from corners far outside the screen) gets a step of 0.

@@ -17,13 +17,8 @@ TEST(DataGenerators, AnOptionIsNeverTakenForTheFolder) {
     int exitCode;
     bool usageOnStdout;
   } cases[] = {
-      {{"--help"}, 0, true},
-      {{"-h"}, 0, true},
-      {{"-o"}, 2, false},
-      {{"--out=set"}, 2, false},
-      {{}, 2, false},
-      {{"one", "two"}, 2, false},
-      {{""}, 2, false},
+      {{"--help"}, 0, true}, {{"-h"}, 0, true},          {{"-o"}, 2, false}, {{"--out=set"}, 2, false},
+      {{}, 2, false},        {{"one", "two"}, 2, false}, {{""}, 2, false},
   };
   for (const std::string tool : {"datagen_arena", "datagen_lorvantis"}) {
     for (const Case& c : cases) {

@@ -60,7 +60,6 @@ struct PairTable {
   std::array<uint64_t, 65536> pairs;
   Colours colours;
   bool built = false;
-  std::array<uint32_t, 65536 / 32> sampled{};  // a bit per pair index, clear between uses
 
   bool builtFor(const Colours& lut) const { return built && lut == colours; }
 
@@ -79,33 +78,59 @@ struct PairTable {
     }
   }
 
-  // How many of `kSamples` pixel pairs sampled from the picture differ from every
-  // other one sampled. The samples are runs of eight neighbouring pairs (16 bytes
-  // of a row, so that each run costs one read from memory), at rows spread evenly
-  // and columns by a multiplicative hash, each pair at an even column as the
-  // conversion reads them.
-  static constexpr int kRuns = 32, kPairsPerRun = 8, kSamples = kRuns * kPairsPerRun;
-  int distinctSampledPairs(const Picture& picture) {
-    std::array<uint16_t, kSamples> seen;
+  // What a sample of the picture's pixel pairs says of the entries it reads: runs
+  // of eight neighbouring pairs (16 bytes of a row), at rows spread evenly and
+  // columns by a multiplicative hash, each pair at an even column as the
+  // conversion reads them. The runs are copied out first so that their reads
+  // from memory overlap; the distinct pairs are counted in a small hash set on
+  // the stack, which stays in the nearest cache.
+  struct Sample {
+    int pairs = 0;      // sampled
+    int distinct = 0;   // of them, differing from every other one sampled
+    int steps = 0;      // neighbours of a run whose entries lie in different 4 KB of the table
+    int stepsSeen = 0;  // neighbours of a run
+    int pages = 0;      // 4 KB pieces of the table the sample reads
+  };
+  static constexpr int kRuns = 16, kPairsPerRun = 8;
+  static Sample sample(const Picture& picture) {
     const int pairsPerRow = picture.width / 2;
     const int pairsPerRun = std::min(kPairsPerRun, pairsPerRow);
     const auto starts = uint64_t(pairsPerRow - pairsPerRun + 1);
-    int n = 0, distinct = 0;
+    std::array<std::array<uint16_t, kPairsPerRun>, kRuns> runs;
     for (int run = 0; run < kRuns; ++run) {
       const uint32_t y = uint32_t(run) * uint32_t(picture.height) / kRuns;
       const auto x = uint32_t(2 * (((uint32_t(run) * 0x9E3779B1u) >> 16) * starts >> 16));
-      const uint8_t* p = picture.pixels + ptrdiff_t(y) * picture.pitch + x;
-      for (int k = 0; k < pairsPerRun; ++k, p += 2) {
-        const auto index = uint16_t(p[0] | p[1] << 8);
-        seen[size_t(n++)] = index;
-        uint32_t& word = sampled[index >> 5];
-        const uint32_t bit = 1u << (index & 31);
-        distinct += (word & bit) == 0;
-        word |= bit;
+      std::memcpy(runs[size_t(run)].data(), picture.pixels + ptrdiff_t(y) * picture.pitch + x, size_t(2 * pairsPerRun));
+    }
+    constexpr uint32_t kEmpty = 0xFFFFFFFF;
+    std::array<uint32_t, 2 * kRuns * kPairsPerRun> set;  // open addressing, at most half full
+    set.fill(kEmpty);
+    std::array<uint32_t, 65536 / 512 / 32> pagesRead{};
+    Sample out;
+    for (const auto& run : runs) {
+      for (int k = 0; k < pairsPerRun; ++k) {
+        const uint16_t index = run[size_t(k)];  // first pixel in the low byte, as the conversion reads it
+        if (k > 0) {
+          out.steps += (index >> 9) != (run[size_t(k - 1)] >> 9);
+          ++out.stepsSeen;
+        }
+        ++out.pairs;
+        pagesRead[index >> 14] |= 1u << ((index >> 9) & 31);
+        for (uint32_t slot = (index * 40503u) >> 7;; ++slot) {
+          uint32_t& entry = set[slot % set.size()];
+          if (entry == index) break;
+          if (entry == kEmpty) {
+            entry = index;
+            ++out.distinct;
+            break;
+          }
+        }
       }
     }
-    for (int i = 0; i < n; ++i) sampled[seen[size_t(i)] >> 5] = 0;
-    return distinct * kSamples / n;
+    for (uint32_t word : pagesRead) {
+      for (; word; word &= word - 1) ++out.pages;
+    }
+    return out;
   }
 };
 
@@ -117,14 +142,21 @@ PairTable& pairTable() {
 
 // Whether the pair table is the faster way for this picture (see PairTable).
 // Pictures with fewer pixels than the table has entries take it only while it
-// holds their colours; larger ones unless nearly every sampled pair differs
-// (15 in 16 or more). Below that the pairs a picture reads repeat or come from
-// few colours, and the table wins or the two ways cost about the same.
+// holds their colours. Larger ones take it unless nearly every sampled pair
+// differs (15 in 16), or nearly every pair lies in other 4 KB of the table than
+// its neighbour (7 in 8) and the small sample alone reads 32 of those pieces or
+// more (half the page translations the processor keeps at hand). Otherwise the
+// pairs a picture reads repeat, or come from few colours, or follow each other
+// closely (ramps with runs), and the table wins or the two ways cost about the
+// same.
 bool pairsPay(const Picture& picture, const Colours& lut) {
   if (picture.width < 2) return false;
   PairTable& table = pairTable();
   if (int64_t(picture.width) * picture.height < 65536) return table.builtFor(lut);
-  return table.distinctSampledPairs(picture) * 16 < PairTable::kSamples * 15;
+  const PairTable::Sample s = PairTable::sample(picture);
+  const bool scattered = s.distinct * 16 >= s.pairs * 15;
+  const bool striding = s.steps * 8 >= s.stepsSeen * 7 && s.stepsSeen > 0 && s.pages >= 32;
+  return !scattered && !striding;
 }
 
 // SSE2, which every processor of the build has. Eight pixels a step: four pair

@@ -603,9 +603,17 @@ Bytes makeRingImage() {
     // nearest, in the middle of the screen.
     const double a = (-static_cast<double>(k) * 0x800 + 0x7BF0) * 2.0 * kPi / 65536.0;
     // A ring of radius 2.0: the entry's view (23.5 deep, the depth scaled by
-    // -6.75) shows the front letter about 50 pixels wide on 640 x 480 below
-    // the screen's middle and the back ones small behind it.
+    // -6.75) shows the front letter about 50 pixels wide on 640 x 480 and the
+    // ones beside it smaller, further round.
     constexpr double kRadius = 0x20000, kHalf = 0x2800;
+    // The ring floats 0.81 up, over the winner's head. The entry's fighters
+    // are drawn before the letters, and the winner's close-up puts the
+    // fighter's chest at the view's centre (y 291 of 480): the fighter covers
+    // the screen's middle from about y 236 (the highest raised hands) down.
+    // Raised so, the front letter stands at y 139-185, the ring's near side
+    // arcs down to about y 215 at its ends, and the entry's title above ends
+    // at y 80.
+    constexpr int32_t kRise = 0xD000;
     const int32_t cx = static_cast<int32_t>(std::lround(std::sin(a) * kRadius)),
                   cz = static_cast<int32_t>(std::lround(std::cos(a) * kRadius));
     const int32_t hx = static_cast<int32_t>(std::lround(std::cos(a) * kHalf)),
@@ -613,7 +621,7 @@ Bytes makeRingImage() {
     put32(image, at, 4);
     // Corners in the order the sprite takes them (top left, top right, bottom
     // right, bottom left) as the ring shows the model at the front.
-    const int32_t ys[4] = {0x2800, 0x2800, -0x2800, -0x2800};
+    const int32_t ys[4] = {kRise + 0x2800, kRise + 0x2800, kRise - 0x2800, kRise - 0x2800};
     const int32_t sides[4] = {-1, 1, 1, -1};
     for (int v = 0; v < 4; ++v) {
       put32(image, at + 4 + 12 * v, static_cast<uint32_t>(cx + sides[v] * hx));

@@ -204,10 +204,6 @@ void Nv_Bind(int32_t subchannel, uint32_t handle) {
   g_NvChannel->write(uint32_t(subchannel) * kSubchannelBytes + nv::kBindOffset, handle);
 }
 
-void Nv_Write(int32_t subchannel, uint32_t method, uint32_t value) {
-  g_NvChannel->write(uint32_t(subchannel) * kSubchannelBytes + method, value);
-}
-
 bool Nv_Wait(const NvNotifier& notifier, uint32_t polls) {
   const volatile uint8_t* status = &notifier.status;
   for (uint32_t i = 0; i < polls; ++i) {

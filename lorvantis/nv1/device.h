@@ -76,7 +76,10 @@ extern uint16_t* g_NvPort2Result;
 void Nv_Reserve(int32_t subchannel, int32_t bytes);
 // One write each, with no reservation of their own (the caller reserved).
 void Nv_Bind(int32_t subchannel, uint32_t handle);
-void Nv_Write(int32_t subchannel, uint32_t method, uint32_t value);
+// (Inline: the texel bursts make thousands of these a frame.)
+inline void Nv_Write(int32_t subchannel, uint32_t method, uint32_t value) {
+  g_NvChannel->write(static_cast<uint32_t>(subchannel) * plat::nv1::kSubchannelBytes + method, value);
+}
 // Polls a notifier's status while it is 255, at most `polls` times; true when it became 0.
 bool Nv_Wait(const NvNotifier& notifier, uint32_t polls);
 

@@ -83,29 +83,49 @@ int32_t g_Plane1X = 0, g_Plane1Y = 0, g_Plane1ZoomX = 0x10000, g_Plane1ZoomY = 0
 
 bool fits(int32_t page, int32_t pages) { return static_cast<uint32_t>(page) < static_cast<uint32_t>(pages); }
 
-uint16_t planeTexel(int32_t X, int32_t Y, const void* const* data, const void* const* map) {
-  const int32_t page = 4 * ((Y >> 25) & 3) + ((X >> 25) & 3);
-  const int32_t x = X >> 16, y = Y >> 16;
+// 16 texels of a rotation plane from (X, Y) by (dx, dy), each from the page its
+// position names: through the page's cell map when the plane has maps (no texel where
+// the page or the cells are missing), else from the page's 64 x 64 texels.
+void planeTexels(uint16_t* out, int32_t X, int32_t Y, int32_t dx, int32_t dy, const void* const* data,
+                 const void* const* map) {
   if (map[0]) {
-    const auto* m = static_cast<const uint16_t*>(map[page]);
     const auto* d = static_cast<const uint16_t*>(data[0]);
-    if (!m || !d) return 0;
-    const uint32_t e = m[((Y >> 19) & 63) * 64 + ((X >> 19) & 63)];
-    return d[2 * e + 8 * (y & 7) + (x & 7)];
+    for (int k = 0; k < 16; ++k) {
+      const int32_t Xk = X + k * dx, Yk = Y + k * dy;
+      const auto* m = static_cast<const uint16_t*>(map[4 * ((Yk >> 25) & 3) + ((Xk >> 25) & 3)]);
+      if (!m || !d) {
+        out[k] = 0;
+        continue;
+      }
+      const uint32_t e = m[((Yk >> 19) & 63) * 64 + ((Xk >> 19) & 63)];
+      out[k] = d[2 * e + 8 * ((Yk >> 16) & 7) + ((Xk >> 16) & 7)];
+    }
+    return;
   }
-  const auto* b = static_cast<const uint16_t*>(data[page]);
-  return b ? b[(y & 63) * 64 + (x & 63)] : 0;
+  for (int k = 0; k < 16; ++k) {
+    const int32_t Xk = X + k * dx, Yk = Y + k * dy;
+    const auto* b = static_cast<const uint16_t*>(data[4 * ((Yk >> 25) & 3) + ((Xk >> 25) & 3)]);
+    out[k] = b ? b[((Yk >> 16) & 63) * 64 + ((Xk >> 16) & 63)] : 0;
+  }
 }
 
-uint16_t plane1Texel(int32_t X, int32_t Y, const NvPlane1Line& p) {
-  const int32_t x = X >> 16, y = Y >> 16;
+// 16 texels of plane 1 from px by the line's step, on the line's one row: through its
+// cell map, or from its 64 x 64 texels, or 0x8000 where it has none.
+void plane1Texels(uint16_t* out, int32_t px, const NvPlane1Line& p) {
   const auto* d = static_cast<const uint16_t*>(p.data);
+  const int32_t Y = p.y0, y = Y >> 16;
   if (p.map && d) {
-    const uint32_t e = static_cast<const uint16_t*>(p.map)[((Y >> 19) & 63) * 64 + ((X >> 19) & 63)];
-    return d[2 * e + 8 * (y & 7) + (x & 7)];
+    const uint16_t* mapRow = static_cast<const uint16_t*>(p.map) + ((Y >> 19) & 63) * 64;
+    for (int k = 0; k < 16; ++k) {
+      const int32_t X = px + k * p.step;
+      out[k] = d[2 * uint32_t(mapRow[(X >> 19) & 63]) + 8 * (y & 7) + ((X >> 16) & 7)];
+    }
+  } else if (d) {
+    const uint16_t* row = d + (y & 63) * 64;
+    for (int k = 0; k < 16; ++k) out[k] = row[((px + k * p.step) >> 16) & 63];
+  } else {
+    for (int k = 0; k < 16; ++k) out[k] = 0x8000;
   }
-  if (d) return d[(y & 63) * 64 + (x & 63)];
-  return 0x8000;
 }
 
 }  // namespace
@@ -210,9 +230,9 @@ void Rbg_Line(int32_t type, const NvLineState& s, const void* const* data, const
         out[k] = plane1.overTile ? plane1.overTile[(y & 7) * 8 + (x & 7)] : 0;
       }
     } else if (leaves) {
-      for (int k = 0; k < 16; ++k) out[k] = plane1Texel(px + k * plane1.step, plane1.y0, plane1);
+      plane1Texels(out, px, plane1);
     } else {
-      for (int k = 0; k < 16; ++k) out[k] = planeTexel(X + k * s.dx, Y + k * s.dy, data, map);
+      planeTexels(out, X, Y, s.dx, s.dy, data, map);
     }
     X += s.dx16;
     Y += s.dy16;

@@ -13,11 +13,6 @@ void NvBurst::reserve() {
   cursor_ = 0;
 }
 
-void NvBurst::word(uint32_t w) {
-  Nv_Write(sub_, kNvTexelMethod + 4 * static_cast<uint32_t>(cursor_), w);
-  if (++cursor_ == words_) cursor_ = 0;
-}
-
 namespace {
 
 constexpr int32_t pow2Above(int32_t n) {

@@ -14,6 +14,8 @@
 #include <array>
 #include <cstdint>
 
+#include "lorvantis/nv1/device.h"
+#include "lorvantis/nv1/draw.h"
 #include "lorvantis/nv1/draw_types.h"
 
 namespace lorv {
@@ -24,7 +26,10 @@ class NvBurst {
  public:
   explicit NvBurst(int32_t subchannel, int32_t bytes = 32) : sub_(subchannel), words_(bytes / 4) {}
   void reserve();
-  void word(uint32_t w);
+  void word(uint32_t w) {
+    Nv_Write(sub_, kNvTexelMethod + 4 * static_cast<uint32_t>(cursor_), w);
+    if (++cursor_ == words_) cursor_ = 0;
+  }
   void pixels(uint16_t left, uint16_t right) { word(left | (uint32_t(right) << 16)); }
   int32_t subchannel() const { return sub_; }
 

@@ -49,13 +49,22 @@ Colours coloursOf(const uint8_t* palette) {
 // so that two pixels of a row, read as one 16-bit index, take one look-up. It is
 // built again only when the palette's colours differ from those it was built
 // from. One per thread that converts pictures, made when first needed.
+//
+// The table is 512 KB, as large as the cache nearest the core after the first,
+// and spans more pages than the processor keeps translations for at hand. It pays
+// where a picture's pixel pairs repeat (runs of colour, ramps, a few colours):
+// the entries it reads then stay close. On a picture whose pairs nearly all
+// differ (noise) every look-up goes far, and single look-ups in the 1 KB palette
+// are faster; so is a picture too small to pay for building the table.
 struct PairTable {
   std::array<uint64_t, 65536> pairs;
   Colours colours;
   bool built = false;
 
+  bool builtFor(const Colours& lut) const { return built && lut == colours; }
+
   void update(const Colours& lut) {
-    if (built && lut == colours) return;
+    if (builtFor(lut)) return;
     colours = lut;
     built = true;
     for (int second = 0; second < 256; ++second) {
@@ -68,12 +77,86 @@ struct PairTable {
       }
     }
   }
+
+  // What a sample of the picture's pixel pairs says of the entries it reads: runs
+  // of eight neighbouring pairs (16 bytes of a row), at rows spread evenly and
+  // columns by a multiplicative hash, each pair at an even column as the
+  // conversion reads them. The runs are copied out first so that their reads
+  // from memory overlap; the distinct pairs are counted in a small hash set on
+  // the stack, which stays in the nearest cache.
+  struct Sample {
+    int pairs = 0;      // sampled
+    int distinct = 0;   // of them, differing from every other one sampled
+    int steps = 0;      // neighbours of a run whose entries lie in different 4 KB of the table
+    int stepsSeen = 0;  // neighbours of a run
+    int pages = 0;      // 4 KB pieces of the table the sample reads
+  };
+  static constexpr int kRuns = 16, kPairsPerRun = 8;
+  static Sample sample(const Picture& picture) {
+    const int pairsPerRow = picture.width / 2;
+    const int pairsPerRun = std::min(kPairsPerRun, pairsPerRow);
+    const auto starts = uint64_t(pairsPerRow - pairsPerRun + 1);
+    std::array<std::array<uint16_t, kPairsPerRun>, kRuns> runs;
+    for (int run = 0; run < kRuns; ++run) {
+      const uint32_t y = uint32_t(run) * uint32_t(picture.height) / kRuns;
+      const auto x = uint32_t(2 * (((uint32_t(run) * 0x9E3779B1u) >> 16) * starts >> 16));
+      std::memcpy(runs[size_t(run)].data(), picture.pixels + ptrdiff_t(y) * picture.pitch + x, size_t(2 * pairsPerRun));
+    }
+    constexpr uint32_t kEmpty = 0xFFFFFFFF;
+    std::array<uint32_t, 2 * kRuns * kPairsPerRun> set;  // open addressing, at most half full
+    set.fill(kEmpty);
+    std::array<uint32_t, 65536 / 512 / 32> pagesRead{};
+    Sample out;
+    for (const auto& run : runs) {
+      for (int k = 0; k < pairsPerRun; ++k) {
+        const uint16_t index = run[size_t(k)];  // first pixel in the low byte, as the conversion reads it
+        if (k > 0) {
+          out.steps += (index >> 9) != (run[size_t(k - 1)] >> 9);
+          ++out.stepsSeen;
+        }
+        ++out.pairs;
+        pagesRead[index >> 14] |= 1u << ((index >> 9) & 31);
+        for (uint32_t slot = (index * 40503u) >> 7;; ++slot) {
+          uint32_t& entry = set[slot % set.size()];
+          if (entry == index) break;
+          if (entry == kEmpty) {
+            entry = index;
+            ++out.distinct;
+            break;
+          }
+        }
+      }
+    }
+    for (uint32_t word : pagesRead) {
+      for (; word; word &= word - 1) ++out.pages;
+    }
+    return out;
+  }
 };
 
 PairTable& pairTable() {
   thread_local std::unique_ptr<PairTable> table;
   if (!table) table = std::make_unique<PairTable>();
   return *table;
+}
+
+// Whether the pair table is the faster way for this picture (see PairTable).
+// Pictures with fewer pixels than the table has entries take it only while it
+// holds their colours. Larger ones take it unless nearly every sampled pair
+// differs (15 in 16), or nearly every pair lies in other 4 KB of the table than
+// its neighbour (7 in 8) and the small sample alone reads 32 of those pieces or
+// more (half the page translations the processor keeps at hand). Otherwise the
+// pairs a picture reads repeat, or come from few colours, or follow each other
+// closely (ramps with runs), and the table wins or the two ways cost about the
+// same.
+bool pairsPay(const Picture& picture, const Colours& lut) {
+  if (picture.width < 2) return false;
+  PairTable& table = pairTable();
+  if (int64_t(picture.width) * picture.height < 65536) return table.builtFor(lut);
+  const PairTable::Sample s = PairTable::sample(picture);
+  const bool scattered = s.distinct * 16 >= s.pairs * 15;
+  const bool striding = s.steps * 8 >= s.stepsSeen * 7 && s.stepsSeen > 0 && s.pages >= 32;
+  return !scattered && !striding;
 }
 
 // SSE2, which every processor of the build has. Eight pixels a step: four pair
@@ -97,6 +180,33 @@ void convertPairs(const Picture& picture, uint8_t* dstBase, int outPitch, const 
       const __m128i d = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pairs + i[3]));
       _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), _mm_unpacklo_epi64(a, b));
       _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x + 4), _mm_unpacklo_epi64(c, d));
+    }
+    for (; x < w; ++x) dst[x] = lut[src[x]];
+  }
+}
+
+// Four pixels, whose indices are the bytes of `indices` (the first lowest), from
+// the palette.
+inline __m128i fourColours(const Colours& lut, uint32_t indices) {
+  const __m128i a = _mm_cvtsi32_si128(static_cast<int>(lut[indices & 0xFF]));
+  const __m128i b = _mm_cvtsi32_si128(static_cast<int>(lut[(indices >> 8) & 0xFF]));
+  const __m128i c = _mm_cvtsi32_si128(static_cast<int>(lut[(indices >> 16) & 0xFF]));
+  const __m128i d = _mm_cvtsi32_si128(static_cast<int>(lut[indices >> 24]));
+  return _mm_unpacklo_epi64(_mm_unpacklo_epi32(a, b), _mm_unpacklo_epi32(c, d));
+}
+
+// SSE2, a palette look-up per pixel: eight pixels a step, two 16-byte stores.
+void convertSingles(const Picture& picture, uint8_t* dstBase, int outPitch, const Colours& lut) {
+  const int w = picture.width;
+  for (int y = 0; y < picture.height; ++y) {
+    const uint8_t* src = picture.pixels + ptrdiff_t(y) * picture.pitch;
+    auto* dst = reinterpret_cast<uint32_t*>(dstBase + ptrdiff_t(y) * outPitch);
+    int x = 0;
+    for (; x + 8 <= w; x += 8) {
+      uint32_t i[2];
+      std::memcpy(i, src + x, 8);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), fourColours(lut, i[0]));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x + 4), fourColours(lut, i[1]));
     }
     for (; x < w; ++x) dst[x] = lut[src[x]];
   }
@@ -267,10 +377,13 @@ void toXrgb8888(const Picture& picture, void* out, int outPitch) {
   auto* dstBase = static_cast<uint8_t*>(out);
   if (picture.bpp == 8) {
     const Colours lut = coloursOf(picture.palette);
-    if (chosen() == PictureConversion::kAvx512) {
+    const PictureConversion c = chosen();
+    if (c == PictureConversion::kAvx512) {
       convertBytePermute(picture, dstBase, outPitch, lut);
-    } else {
+    } else if (c == PictureConversion::kSse2Pairs || (c == PictureConversion::kSse2 && pairsPay(picture, lut))) {
       convertPairs(picture, dstBase, outPitch, lut);
+    } else {
+      convertSingles(picture, dstBase, outPitch, lut);
     }
   } else if (picture.bpp == 16) {
     if (chosen() == PictureConversion::kAvx512) {

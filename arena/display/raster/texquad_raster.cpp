@@ -113,8 +113,11 @@ struct TexQuad {
   }
 
   bool row(int32_t y, float xbF, float xdF) {
-    if (y >= clipHeight && y >= 0) return false;
-    if (raster::RowVisible(y, clipHeight)) span(y, xbF, xdF);
+    if (raster::RowVisible(y, clipHeight)) {
+      span(y, xbF, xdF);
+    } else if (y >= 0) {
+      return false;  // below the screen
+    }
     B.step();
     D.step();
     return true;
@@ -126,35 +129,37 @@ struct TexQuad {
     // The span runs from column xd to xb; its pixels on the screen are x .. xEnd,
     // `first` pixels after xd (counted modulo 2^32, which is all the coordinates
     // and the parity below need). n1 is its pixel count less one (exact in 32 bits).
-    int32_t x, count;
-    uint32_t first, n1;
-    if (rightwards) {
+    const uint32_t n1 = rightwards ? static_cast<uint32_t>(xb) - static_cast<uint32_t>(xd)
+                                   : static_cast<uint32_t>(xd) - static_cast<uint32_t>(xb);
+    int32_t x = xd, count;
+    uint32_t first = 0;
+    if (static_cast<uint32_t>(xb) < static_cast<uint32_t>(width) &&
+        static_cast<uint32_t>(xd) < static_cast<uint32_t>(width)) {
+      count = static_cast<int32_t>(n1) + 1;  // both ends on the screen
+    } else if (rightwards) {
       if (xd >= width || xb < 0) return;
       x = std::max(xd, 0);
       count = std::min(xb, width - 1) - x + 1;
       first = static_cast<uint32_t>(x) - static_cast<uint32_t>(xd);
-      n1 = static_cast<uint32_t>(xb) - static_cast<uint32_t>(xd);
     } else {
       if (xb >= width || xd < 0) return;
       x = std::min(xd, width - 1);
       count = x - std::max(xb, 0) + 1;
       first = static_cast<uint32_t>(xd) - static_cast<uint32_t>(x);
-      n1 = static_cast<uint32_t>(xd) - static_cast<uint32_t>(xb);
     }
     // The count picks the step's reciprocal; a span of 2^31 - 1 pixels or more
     // (from corners far outside the screen) gets a step of 0.
     const float rn = n1 < kRecipTableSize - 1 ? recips[n1 + 1] : LongRecip(n1);
     const int32_t u0 = RoundF(D.u), v0 = RoundF(D.v);
     const int32_t du = RoundF((B.u - D.u) * rn), dv = RoundF((B.v - D.v) * rn);
-    uint8_t back[2] = {background, background};
+    // The background of the span's pixels k even and odd (bytes 0 and 1), counted
+    // from chain D's end. Dithered: the bytes of the index in all four bytes plus
+    // the row pattern.
+    uint32_t pair = background * 0x0101u;
     if constexpr (V == Variant::BackedDithered) {
-      // The background word: the index in all four bytes plus the row pattern; the
-      // span's pixel k takes its byte k mod 2, counted from chain D's end.
       uint32_t pattern;
       std::memcpy(&pattern, DitherPatterns[ditherLevel][y & 1], 4);
-      const uint32_t word = background * 0x01010101u + pattern;
-      back[0] = static_cast<uint8_t>(word);
-      back[1] = static_cast<uint8_t>(word >> 8);
+      pair = (background * 0x01010101u + pattern) & 0xFFFF;
     }
     // 32-bit coordinates of the first visible pixel; they advance by whole steps,
     // clipped pixels included.
@@ -163,12 +168,18 @@ struct TexQuad {
     uint8_t* const p = surface + rowOffsets[y] + x;
     const uint32_t parity0 = first & 1;
     if (fastSpans && Inside(u, v, du, dv, count - 1)) {
+      // The background of four pixels from the first visible one, in pixel order.
+      if (parity0) pair = (pair >> 8 | pair << 8) & 0xFFFF;
+      const uint32_t backWord = pair * 0x00010001u;
       if (rightwards) {
-        fastPixels<1>(p, count, u, v, du, dv, back, parity0);
+        fastPixels<1>(p, count, u, v, du, dv, backWord);
       } else {
-        fastPixels<-1>(p, count, u, v, du, dv, back, parity0);
+        fastPixels<-1>(p, count, u, v, du, dv, backWord);
       }
-    } else if (swapUV) {
+      return;
+    }
+    const uint8_t back[2] = {static_cast<uint8_t>(pair), static_cast<uint8_t>(pair >> 8)};
+    if (swapUV) {
       pixels<true>(p, rightwards ? 1 : -1, count, u, v, du, dv, back, parity0);
     } else {
       pixels<false>(p, rightwards ? 1 : -1, count, u, v, du, dv, back, parity0);
@@ -213,13 +224,12 @@ struct TexQuad {
     return static_cast<uint32_t>(a) < static_cast<uint32_t>(limit) && static_cast<uint32_t>(b) < static_cast<uint32_t>(limit);
   }
 
-  // The variant's rule for one pixel: t is its texel, i its index in the span's
-  // visible run (for the background byte).
-  static void put(uint8_t* p, uint8_t t, const uint8_t* back, uint32_t i) {
+  // The variant's rule for one pixel: t is its texel, back the background there.
+  static void put(uint8_t* p, uint8_t t, uint8_t back) {
     if constexpr (V == Variant::Keyed) {
       if (t != 0) *p = t;
     } else if constexpr (V == Variant::Backed || V == Variant::BackedDithered) {
-      *p = t != 0 ? t : back[i & 1];
+      *p = t != 0 ? t : back;
     } else {
       *p = t;
     }
@@ -234,10 +244,7 @@ struct TexQuad {
   // half is 0. Offsets stay below 65536 (see fastSpans) and are read as 16-bit
   // halves.
   template <int kStep>
-  void fastPixels(uint8_t* p, int32_t count, uint32_t u, uint32_t v, int32_t du, int32_t dv, const uint8_t* back,
-                  uint32_t parity0) {
-    // The background bytes by pixel parity, counted from the first visible pixel.
-    const uint8_t backs[2] = {back[parity0], back[parity0 ^ 1]};
+  void fastPixels(uint8_t* p, int32_t count, uint32_t u, uint32_t v, int32_t du, int32_t dv, uint32_t backWord) {
     const __m128i us = Lanes(u, static_cast<uint32_t>(du));
     if (dv == 0) {
       // A span along a texel row (every upright quad): only U changes, and V's
@@ -245,12 +252,13 @@ struct TexQuad {
       int32_t row = static_cast<int32_t>(v) >> 16;
       if constexpr (V == Variant::Floor) row &= kFloorTileSize - 1;
       if (count >= 4 && count <= kColumns) {
-        RowSpan<kStep>(p, count, u, du, startOffset + row * vStep, backs);
+        RowSpan<kStep>(p, count, u, du, startOffset + row * vStep, backWord);
       } else {
-        Walk<kStep, false>(p, count, backs, us, _mm_set1_epi32(startOffset + row * vStep), static_cast<uint32_t>(du));
+        Walk<kStep, false>(p, count, backWord, us, _mm_set1_epi32(startOffset + row * vStep),
+                           static_cast<uint32_t>(du));
       }
     } else {
-      Walk<kStep>(p, count, backs, us, _mm_set1_epi32(startOffset), static_cast<uint32_t>(du),
+      Walk<kStep>(p, count, backWord, us, _mm_set1_epi32(startOffset), static_cast<uint32_t>(du),
                   Lanes(v, static_cast<uint32_t>(dv)), static_cast<uint32_t>(dv));
     }
   }
@@ -260,7 +268,7 @@ struct TexQuad {
   // columns' offsets are worked out for the first such span and reused while
   // those stay the same; each row then only looks them up.
   template <int kStep>
-  void RowSpan(uint8_t* p, int32_t count, uint32_t u, int32_t du, int32_t rowStart, const uint8_t* backs) {
+  void RowSpan(uint8_t* p, int32_t count, uint32_t u, int32_t du, int32_t rowStart, uint32_t backWord) {
     if (u != columnsU || du != columnsDu || count != columnsCount || kStep != columnsStep) {
       // U's part of the offsets of pixels 0..count-1 (and of up to three more,
       // never read), four at a time.
@@ -278,7 +286,6 @@ struct TexQuad {
     const uint8_t* const row = origin + rowStart;
     const int32_t* const cols = columns;
     // As in Walk: groups of four, the last one stepping back over the end.
-    uint32_t backWord = backs[0] * 0x00010001u + backs[1] * 0x01000100u;
     if (kStep < 0) backWord = __builtin_bswap32(backWord);
     uint8_t* const dst = kStep > 0 ? p : p - 3;
     const int32_t whole = count & ~3;
@@ -290,7 +297,7 @@ struct TexQuad {
     if constexpr (V == Variant::Keyed) {
       // As in Walk: the last pixels one by one.
       uint8_t* q = p + whole * kStep;
-      for (int32_t i = whole; i < count; ++i, q += kStep) put(q, row[cols[i]], backs, 0);
+      for (int32_t i = whole; i < count; ++i, q += kStep) put(q, row[cols[i]], 0);
       return;
     }
     if (back4 & 1) backWord = backWord >> 8 | backWord << 24;
@@ -310,7 +317,7 @@ struct TexQuad {
   // four pixels, which draws some pixels a second time: every variant's rule
   // gives the same pixel again when applied twice.
   template <int kStep, bool kBoth = true>
-  void Walk(uint8_t* p, int32_t count, const uint8_t* backs, __m128i us, __m128i fixed, uint32_t du,
+  void Walk(uint8_t* p, int32_t count, uint32_t backWord, __m128i us, __m128i fixed, uint32_t du,
             __m128i vs = _mm_setzero_si128(), uint32_t dv = 0) const {
     const uint8_t* const tex = origin;
     const __m128i mulU = uMul;
@@ -322,12 +329,13 @@ struct TexQuad {
     if (count < 4) {
       alignas(16) int32_t offs[4];
       _mm_store_si128(reinterpret_cast<__m128i*>(offs), offsets());
-      for (int32_t j = 0; j < count; ++j, p += kStep) put(p, tex[offs[j]], backs, static_cast<uint32_t>(j));
+      for (int32_t j = 0; j < count; ++j, p += kStep) {
+        put(p, tex[offs[j]], static_cast<uint8_t>(backWord >> (j & 1) * 8));
+      }
       return;
     }
     // A group that starts at an even pixel: pixel j of it takes background byte
     // j & 1 (in pixel order).
-    uint32_t backWord = backs[0] * 0x00010001u + backs[1] * 0x01000100u;
     if (kStep < 0) backWord = __builtin_bswap32(backWord);
     const __m128i dU = _mm_set1_epi32(static_cast<int>(4 * du)), dV = _mm_set1_epi32(static_cast<int>(4 * dv));
     // Leftwards, a group's four pixels end at its first pixel: its word is stored
@@ -349,7 +357,7 @@ struct TexQuad {
       alignas(16) int32_t offs[4];
       _mm_store_si128(reinterpret_cast<__m128i*>(offs), offsets());
       uint8_t* q = kStep > 0 ? dst : dst + 3;
-      for (uint32_t j = 0; j < 4 - back4; ++j, q += kStep) put(q, tex[offs[j]], backs, j);
+      for (uint32_t j = 0; j < 4 - back4; ++j, q += kStep) put(q, tex[offs[j]], 0);
       return;
     }
     us = _mm_sub_epi32(us, _mm_set1_epi32(static_cast<int>(back4 * du)));
@@ -430,7 +438,7 @@ struct TexQuad {
       // before the first or after the last); such reads take the nearest texel of
       // the texture instead of the memory next to it.
       if (static_cast<uint32_t>(off) >= static_cast<uint32_t>(size)) off = off < 0 ? 0 : size - 1;
-      put(p, tex[off], back, static_cast<uint32_t>(i) ^ parity0);
+      put(p, tex[off], back[(static_cast<uint32_t>(i) ^ parity0) & 1]);
     }
   }
 };

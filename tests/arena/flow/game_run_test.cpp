@@ -187,18 +187,18 @@ TEST(GameRun, AOnePlayerGameIsWonThroughEveryStageToTheRankingAndTheEnding) {
   auto firstCapturedFrom = [](int flip) { return (flip - kCaptureFirst + kCaptureStep - 1) / kCaptureStep * kCaptureStep + kCaptureFirst; };
 
   // While a name is typed (the entry's clock shows at the top right), the
-  // ring's near letters stand in a row across the screen's middle (left of the
-  // fighter, who stands in front of the ring), and none of its far letters,
-  // which would show mirrored in a band above that row, is drawn.
+  // ring's near letters stand in an arc over the winner's head, and none of its
+  // far letters, which would show mirrored in a band below that arc (over the
+  // head too), is drawn.
   int typing = 0;
   for (int n = firstCapturedFrom(rings[0]); n < savedAt; n += kCaptureStep) {
     const Picture p = capture(n);
     if (p.commonColour(560, 24, 624, 56) == 0) continue;  // no clock: not typing
     ++typing;
-    const uint32_t letters = p.commonColour(140, 276, 240, 300);
+    const uint32_t letters = p.commonColour(140, 150, 240, 200);
     ASSERT_NE(letters, 0u) << "flip " << n << ": no near letters";
-    EXPECT_GT(p.count(letters, 140, 276, 240, 300), 100) << "flip " << n;
-    EXPECT_EQ(p.count(letters, 0, 236, 640, 267), 0) << "flip " << n << ": far letters shown";
+    EXPECT_GT(p.count(letters, 140, 150, 240, 200), 100) << "flip " << n;
+    EXPECT_EQ(p.count(letters, 230, 200, 410, 232), 0) << "flip " << n << ": far letters shown";
   }
   EXPECT_GT(typing, 20);
 

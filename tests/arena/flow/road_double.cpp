@@ -10,6 +10,10 @@
 //     attract does), then the title waits for Start on either pad, which starts
 //     an arcade game for that pad (main mode 10);
 //   main modes 14/15 (name entry): the entry is done at once (main mode 13).
+// With ROAD_WINS set in the environment the name entry runs as built instead,
+// and player 1 takes every round on time: as soon as a round's fight starts
+// its clock is run down and player 2's life set to 1, so a whole arcade game
+// reaches the entry in a few thousand frames whichever fighter player 1 picked.
 // In the platform log:
 //   road-mode pass=P mode=M sub=S  every change of main mode or sub-state
 //   road-judge play=K stage=S stageid=I round=R outcome=O kind=K w1=A w2=B winner=W over=0|1
@@ -17,6 +21,7 @@
 //   road-stage p1=R1 p2=R2 play=K  the select results and the play kind at a stage's set-up
 //   road pass=P                  at the end
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <string>
 
@@ -24,6 +29,7 @@
 #include "arena/data/fdata.h"
 #include "arena/flow/flow_words.h"
 #include "arena/flow/options.h"
+#include "arena/fighters/record.h"
 #include "arena/flow/startup.h"
 #include "arena/machine/mainloop.h"
 #include "arena/machine/memory.h"
@@ -83,7 +89,16 @@ void nameEntryStandIn() {
   MAIN_MODE = 13;
 }
 
-bool standsIn(uint32_t mode) { return (mode >= 1 && mode <= 5) || mode == 14 || mode == 15; }
+const bool g_wins = std::getenv("ROAD_WINS") != nullptr;
+
+bool standsIn(uint32_t mode) { return (mode >= 1 && mode <= 5) || (!g_wins && (mode == 14 || mode == 15)); }
+
+// Player 1 far ahead when the round's clock runs out, two seconds on.
+void player1TakesTheRound() {
+  if (!g_wins || MAIN_MODE != 11 || SUB_MODE != 7) return;
+  SetLife(FighterOf(1), 1);
+  if (g_RoundTimer > 60) g_RoundTimer = 60;  // time for the life bar to follow
+}
 
 template <int M>
 void mode() {
@@ -106,6 +121,7 @@ void mode() {
     }
     return;
   }
+  player1TakesTheRound();
   MainModeTable[M]();
   if (before == 11 && subBefore <= 8 && MAIN_MODE == 11 && SUB_MODE == 9) {
     plat::logf("road-judge", "play=%d stage=%d stageid=%d round=%d outcome=%d kind=%d w1=%d w2=%d winner=%d over=%d",

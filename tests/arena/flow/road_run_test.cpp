@@ -409,6 +409,105 @@ TEST_F(Road, TheSelectScreenAndTheFightAsShown) {
   }
 }
 
+// A whole arcade game that player 1 wins round by round on time (the double's
+// ROAD_WINS), for each fighter of the select, to the name entry as built. The
+// ring's front letter blinks: it is drawn on one flip in four while the ring is
+// at rest, so two flips in a row differ by that letter alone in the screen's
+// middle column, and the winner of the close-up, who stands there, must not be
+// under it.
+TEST_F(Road, TheNameEntrysFrontLetterShowsClearOfEveryWinner) {
+  struct Case {
+    int rights;  // Right presses in the select from the first slot
+    int character;
+  };
+  const Case cases[] = {{0, 0}, {1, 7}, {2, 6}, {3, 3}, {4, 2}, {5, 1}, {6, 5}, {7, 4}};
+  // The typing lasts 1499 flips from about flip 5700-6300 on, whichever
+  // fighter won.
+  constexpr int kFirst = 6600, kFlips = 8;
+  std::string list;
+  for (int i = 0; i < kFlips; ++i) list += (i ? "," : "") + std::to_string(kFirst + i);
+  options_.env["ROAD_WINS"] = "1";
+  for (const Case& c : cases) {
+    SCOPED_TRACE("character " + std::to_string(c.character));
+    std::string script = "f300 key Z\n";
+    int f = 340;
+    for (int i = 0; i < c.rights; ++i, f += 10) script += "f" + std::to_string(f) + " key D\n";
+    script += "f" + std::to_string(f + 20) + " key V\n";
+    RunResult r = play("arena_flow_double", script, kFirst + kFlips + 20, list);
+    ASSERT_FALSE(r.timedOut);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::vector<std::string> select = lines("road-stage");
+    ASSERT_FALSE(select.empty());
+    EXPECT_EQ(fields(select[0])["p1"], c.character);
+    const std::vector<Step> s = steps();
+    const int typing = find(s, 0, 15);
+    ASSERT_GE(typing, 0) << "no name entry";
+    ASSERT_LT(flipAt(15, s[static_cast<size_t>(typing)].sub, 0), kFirst);
+    ASSERT_LT(find(s, static_cast<size_t>(typing), 13), 0) << "the entry ended before the captures";
+
+    // The flip that differs from both its neighbours in the middle column,
+    // above the entry row: the front letter drawn, then blinked off.
+    std::vector<Picture> p;
+    for (int i = 0; i < kFlips; ++i) p.push_back(capture(kFirst + i));
+    ASSERT_EQ(p[0].width, 640);
+    struct Box {
+      int x0 = 640, y0 = 480, x1 = -1, y1 = -1, n = 0;
+    };
+    auto differ = [&](const Picture& a, const Picture& b) {
+      Box box;
+      for (int y = 0; y < 380; ++y) {
+        for (int x = 220; x < 420; ++x) {
+          if (a.at(x, y) == b.at(x, y)) continue;
+          ++box.n;
+          box.x0 = std::min(box.x0, x), box.x1 = std::max(box.x1, x);
+          box.y0 = std::min(box.y0, y), box.y1 = std::max(box.y1, y);
+        }
+      }
+      return box;
+    };
+    int on = -1;
+    Box letter;
+    for (int i = 1; i + 1 < kFlips && on < 0; ++i) {
+      const Box b = differ(p[static_cast<size_t>(i)], p[static_cast<size_t>(i) + 1]);
+      if (b.n > 0 && differ(p[static_cast<size_t>(i) - 1], p[static_cast<size_t>(i)]).n > 0) letter = b, on = i;
+    }
+    ASSERT_GE(on, 0) << "no flip of the blink";
+    const Picture &shown = p[static_cast<size_t>(on)], &blank = p[static_cast<size_t>(on) + 1];
+    ASSERT_GT(letter.n, 300) << "the front letter does not show";
+    EXPECT_NEAR((letter.x0 + letter.x1) / 2, 319, 8);
+    EXPECT_LT(letter.x1 - letter.x0, 60);
+    EXPECT_LT(letter.y1 - letter.y0, 60);
+    // Where the letter blinked off nothing else is drawn, a few pixels round it
+    // too: the backdrop's one colour, no part of the winner.
+    const uint32_t ground = blank.at(letter.x0 - 4, letter.y0 - 4);
+    int covered = 0;
+    for (int y = letter.y0 - 4; y <= letter.y1 + 4; ++y) {
+      for (int x = letter.x0 - 4; x <= letter.x1 + 4; ++x) covered += blank.at(x, y) != ground;
+    }
+    EXPECT_EQ(covered, 0) << "the winner stands under the front letter at (" << letter.x0 << "," << letter.y0 << ")-("
+                          << letter.x1 << "," << letter.y1 << ")";
+    // The ring goes on either side: its next letters, in the front letter's
+    // colour, beside it at about its height.
+    std::map<uint32_t, int> inks;
+    for (int y = letter.y0; y <= letter.y1; ++y) {
+      for (int x = letter.x0; x <= letter.x1; ++x) {
+        if (shown.at(x, y) != blank.at(x, y)) ++inks[shown.at(x, y)];
+      }
+    }
+    const uint32_t ink =
+        std::max_element(inks.begin(), inks.end(), [](auto& a, auto& b) { return a.second < b.second; })->first;
+    auto inked = [&](int x0, int x1) {
+      int n = 0;
+      for (int y = letter.y0 - 10; y <= letter.y1 + 20; ++y) {
+        for (int x = x0; x < x1; ++x) n += shown.at(x, y) == ink;
+      }
+      return n;
+    };
+    EXPECT_GT(inked(letter.x0 - 100, letter.x0 - 8), 150) << "no letters left of the front one";
+    EXPECT_GT(inked(letter.x1 + 8, letter.x1 + 100), 100) << "no letters right of the front one";
+  }
+}
+
 TEST_F(Road, InAWindowTheGameReachesTheFight) {
   XServer xserver("640x480x24", {"xwd"});
   if (!xserver.ready()) GTEST_SKIP() << xserver.why();

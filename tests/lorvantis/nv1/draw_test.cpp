@@ -991,6 +991,105 @@ TEST_F(NvDraw, TheLineDriversWrapFallBackAndAddressCells) {
   (void)none;
 }
 
+// The line driver against a plain one texel at a time form of it: random lines over
+// planes with and without cell maps, pages and texels missing here and there, every
+// plane type and plane 1 in each of its three forms.
+namespace plainline {
+
+uint16_t planeTexel(int32_t X, int32_t Y, const void* const* data, const void* const* map) {
+  const int32_t page = 4 * ((Y >> 25) & 3) + ((X >> 25) & 3), x = X >> 16, y = Y >> 16;
+  if (map[0]) {
+    const auto* m = static_cast<const uint16_t*>(map[page]);
+    const auto* d = static_cast<const uint16_t*>(data[0]);
+    if (!m || !d) return 0;
+    const uint32_t e = m[((Y >> 19) & 63) * 64 + ((X >> 19) & 63)];
+    return d[2 * e + 8 * (y & 7) + (x & 7)];
+  }
+  const auto* b = static_cast<const uint16_t*>(data[page]);
+  return b ? b[(y & 63) * 64 + (x & 63)] : 0;
+}
+
+uint16_t plane1Texel(int32_t X, int32_t Y, const NvPlane1Line& p) {
+  const int32_t x = X >> 16, y = Y >> 16;
+  const auto* d = static_cast<const uint16_t*>(p.data);
+  if (p.map && d) {
+    const uint32_t e = static_cast<const uint16_t*>(p.map)[((Y >> 19) & 63) * 64 + ((X >> 19) & 63)];
+    return d[2 * e + 8 * (y & 7) + (x & 7)];
+  }
+  if (d) return d[(y & 63) * 64 + (x & 63)];
+  return 0x8000;
+}
+
+void line(int32_t type, const NvLineState& s, const void* const* data, const void* const* map,
+          const NvPlane1Line& plane1, uint16_t* out) {
+  const int32_t pages = type == 3 ? 2 : 4;
+  auto fits = [pages](int32_t page) { return uint32_t(page) < uint32_t(pages); };
+  for (int i = 0; i < 128; ++i) {
+    const int g = i / 16, k = i % 16;
+    const int32_t X = s.x + g * s.dx16, Y = s.y + g * s.dy16, px = plane1.x0 + g * plane1.step16;
+    const bool leaves =
+        type != 0 && !(fits(X >> 25) && fits(Y >> 25) && fits((X + s.dx15) >> 25) && fits((Y + s.dy15) >> 25));
+    if (type < 0 || type > 3) {
+      out[i] = 0;
+    } else if (leaves && type == 1) {
+      const int32_t x = (X + k * s.dx) >> 16, y = (Y + k * s.dy) >> 16;
+      out[i] = plane1.overTile ? plane1.overTile[(y & 7) * 8 + (x & 7)] : 0;
+    } else if (leaves) {
+      out[i] = plane1Texel(px + k * plane1.step, plane1.y0, plane1);
+    } else {
+      out[i] = planeTexel(X + k * s.dx, Y + k * s.dy, data, map);
+    }
+  }
+}
+
+}  // namespace plainline
+
+TEST(NvLineDriver, MatchesThePlainFormOnRandomLines) {
+  uint32_t seed = 41;
+  auto next = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return seed;
+  };
+  static uint16_t bitmaps[4][64 * 64], maps[4][64 * 64], cells[65536 * 2 + 64];
+  for (auto& b : bitmaps)
+    for (auto& t : b) t = uint16_t(next() >> 16);
+  for (auto& m : maps)
+    for (auto& e : m) e = uint16_t(next() >> 16);  // any entry: the cells reach 2 x 65535 + 63
+  for (auto& c : cells) c = uint16_t(next() >> 16);
+  static uint16_t tile[64];
+  for (auto& t : tile) t = uint16_t(next() >> 16);
+  for (int round = 0; round < 400; ++round) {
+    const bool mapped = next() % 2;
+    const void* data[16];
+    const void* map[16];
+    for (int i = 0; i < 16; ++i) {
+      const bool missing = next() % 8 == 0;
+      data[i] = mapped ? (i == 0 && next() % 8 ? cells : nullptr) : (missing ? nullptr : bitmaps[i % 4]);
+      map[i] = mapped ? (missing && i != 0 ? nullptr : maps[i % 4]) : nullptr;
+    }
+    const int form = int(next() % 3);  // plane 1: mapped, plain, none
+    NvPlane1Line p1{int32_t(next()),
+                    int32_t(next()),
+                    int32_t(next()) >> 10,
+                    0,
+                    0,
+                    0,
+                    next() % 4 ? tile : nullptr,
+                    form < 2 ? static_cast<const void*>(form == 0 ? cells : bitmaps[1]) : nullptr,
+                    form == 0 ? maps[2] : nullptr};
+    p1.step16 = 16 * p1.step;
+    const int32_t dx = int32_t(next()) >> (8 + next() % 10), dy = int32_t(next()) >> (8 + next() % 10);
+    const NvLineState s{
+        int32_t(next()) >> (next() % 6), int32_t(next()) >> (next() % 6), dx, dy, 15 * dx, 15 * dy, 16 * dx, 16 * dy};
+    const int32_t type = int32_t(next() % 6) - 1;  // -1 and 4 draw nothing
+    uint16_t got[128], want[128];
+    Rbg_Line(type, s, data, map, p1, got);
+    plainline::line(type, s, data, map, p1, want);
+    ASSERT_EQ(std::memcmp(got, want, sizeof got), 0)
+        << "round " << round << " type " << type << " mapped " << mapped << " plane 1 form " << form;
+  }
+}
+
 // --- Map blocks and pictures ------------------------------------------------------------------------
 
 TEST(NvPictures, MapBlocksAndTheSquarePicturesRepeatOverTheirPage) {

@@ -2,7 +2,9 @@
 // processor can run it gives the pixels of a plain per-pixel loop.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "platform/win/backend.h"
@@ -15,7 +17,8 @@ using plat::backend::Picture;
 // The conversions this processor can run (kSse2 always), then the default.
 std::vector<PictureConversion> availableConversions() {
   std::vector<PictureConversion> out;
-  for (PictureConversion c : {PictureConversion::kSse2, PictureConversion::kAvx512, PictureConversion::kBest}) {
+  for (PictureConversion c : {PictureConversion::kSse2, PictureConversion::kSse2Pairs, PictureConversion::kSse2Singles,
+                              PictureConversion::kAvx512, PictureConversion::kBest}) {
     if (plat::backend::pictureConversionAvailable(c)) out.push_back(c);
   }
   return out;
@@ -24,6 +27,10 @@ std::vector<PictureConversion> availableConversions() {
 const char* nameOf(PictureConversion c) {
   switch (c) {
     case PictureConversion::kSse2: return "SSE2";
+    case PictureConversion::kSse2Pairs:
+      return "SSE2 pairs";
+    case PictureConversion::kSse2Singles:
+      return "SSE2 single look-ups";
     case PictureConversion::kAvx512: return "AVX-512";
     case PictureConversion::kBest: return "fastest";
   }
@@ -55,6 +62,7 @@ struct EightBitCase {
       }
     }
   }
+  EightBitCase(int w, int h, std::vector<uint8_t> px, int p) : width(w), height(h), pixels(std::move(px)), pitch(p) {}
   Picture picture(const uint8_t* palette) const {
     Picture p;
     p.pixels = pixels.data();
@@ -141,6 +149,84 @@ TEST_F(ConversionTest, APaletteHeldStillThenReplacedShowsAtOnce) {
     const EightBitCase c(300, 3, 9);
     expectPlainPixels(c, palette.data(), convert(c.picture(palette.data()), 300), 300);
     palette = held;
+  }
+}
+
+// Whole frames of the kinds a game shows, each converted several times with the
+// palette changing between conversions (a fade: every colour new each time) and
+// then held, compared with a plain per-pixel loop. The kinds differ in how often
+// neighbouring pixels repeat, which is what the conversion looks at to pick its
+// way; sizes around the 65536 pixels below which a picture is too small to pay
+// for building the pair table, and rows of odd length on an odd pitch.
+TEST_F(ConversionTest, FramesOfEveryKindThroughAFadeMatchAPlainLoop) {
+  enum Kind { kRuns, kNoise, kFewColourNoise, kStripes, kNoiseBesideRuns };
+  struct Case {
+    const char* name;
+    Kind kind;
+    int width, height, pitch;
+  };
+  const Case cases[] = {
+      {"runs of colour", kRuns, 640, 480, 640},
+      {"noise", kNoise, 640, 480, 640},
+      {"noise of 32 colours", kFewColourNoise, 640, 480, 640},
+      {"diagonal stripes", kStripes, 640, 480, 640},
+      {"noise above, runs below", kNoiseBesideRuns, 640, 480, 640},
+      {"noise, odd rows on an odd pitch", kNoise, 639, 401, 643},
+      {"runs, odd rows on an odd pitch", kRuns, 639, 401, 643},
+      {"noise, one pixel under 65536", kNoise, 257, 255, 257},
+      {"runs, one pixel under 65536", kRuns, 257, 255, 257},
+      {"noise, 65536 pixels", kNoise, 256, 256, 256},
+      {"runs, 65536 pixels", kRuns, 256, 256, 256},
+      {"a single column", kNoise, 1, 70000, 3},
+  };
+  std::vector<std::vector<uint8_t>> palettes;
+  for (int step = 0; step < 4; ++step) {  // a fade from black to full colour
+    std::vector<uint8_t> palette(256 * 4);
+    for (int i = 0; i < 256; ++i) {
+      palette[size_t(4 * i)] = uint8_t(i * step / 3);
+      palette[size_t(4 * i + 1)] = uint8_t((255 - i) * step / 3);
+      palette[size_t(4 * i + 2)] = uint8_t((i * 7 + 3) * step / 3);
+      palette[size_t(4 * i + 3)] = uint8_t(i);  // flags
+    }
+    palettes.push_back(palette);
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<uint8_t> pixels(size_t(c.pitch) * size_t(c.height), 0xCD);
+    uint32_t state = 12345;
+    auto next = [&state] {
+      state = state * 1103515245u + 12345u;
+      return state >> 8;
+    };
+    for (int y = 0; y < c.height; ++y) {
+      uint8_t* row = &pixels[size_t(y) * size_t(c.pitch)];
+      const bool noise =
+          c.kind == kNoise || c.kind == kFewColourNoise || (c.kind == kNoiseBesideRuns && y < c.height / 2);
+      for (int x = 0; x < c.width;) {
+        if (noise) {
+          row[x++] = uint8_t(c.kind == kFewColourNoise ? next() & 31 : next());
+        } else if (c.kind == kStripes) {
+          row[x] = uint8_t(x * 7 + y);
+          ++x;
+        } else {
+          const int run = 1 + int(next() % 40);
+          const auto colour = uint8_t(next());
+          for (int end = std::min(c.width, x + run); x < end; ++x) row[x] = colour;
+        }
+      }
+    }
+    const EightBitCase frame(c.width, c.height, pixels, c.pitch);
+    for (PictureConversion conversion : availableConversions()) {
+      SCOPED_TRACE(nameOf(conversion));
+      ASSERT_TRUE(plat::backend::usePictureConversion(conversion));
+      // Each palette of the fade in turn, then the last one again twice.
+      for (size_t round = 0; round < palettes.size() + 2; ++round) {
+        SCOPED_TRACE(round);
+        const std::vector<uint8_t>& palette = palettes[std::min(round, palettes.size() - 1)];
+        const int outPitchWords = c.width + 2;
+        expectPlainPixels(frame, palette.data(), convert(frame.picture(palette.data()), outPitchWords), outPitchWords);
+      }
+    }
   }
 }
 

@@ -5,13 +5,20 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "content/arena/cd_music.h"
 #include "content/arena/dataset.h"
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
+  // An argument that starts with "-" is an option, never a folder name: "--help"
+  // tells the usage, any other is refused (a folder of that name is "./-name").
+  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+    std::printf("usage: datagen_arena <folder>\n");
+    return 0;
+  }
+  if (argc != 2 || argv[1][0] == 0 || argv[1][0] == '-') {
     std::fprintf(stderr, "usage: datagen_arena <folder>\n");
     return 2;
   }

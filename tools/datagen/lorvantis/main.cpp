@@ -67,7 +67,13 @@ bool writeFile(const std::string& path, const std::string& bytes) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2 || argv[1][0] == 0) {
+  // An argument that starts with "-" is an option, never a folder name: "--help"
+  // tells the usage, any other is refused (a folder of that name is "./-name").
+  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+    std::printf("usage: datagen_lorvantis <folder>\n");
+    return 0;
+  }
+  if (argc != 2 || argv[1][0] == 0 || argv[1][0] == '-') {
     std::fprintf(stderr, "usage: datagen_lorvantis <folder>\n");
     return 2;
   }

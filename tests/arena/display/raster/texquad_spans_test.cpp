@@ -1,8 +1,8 @@
 // Textured quads: the whole-span path (spans that stay inside the texture, drawn
 // several pixels a step, keyed and backed kinds blended a block at a time) must
-// give exactly the pixels of the plain per-pixel path. Each case draws random
-// quads of one shape over a background that is not 0, once by each path, and
-// compares the two surfaces byte for byte.
+// give exactly the pixels of the plain per-pixel path, and both those of a
+// pixel-by-pixel reference kept here. Each case draws random quads over a
+// background that is not 0 and compares the surfaces byte for byte.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -80,6 +80,149 @@ std::vector<ScreenCorner> MakeQuad(Shape shape, Lcg& rng, int cx, int cy, int si
     out.push_back(corner(w * std::cos(a), h * std::sin(a)));
   }
   return out;
+}
+
+// The textured quad's rules pixel by pixel, written for this test alone: corner
+// order, sort and texture orientation, the chains' coordinates part by part, each
+// span's start and step rounded from them, and every texel read clamped into the
+// texture. kind is the index into kKinds.
+void ReferenceQuad(size_t kind, const ScreenCorner* corners, const RasterParams& p) {
+  const bool floor = kind == 4, keyed = kind == 0, opaque = kind == 1, dithered = kind == 3;
+  static constexpr int kOrder[4][4] = {{0, 1, 2, 3}, {1, 0, 3, 2}, {3, 2, 1, 0}, {2, 3, 0, 1}};
+  const int mode = (p.mode & 3) ^ (kind == 2 || kind == 3 ? 2 : 0);
+  ScreenCorner a = corners[kOrder[mode][0]], b = corners[kOrder[mode][1]];
+  ScreenCorner c = corners[kOrder[mode][2]], d = corners[kOrder[mode][3]];
+  const uint8_t o = TextureOrientation[raster::SortQuad(a, b, c, d)];
+  const uint8_t* tex = static_cast<const uint8_t*>(p.texels);
+  int32_t size, start = 0, cstep = 1, rstep, ue, ve;
+  bool swap = false;
+  if (floor) {
+    const bool t = (o & 1) != 0, flipC = t ? (o & 4) != 0 : (o & 2) != 0, flipR = t ? (o & 2) != 0 : (o & 4) != 0;
+    if (t) tex += kFloorCopyOffset;
+    size = 32 * 32;
+    cstep = flipC ? -1 : 1;
+    rstep = flipR ? -32 : 32;
+    start = (flipC ? 31 : 0) + (flipR ? 31 * 32 : 0);
+    ue = ve = 32;
+  } else {
+    const int32_t w = static_cast<int32_t>(RasterWidth(p)), h = static_cast<int32_t>(RasterHeight(p));
+    if (w == 0 || h == 0) return;
+    size = w * h;
+    rstep = w;
+    if (o & 4) {
+      start += (h - 1) * w;
+      rstep = -w;
+    }
+    if (o & 2) {
+      start += w - 1;
+      cstep = -1;
+    }
+    swap = (o & 1) != 0;
+    ue = swap ? h : w;
+    ve = swap ? w : h;
+  }
+  struct Coords {
+    float u, v, du, dv;
+    void set(float u0, float v0, float u1, float v1, int32_t rows) {
+      const float r = raster::Recip16(static_cast<uint32_t>(rows));
+      u = u0 * 65536.0f;
+      v = v0 * 65536.0f;
+      du = (u1 - u0) * r;
+      dv = (v1 - v0) * r;
+    }
+  };
+  struct Visitor {
+    const uint8_t* tex;
+    int32_t size, start, cstep, rstep;
+    bool floor, keyed, opaque, dithered, swap;
+    uint8_t background, level;
+    float U, Vp, vAtB, vMid;
+    int32_t ya, yb, ylo, yhi;
+    bool cBelowD;
+    Coords B, D;
+    void part(int which, int32_t) {
+      if (which == 1) {
+        B.set(0, 0, U, 0, yb - ya);
+        D.set(0, 0, 0, vAtB, yb - ya);
+      } else if (which == 2) {
+        B.set(U, 0, U, cBelowD ? vMid : Vp, ylo - yb);
+        D.set(0, vAtB, 0, cBelowD ? Vp : vMid, ylo - yb);
+      } else if (cBelowD) {
+        B.set(U, vMid, U, Vp, yhi - ylo);
+        D.set(0, Vp, U, Vp, yhi - ylo);
+      } else {
+        B.set(U, Vp, 0, Vp, yhi - ylo);
+        D.set(0, vMid, 0, Vp, yhi - ylo);
+      }
+    }
+    bool row(int32_t y, float xbF, float xdF) {
+      const int32_t clipHeight = raster::ClipHeight(), width = raster::ClipWidth();
+      if (y >= clipHeight && y >= 0) return false;
+      if (y >= 0 && y < clipHeight) {
+        const int32_t xb = raster::RoundF(xbF), xd = raster::RoundF(xdF);
+        const uint32_t n1 = xb >= xd ? uint32_t(xb) - uint32_t(xd) : uint32_t(xd) - uint32_t(xb);
+        const float rn = n1 < 0x7FFFFFFEu ? raster::Recip(n1 + 1) : 0.0f;
+        const uint32_t u0 = uint32_t(raster::RoundF(D.u)), v0 = uint32_t(raster::RoundF(D.v));
+        const uint32_t du = uint32_t(raster::RoundF((B.u - D.u) * rn)), dv = uint32_t(raster::RoundF((B.v - D.v) * rn));
+        uint8_t back[2] = {background, background};
+        if (dithered) {
+          // The index in all four bytes plus the row pattern, as one 32-bit sum.
+          const uint8_t* pattern = DitherPatterns[level][y & 1];
+          const uint32_t word =
+              background * 0x01010101u + (pattern[0] | pattern[1] << 8 | pattern[2] << 16 | uint32_t(pattern[3]) << 24);
+          back[0] = uint8_t(word);
+          back[1] = uint8_t(word >> 8);
+        }
+        for (int32_t x = std::max(std::min(xb, xd), 0); x <= std::min(std::max(xb, xd), width - 1); ++x) {
+          const uint32_t k = xb >= xd ? uint32_t(x) - uint32_t(xd) : uint32_t(xd) - uint32_t(x);
+          const int32_t iu = int32_t(u0 + k * du) >> 16, iv = int32_t(v0 + k * dv) >> 16;
+          int32_t off;
+          if (floor) {
+            off = start + iu * cstep + (iv & 31) * rstep;
+          } else {
+            const int32_t r = (swap ? iu : iv) & 255;
+            off = start + (swap ? iv : iu) * cstep + (r < 128 ? r * rstep : 0);
+          }
+          off = std::clamp(off, 0, size - 1);
+          uint8_t& px = BackBuffer.surface[BackBuffer.rowOffsets[y] + x];
+          const uint8_t t = tex[off];
+          if (t != 0 || opaque || floor) {
+            px = t;
+          } else if (!keyed) {
+            px = back[k & 1];
+          }
+        }
+      }
+      B.u += B.du;
+      B.v += B.dv;
+      D.u += D.du;
+      D.v += D.dv;
+      return true;
+    }
+  };
+  Visitor v{};
+  v.tex = tex;
+  v.size = size;
+  v.start = start;
+  v.cstep = cstep;
+  v.rstep = rstep;
+  v.floor = floor;
+  v.keyed = keyed;
+  v.opaque = opaque;
+  v.dithered = dithered;
+  v.swap = swap;
+  v.background = uint8_t(p.colour);
+  v.level = uint8_t(std::min<uint32_t>((p.colour >> 8) & 255, kDitherLevels - 1));
+  v.U = float(ue) - 0.01f;
+  v.Vp = float(ve) - 0.01f;
+  v.ya = CornerY(a);
+  v.yb = CornerY(b);
+  v.ylo = std::min(CornerY(c), CornerY(d));
+  v.yhi = std::max(CornerY(c), CornerY(d));
+  v.cBelowD = CornerY(c) > CornerY(d);
+  v.vAtB = v.Vp * float(v.yb - v.ya) * raster::Recip(uint32_t(v.ylo - v.ya));
+  v.vMid = v.Vp * float(v.ylo - v.yb) * raster::Recip(uint32_t(v.yhi - v.yb));
+  raster::WalkQuad(a, b, c, d, v);
 }
 
 class TexQuadSpansTest : public RasterFixture {
@@ -179,6 +322,52 @@ TEST_F(TexQuadSpansTest, WholeSpansGiveThePixelsOfThePlainPath) {
         const std::string diff = compare(kind.routine, quad, p, rng.next(50));
         ASSERT_EQ(diff, "") << c.name << ", " << kind.name << ", quad " << n << ", mode " << int(p.mode);
       }
+    }
+  }
+}
+
+// Every kind against the reference above: small quads of any shape and texture,
+// most of them across one or more of the surface's edges.
+TEST_F(TexQuadSpansTest, QuadsMatchThePixelByPixelReference) {
+  std::vector<uint8_t> texels(kFloorCopyOffset + 200 * 160);
+  Lcg rng{0x5EED0042u};
+  const Shape shapes[] = {Shape::Upright, Shape::Rotated, Shape::Sheared, Shape::Any, Shape::Sliver};
+  useSurface(61, 47, 5);
+  for (size_t kind = 0; kind < std::size(kKinds); ++kind) {
+    const bool floor = kind == 4;
+    for (int n = 0; n < 600; ++n) {
+      // Textures of 1-64 texels a side, now and then a big one (no whole spans).
+      const bool big = rng.next(10) == 0;
+      const int w = floor ? 32 : big ? 200 : rng.range(1, 64), h = floor ? 32 : big ? 160 : rng.range(1, 64);
+      for (int i = 0; i < w * h; ++i) {
+        texels[size_t(i)] = rng.next(4) == 0 ? 0 : static_cast<uint8_t>(rng.range(1, 255));
+      }
+      if (floor) {
+        for (int y = 0; y < 32; ++y) {
+          for (int x = 0; x < 32; ++x) texels[kFloorCopyOffset + size_t(x) * 32 + y] = texels[size_t(y) * 32 + x];
+        }
+      }
+      RasterParams p{};
+      p.mode = static_cast<uint8_t>(rng.next(4));
+      p.colour = rng.next(256) | rng.next(6) << 8;
+      p.size = static_cast<uint32_t>(h) << 16 | static_cast<uint32_t>(w);
+      p.texels = texels.data();
+      const int size = rng.range(1, 64);
+      const int cx = rng.range(-size, width() - 1), cy = rng.range(-size, height() - 1);
+      const std::vector<ScreenCorner> quad = MakeQuad(shapes[rng.next(5)], rng, cx, cy, size);
+      const uint32_t seed = rng.next(50);
+      background(seed);
+      kKinds[kind].routine(BackBuffer.surface, BackBuffer.pitch, quad.data(), &p);
+      ASSERT_TRUE(guardsIntact()) << kKinds[kind].name << ", quad " << n;
+      const std::vector<uint8_t> drawn = snapshot();
+      background(seed);
+      ReferenceQuad(kind, quad.data(), p);
+      const std::vector<uint8_t> expected = snapshot();
+      const auto diff = std::mismatch(drawn.begin(), drawn.end(), expected.begin());
+      ASSERT_TRUE(diff.first == drawn.end())
+          << kKinds[kind].name << ", quad " << n << ", mode " << int(p.mode) << ", texture " << w << " x " << h
+          << ": pixel (" << (diff.first - drawn.begin()) % width() << ", " << (diff.first - drawn.begin()) / width()
+          << ") is " << int(*diff.first) << ", the reference " << int(*diff.second);
     }
   }
 }

@@ -1068,9 +1068,10 @@ TEST(NvLineDriver, MatchesThePlainFormOnRandomLines) {
       map[i] = mapped ? (missing && i != 0 ? nullptr : maps[i % 4]) : nullptr;
     }
     const int form = int(next() % 3);  // plane 1: mapped, plain, none
-    NvPlane1Line p1{int32_t(next()),
+    // Positions and steps within what a line can add up to without leaving 32 bits.
+    NvPlane1Line p1{int32_t(next()) >> 2,
                     int32_t(next()),
-                    int32_t(next()) >> 10,
+                    int32_t(next()) >> 12,
                     0,
                     0,
                     0,
@@ -1078,9 +1079,15 @@ TEST(NvLineDriver, MatchesThePlainFormOnRandomLines) {
                     form < 2 ? static_cast<const void*>(form == 0 ? cells : bitmaps[1]) : nullptr,
                     form == 0 ? maps[2] : nullptr};
     p1.step16 = 16 * p1.step;
-    const int32_t dx = int32_t(next()) >> (8 + next() % 10), dy = int32_t(next()) >> (8 + next() % 10);
-    const NvLineState s{
-        int32_t(next()) >> (next() % 6), int32_t(next()) >> (next() % 6), dx, dy, 15 * dx, 15 * dy, 16 * dx, 16 * dy};
+    const int32_t dx = int32_t(next()) >> (9 + next() % 10), dy = int32_t(next()) >> (9 + next() % 10);
+    const NvLineState s{int32_t(next()) >> (2 + next() % 5),
+                        int32_t(next()) >> (2 + next() % 5),
+                        dx,
+                        dy,
+                        15 * dx,
+                        15 * dy,
+                        16 * dx,
+                        16 * dy};
     const int32_t type = int32_t(next() % 6) - 1;  // -1 and 4 draw nothing
     uint16_t got[128], want[128];
     Rbg_Line(type, s, data, map, p1, got);

@@ -165,27 +165,42 @@ bool setUp(int width, int height, Point p0, Point p1, Point p2, Triangle* t) {
   return true;
 }
 
-// Walks the rows with the bounds stepped as Q (Stepper, or its 32-bit form).
-template <typename Q, typename SpanFn>
-void walkRows(const Triangle& t, Q* lower, Q* upper, SpanFn& span) {
+// Walks the rows with the bounds stepped as Q (Stepper, or its 32-bit form); L and U
+// are the numbers of lower and upper bounds, or -1 for the triangle's own counts (the
+// common counts are fixed at compile time so the per-row loops unroll).
+template <int L, int U, typename Q, typename SpanFn>
+void walkRowsOf(const Triangle& t, Q* lower, Q* upper, SpanFn& span) {
   const Rows& r = t.rows;
   using V = decltype(lower[0].q);
+  const int lowers = L >= 0 ? L : t.lowers, uppers = U >= 0 ? U : t.uppers;
   const V width = static_cast<V>(r.maxX - r.minX);
+  const int minX = static_cast<int>(r.minX), minY = static_cast<int>(r.minY);
+  const int endRow = static_cast<int>(t.endRow);
   Span out;
-  for (int64_t y = t.firstRow; y < t.endRow; ++y) {
+  for (int y = static_cast<int>(t.firstRow); y < endRow; ++y) {
     V first = 0, last = width;
-    for (int k = 0; k < t.lowers; ++k) first = std::max(first, lower[k].q);
-    for (int k = 0; k < t.uppers; ++k) last = std::min<V>(last, upper[k].q + 1);
+    for (int k = 0; k < lowers; ++k) first = std::max(first, lower[k].q);
+    for (int k = 0; k < uppers; ++k) last = std::min<V>(last, upper[k].q + 1);
     if (first < last) {
-      out.y = static_cast<int>(y);
-      out.x0 = static_cast<int>(r.minX + first);
-      out.x1 = static_cast<int>(r.minX + last);
-      out.down = y - r.minY;
+      out.y = y;
+      out.x0 = minX + static_cast<int>(first);
+      out.x1 = minX + static_cast<int>(last);
+      out.down = y - minY;
       out.first = first;
       span(out);
     }
-    for (int k = 0; k < t.lowers; ++k) lower[k].next();
-    for (int k = 0; k < t.uppers; ++k) upper[k].next();
+    for (int k = 0; k < lowers; ++k) lower[k].next();
+    for (int k = 0; k < uppers; ++k) upper[k].next();
+  }
+}
+
+template <typename Q, typename SpanFn>
+void walkRows(const Triangle& t, Q* lower, Q* upper, SpanFn& span) {
+  switch (t.lowers * 4 + t.uppers) {
+    case 1 * 4 + 1: return walkRowsOf<1, 1>(t, lower, upper, span);
+    case 1 * 4 + 2: return walkRowsOf<1, 2>(t, lower, upper, span);
+    case 2 * 4 + 1: return walkRowsOf<2, 1>(t, lower, upper, span);
+    default: return walkRowsOf<-1, -1>(t, lower, upper, span);
   }
 }
 

@@ -6,7 +6,6 @@
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
-#include <optional>
 
 namespace plat::nv1::raster {
 
@@ -210,6 +209,18 @@ bool fitsNarrow(const Stepper& s, int64_t rows) {
   return s.d < kLimit && s.dq > -kLimit && s.dq < kLimit && std::abs(s.q) + rows * (std::abs(s.dq) + 1) < kLimit;
 }
 
+using Narrow = Quotient<int32_t, int32_t>;
+// A bound that fitsNarrow, in 32 bits.
+Narrow narrowed(const Stepper& s) {
+  Narrow n;
+  n.q = static_cast<int32_t>(s.q);
+  n.dq = static_cast<int32_t>(s.dq);
+  n.r = static_cast<int32_t>(s.r);
+  n.dr = static_cast<int32_t>(s.dr);
+  n.d = static_cast<int32_t>(s.d);
+  return n;
+}
+
 // Calls `span(const Span&)` for every row of the triangle that covers a pixel.
 template <typename SpanFn>
 void eachSpan(const Triangle& t, SpanFn span) {
@@ -222,16 +233,6 @@ void eachSpan(const Triangle& t, SpanFn span) {
     walkRows(t, lower, upper, span);
     return;
   }
-  using Narrow = Quotient<int32_t, int32_t>;
-  auto narrowed = [](const Stepper& s) {
-    Narrow n;
-    n.q = static_cast<int32_t>(s.q);
-    n.dq = static_cast<int32_t>(s.dq);
-    n.r = static_cast<int32_t>(s.r);
-    n.dr = static_cast<int32_t>(s.dr);
-    n.d = static_cast<int32_t>(s.d);
-    return n;
-  };
   Narrow lower[3], upper[3];
   for (int k = 0; k < t.lowers; ++k) lower[k] = narrowed(t.lower[k]);
   for (int k = 0; k < t.uppers; ++k) upper[k] = narrowed(t.upper[k]);
@@ -302,25 +303,30 @@ inline uint16_t blendFields(uint16_t texel, uint16_t second, int32_t weight) {
   return static_cast<uint16_t>(0x8000 | mixed(0) | mixed(5) | mixed(10));
 }
 
-// blendFields for one weight, by table: a field moved by (difference x weight) /
-// kFullWeight, truncated, for each of the 63 differences of two 5-bit fields. Made
-// once for a quad drawn at one weight, where each pixel would divide three times.
-class FieldBlend {
- public:
-  explicit FieldBlend(int32_t weight) {
-    for (int d = -31; d <= 31; ++d) move_[d + 31] = static_cast<int8_t>((d * weight) / kFullWeight);
+// Eight texels blended toward eight second colours at one weight (0 to below full),
+// as blendFields: per field s + (t - s) x weight / kFullWeight, truncated toward zero.
+// |t - s| x weight is below 2^20: its quotient by 0x7FFF is (x >> 15) or one more,
+// one more when (x mod 2^15) + (x >> 15) reaches 0x7FFF.
+inline __m128i blendEight(__m128i texels, __m128i seconds, __m128i weight) {
+  const __m128i five = _mm_set1_epi16(31);
+  __m128i result = _mm_set1_epi16(static_cast<short>(0x8000));
+  for (int shift = 0; shift <= 10; shift += 5) {
+    const __m128i t = _mm_and_si128(_mm_srli_epi16(texels, shift), five);
+    const __m128i s = _mm_and_si128(_mm_srli_epi16(seconds, shift), five);
+    const __m128i d = _mm_sub_epi16(t, s);
+    const __m128i sign = _mm_srai_epi16(d, 15);
+    const __m128i a = _mm_sub_epi16(_mm_xor_si128(d, sign), sign);
+    const __m128i lo = _mm_mullo_epi16(a, weight), hi = _mm_mulhi_epu16(a, weight);
+    const __m128i q0 = _mm_or_si128(_mm_slli_epi16(hi, 1), _mm_srli_epi16(lo, 15));
+    const __m128i rem = _mm_add_epi16(_mm_and_si128(lo, _mm_set1_epi16(0x7FFF)), q0);
+    // rem - 0x7FFF lies in [-0x7FFF, 31]: negative (all ones) keeps q0.
+    const __m128i below = _mm_srai_epi16(_mm_sub_epi16(rem, _mm_set1_epi16(0x7FFF)), 15);
+    const __m128i q = _mm_add_epi16(_mm_add_epi16(q0, _mm_set1_epi16(1)), below);
+    const __m128i moved = _mm_add_epi16(s, _mm_sub_epi16(_mm_xor_si128(q, sign), sign));
+    result = _mm_or_si128(result, _mm_slli_epi16(moved, shift));
   }
-  uint16_t operator()(uint16_t texel, uint16_t second) const {
-    auto mixed = [&](int shift) {
-      const int s = field(second, shift), t = field(texel, shift);
-      return (s + move_[t - s + 31]) << shift;
-    };
-    return static_cast<uint16_t>(0x8000 | mixed(0) | mixed(5) | mixed(10));
-  }
-
- private:
-  int8_t move_[63];
-};
+  return result;
+}
 
 // `count` pixels from `out` set to one colour: eight at a time, the last eight
 // ending on the run's end (stores may overlap; a shorter run the same way with four-
@@ -504,14 +510,19 @@ bool drawUprightQuad(Surface& s, const Point c[4], const Texture& texture, Blend
   const int64_t alongX = uAlongX ? w : h, alongY = uAlongX ? h : w;
   const int32_t columnScale = uAlongX ? 1 : texture.width, rowScale = uAlongX ? texture.width : 1;
   int32_t columns[kMaxUprightColumns];
+  const int n = static_cast<int>(x1 - x0);
   Stepper cx = axisStepper(fromX, toX, alongX, x0);
-  for (int64_t x = x0; x < x1; ++x, cx.next()) {
-    columns[x - x0] = static_cast<int32_t>(std::clamp<int64_t>(cx.q, 0, alongX - 1)) * columnScale;
+  if (fitsNarrow(cx, n)) {
+    Narrow column = narrowed(cx);
+    const int32_t lastColumn = static_cast<int32_t>(alongX - 1);
+    for (int i = 0; i < n; ++i, column.next()) columns[i] = std::clamp<int32_t>(column.q, 0, lastColumn) * columnScale;
+  } else {
+    for (int i = 0; i < n; ++i, cx.next()) {
+      columns[i] = static_cast<int32_t>(std::clamp<int64_t>(cx.q, 0, alongX - 1)) * columnScale;
+    }
   }
   Stepper cy = axisStepper(fromY, toY, alongY, y0);
-  const int n = static_cast<int>(x1 - x0);
-  std::optional<FieldBlend> blended;
-  if (kind != Blend::kNone) blended.emplace(weight);
+  const __m128i weights = _mm_set1_epi16(static_cast<short>(weight));
   for (int64_t y = y0; y < y1; ++y, cy.next()) {
     const uint16_t* row = texture.texels + std::clamp<int64_t>(cy.q, 0, alongY - 1) * rowScale;
     uint16_t* out = &s.at(static_cast<int>(x0), static_cast<int>(y));
@@ -519,12 +530,30 @@ bool drawUprightQuad(Surface& s, const Point c[4], const Texture& texture, Blend
       texelRun(out, n, row, columns);
       continue;
     }
-    for (int i = 0; i < n; ++i) {
-      const uint16_t texel = row[columns[i]];
-      if (texel == 0) continue;
-      const uint16_t second =
-          kind == Blend::kPattern ? patternAt(blend, static_cast<int>(x0) + i, static_cast<int>(y)) : out[i];
-      out[i] = kind == Blend::kPattern && !(second & 0x8000) ? texel : (*blended)(texel, second);
+    // Eight pixels at a time; a last few through a buffer (a blend toward the surface
+    // may not be laid twice). The pattern's colours for a row repeat every eight pixels.
+    alignas(16) uint16_t pattern[16];
+    if (kind == Blend::kPattern) {
+      for (int j = 0; j < 16; ++j) pattern[j] = patternAt(blend, static_cast<int>(x0) + j, static_cast<int>(y));
+    }
+    for (int i = 0; i < n; i += 8) {
+      const int count = std::min(8, n - i);
+      alignas(16) uint16_t texels[8] = {}, under[8] = {};
+      for (int j = 0; j < count; ++j) texels[j] = row[columns[i + j]];
+      const __m128i t = _mm_load_si128(reinterpret_cast<const __m128i*>(texels));
+      uint16_t* const at = count == 8 ? out + i : under;
+      if (count < 8) std::copy(out + i, out + i + count, under);
+      const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+      const __m128i second =
+          kind == Blend::kPattern ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(pattern + (i & 7))) : old;
+      __m128i mixed = blendEight(t, second, weights);
+      if (kind == Blend::kPattern) {  // a pattern colour without bit 15: the texel as it is
+        const __m128i plain = _mm_cmpeq_epi16(_mm_srai_epi16(second, 15), _mm_setzero_si128());
+        mixed = _mm_or_si128(_mm_and_si128(plain, t), _mm_andnot_si128(plain, mixed));
+      }
+      const __m128i keep = _mm_cmpeq_epi16(t, _mm_setzero_si128());
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(at), _mm_or_si128(_mm_and_si128(keep, old), _mm_andnot_si128(keep, mixed)));
+      if (count < 8) std::copy(under, under + count, out + i);
     }
   }
   return true;

@@ -234,6 +234,34 @@ TEST(NvRasterBlend, EachFieldMovesTowardTheSecondColour) {
   for (const Case& c : cases) EXPECT_EQ(blendColour(c.texel, c.second, c.weight), c.expect) << std::hex << c.texel;
 }
 
+// A quad at one weight blends every pair of 5-bit fields as blendColour does, at every
+// weight: the quotient by 0x7FFF is truncated toward zero, in both directions, also
+// where the product falls just short of a multiple of 0x7FFF. 32 x 32 texels laid one
+// to a pixel over a surface of as many second colours: each field pair once.
+TEST(NvRasterBlend, AQuadAtOneWeightBlendsEveryFieldPairAsTheRule) {
+  constexpr int kSide = 32;
+  std::vector<uint16_t> texels(kSide * kSide), seconds(kSide * kSide);
+  for (int y = 0; y < kSide; ++y) {
+    for (int x = 0; x < kSide; ++x) {
+      texels[y * kSide + x] = static_cast<uint16_t>(0x8000 | (x << 10) | (y << 5) | (x ^ y));
+      seconds[y * kSide + x] = static_cast<uint16_t>((y << 10) | (x << 5) | (31 - x));
+    }
+  }
+  const Texture t{texels.data(), kSide, kSide};
+  const Point corners[4] = {{0, 0}, {0, kSide}, {kSide, 0}, {kSide, kSide}};
+  Blend toSurface;
+  toSurface.kind = Blend::kDestination;
+  for (int32_t weight = 0; weight < kFullWeight; ++weight) {
+    std::vector<uint16_t> pixels = seconds;
+    Surface s{pixels.data(), kSide, kSide};
+    const int16_t w[4] = {int16_t(weight), int16_t(weight), int16_t(weight), int16_t(weight)};
+    drawTexturedQuad(s, corners, t, w, toSurface);
+    for (size_t i = 0; i < pixels.size(); ++i) {
+      ASSERT_EQ(pixels[i], blendColour(texels[i], seconds[i], weight)) << "weight " << weight << " pixel " << i;
+    }
+  }
+}
+
 // --- The rules pixel by pixel ---------------------------------------------------------
 // Every pixel centre of the surface tested against the triangle's three edges in doubled
 // coordinates (vertices even, centres odd), the texel and weight of a covered pixel

@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 namespace plat::nv1::raster {
 
@@ -196,10 +197,14 @@ void walkRowsOf(const Triangle& t, Q* lower, Q* upper, SpanFn& span) {
 template <typename Q, typename SpanFn>
 void walkRows(const Triangle& t, Q* lower, Q* upper, SpanFn& span) {
   switch (t.lowers * 4 + t.uppers) {
-    case 1 * 4 + 1: return walkRowsOf<1, 1>(t, lower, upper, span);
-    case 1 * 4 + 2: return walkRowsOf<1, 2>(t, lower, upper, span);
-    case 2 * 4 + 1: return walkRowsOf<2, 1>(t, lower, upper, span);
-    default: return walkRowsOf<-1, -1>(t, lower, upper, span);
+    case 1 * 4 + 1:
+      return walkRowsOf<1, 1>(t, lower, upper, span);
+    case 1 * 4 + 2:
+      return walkRowsOf<1, 2>(t, lower, upper, span);
+    case 2 * 4 + 1:
+      return walkRowsOf<2, 1>(t, lower, upper, span);
+    default:
+      return walkRowsOf<-1, -1>(t, lower, upper, span);
   }
 }
 
@@ -349,28 +354,37 @@ void fillRun(uint16_t* out, int count, uint16_t colour) {
 
 // Texels laid over `count` pixels from `out`, texel i read at row[columns[i]]; a
 // texel 0 leaves its pixel alone. Eight at a time, the last eight ending on the run's
-// end (laying the same texels twice changes nothing).
-void texelRun(uint16_t* out, int count, const uint16_t* row, const int32_t* columns) {
+// end (laying the same texels twice changes nothing). True when no texel was 0: the
+// pixels are then the texels alone, whatever was there before.
+bool texelRun(uint16_t* out, int count, const uint16_t* row, const int32_t* columns) {
+  __m128i zeros = _mm_setzero_si128();
   auto eight = [&](int i) {
     const __m128i t = _mm_setr_epi16(static_cast<short>(row[columns[i]]), static_cast<short>(row[columns[i + 1]]),
                                      static_cast<short>(row[columns[i + 2]]), static_cast<short>(row[columns[i + 3]]),
                                      static_cast<short>(row[columns[i + 4]]), static_cast<short>(row[columns[i + 5]]),
                                      static_cast<short>(row[columns[i + 6]]), static_cast<short>(row[columns[i + 7]]));
     const __m128i keep = _mm_cmpeq_epi16(t, _mm_setzero_si128());
+    zeros = _mm_or_si128(zeros, keep);
     __m128i* const at = reinterpret_cast<__m128i*>(out + i);
     const __m128i old = _mm_loadu_si128(at);
     _mm_storeu_si128(at, _mm_or_si128(_mm_and_si128(keep, old), _mm_andnot_si128(keep, t)));
   };
   if (count < 8) {
+    bool solid = true;
     for (int i = 0; i < count; ++i) {
       const uint16_t texel = row[columns[i]];
-      if (texel != 0) out[i] = texel;
+      if (texel != 0) {
+        out[i] = texel;
+      } else {
+        solid = false;
+      }
     }
-    return;
+    return solid;
   }
   int i = 0;
   for (; i + 8 < count; i += 8) eight(i);
   eight(count - 8);
+  return _mm_movemask_epi8(zeros) == 0;
 }
 
 }  // namespace
@@ -523,11 +537,18 @@ bool drawUprightQuad(Surface& s, const Point c[4], const Texture& texture, Blend
   }
   Stepper cy = axisStepper(fromY, toY, alongY, y0);
   const __m128i weights = _mm_set1_epi16(static_cast<short>(weight));
+  const uint16_t* solidRow = nullptr;  // the texel row of the row above, if it had no texel 0
   for (int64_t y = y0; y < y1; ++y, cy.next()) {
     const uint16_t* row = texture.texels + std::clamp<int64_t>(cy.q, 0, alongY - 1) * rowScale;
     uint16_t* out = &s.at(static_cast<int>(x0), static_cast<int>(y));
     if (kind == Blend::kNone) {
-      texelRun(out, n, row, columns);
+      // A row of the same texels as the row above, which had no transparent texel,
+      // is that row again.
+      if (row == solidRow) {
+        std::memcpy(out, out - s.width, sizeof(uint16_t) * size_t(n));
+      } else {
+        solidRow = texelRun(out, n, row, columns) ? row : nullptr;
+      }
       continue;
     }
     // Eight pixels at a time; a last few through a buffer (a blend toward the surface
@@ -552,7 +573,8 @@ bool drawUprightQuad(Surface& s, const Point c[4], const Texture& texture, Blend
         mixed = _mm_or_si128(_mm_and_si128(plain, t), _mm_andnot_si128(plain, mixed));
       }
       const __m128i keep = _mm_cmpeq_epi16(t, _mm_setzero_si128());
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(at), _mm_or_si128(_mm_and_si128(keep, old), _mm_andnot_si128(keep, mixed)));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(at),
+                       _mm_or_si128(_mm_and_si128(keep, old), _mm_andnot_si128(keep, mixed)));
       if (count < 8) std::copy(under, under + count, out + i);
     }
   }

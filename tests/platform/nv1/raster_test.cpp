@@ -381,6 +381,34 @@ TEST(NvRasterRules, TrianglesAndQuadsMatchTheRulesPixelByPixel) {
   }
 }
 
+// A quad taller than its texture reads each texel row over several pixel rows: a row
+// whose texels are all opaque covers what was there, one with a transparent texel lets
+// the pixels under it through, row by row. Both axes, and the texel rows in both
+// directions.
+TEST(NvRasterRules, MagnifiedRowsMatchTheRulesWithTransparentTexels) {
+  constexpr int kW = 40, kH = 30;
+  // 4 x 4 texels: row 1 has a transparent texel, row 3 is all transparent.
+  const uint16_t texels[16] = {0x8001, 0x8002, 0x8003, 0x8004, 0x8005, 0, 0x8007, 0x8008,
+                               0x8009, 0x800A, 0x800B, 0x800C, 0,      0, 0,      0};
+  const Texture t{texels, 4, 4};
+  const Point cases[][4] = {
+      {{2, 1}, {2, 29}, {38, 1}, {38, 29}},      // u along x, v down
+      {{2, 29}, {2, 1}, {38, 29}, {38, 1}},      // u along x, v up
+      {{1, 2}, {29, 2}, {1, 37}, {29, 37}},      // u along y
+      {{-5, -9}, {-5, 60}, {70, -9}, {70, 60}},  // clipped on every side
+  };
+  const int16_t full[4] = {kFullWeight, kFullWeight, kFullWeight, kFullWeight};
+  for (const auto& c : cases) {
+    std::vector<uint16_t> under(kW * kH);
+    for (size_t i = 0; i < under.size(); ++i) under[i] = static_cast<uint16_t>(0x4000 + i);
+    std::vector<uint16_t> ours = under, rules = under;
+    Surface a{ours.data(), kW, kH}, b{rules.data(), kW, kH};
+    drawTexturedQuad(a, c, t, full, Blend{});
+    referenceQuad(b, c, t, full, Blend{});
+    EXPECT_EQ(ours, rules) << "corners (" << c[0].x << "," << c[0].y << ") (" << c[3].x << "," << c[3].y << ")";
+  }
+}
+
 // Edges whose crossings of the rows lie far outside the surface: a nearly level edge
 // between corners far past the 16-bit range (the routines take 32-bit positions)
 // crosses the rows of the surface more than 2^31 pixels away.

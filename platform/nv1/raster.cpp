@@ -14,19 +14,23 @@ namespace {
 
 // Triangle set-up in doubled coordinates: vertices at even positions, pixel centres at
 // odd ones, so every edge test is exact integer arithmetic.
+// In T: int64_t, or int32_t for a triangle whose values all keep well within 32 bits.
+template <typename T>
 struct Vertex {
-  int64_t x, y;
+  T x, y;
 };
 
-int64_t edge(const Vertex& a, const Vertex& b, int64_t px, int64_t py) {
+template <typename T>
+T edge(const Vertex<T>& a, const Vertex<T>& b, T px, T py) {
   return (b.x - a.x) * (py - a.y) - (b.y - a.y) * (px - a.x);
 }
 
 // Top-left rule for a triangle of positive area: a pixel centre exactly on an edge
 // belongs to the triangle only when that edge is a top edge (horizontal, inside below)
 // or a left edge (running up).
-bool topLeft(const Vertex& a, const Vertex& b) {
-  int64_t dx = b.x - a.x, dy = b.y - a.y;
+template <typename T>
+bool topLeft(const Vertex<T>& a, const Vertex<T>& b) {
+  const T dx = b.x - a.x, dy = b.y - a.y;
   return dy < 0 || (dy == 0 && dx > 0);
 }
 
@@ -41,6 +45,11 @@ int64_t floorDiv(int64_t n, int64_t d) {
   int64_t q = n / d;
   if ((n % d != 0) && ((n < 0) != (d < 0))) --q;
   return q;
+}
+
+int32_t floorDiv(int32_t n, int32_t d) {
+  const int32_t q = n / d;
+  return q - ((n % d != 0) && ((n < 0) != (d < 0)) ? 1 : 0);
 }
 
 // floor(n / d) for d > 0, carried along while n grows by a fixed dn a step: the
@@ -61,12 +70,14 @@ struct Quotient {
 
 struct Stepper : Quotient<int64_t, int64_t> {
   Stepper() = default;
-  Stepper(int64_t n, int64_t dn, int64_t den) {
+  template <typename T>
+  Stepper(T n, T dn, T den) {
     d = den;
-    q = floorDiv(n, d);
-    r = n - q * d;
-    dq = floorDiv(dn, d);
-    dr = dn - dq * d;
+    const T q0 = floorDiv(n, den), dq0 = floorDiv(dn, den);
+    q = q0;
+    r = n - q0 * den;
+    dq = dq0;
+    dr = dn - dq0 * den;
   }
 };
 
@@ -105,20 +116,19 @@ struct Triangle {
 };
 // Sets up a triangle; false for one that covers no pixel of the surface. Centres are
 // inside with the top-left rule on the edges.
-bool setUp(int width, int height, Point p0, Point p1, Point p2, Triangle* t) {
-  Vertex v[3] = {{2 * int64_t(p0.x), 2 * int64_t(p0.y)},
-                 {2 * int64_t(p1.x), 2 * int64_t(p1.y)},
-                 {2 * int64_t(p2.x), 2 * int64_t(p2.y)}};
+template <typename T>
+bool setUpIn(int width, int height, Point p0, Point p1, Point p2, Triangle* t) {
+  const Vertex<T> v[3] = {{2 * T(p0.x), 2 * T(p0.y)}, {2 * T(p1.x), 2 * T(p1.y)}, {2 * T(p2.x), 2 * T(p2.y)}};
   int order[3] = {0, 1, 2};
-  int64_t area = edge(v[0], v[1], v[2].x, v[2].y);
+  T area = edge(v[0], v[1], v[2].x, v[2].y);
   if (area == 0) return false;
   if (area < 0) {
     std::swap(order[1], order[2]);
     area = -area;
   }
-  const Vertex& a = v[order[0]];
-  const Vertex& b = v[order[1]];
-  const Vertex& c = v[order[2]];
+  const Vertex<T>& a = v[order[0]];
+  const Vertex<T>& b = v[order[1]];
+  const Vertex<T>& c = v[order[2]];
   Rows& r = t->rows;
   r.minX = std::max<int64_t>(std::min({p0.x, p1.x, p2.x}), 0);
   r.minY = std::max<int64_t>(std::min({p0.y, p1.y, p2.y}), 0);
@@ -128,27 +138,32 @@ bool setUp(int width, int height, Point p0, Point p1, Point p2, Triangle* t) {
   r.area = area;
   // Edge opposite a is (b, c), opposite b is (c, a), opposite c is (a, b); the least
   // value inside is 0 on a top or left edge, else 1. Kept in the caller's order.
-  const Vertex* from[3] = {&b, &c, &a};
-  const Vertex* to[3] = {&c, &a, &b};
-  const int64_t px = 2 * r.minX + 1, py = 2 * r.minY + 1;
-  int64_t least[3];
+  const Vertex<T>* from[3] = {&b, &c, &a};
+  const Vertex<T>* to[3] = {&c, &a, &b};
+  const T px = 2 * T(r.minX) + 1, py = 2 * T(r.minY) + 1;
+  T e0[3], sx0[3], sy0[3], least[3];
   for (int k = 0; k < 3; ++k) {
     const int i = order[k];
-    r.e[i] = edge(*from[k], *to[k], px, py);
+    e0[i] = edge(*from[k], *to[k], px, py);
     // Steps for one pixel right (x + 2 doubled) and one down.
-    r.stepX[i] = -(to[k]->y - from[k]->y) * 2;
-    r.stepY[i] = (to[k]->x - from[k]->x) * 2;
+    sx0[i] = -(to[k]->y - from[k]->y) * 2;
+    sy0[i] = (to[k]->x - from[k]->x) * 2;
     least[i] = topLeft(*from[k], *to[k]) ? 0 : 1;
+  }
+  for (int k = 0; k < 3; ++k) {
+    r.e[k] = e0[k];
+    r.stepX[k] = sx0[k];
+    r.stepY[k] = sy0[k];
   }
   // An edge that does not change along a row (a horizontal one) covers whole rows:
   // j rows down its value e + stepY j is at least `least` from one row on or up to one.
   t->firstRow = r.minY;
   t->endRow = r.maxY;
   for (int k = 0; k < 3; ++k) {
-    if (r.stepX[k] != 0) continue;
-    const int64_t e = r.e[k], sy = r.stepY[k];
-    if (sy > 0) t->firstRow = std::max(t->firstRow, r.minY + std::max<int64_t>(0, -floorDiv(e - least[k], sy)));
-    if (sy < 0) t->endRow = std::min(t->endRow, r.minY + floorDiv(e - least[k], -sy) + 1);
+    if (sx0[k] != 0) continue;
+    const T e = e0[k], sy = sy0[k];
+    if (sy > 0) t->firstRow = std::max<int64_t>(t->firstRow, r.minY + std::max<T>(0, -floorDiv(e - least[k], sy)));
+    if (sy < 0) t->endRow = std::min<int64_t>(t->endRow, r.minY + floorDiv(e - least[k], -sy) + 1);
     if (sy == 0 && e < least[k]) return false;
   }
   if (t->firstRow >= t->endRow) return false;
@@ -156,13 +171,25 @@ bool setUp(int width, int height, Point p0, Point p1, Point p2, Triangle* t) {
   // for d >= ceil((least - e) / stepX) when it steps up, for d <= floor((e - least) /
   // -stepX) when it steps down. Both quotients change by a fixed amount a row; they
   // start at the first row.
-  const int64_t down = t->firstRow - r.minY;
+  const T down = static_cast<T>(t->firstRow - r.minY);
   for (int k = 0; k < 3; ++k) {
-    const int64_t e = r.e[k] + r.stepY[k] * down, sx = r.stepX[k], sy = r.stepY[k];
-    if (sx > 0) t->lower[t->lowers++] = Stepper(least[k] - e + sx - 1, -sy, sx);
-    if (sx < 0) t->upper[t->uppers++] = Stepper(e - least[k], sy, -sx);
+    const T e = e0[k] + sy0[k] * down, sx = sx0[k], sy = sy0[k];
+    if (sx > 0) t->lower[t->lowers++] = Stepper(T(least[k] - e + sx - 1), T(-sy), sx);
+    if (sx < 0) t->upper[t->uppers++] = Stepper(T(e - least[k]), sy, T(-sx));
   }
   return true;
+}
+
+// Coordinates and a surface within 4096 of the origin keep every value of setUpIn
+// below 2^30 (doubled differences below 2^15, edge values below 2^29, and a row step
+// times at most 4096 rows): 32 bits are exact.
+bool setUp(int width, int height, Point p0, Point p1, Point p2, Triangle* t) {
+  auto small = [](int32_t c) { return c >= -4096 && c < 4096; };
+  if (width <= 4096 && height <= 4096 && small(p0.x) && small(p0.y) && small(p1.x) && small(p1.y) && small(p2.x) &&
+      small(p2.y)) {
+    return setUpIn<int32_t>(width, height, p0, p1, p2, t);
+  }
+  return setUpIn<int64_t>(width, height, p0, p1, p2, t);
 }
 
 // Walks the rows with the bounds stepped as Q (Stepper, or its 32-bit form); L and U
@@ -253,7 +280,7 @@ class Interpolant {
     topValue_ = rows.e[0] * of[0] + rows.e[1] * of[1] + rows.e[2] * of[2];
     alongX_ = rows.stepX[0] * of[0] + rows.stepX[1] * of[1] + rows.stepX[2] * of[2];
     alongY_ = rows.stepY[0] * of[0] + rows.stepY[1] * of[1] + rows.stepY[2] * of[2];
-    step_ = Stepper(0, alongX_, area_);
+    step_ = Stepper(int64_t(0), alongX_, area_);
     narrow_ = area_ < (int64_t(1) << 31) && step_.dq >= INT32_MIN && step_.dq <= INT32_MAX;
   }
   // Steppers from the first pixel of a span. A covered pixel's value is a mix of the

@@ -550,18 +550,32 @@ bool drawUprightQuad(Surface& s, const Point c[4], const Texture& texture, Blend
   // Texel offsets: the column parts (u, or v x w) and the row part stepped down.
   const int64_t alongX = uAlongX ? w : h, alongY = uAlongX ? h : w;
   const int32_t columnScale = uAlongX ? 1 : texture.width, rowScale = uAlongX ? texture.width : 1;
-  int32_t columns[kMaxUprightColumns];
   const int n = static_cast<int>(x1 - x0);
-  Stepper cx = axisStepper(fromX, toX, alongX, x0);
-  if (fitsNarrow(cx, n)) {
-    Narrow column = narrowed(cx);
-    const int32_t lastColumn = static_cast<int32_t>(alongX - 1);
-    for (int i = 0; i < n; ++i, column.next()) columns[i] = std::clamp<int32_t>(column.q, 0, lastColumn) * columnScale;
-  } else {
-    for (int i = 0; i < n; ++i, cx.next()) {
-      columns[i] = static_cast<int32_t>(std::clamp<int64_t>(cx.q, 0, alongX - 1)) * columnScale;
+  // The table of the last quad is kept: quads drawn side by side in bands (a plane's
+  // rows) share their columns.
+  struct Columns {
+    int64_t fromX = 0, toX = 0, alongX = 0, x0 = 0, x1 = 0;
+    int32_t scale = 0;
+    int32_t at[kMaxUprightColumns];
+  };
+  thread_local Columns table;
+  if (table.scale == 0 || table.fromX != fromX || table.toX != toX || table.alongX != alongX || table.x0 != x0 ||
+      table.x1 != x1 || table.scale != columnScale) {
+    table.fromX = fromX, table.toX = toX, table.alongX = alongX, table.x0 = x0, table.x1 = x1;
+    table.scale = columnScale;
+    Stepper cx = axisStepper(fromX, toX, alongX, x0);
+    if (fitsNarrow(cx, n)) {
+      Narrow column = narrowed(cx);
+      const int32_t lastColumn = static_cast<int32_t>(alongX - 1);
+      for (int i = 0; i < n; ++i, column.next())
+        table.at[i] = std::clamp<int32_t>(column.q, 0, lastColumn) * columnScale;
+    } else {
+      for (int i = 0; i < n; ++i, cx.next()) {
+        table.at[i] = static_cast<int32_t>(std::clamp<int64_t>(cx.q, 0, alongX - 1)) * columnScale;
+      }
     }
   }
+  const int32_t* const columns = table.at;
   Stepper cy = axisStepper(fromY, toY, alongY, y0);
   const __m128i weights = _mm_set1_epi16(static_cast<short>(weight));
   const uint16_t* solidRow = nullptr;  // the texel row of the row above, if it had no texel 0

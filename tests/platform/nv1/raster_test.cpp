@@ -409,6 +409,30 @@ TEST(NvRasterRules, MagnifiedRowsMatchTheRulesWithTransparentTexels) {
   }
 }
 
+// Quads drawn one after another over the same columns with textures of other sizes
+// (the column positions depend on the texture's width, or with u down the quad on its
+// height and the width as the row length): each maps its own texels.
+TEST(NvRasterRules, QuadsOverTheSameColumnsMapTheirOwnTextures) {
+  constexpr int kW = 24, kH = 20;
+  const Point alongX[4] = {{1, 2}, {1, 18}, {23, 2}, {23, 18}};
+  const Point alongY[4] = {{1, 2}, {23, 2}, {1, 18}, {23, 18}};
+  const struct {
+    const Point* corners;
+    int width, height;
+  } cases[] = {{alongX, 4, 4}, {alongX, 8, 4}, {alongX, 8, 8}, {alongY, 4, 4}, {alongY, 8, 4}, {alongY, 4, 8}};
+  std::vector<uint16_t> texels(64);
+  for (size_t i = 0; i < texels.size(); ++i) texels[i] = static_cast<uint16_t>(0x8000 + 3 * i);
+  const int16_t full[4] = {kFullWeight, kFullWeight, kFullWeight, kFullWeight};
+  for (const auto& c : cases) {
+    const Texture t{texels.data(), c.width, c.height};
+    std::vector<uint16_t> ours(kW * kH), rules(kW * kH);
+    Surface a{ours.data(), kW, kH}, b{rules.data(), kW, kH};
+    drawTexturedQuad(a, c.corners, t, full, Blend{});
+    referenceQuad(b, c.corners, t, full, Blend{});
+    EXPECT_EQ(ours, rules) << c.width << " x " << c.height << (c.corners == alongX ? " u along x" : " u along y");
+  }
+}
+
 // Edges whose crossings of the rows lie far outside the surface: a nearly level edge
 // between corners far past the 16-bit range (the routines take 32-bit positions)
 // crosses the rows of the surface more than 2^31 pixels away.

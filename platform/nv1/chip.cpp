@@ -122,6 +122,23 @@ uint32_t Chip::read(uint32_t offset) {
 
 void Chip::write(uint32_t offset, uint32_t value) {
   ++counters_.writes;
+  // A textured quad's texel words are most of a frame's writes: one that does not
+  // complete the texture (nor asks for a notification) only stores its two texels.
+  if (offset < 8 * kSubchannelBytes) {
+    Object* o = boundObject_[offset / kSubchannelBytes];
+    const uint32_t m = offset & (kSubchannelBytes - 1);
+    if (o && o->texelStream && m - 0x400 <= 0xFC && (m & 3) == 0 && !o->notifyNext &&
+        o->wordsHad + 1 < o->wordsWanted) {
+      o->reg[m >> 2] = value;
+      std::memcpy(&o->texels[2 * o->wordsHad], &value, sizeof value);  // the low half first
+      ++o->wordsHad;
+      return;
+    }
+  }
+  writeMethod(offset, value);
+}
+
+void Chip::writeMethod(uint32_t offset, uint32_t value) {
   if ((offset & 3) || offset >= 8 * kSubchannelBytes) {
     ++counters_.strayWrites;
     return;
@@ -136,16 +153,6 @@ void Chip::write(uint32_t offset, uint32_t value) {
   Object* o = boundObject_[sub];
   if (m < kFirstMethod || !o) {
     ++counters_.strayWrites;
-    return;
-  }
-  // A textured quad's texel words are most of a frame's writes: one that does not
-  // complete the texture (nor asks for a notification) only stores its two texels.
-  if (o->cls == kTexturedQuad && !o->creator && inRange(m, 0x400, 0x4FC) && !o->notifyNext &&
-      o->wordsHad + 1 < o->wordsWanted) {
-    o->reg[m >> 2] = value;
-    o->texels[2 * o->wordsHad] = static_cast<uint16_t>(value & 0xFFFF);
-    o->texels[2 * o->wordsHad + 1] = static_cast<uint16_t>(value >> 16);
-    ++o->wordsHad;
     return;
   }
   method(*o, m, value);
@@ -273,6 +280,7 @@ uint8_t Chip::create(Object& creator, uint32_t handle) {
   auto o = std::make_unique<Object>();
   o->handle = handle;
   o->cls = creator.cls;
+  o->texelStream = creator.cls == kTexturedQuad;
   if (creator.cls == kConsole || creator.cls == kWindow || creator.cls == kDevice) {
     std::string name;
     bool ok = readName(creator, &name);

@@ -110,6 +110,7 @@ struct Object {
   uint32_t cls = 0;
   bool creator = false;
   bool notifyNext = false;
+  bool texelStream = false;  // a textured quad (not its class): texel words may take the short way
   std::vector<uint32_t> reg = std::vector<uint32_t>(0x800, 0);  // by method / 4
   uint32_t get(uint32_t method) const { return reg[(method >> 2) & 0x7FF]; }
   // Window: the surface it shows.
@@ -154,6 +155,7 @@ class Chip final : public NvChannel {
  private:
   Object* find(uint32_t handle);
   Object& creatorFor(uint32_t cls);
+  void writeMethod(uint32_t offset, uint32_t value);
   void method(Object& o, uint32_t m, uint32_t value);
   uint8_t run(Object& o, uint32_t m, uint32_t value, bool* notified);
   uint8_t create(Object& creator, uint32_t handle);

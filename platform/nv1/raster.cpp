@@ -367,6 +367,12 @@ void fillRun(uint16_t* out, int count, uint16_t colour) {
   const __m128i eight = _mm_set1_epi16(static_cast<short>(colour));
   if (count >= 8) {
     uint16_t* const last = out + count - 8;
+    for (; last - out > 24; out += 32) {  // four stores a step on a long run
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out), eight);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), eight);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16), eight);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 24), eight);
+    }
     for (; out < last; out += 8) _mm_storeu_si128(reinterpret_cast<__m128i*>(out), eight);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(last), eight);
     return;

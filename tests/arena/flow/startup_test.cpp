@@ -22,6 +22,7 @@
 #include "arena/flow/startup.h"
 #include "arena/machine/mainloop.h"
 #include "arena/machine/vblank.h"
+#include "arena/shell/state.h"
 #include "content/arena/dataset.h"
 #include "platform/win/runtime.h"
 #include "platform/win/testing.h"
@@ -100,8 +101,12 @@ TEST_F(StartUpTest, StartUpLoadsTheCommonDataAndGoesToTheLogo) {
   g_RankEntryBytes[1] = 1;
   g_AttractAlternation = 1;
   g_ReplayReloadRequest = 2;
+  g_PresentEnabled = 0;
   ASSERT_EQ(run(Mode_StartUp), 0);
   EXPECT_EQ(MAIN_MODE, 1u);
+  // Frames are presented from here on: the first logo and title, and a game
+  // started from them, are seen before the first opening.
+  EXPECT_EQ(g_PresentEnabled, 1u);
   // The common screen file at 0x68000, RAW_J.BIN at WorkRam 0xD1000.
   const Bytes common = content::arena::swapWords(dataSet().at("SCL_PVX.BIN"));
   EXPECT_EQ(Bytes(PlaneMemory + 0x68000, PlaneMemory + 0x68000 + common.size()), common);

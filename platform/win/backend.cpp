@@ -159,6 +159,20 @@ bool pairsPay(const Picture& picture, const Colours& lut) {
   return !scattered && !striding;
 }
 
+// Every row of the picture: `eight` converts eight pixels from `src` to `dst`, the
+// palette the row's last few.
+template <typename Eight>
+inline void convertRows(const Picture& picture, uint8_t* dstBase, int outPitch, const Colours& lut, Eight eight) {
+  const int w = picture.width;
+  for (int y = 0; y < picture.height; ++y) {
+    const uint8_t* src = picture.pixels + ptrdiff_t(y) * picture.pitch;
+    auto* dst = reinterpret_cast<uint32_t*>(dstBase + ptrdiff_t(y) * outPitch);
+    int x = 0;
+    for (; x + 8 <= w; x += 8) eight(src + x, dst + x);
+    for (; x < w; ++x) dst[x] = lut[src[x]];
+  }
+}
+
 // SSE2, which every processor of the build has. Eight pixels a step: four pair
 // look-ups, two 16-byte stores (the window's rows are far larger than the cache
 // nearest the core, and narrower stores into them cost several times more).
@@ -166,23 +180,16 @@ void convertPairs(const Picture& picture, uint8_t* dstBase, int outPitch, const 
   PairTable& table = pairTable();
   table.update(lut);
   const uint64_t* const pairs = table.pairs.data();
-  const int w = picture.width;
-  for (int y = 0; y < picture.height; ++y) {
-    const uint8_t* src = picture.pixels + ptrdiff_t(y) * picture.pitch;
-    auto* dst = reinterpret_cast<uint32_t*>(dstBase + ptrdiff_t(y) * outPitch);
-    int x = 0;
-    for (; x + 8 <= w; x += 8) {
-      uint16_t i[4];
-      std::memcpy(i, src + x, 8);
-      const __m128i a = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pairs + i[0]));
-      const __m128i b = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pairs + i[1]));
-      const __m128i c = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pairs + i[2]));
-      const __m128i d = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pairs + i[3]));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), _mm_unpacklo_epi64(a, b));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x + 4), _mm_unpacklo_epi64(c, d));
-    }
-    for (; x < w; ++x) dst[x] = lut[src[x]];
-  }
+  convertRows(picture, dstBase, outPitch, lut, [pairs](const uint8_t* src, uint32_t* dst) {
+    uint16_t i[4];
+    std::memcpy(i, src, 8);
+    const __m128i a = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pairs + i[0]));
+    const __m128i b = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pairs + i[1]));
+    const __m128i c = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pairs + i[2]));
+    const __m128i d = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pairs + i[3]));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), _mm_unpacklo_epi64(a, b));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 4), _mm_unpacklo_epi64(c, d));
+  });
 }
 
 // Four pixels, whose indices are the bytes of `indices` (the first lowest), from
@@ -197,19 +204,12 @@ inline __m128i fourColours(const Colours& lut, uint32_t indices) {
 
 // SSE2, a palette look-up per pixel: eight pixels a step, two 16-byte stores.
 void convertSingles(const Picture& picture, uint8_t* dstBase, int outPitch, const Colours& lut) {
-  const int w = picture.width;
-  for (int y = 0; y < picture.height; ++y) {
-    const uint8_t* src = picture.pixels + ptrdiff_t(y) * picture.pitch;
-    auto* dst = reinterpret_cast<uint32_t*>(dstBase + ptrdiff_t(y) * outPitch);
-    int x = 0;
-    for (; x + 8 <= w; x += 8) {
-      uint32_t i[2];
-      std::memcpy(i, src + x, 8);
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), fourColours(lut, i[0]));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x + 4), fourColours(lut, i[1]));
-    }
-    for (; x < w; ++x) dst[x] = lut[src[x]];
-  }
+  convertRows(picture, dstBase, outPitch, lut, [&lut](const uint8_t* src, uint32_t* dst) {
+    uint32_t i[2];
+    std::memcpy(i, src, 8);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), fourColours(lut, i[0]));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 4), fourColours(lut, i[1]));
+  });
 }
 
 // AVX-512 with byte permutes (VBMI), chosen at run time. The palette is split

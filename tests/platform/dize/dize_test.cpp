@@ -511,6 +511,17 @@ class DizeMatchesPlain : public Dize {
   std::mt19937 random_{2027};
 };
 
+// The flat-fill routines of the table, with the form the plain raster draws them in.
+struct FlatSlot {
+  const char* name;
+  QuadRoutine RasterTable::*routine;
+  plaindize::Form form;
+};
+const FlatSlot kFlats[] = {{"flat8", &RasterTable::flat8, {1, false, false}},
+                           {"flatMesh8", &RasterTable::flatMesh8, {1, true, false}},
+                           {"flat16", &RasterTable::flat16, {2, false, false}},
+                           {"flatMesh16", &RasterTable::flatMesh16, {2, true, false}}};
+
 TEST_F(DizeMatchesPlain, TexturedAndFlatQuadsOnRandomShapes) {
   struct Slot {
     const char* name;
@@ -527,15 +538,6 @@ TEST_F(DizeMatchesPlain, TexturedAndFlatQuadsOnRandomShapes) {
       {"texturedMesh16", &RasterTable::texturedMesh16, {2, true, false}},
       {"texturedMeshTransparent16", &RasterTable::texturedMeshTransparent16, {2, true, true}},
   };
-  struct FlatSlot {
-    const char* name;
-    QuadRoutine RasterTable::*routine;
-    plaindize::Form form;
-  };
-  const FlatSlot flats[] = {{"flat8", &RasterTable::flat8, {1, false, false}},
-                            {"flatMesh8", &RasterTable::flatMesh8, {1, true, false}},
-                            {"flat16", &RasterTable::flat16, {2, false, false}},
-                            {"flatMesh16", &RasterTable::flatMesh16, {2, true, false}}};
   std::uniform_int_distribution<int> texSide(1, 70), flip(0, 3), clipX(-10, 90), clipY(-10, 70), pick(0, 3);
   for (int round = 0; round < 600; ++round) {
     bothOutput(83, 61, 8);
@@ -558,7 +560,7 @@ TEST_F(DizeMatchesPlain, TexturedAndFlatQuadsOnRandomShapes) {
       ASSERT_TRUE(std::memcmp(got.data(), want.data(), size_t(got.pitch()) * h_ + kPadBytes) == 0)
           << s.name << " round " << round << " texture " << tw << "x" << th << " flip " << f;
     }
-    for (const FlatSlot& s : flats) {
+    for (const FlatSlot& s : kFlats) {
       const int bpp = s.form.bytesPerPixel;
       Canvas got(w_, h_, bpp), want(w_, h_, bpp);
       randomFill(got, want, bpp);
@@ -574,15 +576,6 @@ TEST_F(DizeMatchesPlain, TexturedAndFlatQuadsOnRandomShapes) {
 // ellipse, turning either way, from wide to slivers, across the output's edges and
 // under random clips.
 TEST_F(DizeMatchesPlain, FlatConvexQuadsCoverTheirTwoTriangles) {
-  struct FlatSlot {
-    const char* name;
-    QuadRoutine RasterTable::*routine;
-    plaindize::Form form;
-  };
-  const FlatSlot flats[] = {{"flat8", &RasterTable::flat8, {1, false, false}},
-                            {"flatMesh8", &RasterTable::flatMesh8, {1, true, false}},
-                            {"flat16", &RasterTable::flat16, {2, false, false}},
-                            {"flatMesh16", &RasterTable::flatMesh16, {2, true, false}}};
   std::uniform_real_distribution<double> turn(0.0, 6.283185307179586);
   std::uniform_int_distribution<int> centreX(-20, 100), centreY(-20, 80), radius(1, 60), sliver(0, 3), pick(0, 3),
       clipX(-10, 90), clipY(-10, 70);
@@ -601,7 +594,7 @@ TEST_F(DizeMatchesPlain, FlatConvexQuadsCoverTheirTwoTriangles) {
       c[2 * i + 1] = int16_t(std::lround(cy + ry * std::sin(angles[i])));
     }
     const ScreenQuad q = quad(c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7]);
-    for (const FlatSlot& s : flats) {
+    for (const FlatSlot& s : kFlats) {
       const int bpp = s.form.bytesPerPixel;
       Canvas got(w_, h_, bpp), want(w_, h_, bpp);
       randomFill(got, want, bpp);

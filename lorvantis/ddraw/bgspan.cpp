@@ -66,20 +66,37 @@ void textureRun(T* out, int count, int32_t x, int32_t y, int32_t stepX, int32_t 
   }
 }
 
-// The backdrop along one chunk: column ((bx + j x step) >> 16) & 63 of the row.
+// The 64 texels of a backdrop row laid out three times over, so that a run of up to
+// 128 columns from any start column is one piece of it.
 template <typename T>
-void backdropRun(T* out, int count, uint32_t bx, uint32_t step, const T* row) {
+struct WrappedRow {
+  alignas(16) T texels[3 * 64];
+  void fill(const T* row) {
+    for (int i = 0; i < 3; ++i) std::memcpy(texels + 64 * i, row, 64 * sizeof(T));
+  }
+};
+
+// bytes >= 16 from `from` to `out` (apart), in 16-byte copies, the last ending on the
+// run's end.
+inline void copyRun(uint8_t* out, const uint8_t* from, int bytes) {
+  const int last = bytes - 16;
+  for (int i = 0; i < last; i += 16) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i)));
+  }
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out + last),
+                   _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + last)));
+}
+
+// The backdrop along one chunk (at most 128 pixels): column ((bx + j x step) >> 16) & 63
+// of the row.
+template <typename T>
+void backdropRun(T* out, int count, uint32_t bx, uint32_t step, const T* row, const WrappedRow<T>* wrapped) {
   if (step == 0x10000u) {
     // One column a pixel (the usual zoom): the row itself from column bx, wrapping
-    // at 64, copied in pieces.
-    uint32_t column = (bx >> 16) & 63;
-    while (count > 0) {
-      const int piece = std::min(count, static_cast<int>(64 - column));
-      std::memcpy(out, row + column, static_cast<size_t>(piece) * sizeof(T));
-      out += piece;
-      count -= piece;
-      column = 0;
-    }
+    // at 64, which is one piece of the row laid out three times.
+    const uint32_t column = (bx >> 16) & 63;
+    copyRun(reinterpret_cast<uint8_t*>(out), reinterpret_cast<const uint8_t*>(wrapped->texels + column),
+            count * static_cast<int>(sizeof(T)));
     return;
   }
   const auto texel = [row](uint32_t x) -> uint32_t { return row[(x >> 16) & 63]; };
@@ -135,6 +152,8 @@ int32_t chunkedSpan(uint8_t* destination, int pixels, const SpanLine* line, cons
     uniform = b->width == 8;
     bx = static_cast<uint32_t>(backdrop->x);
   }
+  WrappedRow<T> wrapped;
+  bool wrappedFilled = false;
   T* out = reinterpret_cast<T*>(destination);
   for (int c = 0; c < 8; ++c, out += chunk) {
     bool inside;
@@ -153,7 +172,11 @@ int32_t chunkedSpan(uint8_t* destination, int pixels, const SpanLine* line, cons
     } else if (uniform) {
       uniformRowFill(out, chunk, row);
     } else {
-      backdropRun(out, chunk, bx, bstep, row);
+      if (bstep == 0x10000u && !wrappedFilled) {
+        wrapped.fill(row);
+        wrappedFilled = true;
+      }
+      backdropRun(out, chunk, bx, bstep, row, &wrapped);
     }
     xc += chunkStepX;
     yc += chunkStepY;

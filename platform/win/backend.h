@@ -244,5 +244,8 @@ void clear();
 void runDue(long idleTurn, uint32_t nowMs);
 // True while events are still waiting; `nextMs` is the earliest clock-timed one.
 bool pending(uint32_t* nextMs);
+// The idle turn of the message loop that "f<N>" counts: an event of this turn's number
+// given now would reach the program where one in the script does.
+long currentTurn();
 
 }  // namespace plat::script

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/win/backend.h"
+#include "platform/win/internal.h"
 #include "platform/win/types.h"
 
 namespace plat::script {
@@ -190,6 +191,8 @@ void runDue(long idleTurn, uint32_t nowMs) {
     perform(e, true, idleTurn);
   }
 }
+
+long currentTurn() { return win::detail::idleTurns(); }
 
 bool pending(uint32_t* nextMs) {
   if (g_next >= g_events.size() && g_pendingUps.empty()) return false;

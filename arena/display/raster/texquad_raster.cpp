@@ -39,10 +39,6 @@ struct ChainCoords {
     du = (u1 - u0) * r;
     dv = (v1 - v0) * r;
   }
-  void step() {
-    u += du;
-    v += dv;
-  }
 };
 
 template <Variant V>
@@ -70,12 +66,17 @@ struct TexQuad {
   // (the floor wraps its rows).
   bool fastSpans;
   int32_t uLimit16, vLimit16;  // the limits in 16.16
+  __m128i limits;              // {uLimit16, vLimit16, uLimit16, vLimit16}, sign bits flipped
+  __m128i signBits;            // 2^31 in every lane
+  __m128i stepBias, stepLimit;  // 2^19, and 2^20 with its sign bit flipped (see Inside)
   __m128i vMask;               // the floor: the bits of V that make its row index
   __m128i uMul, vMul;          // per 32-bit lane: 0, then the index's step
   int32_t vStep;               // V's step alone
-  // The column offsets of RowSpan and the span they were made for (count 0: none).
+  // The column offsets of RowSpan and the span they were made for (count 0: none),
+  // and the offsets of the other spans (see Walk), each with room for kColumns.
   static constexpr int32_t kColumns = 1024;
-  int32_t* columns;            // room for kColumns
+  int32_t* columns;
+  int32_t* offsets;
   uint32_t columnsU;
   int32_t columnsDu, columnsCount, columnsStep;
   // Chain coordinate set-up.
@@ -83,13 +84,16 @@ struct TexQuad {
   float vAtB, vMid;     // Vb and Vm
   int32_t ya, yb, ylo, yhi;
   bool cBelowD;         // yc > yd
-  ChainCoords B, D;
+  // The chains' coordinates as one vector {D.u, D.v, B.u, B.v} and its change per
+  // row: the lanes add and round exactly as four scalars would.
+  __m128 chain, chainStep;
   // Background of the backed variants.
   uint8_t background;
   uint8_t ditherLevel;
 
   void part(int which, int32_t) {
     const float U = uMax, Vp = vMax;
+    ChainCoords B, D;
     if (which == 1) {
       B.set(0, 0, U, 0, yb - ya);
       D.set(0, 0, 0, vAtB, yb - ya);
@@ -110,6 +114,8 @@ struct TexQuad {
         D.set(0, vMid, 0, Vp, yhi - ylo);
       }
     }
+    chain = _mm_setr_ps(D.u, D.v, B.u, B.v);
+    chainStep = _mm_setr_ps(D.du, D.dv, B.du, B.dv);
   }
 
   bool row(int32_t y, float xbF, float xdF) {
@@ -118,8 +124,7 @@ struct TexQuad {
     } else if (y >= 0) {
       return false;  // below the screen
     }
-    B.step();
-    D.step();
+    chain = _mm_add_ps(chain, chainStep);
     return true;
   }
 
@@ -150,8 +155,14 @@ struct TexQuad {
     // The count picks the step's reciprocal; a span of 2^31 - 1 pixels or more
     // (from corners far outside the screen) gets a step of 0.
     const float rn = n1 < kRecipTableSize - 1 ? recips[n1 + 1] : LongRecip(n1);
-    const int32_t u0 = RoundF(D.u), v0 = RoundF(D.v);
-    const int32_t du = RoundF((B.u - D.u) * rn), dv = RoundF((B.v - D.v) * rn);
+    // {u0, v0, du, dv}: chain D's coordinates and the steps (B - D) / count, each
+    // rounded from its float as one scalar would be.
+    const __m128 c = chain;
+    const __m128 steps = _mm_mul_ps(_mm_sub_ps(_mm_movehl_ps(c, c), c), _mm_set1_ps(rn));
+    __m128i uvd = _mm_cvtps_epi32(_mm_movelh_ps(c, steps));
+    // 32-bit coordinates of the first visible pixel; they advance by whole steps,
+    // clipped pixels included.
+    if (first != 0) uvd = _mm_add_epi32(uvd, Times(uvd, first));
     // The background of the span's pixels k even and odd (bytes 0 and 1), counted
     // from chain D's end. Dithered: the bytes of the index in all four bytes plus
     // the row pattern.
@@ -161,23 +172,21 @@ struct TexQuad {
       std::memcpy(&pattern, DitherPatterns[ditherLevel][y & 1], 4);
       pair = (background * 0x01010101u + pattern) & 0xFFFF;
     }
-    // 32-bit coordinates of the first visible pixel; they advance by whole steps,
-    // clipped pixels included.
-    const uint32_t u = static_cast<uint32_t>(u0) + first * static_cast<uint32_t>(du);
-    const uint32_t v = static_cast<uint32_t>(v0) + first * static_cast<uint32_t>(dv);
     uint8_t* const p = surface + rowOffsets[y] + x;
     const uint32_t parity0 = first & 1;
-    if (fastSpans && Inside(u, v, du, dv, count - 1)) {
+    if (fastSpans && Inside(uvd, count - 1)) {
       // The background of four pixels from the first visible one, in pixel order.
       if (parity0) pair = (pair >> 8 | pair << 8) & 0xFFFF;
       const uint32_t backWord = pair * 0x00010001u;
       if (rightwards) {
-        fastPixels<1>(p, count, u, v, du, dv, backWord);
+        fastPixels<1>(p, count, uvd, backWord);
       } else {
-        fastPixels<-1>(p, count, u, v, du, dv, backWord);
+        fastPixels<-1>(p, count, uvd, backWord);
       }
       return;
     }
+    const uint32_t u = Lane<0>(uvd), v = Lane<1>(uvd);
+    const int32_t du = static_cast<int32_t>(Lane<2>(uvd)), dv = static_cast<int32_t>(Lane<3>(uvd));
     const uint8_t back[2] = {static_cast<uint8_t>(pair), static_cast<uint8_t>(pair >> 8)};
     if (swapUV) {
       pixels<true>(p, rightwards ? 1 : -1, count, u, v, du, dv, back, parity0);
@@ -191,27 +200,36 @@ struct TexQuad {
     return n1 < 0x7FFFFFFEu ? 1.0f / static_cast<float>(n1 + 1) : 0.0f;
   }
 
+  // Lane i of a vector of 32-bit values.
+  template <int kLane>
+  static uint32_t Lane(__m128i a) {
+    return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_shuffle_epi32(a, kLane)));
+  }
+
+  // {k du, k dv, 0, 0} (products modulo 2^32) from {u, v, du, dv}.
+  static __m128i Times(__m128i uvd, uint32_t k) {
+    const __m128i products =
+        _mm_mul_epu32(_mm_shuffle_epi32(uvd, _MM_SHUFFLE(3, 3, 2, 2)), _mm_set1_epi32(static_cast<int>(k)));
+    return _mm_move_epi64(_mm_shuffle_epi32(products, _MM_SHUFFLE(3, 3, 2, 0)));
+  }
+
   // True when the 16.16 coordinates of pixels 0..k of a span (32-bit sums of the
-  // steps) all lie in [0, uLimit) x [0, vLimit) (V not checked for the floor).
-  // With k below 2^11 and both steps in [-2^19, 2^19), k x d lies within 2^30 and
-  // a sum, taken unsigned, cannot wrap back below a limit (under 2^31): the
-  // common span needs no overflow test.
-  bool Inside(uint32_t u, uint32_t v, int32_t du, int32_t dv, int32_t k) const {
-    const uint32_t uL = static_cast<uint32_t>(uLimit16), vL = static_cast<uint32_t>(vLimit16);
-    const uint32_t uk = static_cast<uint32_t>(k) * static_cast<uint32_t>(du);
-    const uint32_t vk = static_cast<uint32_t>(k) * static_cast<uint32_t>(dv);
-    if constexpr (V == Variant::Floor) {
-      if (static_cast<uint32_t>(k) < 2048u && static_cast<uint32_t>(du + (1 << 19)) < (1u << 20)) {
-        return (u < uL) & (u + uk < uL);
-      }
-      return InRange(u, du, k, uLimit16);
-    } else {
-      if (static_cast<uint32_t>(k) < 2048u &&
-          (static_cast<uint32_t>(du + (1 << 19)) | static_cast<uint32_t>(dv + (1 << 19))) < (1u << 20)) {
-        return (u < uL) & (u + uk < uL) & (v < vL) & (v + vk < vL);
-      }
-      return InRange(u, du, k, uLimit16) && InRange(v, dv, k, vLimit16);
+  // steps; uvd holds {u, v, du, dv}) all lie in [0, uLimit) x [0, vLimit) (V not
+  // checked for the floor). With k below 2^11 and both steps in [-2^19, 2^19),
+  // k x d lies within 2^30 and a sum, taken unsigned, cannot wrap back below a
+  // limit (under 2^31): the common span needs no overflow test, and its four
+  // compares (unsigned, by flipping the sign bits) go at once.
+  bool Inside(__m128i uvd, int32_t k) const {
+    constexpr int kSteps = V == Variant::Floor ? 0b0100 : 0b1100;  // lanes du (and dv)
+    constexpr int kEnds = V == Variant::Floor ? 0b0101 : 0b1111;   // u, v, u + k du, v + k dv
+    const __m128i stepsNear = _mm_cmpgt_epi32(stepLimit, _mm_xor_si128(_mm_add_epi32(uvd, stepBias), signBits));
+    if (static_cast<uint32_t>(k) < 2048u && (_mm_movemask_ps(_mm_castsi128_ps(stepsNear)) & kSteps) == kSteps) {
+      const __m128i ends = _mm_unpacklo_epi64(uvd, _mm_add_epi32(uvd, Times(uvd, static_cast<uint32_t>(k))));
+      const __m128i inside = _mm_cmpgt_epi32(limits, _mm_xor_si128(ends, signBits));
+      return (_mm_movemask_ps(_mm_castsi128_ps(inside)) & kEnds) == kEnds;
     }
+    if (!InRange(Lane<0>(uvd), static_cast<int32_t>(Lane<2>(uvd)), k, uLimit16)) return false;
+    return V == Variant::Floor || InRange(Lane<1>(uvd), static_cast<int32_t>(Lane<3>(uvd)), k, vLimit16);
   }
 
   // The same for one coordinate, any k and d: c, c + d, ..., c + k x d all in
@@ -236,44 +254,44 @@ struct TexQuad {
   }
 
   // The count visible pixels of a span that stays inside the texture (see
-  // fastSpans), from p in direction kStep, four at a time (see Walk). A texel's
-  // offset from the texture's start is
-  //   start + (U index) x (U's step) + (V index) x (V's step),
+  // fastSpans), from p in direction kStep. A texel's offset from the texture's
+  // start is
+  //   (U index) x (U's step) + (V index) x (V's step),
   // and a multiply-add forms a lane's product from the coordinate's upper half
   // (its index, which lies in 0..32766 here) against a multiplier whose lower
-  // half is 0. Offsets stay below 65536 (see fastSpans) and are read as 16-bit
-  // halves.
+  // half is 0. The offsets of a span go to a table four at a time, and the
+  // pixels are then drawn from the table (see Draw).
   template <int kStep>
-  void fastPixels(uint8_t* p, int32_t count, uint32_t u, uint32_t v, int32_t du, int32_t dv, uint32_t backWord) {
-    const __m128i us = Lanes(u, static_cast<uint32_t>(du));
-    if (dv == 0) {
+  void fastPixels(uint8_t* p, int32_t count, __m128i uvd, uint32_t backWord) {
+    const uint8_t* const start = origin + startOffset;
+    if (Lane<3>(uvd) == 0) {
       // A span along a texel row (every upright quad): only U changes, and V's
       // part joins the start.
-      int32_t row = static_cast<int32_t>(v) >> 16;
+      int32_t row = static_cast<int32_t>(Lane<1>(uvd)) >> 16;
       if constexpr (V == Variant::Floor) row &= kFloorTileSize - 1;
-      if (count >= 4 && count <= kColumns) {
-        RowSpan<kStep>(p, count, u, du, startOffset + row * vStep, backWord);
+      if (count <= kColumns) {
+        RowSpan<kStep>(p, count, uvd, start + row * vStep, backWord);
       } else {
-        Walk<kStep, false>(p, count, backWord, us, _mm_set1_epi32(startOffset + row * vStep),
-                           static_cast<uint32_t>(du));
+        Walk<kStep, false>(p, count, backWord, start + row * vStep, uvd);
       }
     } else {
-      Walk<kStep>(p, count, backWord, us, _mm_set1_epi32(startOffset), static_cast<uint32_t>(du),
-                  Lanes(v, static_cast<uint32_t>(dv)), static_cast<uint32_t>(dv));
+      Walk<kStep, true>(p, count, backWord, start, uvd);
     }
   }
 
-  // A span along a texel row of at least four pixels. Every row of an upright
-  // quad starts at the same U with the same step and pixel count, so the texel
-  // columns' offsets are worked out for the first such span and reused while
-  // those stay the same; each row then only looks them up.
+  // A span along a texel row. Every row of an upright quad starts at the same U
+  // with the same step and pixel count, so the texel columns' offsets are worked
+  // out for the first such span and reused while those stay the same; each row
+  // then only looks them up.
   template <int kStep>
-  void RowSpan(uint8_t* p, int32_t count, uint32_t u, int32_t du, int32_t rowStart, uint32_t backWord) {
+  void RowSpan(uint8_t* p, int32_t count, __m128i uvd, const uint8_t* row, uint32_t backWord) {
+    const uint32_t u = Lane<0>(uvd);
+    const int32_t du = static_cast<int32_t>(Lane<2>(uvd));
     if (u != columnsU || du != columnsDu || count != columnsCount || kStep != columnsStep) {
       // U's part of the offsets of pixels 0..count-1 (and of up to three more,
       // never read), four at a time.
-      __m128i us = Lanes(u, static_cast<uint32_t>(du));
-      const __m128i dU = _mm_set1_epi32(static_cast<int>(4 * static_cast<uint32_t>(du)));
+      __m128i us = Lanes<0>(uvd);
+      const __m128i dU = Step4<0>(uvd);
       for (int32_t i = 0; i < count; i += 4) {
         _mm_store_si128(reinterpret_cast<__m128i*>(columns + i), _mm_madd_epi16(us, uMul));
         us = _mm_add_epi32(us, dU);
@@ -283,26 +301,7 @@ struct TexQuad {
       columnsCount = count;
       columnsStep = kStep;
     }
-    const uint8_t* const row = origin + rowStart;
-    const int32_t* const cols = columns;
-    // As in Walk: groups of four, the last one stepping back over the end.
-    if (kStep < 0) backWord = __builtin_bswap32(backWord);
-    uint8_t* const dst = kStep > 0 ? p : p - 3;
-    const int32_t whole = count & ~3;
-    for (int32_t i = 0; i < whole; i += 4) {
-      Store<kStep>(dst + i * kStep, row[cols[i]], row[cols[i + 1]], row[cols[i + 2]], row[cols[i + 3]], backWord);
-    }
-    const int32_t back4 = 4 - (count & 3);
-    if (back4 == 4) return;
-    if constexpr (V == Variant::Keyed) {
-      // As in Walk: the last pixels one by one.
-      uint8_t* q = p + whole * kStep;
-      for (int32_t i = whole; i < count; ++i, q += kStep) put(q, row[cols[i]], 0);
-      return;
-    }
-    if (back4 & 1) backWord = backWord >> 8 | backWord << 24;
-    const int32_t i = count - 4;
-    Store<kStep>(dst + i * kStep, row[cols[i]], row[cols[i + 1]], row[cols[i + 2]], row[cols[i + 3]], backWord);
+    Draw<kStep>(p, count, row, columns, backWord);
   }
 
   // V's part of the offsets (floor rows wrap within the tile).
@@ -311,83 +310,96 @@ struct TexQuad {
     return _mm_madd_epi16(vs, vMul);
   }
 
-  // The walk of fastPixels, with lane j of us (and vs) holding the coordinates
-  // of pixel j of a group (see Group); with kBoth false, V's part is in `fixed`.
-  // A span that does not end on a whole group ends with the group of its last
-  // four pixels, which draws some pixels a second time: every variant's rule
-  // gives the same pixel again when applied twice.
-  template <int kStep, bool kBoth = true>
-  void Walk(uint8_t* p, int32_t count, uint32_t backWord, __m128i us, __m128i fixed, uint32_t du,
-            __m128i vs = _mm_setzero_si128(), uint32_t dv = 0) const {
-    const uint8_t* const tex = origin;
+  // Any other span of fastPixels from uvd = {u, v, du, dv}, its texels' offsets
+  // from `start` worked out a table at a time (with kBoth false, V's part is in
+  // `start`).
+  template <int kStep, bool kBoth>
+  void Walk(uint8_t* p, int32_t count, uint32_t backWord, const uint8_t* start, __m128i uvd) const {
     const __m128i mulU = uMul;
-    auto offsets = [&]() {
-      __m128i o = _mm_add_epi32(_mm_madd_epi16(us, mulU), fixed);
-      if (kBoth) o = _mm_add_epi32(o, VPart(vs));
-      return o;
-    };
+    __m128i us = Lanes<0>(uvd), vs = Lanes<1>(uvd);
+    const __m128i dU = Step4<0>(uvd), dV = Step4<1>(uvd);
+    int32_t* const offs = offsets;
+    for (;;) {
+      const int32_t n = std::min(count, kColumns);
+#pragma GCC unroll 2
+      for (int32_t i = 0; i < n; i += 4) {
+        __m128i o = _mm_madd_epi16(us, mulU);
+        if (kBoth) o = _mm_add_epi32(o, VPart(vs));
+        _mm_store_si128(reinterpret_cast<__m128i*>(offs + i), o);
+        us = _mm_add_epi32(us, dU);
+        if (kBoth) vs = _mm_add_epi32(vs, dV);
+      }
+      // A full table ends on a whole group: the next part keeps the background's
+      // phase.
+      Draw<kStep>(p, n, start, offs, backWord);
+      if (count == n) return;
+      p += n * kStep;
+      count -= n;
+    }
+  }
+
+  // {c, c + d, c + 2d, c + 3d} (32-bit sums) for U (kCoord 0: c and d from lanes
+  // 0 and 2 of uvd) or V (1: lanes 1 and 3): {0, d, d, d} summed with itself
+  // moved up by one lane, then by two.
+  template <int kCoord>
+  static __m128i Lanes(__m128i uvd) {
+    __m128i s = _mm_slli_si128(_mm_shuffle_epi32(uvd, kCoord ? 0xFF : 0xAA), 4);
+    s = _mm_add_epi32(s, _mm_slli_si128(s, 4));
+    s = _mm_add_epi32(s, _mm_slli_si128(s, 8));
+    return _mm_add_epi32(s, _mm_shuffle_epi32(uvd, kCoord ? 0x55 : 0x00));
+  }
+
+  // Four steps of U or V (as for Lanes) in every lane.
+  template <int kCoord>
+  static __m128i Step4(__m128i uvd) {
+    return _mm_slli_epi32(_mm_shuffle_epi32(uvd, kCoord ? 0xFF : 0xAA), 2);
+  }
+
+  // The count pixels of a span from p in direction kStep, pixel i from texel
+  // start[offs[i]], four at a time. A span that does not end on a whole group
+  // ends with the group of its last four pixels, which draws some pixels a
+  // second time: every variant's rule gives the same pixel again when applied
+  // twice. backWord holds the background of four pixels from the first, in pixel
+  // order.
+  template <int kStep>
+  static void Draw(uint8_t* p, int32_t count, const uint8_t* start, const int32_t* offs, uint32_t backWord) {
     if (count < 4) {
-      alignas(16) int32_t offs[4];
-      _mm_store_si128(reinterpret_cast<__m128i*>(offs), offsets());
       for (int32_t j = 0; j < count; ++j, p += kStep) {
-        put(p, tex[offs[j]], static_cast<uint8_t>(backWord >> (j & 1) * 8));
+        put(p, start[offs[j]], static_cast<uint8_t>(backWord >> (j & 1) * 8));
       }
       return;
     }
     // A group that starts at an even pixel: pixel j of it takes background byte
-    // j & 1 (in pixel order).
+    // j & 1 (in pixel order). Leftwards, a group's four pixels end at its first
+    // pixel: its word is stored three bytes before it.
     if (kStep < 0) backWord = __builtin_bswap32(backWord);
-    const __m128i dU = _mm_set1_epi32(static_cast<int>(4 * du)), dV = _mm_set1_epi32(static_cast<int>(4 * dv));
-    // Leftwards, a group's four pixels end at its first pixel: its word is stored
-    // three bytes before it.
-    uint8_t* dst = kStep > 0 ? p : p - 3;
-    uint8_t* const end = dst + (count / 4) * 4 * kStep;
-#pragma GCC unroll 2
-    for (; dst != end; dst += 4 * kStep) {
-      Group<kStep>(dst, tex, offsets(), backWord);
-      us = _mm_add_epi32(us, dU);
-      if (kBoth) vs = _mm_add_epi32(vs, dV);
+    uint8_t* const dst = kStep > 0 ? p : p - 3;
+    const int32_t whole = count & ~3;
+    for (int32_t i = 0; i < whole; i += 4) {
+      Store<kStep>(dst + i * kStep, start[offs[i]], start[offs[i + 1]], start[offs[i + 2]], start[offs[i + 3]],
+                   backWord);
     }
-    const uint32_t back4 = 4 - static_cast<uint32_t>(count % 4);  // pixels the last group steps back
+    const int32_t back4 = 4 - (count & 3);  // pixels the last group steps back
     if (back4 == 4) return;
     if constexpr (V == Variant::Keyed) {
       // The keyed kind reads the pixels under a group, and a group stepping back
       // would read bytes just stored, which the processor cannot forward from the
       // store (a stall of many cycles): its last pixels go one by one instead.
-      alignas(16) int32_t offs[4];
-      _mm_store_si128(reinterpret_cast<__m128i*>(offs), offsets());
-      uint8_t* q = kStep > 0 ? dst : dst + 3;
-      for (uint32_t j = 0; j < 4 - back4; ++j, q += kStep) put(q, tex[offs[j]], 0);
+      uint8_t* q = p + whole * kStep;
+      for (int32_t i = whole; i < count; ++i, q += kStep) put(q, start[offs[i]], 0);
       return;
     }
-    us = _mm_sub_epi32(us, _mm_set1_epi32(static_cast<int>(back4 * du)));
-    if (kBoth) vs = _mm_sub_epi32(vs, _mm_set1_epi32(static_cast<int>(back4 * dv)));
     // It starts at an odd pixel when it steps back by an odd count.
     if (back4 & 1) backWord = backWord >> 8 | backWord << 24;
-    Group<kStep>(dst - static_cast<int32_t>(back4) * kStep, tex, offsets(), backWord);
+    const int32_t i = count - 4;
+    Store<kStep>(dst + i * kStep, start[offs[i]], start[offs[i + 1]], start[offs[i + 2]], start[offs[i + 3]], backWord);
   }
 
-  // The lanes c, c + d, c + 2d, c + 3d (32-bit sums): {0, d, d, d} summed with
-  // itself moved up by one lane, then by two.
-  static __m128i Lanes(uint32_t c, uint32_t d) {
-    __m128i s = _mm_slli_si128(_mm_set1_epi32(static_cast<int>(d)), 4);
-    s = _mm_add_epi32(s, _mm_slli_si128(s, 4));
-    s = _mm_add_epi32(s, _mm_slli_si128(s, 8));
-    return _mm_add_epi32(s, _mm_set1_epi32(static_cast<int>(c)));
-  }
-
-  // One group of four pixels at dst (its lowest address) from the texels at the
-  // four offsets, backWord the background in address order. The opaque kinds
-  // store each texel as it comes. The others gather the four into one word in
-  // pixel order, turn it into address order when the span runs leftwards and
-  // store it at once, texels 0 replaced by what the variant shows there.
-  template <int kStep>
-  static void Group(uint8_t* dst, const uint8_t* tex, __m128i off, uint32_t backWord) {
-    Store<kStep>(dst, tex[_mm_extract_epi16(off, 0)], tex[_mm_extract_epi16(off, 2)], tex[_mm_extract_epi16(off, 4)],
-                 tex[_mm_extract_epi16(off, 6)], backWord);
-  }
-
-  // The group's four texels t0..t3 (in pixel order) to dst (see Group).
+  // A group's four texels t0..t3 (in pixel order) to dst, its lowest address,
+  // backWord the background in address order. The opaque kinds store each texel
+  // as it comes. The others gather the four into one word in pixel order, turn
+  // it into address order when the span runs leftwards and store it at once,
+  // texels 0 replaced by what the variant shows there.
   template <int kStep>
   static void Store(uint8_t* dst, uint32_t t0, uint32_t t1, uint32_t t2, uint32_t t3, uint32_t backWord) {
     if constexpr (V == Variant::Opaque || V == Variant::Floor) {
@@ -522,13 +534,17 @@ void DrawTexQuad(uint8_t* surface, const ScreenCorner* corners, const RasterPara
       uLimit = q.swapUV ? rows : cols;
       vLimit = q.swapUV ? cols : rows;
     }
-    // Its texel offsets are read as 16-bit halves, so the whole texture must lie
-    // in 65536 bytes (with its rows turned, the first 128 rows read are the
-    // texture's last).
+    // Its texel offsets are sums of products of 16-bit halves, kept small by
+    // holding the whole texture within 65536 bytes (with its rows turned, the
+    // first 128 rows read are the texture's last).
     q.fastSpans = raster::g_texQuadWholeSpans && q.extent <= 65536 && q.rowStep >= -32767 && q.rowStep <= 32767 &&
                   uLimit <= 32767 && vLimit <= 32767;
     q.uLimit16 = uLimit << 16;
     q.vLimit16 = vLimit << 16;
+    q.signBits = _mm_set1_epi32(INT32_MIN);
+    q.limits = _mm_xor_si128(_mm_setr_epi32(q.uLimit16, q.vLimit16, q.uLimit16, q.vLimit16), q.signBits);
+    q.stepBias = _mm_set1_epi32(1 << 19);
+    q.stepLimit = _mm_set1_epi32(static_cast<int>((1u << 20) ^ 0x80000000u));
     q.vMask = _mm_set1_epi32((kFloorTileSize - 1) << 16);
     const int32_t uStep = q.swapUV ? q.rowStep : q.colStep, vStep = q.swapUV ? q.colStep : q.rowStep;
     q.uMul = _mm_set1_epi32(static_cast<int>(static_cast<uint32_t>(uStep) << 16));
@@ -552,7 +568,9 @@ void DrawTexQuad(uint8_t* surface, const ScreenCorner* corners, const RasterPara
   q.ditherLevel = static_cast<uint8_t>(std::min<uint32_t>((p.colour >> 8) & 255, kDitherLevels - 1));
 
   alignas(16) int32_t columns[TexQuad<V>::kColumns];
+  alignas(16) int32_t offsets[TexQuad<V>::kColumns];
   q.columns = columns;
+  q.offsets = offsets;
   q.columnsU = 0;
   q.columnsDu = q.columnsCount = q.columnsStep = 0;
   raster::WalkQuad(a, b, c, d, q);

@@ -56,13 +56,26 @@
 // composed into it; at the end of the next step the frame then shown is read back and
 // the pixels it left at 250 are logged ("whole frame= left= rows=<first>-<last>
 // position="), and every 100 frames checked "whole checked=".
+// PATROL_GUNNER=both plays for both builds at once: it aims and shoots as "shoot" does,
+// but moves the mouse as a scripted player's hand (the script's `mousemove`) and only
+// by moves after which `patrolnv`'s sight would stand where `patrol`'s does, and
+// writes every move and button of its own into PATROL_RECORD as script lines (with
+// "# turns <n>" when it closes the window), so that the same play can be given to
+// either build as its input script. It leaves the stage select to end on its own.
+// Its moves assume the hand was last at (320, 240) (the script's first `mousemove`)
+// and a desktop at which `patrol`'s mouse moves the aim as `patrolnv`'s does: about
+// 0.55 of a game-screen pixel across and 0.6 down a mouse pixel (581 x 400). Should
+// the two sights part (`patrol`'s aim is not where the gunner's moves put it, other
+// than a re-centring), the log says "twin lost".
 // The scene results after an area and the stage results at a stage clear are logged as
 // the screen shows them: player 1's record, its score, shots and hits ("scene results
 // stage= area= record= shots= hits=", "results stage= record= shots= hits="), then every
 // line of text on the screen
 // ("scene results row= text=", "results row= text="), read back from the text cells
 // through the glyphs.
+#include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -154,7 +167,34 @@ struct Gunner {
   bool whole = false;
   bool filled = false;  // the back buffer was filled for the frame now shown
   uint32_t wholeChecked = 0;
+  bool both = false;
 } g_gunner;
+
+// PATROL_GUNNER=both: one hand for both builds.
+struct Twin {
+  FILE* record = nullptr;
+  int handX = 320, handY = 240;  // where the hand last put the mouse (client pixels)
+  // `patrolnv`'s pointer from its client's centre since its last re-centring; `patrol`'s
+  // aim as the gunner's moves left it.
+  int offsetX = 0, offsetY = 0;
+  int aimX = 0, aimY = 0;
+  bool tracking = false;
+  bool lost = false;
+} g_twin;
+
+void record(const char* line) {
+  if (g_twin.record) std::fprintf(g_twin.record, "f%ld %s\n", plat::script::currentTurn(), line);
+}
+
+// A button of the mouse, as the gunner presses it (and writes it down in "both").
+void press(int button, bool down) {
+  plat::input::mouseButton(button, down);
+  if (!g_gunner.both) return;
+  static const char* const names[] = {"left", "right", "middle"};
+  char line[40];
+  std::snprintf(line, sizeof line, "%s %s", down ? "mousedown" : "mouseup", names[button]);
+  record(line);
+}
 
 int envInt(const char* name, int fallback) {
   const char* v = std::getenv(name);
@@ -175,6 +215,93 @@ void moveAim(int dx, int dy) {
   if (kx == 0 && dx != 0) kx = dx > 0 ? 1 : -1;
   if (ky == 0 && dy != 0) ky = dy > 0 ? 1 : -1;
   plat::input::mouseMove(static_cast<int>(scale[2] + kx), static_cast<int>(scale[3] + ky));
+}
+
+// The middle of the 352 x 240 game screen, where an aim of (0, 0) is.
+constexpr int kMiddleX = 176, kMiddleY = 120;
+
+// `patrol`'s aim (game-screen pixels from the middle) now, from the mouse position the
+// host keeps.
+void patrolAim(int* x, int* y) {
+  const uint32_t renderW = lorv::g_RenderHiRes ? 640 : 320, renderH = lorv::g_RenderHiRes ? 480 : 240;
+  const int32_t mx = lorv::g_MousePosition & 0xFFFF, my = lorv::g_MousePosition >> 16;
+  *x = static_cast<int>(mx * 320 / renderW + 16) - kMiddleX;
+  *y = static_cast<int>(my * 240 / renderH) - kMiddleY;
+}
+
+// One axis of a move of `k` client pixels: `patrol`'s aim after it (its host's step
+// from the window's centre, clamped to the render area) and `patrolnv`'s (its client
+// position over the game screen).
+int patrolAfter(int axis, int k) {
+  const int32_t* scale = lorv::g_MouseScale[lorv::g_RenderHiRes ? 1 : 0];
+  const uint32_t speed = lorv::g_DeviceSettings.mouseSpeed <= 2 ? lorv::g_DeviceSettings.mouseSpeed : 1;
+  const int64_t div = scale[axis] >> speed;
+  const int32_t step = div ? static_cast<int32_t>((int64_t(k) * 65536) / div) : 0;
+  const int32_t now = axis == 0 ? (lorv::g_MousePosition & 0xFFFF) : (lorv::g_MousePosition >> 16);
+  const int32_t moved = std::clamp(now + step, 0, 2 * scale[2 + axis]);
+  const int32_t render = axis == 0 ? (lorv::g_RenderHiRes ? 640 : 320) : (lorv::g_RenderHiRes ? 480 : 240);
+  return axis == 0 ? moved * 320 / render + 16 - kMiddleX : moved * 240 / render - kMiddleY;
+}
+int nvAfter(int axis, int offset) {
+  constexpr int kClient[2] = {640, 400}, kScreen[2] = {352, 240};
+  return (kClient[axis] / 2 + offset) * kScreen[axis] / kClient[axis] - kScreen[axis] / 2;
+}
+
+// The move along one axis that brings both aims to one place nearest `want` (0: none
+// does better than staying). An aim at the middle is taken only with the pointer at
+// the middle, so that a re-centring there changes neither build.
+int twinMove(int axis, int want, int now, int offset) {
+  const int limit = axis == 0 ? 150 : 100, reach = axis == 0 ? 310 : 190;
+  int best = 0, bestMiss = std::abs(now - want);
+  for (int k = -limit; k <= limit; ++k) {
+    if (k == 0 || std::abs(offset + k) > reach) continue;
+    const int p = patrolAfter(axis, k);
+    if (p != nvAfter(axis, offset + k) || (p == 0 && offset + k != 0)) continue;
+    const int miss = std::abs(p - want);
+    if (miss < bestMiss || (miss == bestMiss && std::abs(k) < std::abs(best))) best = k, bestMiss = miss;
+  }
+  return best;
+}
+
+// Keeps count of where both builds' sights are: a difference from what the moves left
+// is a re-centring (both sights to the middle), or the two sights have parted.
+void twinFollow() {
+  Twin& t = g_twin;
+  int x = 0, y = 0;
+  patrolAim(&x, &y);
+  if (!t.tracking) {
+    t.tracking = true;
+    t.offsetX = t.offsetY = 0;
+    t.aimX = x;
+    t.aimY = y;
+    if (x != 0 || y != 0) plat::logf("play", "twin lost at the start of play: aim %d,%d", x, y);
+    return;
+  }
+  if (x == t.aimX && y == t.aimY) return;
+  if (x == 0 && y == 0) {
+    t.offsetX = t.offsetY = 0;
+  } else if (!t.lost) {
+    plat::logf("play", "twin lost: aim %d,%d, expected %d,%d", x, y, t.aimX, t.aimY);
+    t.lost = true;
+  }
+  t.aimX = x;
+  t.aimY = y;
+}
+
+void twinAim(int tx, int ty) {
+  Twin& t = g_twin;
+  const int kx = twinMove(0, tx, t.aimX, t.offsetX), ky = twinMove(1, ty, t.aimY, t.offsetY);
+  if (kx == 0 && ky == 0) return;
+  if (kx) t.aimX = patrolAfter(0, kx);
+  if (ky) t.aimY = patrolAfter(1, ky);
+  t.offsetX += kx;
+  t.offsetY += ky;
+  t.handX += kx;
+  t.handY += ky;
+  plat::input::handMove(t.handX, t.handY);
+  char line[48];
+  std::snprintf(line, sizeof line, "mousemove %d %d", t.handX, t.handY);
+  record(line);
 }
 
 void observe() {
@@ -316,6 +443,8 @@ const lorv::ActorRecord* pickTarget() {
   for (const ActorRecord& a : g_Actors) {
     if (!a.active || !a.visible || a.kind == 0 || a.shootable != 1 || (a.status & 0x0C)) continue;
     if (a.screenX < -168 || a.screenX > 168 || a.screenY < -112 || a.screenY > 112) continue;
+    // Both sights reach about 150 across and 105 down from the middle.
+    if (g_gunner.both && (std::abs(a.screenX) > 150 || std::abs(a.screenY) > 105)) continue;
     const bool fresh = a.hits == 0, bestFresh = best && best->hits == 0;
     if (!best || (fresh && !bestFresh) || (fresh == bestFresh && a.cameraPosition[2] < best->cameraPosition[2])) best = &a;
   }
@@ -428,17 +557,17 @@ void aimAndShoot() {
   Gunner& g = g_gunner;
   const GunContext& gun = g_GunContexts[0];
   if (g.clickPhase == 1) {
-    plat::input::mouseButton(0, false);
+    press(0, false);
     g.clickPhase = 0;
     return;
   }
   if (g.reloadPhase == 1) {
-    plat::input::mouseButton(1, false);
+    press(1, false);
     g.reloadPhase = 0;
     return;
   }
   if (gun.bullets <= 0) {
-    plat::input::mouseButton(1, true);
+    press(1, true);
     g.reloadPhase = 1;
     return;
   }
@@ -455,8 +584,10 @@ void aimAndShoot() {
     } else {
       plat::logf("play", "shot slot=%d x=%d y=%d", a ? a->slot : bossSlot, tx, ty);
     }
-    plat::input::mouseButton(0, true);
+    press(0, true);
     g.clickPhase = 1;
+  } else if (g.both) {
+    twinAim(tx, ty);
   } else {
     moveAim(dx, dy);
   }
@@ -470,7 +601,7 @@ void shootName() {
   Gunner& g = g_gunner;
   const GunContext& gun = g_GunContexts[0];
   if (g.clickPhase == 1) {
-    plat::input::mouseButton(0, false);
+    press(0, false);
     g.clickPhase = 0;
     return;
   }
@@ -485,7 +616,7 @@ void shootName() {
   const int dx = tx - gun.aimX, dy = ty - gun.aimY;
   if (dx * dx + dy * dy <= 16) {
     plat::logf("play", "name letter=%c cell=%d", c ? c : '#', cell);
-    plat::input::mouseButton(0, true);
+    press(0, true);
     g.clickPhase = 1;
     ++g.nameShots;
     g.nameWait = 20;
@@ -535,7 +666,7 @@ void shootPanel() {
   Gunner& g = g_gunner;
   const GunContext& gun = g_GunContexts[0];
   if (g.clickPhase == 1) {
-    plat::input::mouseButton(0, false);
+    press(0, false);
     g.clickPhase = 0;
     return;
   }
@@ -559,7 +690,7 @@ void shootPanel() {
   const int dx = tx - gun.aimX, dy = ty - gun.aimY;
   if (dx * dx + dy * dy <= 9) {
     plat::logf("play", "select shot panel=%d left-out=%d", panel, leftOut ? 1 : 0);
-    plat::input::mouseButton(0, true);
+    press(0, true);
     g.clickPhase = 1;
     if (leftOut) {
       g.leftOutTried = true;
@@ -593,7 +724,7 @@ void gunnerStep() {
   if (!select) g.selectPhase = -1;
   if (select && g.selectShoot) {
     shootPanel();
-  } else if (select && g_StageSelect.phase == 0 && g_SelectChoice < 0) {
+  } else if (select && g_StageSelect.phase == 0 && g_SelectChoice < 0 && !g.both) {
     // PATROL_STAGE=next: the first panel whose stage is not cleared yet.
     const char* stage = std::getenv("PATROL_STAGE");
     int choice = envInt("PATROL_STAGE", 0);
@@ -622,8 +753,10 @@ void gunnerStep() {
                g_RailCamera.coursePosition);
     g.endingScene = g_Sequence.scene;
   }
+  if (!play) g_twin.tracking = false;
   if (play) {
     observe();
+    if (g.both) twinFollow();
     if (g.shoot) aimAndShoot();
     if (g_AreaTransition == 140) {
       plat::logf("play", "scene results stage=%d area=%d record=%u shots=%u hits=%u", g_GameRecord.stage,
@@ -645,11 +778,11 @@ void gunnerStep() {
   // steps later, as a player's would.
   if (g.continues && g_SystemMode == kSysGame && g_GameMode == kGmContinue) {
     if (g.clickPhase == 1) {
-      plat::input::mouseButton(0, false);
+      press(0, false);
       g.clickPhase = 0;
     } else if (!g.continuePressed && g_ContinueCountdown <= 280) {
       plat::logf("play", "continue countdown=%d credits=%d", g_ContinueCountdown, g_GameRecord.credits);
-      plat::input::mouseButton(0, true);
+      press(0, true);
       g.clickPhase = 1;
       g.continuePressed = true;
     }
@@ -657,7 +790,13 @@ void gunnerStep() {
     g.continuePressed = false;
   }
   if (g.untilLogo && g_SystemMode == kSysGame && g_GameMode == kGmBackToLogo && g.closeIn < 0) g.closeIn = 30;
-  if (g.closeIn > 0 && --g.closeIn == 0) plat::input::closeRequest();
+  if (g.closeIn > 0 && --g.closeIn == 0) {
+    if (g_twin.record) {
+      std::fprintf(g_twin.record, "# turns %ld\n", plat::script::currentTurn());
+      std::fflush(g_twin.record);
+    }
+    plat::input::closeRequest();
+  }
 }
 
 // Locks a surface of the 8-bit display: its pixels, pitch and size (nullptr when it
@@ -723,7 +862,16 @@ uint64_t nothingDue() { return UINT64_MAX; }
 
 int WinMain(plat::win::HINSTANCE instance, plat::win::HINSTANCE previous, char* commandLine, int show) {
   const char* mode = std::getenv("PATROL_GUNNER");
-  g_gunner.shoot = mode && std::string(mode) == "shoot";
+  g_gunner.both = mode && std::string(mode) == "both";
+  g_gunner.shoot = mode && (std::string(mode) == "shoot" || g_gunner.both);
+  if (g_gunner.both) {
+    const char* path = std::getenv("PATROL_RECORD");
+    g_twin.record = path && *path ? std::fopen(path, "w") : nullptr;
+    if (!g_twin.record) {
+      std::fprintf(stderr, "patrol_play: PATROL_GUNNER=both needs PATROL_RECORD, a file it can write\n");
+      return 2;
+    }
+  }
   g_gunner.untilArea = envInt("PATROL_UNTIL_AREA", -1);
   g_gunner.keepLife = envInt("PATROL_KEEP_LIFE", 0) != 0;
   g_gunner.track = envInt("PATROL_TRACK", 0) != 0;

@@ -38,11 +38,14 @@ constexpr int kSteps = 4600;
 // for a shot, which also takes each continue. A mouse move is the same in both builds:
 // the way of the player's hand, so that coming back to the start brings both aims
 // back to the same place.
+const char kToTheSelect[] =
+    "f1 mousemove 320 240\n"
+    "f320 mousedown left\nf322 mouseup left\n"
+    "f350 mousedown left\nf352 mouseup left\n"
+    "f380 mousedown left\nf382 mouseup left\n";
+
 std::string script() {
-  std::string s = "f1 mousemove 320 240\n"
-      "f320 mousedown left\nf322 mouseup left\n"
-      "f350 mousedown left\nf352 mouseup left\n"
-      "f380 mousedown left\nf382 mouseup left\n";
+  std::string s = kToTheSelect;
   const int sweeps[][2] = {{150, -100}, {-160, 80}, {120, 110}, {-140, -90}, {60, -40}, {-90, 30}};
   auto move = [&s](int turn, int x, int y) {
     s += "f" + std::to_string(turn) + " mousemove " + std::to_string(320 + x) + " " + std::to_string(240 + y) + "\n";
@@ -349,6 +352,123 @@ TEST_F(TwoBuilds, EachScreenLooksAsPatrolsDoesAtTheSameStep) {
       EXPECT_GE(agree * 5, blocks * 4) << agree << " of " << blocks << " blocks alike, " << where;
     }
   }
+}
+
+// A whole first stage played with the mouse, the same script for both builds. The
+// script is a played game's: patrol_play's gunner (PATROL_GUNNER=both) plays the stage
+// through from the attract script above, moving the mouse as a player's hand would,
+// onto each enemy and shooting, reloading when the gun is empty and taking a continue
+// when its lives run out; it writes down each move and button press with its turn.
+// `patrol` scales a mouse move by the desktop's size (half a game-screen pixel a mouse
+// pixel at 640 x 480) and `patrolnv` by its client area (0.55 across, 0.6 down): on a
+// desktop of 581 x 400 `patrol`'s sight moves as `patrolnv`'s does, and the gunner only
+// makes moves after which both builds' sights would stand on the same game-screen
+// pixel, so that its shots hit the same people in both. Then `patrol` (on that desktop)
+// and `patrolnv` play the written script: the three runs' state lines are the same,
+// step by step, through the whole stage to its clear.
+class WholeStage : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { run_ = new Run(); }
+  static void TearDownTestSuite() {
+    delete run_;
+    run_ = nullptr;
+  }
+
+  struct Run {
+    TempDir gamePlay{"wholeplay"}, game{"wholepatrol"}, gameNv{"wholepatrolnv"}, registries{"reg"}, logs{"log"};
+    bool ran = false;
+    std::string why;
+    long turns = 0;
+    Run() {
+      for (const TempDir* folder : {&gamePlay, &game, &gameNv}) {
+        RunResult gen = run(binPath("datagen_lorvantis"), {binPath("datagen_lorvantis"), folder->path()}, RunOptions{});
+        if (gen.exitCode != 0) {
+          why = "the data set: " + gen.err;
+          return;
+        }
+      }
+      writeFile(logs.file("to-the-select"), kToTheSelect);
+      RunOptions options;
+      options.env = {{"PLAT_BACKEND", "headless"}, {"PLAT_DESKTOP", "581x400"}};
+      options.unsetEnv = {"PLAT_FAIL", "PLAT_CD", "PLAT_CAPTURE", "PLAT_NV1_PORTS"};
+      options.timeoutSeconds = 1500;
+      RunOptions play = options;
+      play.cwd = gamePlay.path();
+      play.env.insert({{"PLAT_REGISTRY", registries.file("play")},
+                       {"PLAT_INPUT", logs.file("to-the-select")},
+                       {"PLAT_FRAMES", "60000"},
+                       {"PLAT_LOG", logs.file("play")},
+                       {"PATROL_GUNNER", "both"},
+                       {"PATROL_RECORD", logs.file("played")},
+                       {"PATROL_CONTINUE", "1"},
+                       {"PATROL_UNTIL_CLEAR", "1"}});
+      RunResult played = run(binPath("patrol_play"), {binPath("patrol_play")}, play);
+      const std::string record = readFile(logs.file("played"));
+      const size_t end = record.find("# turns ");
+      if (played.exitCode != 0 || end == std::string::npos) {
+        why = "patrol_play ended with " + std::to_string(played.exitCode) +
+              " before the stage was cleared: " + played.err;
+        return;
+      }
+      turns = std::atol(record.c_str() + end + 8);
+      writeFile(logs.file("input"), kToTheSelect + record);
+      options.env["PLAT_INPUT"] = logs.file("input");
+      options.env["PLAT_FRAMES"] = std::to_string(turns);
+      RunOptions patrol = options, patrolnv = options;
+      patrol.cwd = game.path();
+      patrol.env["PLAT_REGISTRY"] = registries.file("patrol");
+      patrol.env["PLAT_LOG"] = logs.file("patrol");
+      patrolnv.cwd = gameNv.path();
+      patrolnv.env["PLAT_REGISTRY"] = registries.file("patrolnv");
+      patrolnv.env["PLAT_LOG"] = logs.file("patrolnv");
+      patrolnv.env.erase("PLAT_DESKTOP");
+      Child a(binPath("patrol"), {binPath("patrol")}, patrol);
+      Child b(binPath("patrolnv"), {binPath("patrolnv")}, patrolnv);
+      const int endOfA = a.wait(options.timeoutSeconds), endOfB = b.wait(options.timeoutSeconds);
+      if (endOfA != 0 || endOfB != 0) {
+        why = "patrol ended with " + std::to_string(endOfA) + ", patrolnv with " + std::to_string(endOfB);
+        return;
+      }
+      ran = true;
+    }
+  };
+
+  void SetUp() override { ASSERT_TRUE(run_->ran) << run_->why; }
+
+  static Run* run_;
+};
+WholeStage::Run* WholeStage::run_ = nullptr;
+
+TEST_F(WholeStage, BothBuildsPlayingTheSameMouseScriptGoThroughTheSameStatesToTheStageClear) {
+  const std::vector<std::string> play = logLines(run_->logs.file("play"), "play");
+  for (const std::string& l : play) EXPECT_EQ(l.find("twin lost"), std::string::npos) << l;
+  // The gunner played: it moved the mouse about and hit people with it.
+  const std::string record = readFile(run_->logs.file("played"));
+  size_t moves = 0, hits = 0;
+  for (size_t at = record.find("mousemove"); at != std::string::npos; at = record.find("mousemove", at + 1)) ++moves;
+  for (const std::string& l : play) hits += l.find(" hit slot=") != std::string::npos ? 1 : 0;
+  EXPECT_GE(moves, 200u);
+  EXPECT_GE(hits, 30u);
+
+  const std::vector<Step> played = statesOf(run_->logs.file("play")), one = statesOf(run_->logs.file("patrol")),
+                          two = statesOf(run_->logs.file("patrolnv"));
+  const size_t steps = size_t(run_->turns);
+  ASSERT_GE(played.size(), steps);
+  ASSERT_GE(one.size(), steps);
+  ASSERT_GE(two.size(), steps);
+  size_t same = 0;
+  while (same < steps && played[same].text == one[same].text && one[same].text == two[same].text) ++same;
+  ASSERT_EQ(same, steps) << "first difference: patrol_play " << played[same].text << ", patrol " << one[same].text
+                         << ", patrolnv " << two[same].text;
+  // The first stage was played out to its clear (game mode 5, then 6).
+  int stage = 0;
+  bool clear = false;
+  for (size_t i = 0; i < steps; ++i) {
+    stage += one[i].playingStage1() ? 1 : 0;
+    clear = clear || one[i].text.find(" sys=10 mode=6 stage=0 ") != std::string::npos;
+  }
+  EXPECT_GE(stage, 5000);
+  EXPECT_TRUE(clear) << "the stage clear never came";
 }
 
 }  // namespace

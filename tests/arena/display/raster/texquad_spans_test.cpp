@@ -279,6 +279,9 @@ TEST_F(TexQuadSpansTest, WholeSpansGiveThePixelsOfThePlainPath) {
       {"upright, clipped", Shape::Upright, 97, 61, 64, 64, 90, true},
       {"upright, wide spans", Shape::Upright, 640, 48, 255, 128, 630, false},
       {"upright, wide clipped spans", Shape::Upright, 640, 48, 64, 64, 900, true},
+      // Spans longer than the table of offsets, drawn a table at a time.
+      {"upright, spans over 1024 pixels", Shape::Upright, 1400, 24, 255, 128, 1390, false},
+      {"sheared, spans over 1024 pixels", Shape::Sheared, 1400, 24, 64, 64, 1390, true},
       {"rotated, 64 x 64", Shape::Rotated, 97, 61, 64, 64, 60, false},
       {"rotated, clipped", Shape::Rotated, 97, 61, 7, 13, 90, true},
       {"rotated, rows past 128", Shape::Rotated, 97, 61, 200, 160, 70, true},

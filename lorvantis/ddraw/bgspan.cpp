@@ -210,17 +210,46 @@ const SkyColumns& skyColumnsOf(uint32_t x, uint32_t step, int texels) {
   return kept;
 }
 
+constexpr int kSkyMapRowBytes = 512;  // 128 entries of 4 bytes
+
+// Where each texel of a sky line is read, from the start of its cell row: the cell its
+// map entry names plus its column in the cell. They follow from the line's columns and
+// its map row's bytes alone, and a frame's lines of one map row share both, so they
+// are kept while the columns and the map row's bytes are the ones they came from.
+template <typename T>
+struct SkyTexelOffsets {
+  uint32_t x = 0, step = 0;
+  int texels = -1;
+  uint8_t mapRow[kSkyMapRowBytes];
+  uint32_t offset[640];
+};
+
+template <typename T>
+const uint32_t* skyOffsetsOf(const SkyColumns& columns, const uint8_t* mapRow) {
+  constexpr uint32_t kMask = sizeof(T) == 1 ? kSkyCellOffsetMask8 : kSkyCellOffsetMask16;
+  static SkyTexelOffsets<T> kept;
+  if (kept.texels != columns.texels || kept.x != columns.x || kept.step != columns.step ||
+      std::memcmp(kept.mapRow, mapRow, kSkyMapRowBytes) != 0) {
+    kept.x = columns.x;
+    kept.step = columns.step;
+    kept.texels = columns.texels;
+    std::memcpy(kept.mapRow, mapRow, kSkyMapRowBytes);
+    for (int t = 0; t < columns.texels; ++t) {
+      uint32_t entry;
+      std::memcpy(&entry, mapRow + columns.entryOffset[t], sizeof entry);
+      kept.offset[t] = (entry & kMask) + columns.cellColumn[t] * static_cast<uint32_t>(sizeof(T));
+    }
+  }
+  return kept.offset;
+}
+
 // The texels of one sky line, each from the cell its map entry names, in row `cellRow`
 // of the cell.
 template <typename T>
 void skyTexels(T* out, int texels, const SkyColumns& columns, const uint8_t* mapRow, uint32_t cellRow) {
-  constexpr uint32_t kMask = sizeof(T) == 1 ? kSkyCellOffsetMask8 : kSkyCellOffsetMask16;
+  const uint32_t* offsets = skyOffsetsOf<T>(columns, mapRow);
   const uint8_t* row = g_SkyArea + kSkyMapBytes + cellRow * 8 * sizeof(T);
-  for (int t = 0; t < texels; ++t) {
-    uint32_t entry;
-    std::memcpy(&entry, mapRow + columns.entryOffset[t], sizeof entry);
-    std::memcpy(out + t, row + (entry & kMask) + columns.cellColumn[t] * sizeof(T), sizeof(T));
-  }
+  for (int t = 0; t < texels; ++t) std::memcpy(out + t, row + offsets[t], sizeof(T));
 }
 
 // 8-bit texels, each stored twice.
@@ -236,7 +265,7 @@ template <typename T, int Repeat>
 int32_t skySpan(uint8_t* destination, int texels, const SpanLine* line) {
   static_assert(Repeat == 1 || sizeof(T) == 1, "only 8-bit texels are doubled");
   const uint32_t y = static_cast<uint32_t>(line->y);
-  const uint8_t* mapRow = g_SkyArea + ((y >> 19) & 127) * 512;
+  const uint8_t* mapRow = g_SkyArea + ((y >> 19) & 127) * kSkyMapRowBytes;
   const SkyColumns& columns = skyColumnsOf(static_cast<uint32_t>(line->x), static_cast<uint32_t>(line->stepX), texels);
   T* out = reinterpret_cast<T*>(destination);
   if constexpr (Repeat == 1) {

@@ -1,5 +1,6 @@
 #include "lorvantis/ddraw/tcell.h"
 
+#include <cstdint>
 #include <cstring>
 #include <type_traits>
 
@@ -53,16 +54,29 @@ struct PaletteDraw {
   T keep[2][16];
   Entry pair[2][256];
 
+  // Whether a pattern byte of 0 (two pixels of value 0) leaves both its pixels in
+  // either row parity: then a pattern row of zeros draws nothing.
+  bool zeroKeeps = false;
+  bool pairsMade = false;  // pair holds what value and keep give
+
   void make(int palette, const T* pixelOf) {
     const uint16_t* map = &g_TextColourMap[palette * 16];
+    T newValue[2][16], newKeep[2][16];
     for (int n = 0; n < 16; ++n) {
       const uint8_t v = static_cast<uint8_t>(map[n] & 0xFF);
       for (int parity = 0; parity < 2; ++parity) {
         const bool drawn = v != 0 && (v != kShadow || parity == 1);
-        value[parity][n] = drawn ? pixelOf[v == kShadow ? 0 : v] : T{0};
-        keep[parity][n] = drawn ? T{0} : static_cast<T>(~T{0});
+        newValue[parity][n] = drawn ? pixelOf[v == kShadow ? 0 : v] : T{0};
+        newKeep[parity][n] = drawn ? T{0} : static_cast<T>(~T{0});
       }
     }
+    // The pairs follow from value and keep alone: kept while those stay the same
+    // (the palettes of a stage change seldom from frame to frame).
+    if (pairsMade && std::memcmp(newValue, value, sizeof value) == 0 && std::memcmp(newKeep, keep, sizeof keep) == 0) {
+      return;
+    }
+    std::memcpy(value, newValue, sizeof value);
+    std::memcpy(keep, newKeep, sizeof keep);
     for (int r = 0; r < 2; ++r) {
       for (int b = 0; b < 256; ++b) {
         const int left = b >> 4, right = b & 0x0F;
@@ -70,6 +84,9 @@ struct PaletteDraw {
         pair[r][b].keep = static_cast<Pair>(keep[r][left] | (Pair{keep[r ^ 1][right]} << kBits));
       }
     }
+    zeroKeeps = value[0][0] == 0 && value[1][0] == 0 && keep[0][0] == static_cast<T>(~T{0}) &&
+                keep[1][0] == static_cast<T>(~T{0});
+    pairsMade = true;
   }
 };
 
@@ -96,6 +113,11 @@ void drawCell(const uint8_t* pattern, uint8_t* at, int32_t pitch, const PaletteD
   for (int y = 0; y < 16; ++y) {
     uint8_t* row = at + static_cast<ptrdiff_t>(y) * pitch;
     const uint8_t* bytes = pattern + y * 8;
+    if (pd.zeroKeeps) {
+      uint64_t eight;
+      std::memcpy(&eight, bytes, sizeof eight);
+      if (eight == 0) continue;  // a blank row of the glyph
+    }
     const auto* pairs = pd.pair[y & 1];
     if constexpr (sizeof(T) == 1) {
       for (int b = 0; b < 8; b += 2) {

@@ -484,6 +484,20 @@ class SpansMatchPlain : public Spans {
       default: return int32_t(next() >> 8) - (1 << 23);
     }
   }
+  // The four sky routines on `line` against the plain sampling.
+  void expectSkyAsPlain(const SpanLine& line) {
+    Texture<uint8_t> none(16, [](int, int) { return 0; });
+    Line<uint16_t> got[4], want[4];
+    Bgp_SpanSkyCells8Lo(got[0].destination(), 0, &line, none.table, nullptr);
+    Bgp_SpanSkyCells8Hi(got[1].destination(), 0, &line, none.table, nullptr);
+    Bgp_SpanSkyCells16Lo(got[2].destination(), 0, &line, none.table, nullptr);
+    Bgp_SpanSkyCells16Hi(got[3].destination(), 0, &line, none.table, nullptr);
+    plain::sky<uint8_t>(want[0].destination(), 320, 1, line);
+    plain::sky<uint8_t>(want[1].destination(), 320, 2, line);
+    plain::sky<uint16_t>(reinterpret_cast<uint16_t*>(want[2].destination()), 320, 1, line);
+    plain::sky<uint16_t>(reinterpret_cast<uint16_t*>(want[3].destination()), 640, 1, line);
+    for (int f = 0; f < 4; ++f) ASSERT_EQ(got[f].bytes, want[f].bytes) << "form " << f;
+  }
 };
 
 TEST_F(SpansMatchPlain, EveryRoutineOnRandomLines) {
@@ -538,19 +552,10 @@ TEST_F(SpansMatchPlain, EveryRoutineOnRandomLines) {
 
 TEST_F(SpansMatchPlain, SkyLinesOnRandomLines) {
   for (uint32_t i = 0; i < sizeof g_SkyArea; ++i) g_SkyArea[i] = uint8_t(next() >> 11);
-  Texture<uint8_t> none(16, [](int, int) { return 0; });
   for (int n = 0; n < 200; ++n) {
-    const SpanLine line = lineOf(coordinate(), coordinate(), step(), step());
-    Line<uint16_t> got[4], want[4];
-    Bgp_SpanSkyCells8Lo(got[0].destination(), 0, &line, none.table, nullptr);
-    Bgp_SpanSkyCells8Hi(got[1].destination(), 0, &line, none.table, nullptr);
-    Bgp_SpanSkyCells16Lo(got[2].destination(), 0, &line, none.table, nullptr);
-    Bgp_SpanSkyCells16Hi(got[3].destination(), 0, &line, none.table, nullptr);
-    plain::sky<uint8_t>(want[0].destination(), 320, 1, line);
-    plain::sky<uint8_t>(want[1].destination(), 320, 2, line);
-    plain::sky<uint16_t>(reinterpret_cast<uint16_t*>(want[2].destination()), 320, 1, line);
-    plain::sky<uint16_t>(reinterpret_cast<uint16_t*>(want[3].destination()), 640, 1, line);
-    for (int f = 0; f < 4; ++f) ASSERT_EQ(got[f].bytes, want[f].bytes) << "form " << f << " line " << n;
+    SCOPED_TRACE(n);
+    expectSkyAsPlain(lineOf(coordinate(), coordinate(), step(), step()));
+    if (HasFatalFailure()) return;
   }
 }
 
@@ -558,17 +563,38 @@ TEST_F(SpansMatchPlain, SkyLinesOnRandomLines) {
 // read its own map row and cell row, not the line's before it.
 TEST_F(SpansMatchPlain, SkyLinesOfOneStartAndStep) {
   for (uint32_t i = 0; i < sizeof g_SkyArea; ++i) g_SkyArea[i] = uint8_t(next() >> 11);
-  Texture<uint8_t> none(16, [](int, int) { return 0; });
   const int32_t x = coordinate(), stepX = 0x25845;  // about 2.3 texels a texel
   int32_t y = coordinate();
   for (int n = 0; n < 40; ++n, y += 0x11A7B) {
-    const SpanLine line = lineOf(x, y, stepX, 0);
-    Line<uint16_t> got[2], want[2];
-    Bgp_SpanSkyCells8Hi(got[0].destination(), 0, &line, none.table, nullptr);
-    Bgp_SpanSkyCells16Hi(got[1].destination(), 0, &line, none.table, nullptr);
-    plain::sky<uint8_t>(want[0].destination(), 320, 2, line);
-    plain::sky<uint16_t>(reinterpret_cast<uint16_t*>(want[1].destination()), 640, 1, line);
-    for (int f = 0; f < 2; ++f) ASSERT_EQ(got[f].bytes, want[f].bytes) << "form " << f << " line " << n;
+    SCOPED_TRACE(n);
+    expectSkyAsPlain(lineOf(x, y, stepX, 0));
+    if (HasFatalFailure()) return;
+  }
+}
+
+// Lines of one map row read the same map entries: each start and step must still read
+// its own columns, and a map row altered between lines its new entries.
+TEST_F(SpansMatchPlain, SkyLinesOfOneMapRowWithOtherStartsAndSteps) {
+  for (uint32_t i = 0; i < sizeof g_SkyArea; ++i) g_SkyArea[i] = uint8_t(next() >> 11);
+  const int32_t y = 21 * 8 * kOne + 3 * kOne;  // map row 21, cell row 3
+  struct {
+    int32_t x, stepX;
+    bool alterMapRow;
+  } lines[] = {
+      {0, kOne, false},
+      {5 * kOne, kOne, false},
+      {5 * kOne, 0x25845, false},
+      {5 * kOne + 0x8000, 0x25845, false},
+      {-70 * kOne, -0x18000, false},
+      {-70 * kOne, -0x18000, true},
+      {0, kOne, false},
+  };
+  for (const auto& l : lines) {
+    SCOPED_TRACE(l.x);
+    SCOPED_TRACE(l.stepX);
+    if (l.alterMapRow) g_SkyArea[21 * 512 + 4 * (next() % 128)] ^= 0x18;
+    expectSkyAsPlain(lineOf(l.x, y, l.stepX, 0));
+    if (HasFatalFailure()) return;
   }
 }
 

@@ -3,6 +3,7 @@
 // 16-bit text colours, and the sights with their trails, doubling and clipping.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <set>
 #include <utility>
@@ -238,6 +239,17 @@ void layer(uint8_t* target, int32_t pitch, const T* pixelOf, bool low) {
 
 }  // namespace plain
 
+struct LayerForm {
+  const char* name;
+  void (*draw)(uint8_t*, int32_t);
+  int bpp;
+  bool low;
+};
+const LayerForm kLayerForms[] = {{"8", Tcell_DrawLayer8, 1, false},
+                                 {"8 low", Tcell_DrawLayer8Low, 1, true},
+                                 {"16", Tcell_DrawLayer16, 2, false},
+                                 {"16 low", Tcell_DrawLayer16Low, 2, true}};
+
 // Random patterns, colour maps (with many 0 and shadow entries) and cell maps (with
 // hidden, empty and out-of-range characters and palette bytes past 15), drawn over
 // random targets whose pitch is not a multiple of 4.
@@ -272,32 +284,68 @@ class TextLayerMatchesPlain : public TextLayer {
     for (auto& b : t) b = uint8_t(next());
     return t;
   }
+  // The layer in form `f` over a random target, against the plain drawing.
+  void expectLayerAsPlain(const LayerForm& f) {
+    const int size = f.low ? 8 : 16;
+    const int32_t pitch = 40 * size * f.bpp + 13;
+    std::vector<uint8_t> got = randomTarget(size_t(pitch) * 30 * size + 64), want = got;
+    f.draw(got.data() + 3, pitch);  // first: the 16-bit forms refresh Text16Table
+    if (f.bpp == 1) {
+      plain::layer<uint8_t>(want.data() + 3, pitch, identity8(), f.low);
+    } else {
+      plain::layer<uint16_t>(want.data() + 3, pitch, Text16Table, f.low);
+    }
+    ASSERT_EQ(got, want) << f.name;
+  }
 };
 
 TEST_F(TextLayerMatchesPlain, EveryLayerFormOnRandomMaps) {
-  struct Form {
-    const char* name;
-    void (*draw)(uint8_t*, int32_t);
-    int bpp;
-    bool low;
-  };
-  const Form forms[] = {{"8", Tcell_DrawLayer8, 1, false},
-                        {"8 low", Tcell_DrawLayer8Low, 1, true},
-                        {"16", Tcell_DrawLayer16, 2, false},
-                        {"16 low", Tcell_DrawLayer16Low, 2, true}};
   for (int round = 0; round < 4; ++round) {
     randomise();
-    for (const Form& f : forms) {
-      const int size = f.low ? 8 : 16;
-      const int32_t pitch = 40 * size * f.bpp + 13;
-      std::vector<uint8_t> got = randomTarget(size_t(pitch) * 30 * size + 64), want = got;
-      f.draw(got.data() + 3, pitch);  // first: the 16-bit forms refresh Text16Table
-      if (f.bpp == 1) {
-        plain::layer<uint8_t>(want.data() + 3, pitch, identity8(), f.low);
-      } else {
-        plain::layer<uint16_t>(want.data() + 3, pitch, Text16Table, f.low);
-      }
-      ASSERT_EQ(got, want) << f.name << " round " << round;
+    for (const LayerForm& f : kLayerForms) {
+      expectLayerAsPlain(f);
+      if (HasFatalFailure()) return;
+    }
+  }
+}
+
+// A palette's drawing is kept from one layer draw to the next while its colours stay
+// the same; a palette changed between draws must draw its new colours. Nothing and
+// the shadow differ, in 8 bits, only in the pixels they keep; a colour for value 0
+// draws the rows of zeros; the 16-bit colours change under the same indices.
+TEST_F(TextLayerMatchesPlain, APaletteChangedBetweenDrawsDrawsItsNewColours) {
+  randomise();
+  for (auto& c : g_CellMap) c = (c & ~(0x0Fu << 16)) | (5u << 16);  // every cell palette 5
+  uint16_t* palette = &g_TextColourMap[5 * 16];
+  struct Change {
+    const char* name;
+    void (*apply)(uint16_t* palette);
+  };
+  const Change changes[] = {
+      {"every value nothing", [](uint16_t* p) { std::fill_n(p, 16, uint16_t{0}); }},
+      {"every value the shadow", [](uint16_t* p) { std::fill_n(p, 16, uint16_t{0x00FF}); }},
+      {"nothing again", [](uint16_t* p) { std::fill_n(p, 16, uint16_t{0}); }},
+      {"colours, value 0 too",
+       [](uint16_t* p) {
+         for (int n = 0; n < 16; ++n) p[n] = uint16_t(160 + n);
+       }},
+      {"other colours",
+       [](uint16_t* p) {
+         for (int n = 0; n < 16; ++n) p[n] = uint16_t(200 + n);
+       }},
+      {"value 0 nothing", [](uint16_t* p) { p[0] = 0; }},
+      {"the same colours", [](uint16_t*) {}},
+      {"other 16-bit colours",
+       [](uint16_t*) {
+         for (auto& v : Colour16Table) v = uint16_t(v ^ 0x5A5A);
+       }},
+  };
+  for (const LayerForm& f : kLayerForms) {
+    for (const Change& c : changes) {
+      c.apply(palette);
+      SCOPED_TRACE(c.name);
+      expectLayerAsPlain(f);
+      if (HasFatalFailure()) return;
     }
   }
 }

@@ -405,10 +405,11 @@ TEST(NvRasterRules, FlatQuadsFillTheirTwoTrianglesPixelByPixel) {
       case 2:  // three corners in a line
         p[3] = {2 * p[2].x - p[1].x, 2 * p[2].y - p[1].y};
         break;
-      case 3:
+      case 3:  // any four points, now and then one far outside
         if (round % 15 == 3) p[rng() % 4] = randomPoint(rng, 50);
         break;
-      default: break;  // any four points
+      default:
+        break;
     }
     std::vector<uint16_t> ours(kW * kH), rules(kW * kH);
     for (size_t i = 0; i < ours.size(); ++i) ours[i] = rules[i] = static_cast<uint16_t>(colour(rng));

@@ -106,6 +106,11 @@ Object& Chip::creatorFor(uint32_t cls) {
 }
 
 raster::Surface Chip::surface(int index) {
+  drawHeldTriangle();
+  return plane(index);
+}
+
+raster::Surface Chip::plane(int index) {
   raster::Surface s;
   if (index < 0 || index > 1) return s;
   s.pixels = surfaces_[index].data();
@@ -124,21 +129,27 @@ void Chip::write(uint32_t offset, uint32_t value) {
   ++counters_.writes;
   // A textured quad's texel words are most of a frame's writes: one that does not
   // complete the texture (nor asks for a notification) only stores its two texels.
-  if (offset < 8 * kSubchannelBytes) {
+  // The test takes the texel methods 0x400-0x4FC of any subchannel (bits 13-15).
+  if ((((offset & ~0xE000u) - 0x400u) & ~0xFCu) == 0) {
     Object* o = boundObject_[offset / kSubchannelBytes];
-    const uint32_t m = offset & (kSubchannelBytes - 1);
-    if (o && o->texelStream && m - 0x400 <= 0xFC && (m & 3) == 0 && !o->notifyNext &&
-        o->wordsHad + 1 < o->wordsWanted) {
-      o->reg[m >> 2] = value;
+    if (o && o->shortWords) {
+      --o->shortWords;
+      o->reg[(offset & (kSubchannelBytes - 1)) >> 2] = value;
       std::memcpy(&o->texels[2 * o->wordsHad], &value, sizeof value);  // the low half first
       ++o->wordsHad;
       return;
     }
   }
-  writeMethod(offset, value);
+  return writeMethod(offset, value);
 }
 
 void Chip::writeMethod(uint32_t offset, uint32_t value) {
+  if (held_.object) {
+    // Only the next point of the held triangle's strip may leave it held.
+    const Object* o = offset < 8 * kSubchannelBytes ? boundObject_[offset / kSubchannelBytes] : nullptr;
+    const uint32_t m = offset & (kSubchannelBytes - 1);
+    if (o != held_.object || (offset & 3) || !inRange(m, 0x400, 0x4FC)) drawHeldTriangle();
+  }
   if ((offset & 3) || offset >= 8 * kSubchannelBytes) {
     ++counters_.strayWrites;
     return;
@@ -159,19 +170,20 @@ void Chip::writeMethod(uint32_t offset, uint32_t value) {
 }
 
 void Chip::method(Object& o, uint32_t m, uint32_t value) {
-  if (m == 0x104) {
-    o.reg[m >> 2] = value;
-    o.notifyNext = true;
-    return;
-  }
   o.reg[m >> 2] = value;
-  if (m >= 0x200 && m <= 0x21C) ++linkGeneration_;
-  bool notified = false;
-  uint8_t status = run(o, m, value, &notified);
-  if (o.notifyNext && !notified) {
-    o.notifyNext = false;
-    notify(o.get(0x100), status);
+  if (m == 0x104) {
+    o.notifyNext = true;
+  } else {
+    if (m >= 0x200 && m <= 0x21C) ++linkGeneration_;
+    bool notified = false;
+    uint8_t status = run(o, m, value, &notified);
+    if (o.notifyNext && !notified) {
+      o.notifyNext = false;
+      notify(o.get(0x100), status);
+    }
   }
+  // Only a textured quad (not its class) waits for texels.
+  o.shortWords = !o.notifyNext && o.wordsHad < o.wordsWanted ? o.wordsWanted - o.wordsHad - 1 : 0;
 }
 
 uint8_t Chip::run(Object& o, uint32_t m, uint32_t value, bool* notified) {
@@ -280,7 +292,6 @@ uint8_t Chip::create(Object& creator, uint32_t handle) {
   auto o = std::make_unique<Object>();
   o->handle = handle;
   o->cls = creator.cls;
-  o->texelStream = creator.cls == kTexturedQuad;
   if (creator.cls == kConsole || creator.cls == kWindow || creator.cls == kDevice) {
     std::string name;
     bool ok = readName(creator, &name);
@@ -390,7 +401,7 @@ void Chip::drawLine(Object& o, raster::Point a, raster::Point b) {
     ++counters_.unroutedDraws;
     return;
   }
-  raster::Surface s = surface(r.surface);
+  raster::Surface s = plane(r.surface);
   raster::drawLine(s, a, b, static_cast<uint16_t>(o.get(0x304)));
 }
 
@@ -400,8 +411,28 @@ void Chip::drawTriangle(Object& o, raster::Point a, raster::Point b, raster::Poi
     ++counters_.unroutedDraws;
     return;
   }
-  raster::Surface s = surface(r.surface);
-  raster::fillTriangle(s, a, b, c, static_cast<uint16_t>(o.get(0x304)));
+  const uint16_t colour = static_cast<uint16_t>(o.get(0x304));
+  if (held_.object == &o) {
+    // Nothing was written in between but this strip point (writeMethod): the colour
+    // and route are the held triangle's, and a and b are its last two points.
+    const raster::Point corners[4] = {held_.p[0], a, b, c};
+    held_.object = nullptr;
+    raster::Surface s = plane(r.surface);
+    raster::fillQuad(s, corners, colour);
+    return;
+  }
+  drawHeldTriangle();
+  held_.object = &o;
+  held_.surface = r.surface;
+  held_.colour = colour;
+  held_.p[0] = a, held_.p[1] = b, held_.p[2] = c;
+}
+
+void Chip::drawHeldTriangle() {
+  if (!held_.object) return;
+  held_.object = nullptr;
+  raster::Surface s = plane(held_.surface);
+  raster::fillTriangle(s, held_.p[0], held_.p[1], held_.p[2], held_.colour);
 }
 
 void Chip::drawQuad(Object& o) {
@@ -424,7 +455,7 @@ void Chip::drawQuad(Object& o) {
     blend.mask[1] = r.pattern->get(0x31C);
   }
   raster::Texture t{o.texels.data(), o.texWidth, o.texHeight};
-  raster::Surface s = surface(r.surface);
+  raster::Surface s = plane(r.surface);
   raster::drawTexturedQuad(s, corners, t, weights, blend);
 }
 

@@ -110,7 +110,6 @@ struct Object {
   uint32_t cls = 0;
   bool creator = false;
   bool notifyNext = false;
-  bool texelStream = false;  // a textured quad (not its class): texel words may take the short way
   std::vector<uint32_t> reg = std::vector<uint32_t>(0x800, 0);  // by method / 4
   uint32_t get(uint32_t method) const { return reg[(method >> 2) & 0x7FF]; }
   // Window: the surface it shows.
@@ -126,6 +125,9 @@ struct Object {
   int texWidth = 0, texHeight = 0;
   uint32_t wordsWanted = 0, wordsHad = 0;
   std::vector<uint16_t> texels;
+  // The texel words to come that only store their texels (not the quad's last, and
+  // none while a notification is armed): set after every other method of the object.
+  uint32_t shortWords = 0;
   // The route found at link generation `routeStamp` (0: none yet).
   uint64_t routeStamp = 0;
   Route cachedRoute;
@@ -148,6 +150,7 @@ class Chip final : public NvChannel {
 
   const Object* object(uint32_t handle) const;
   uint32_t bound(int subchannel) const { return bound_[subchannel]; }
+  // Draws what is still held (see PendingTriangle) first.
   raster::Surface surface(int index);
   int shownSurface() const { return shown_; }
   const Counters& counters() const { return counters_; }
@@ -155,7 +158,8 @@ class Chip final : public NvChannel {
  private:
   Object* find(uint32_t handle);
   Object& creatorFor(uint32_t cls);
-  void writeMethod(uint32_t offset, uint32_t value);
+  // The long way of write(), out of line (hidden: reached with a plain jump).
+  __attribute__((visibility("hidden"))) void writeMethod(uint32_t offset, uint32_t value);
   void method(Object& o, uint32_t m, uint32_t value);
   uint8_t run(Object& o, uint32_t m, uint32_t value, bool* notified);
   uint8_t create(Object& creator, uint32_t handle);
@@ -168,6 +172,8 @@ class Chip final : public NvChannel {
   const Object* windowListing(uint32_t image) const;
   void drawLine(Object& o, raster::Point a, raster::Point b);
   void drawTriangle(Object& o, raster::Point a, raster::Point b, raster::Point c);
+  void drawHeldTriangle();
+  raster::Surface plane(int index);
   void drawQuad(Object& o);
   void flip(Object& o, int buffer);
   uint8_t sample(Object& o, int slot);
@@ -183,6 +189,17 @@ class Chip final : public NvChannel {
   Counters counters_;
   std::vector<uint32_t> xrgb_;
   uint64_t linkGeneration_ = 1;  // moves on with every link written and object made
+  // A flat quad comes as a triangle and the strip's next point: a triangle is held
+  // until the next write, and drawn with the strip's next triangle as one quad when
+  // that write makes it (raster::fillQuad). Any other write, and a look at the
+  // surfaces, draws it first, so nothing sees the difference.
+  struct PendingTriangle {
+    const Object* object = nullptr;  // nullptr: none held
+    int surface = -1;
+    uint16_t colour = 0;
+    raster::Point p[3];
+  };
+  PendingTriangle held_;
 };
 
 }  // namespace plat::nv1::chip

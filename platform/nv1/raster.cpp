@@ -12,7 +12,7 @@ namespace plat::nv1::raster {
 
 namespace {
 
-// Triangle set-up in doubled coordinates: vertices at even positions, pixel centres at
+// Polygon set-up in doubled coordinates: vertices at even positions, pixel centres at
 // odd ones, so every edge test is exact integer arithmetic.
 // In T: int64_t, or int32_t for a triangle whose values all keep well within 32 bits.
 template <typename T>
@@ -85,7 +85,7 @@ struct Stepper : Quotient<int64_t, int64_t> {
 // and weight steps of all but enormous triangles).
 using Stepper32 = Quotient<int32_t, uint32_t>;
 
-// One row's covered run of a triangle, handed to the caller: pixels x0 <= x < x1 of
+// One row's covered run of a polygon, handed to the caller: pixels x0 <= x < x1 of
 // row y; `down` and `first` count the row and the run's first pixel from the pixel
 // (minX, minY) of Rows.
 struct Span {
@@ -93,64 +93,75 @@ struct Span {
   int64_t down, first;
 };
 
-// The rows of a triangle, clipped to the surface: the edge values opposite each
-// vertex (positive inside; the caller's vertex order) at the centre of the pixel
-// (minX, minY), their steps a pixel right and a row down, and their sum there, `area`
-// (the same at every centre).
+// A triangle, or a convex quad (flat fills only), is walked by its edges.
+constexpr int kMaxEdges = 4;
+
+// The rows of a polygon, clipped to the surface: the edge values (positive inside) at
+// the centre of the pixel (minX, minY), their steps a pixel right and a row down. For
+// a triangle edge k is the one opposite vertex k (the caller's order), and `area` is
+// the sum of the three edge values (the same at every centre).
 struct Rows {
   int64_t minX, minY, maxX, maxY;
-  int64_t e[3];
-  int64_t stepX[3], stepY[3];
+  int64_t e[kMaxEdges];
+  int64_t stepX[kMaxEdges], stepY[kMaxEdges];
   int64_t area;
 };
 
-// A triangle ready to be walked row by row: the rows it may cover, and the bounds the
+// A polygon ready to be walked row by row: the rows it may cover, and the bounds the
 // edges that change along a row put on each row's run, as pixels from minX: a lower
 // bound from each edge whose value rises to the right, an upper one (the last pixel)
 // from each that falls.
-struct Triangle {
+struct Polygon {
   Rows rows;
   int64_t firstRow, endRow;
   int lowers = 0, uppers = 0;
-  Stepper lower[3], upper[3];
+  Stepper lower[kMaxEdges], upper[kMaxEdges];
 };
-// Sets up a triangle; false for one that covers no pixel of the surface. Centres are
-// inside with the top-left rule on the edges.
-template <typename T>
-bool setUpIn(int width, int height, Point p0, Point p1, Point p2, Triangle* t) {
-  const Vertex<T> v[3] = {{2 * T(p0.x), 2 * T(p0.y)}, {2 * T(p1.x), 2 * T(p1.y)}, {2 * T(p2.x), 2 * T(p2.y)}};
-  int order[3] = {0, 1, 2};
+// Sets up a triangle (N = 3), or a convex quad (N = 4, its corners in order round it);
+// false for one that covers no pixel of the surface. Centres are inside with the
+// top-left rule on the edges.
+template <typename T, int N>
+bool setUpIn(int width, int height, const Point (&p)[N], Polygon* t) {
+  static_assert(N == 3 || N == 4);
+  Vertex<T> v[N];
+  for (int k = 0; k < N; ++k) v[k] = {2 * T(p[k].x), 2 * T(p[k].y)};
+  int order[N];
+  for (int k = 0; k < N; ++k) order[k] = k;
+  // A convex polygon turns the same way at every corner.
   T area = edge(v[0], v[1], v[2].x, v[2].y);
   if (area == 0) return false;
   if (area < 0) {
-    std::swap(order[1], order[2]);
+    std::reverse(order + 1, order + N);
     area = -area;
   }
-  const Vertex<T>& a = v[order[0]];
-  const Vertex<T>& b = v[order[1]];
-  const Vertex<T>& c = v[order[2]];
   Rows& r = t->rows;
-  r.minX = std::max<int64_t>(std::min({p0.x, p1.x, p2.x}), 0);
-  r.minY = std::max<int64_t>(std::min({p0.y, p1.y, p2.y}), 0);
-  r.maxX = std::min<int64_t>(std::max({p0.x, p1.x, p2.x}), width);
-  r.maxY = std::min<int64_t>(std::max({p0.y, p1.y, p2.y}), height);
+  int32_t lowX = p[0].x, lowY = p[0].y, highX = p[0].x, highY = p[0].y;
+  for (int k = 1; k < N; ++k) {
+    lowX = std::min(lowX, p[k].x), lowY = std::min(lowY, p[k].y);
+    highX = std::max(highX, p[k].x), highY = std::max(highY, p[k].y);
+  }
+  r.minX = std::max<int64_t>(lowX, 0);
+  r.minY = std::max<int64_t>(lowY, 0);
+  r.maxX = std::min<int64_t>(highX, width);
+  r.maxY = std::min<int64_t>(highY, height);
   if (r.minX >= r.maxX || r.minY >= r.maxY) return false;
   r.area = area;
-  // Edge opposite a is (b, c), opposite b is (c, a), opposite c is (a, b); the least
-  // value inside is 0 on a top or left edge, else 1. Kept in the caller's order.
-  const Vertex<T>* from[3] = {&b, &c, &a};
-  const Vertex<T>* to[3] = {&c, &a, &b};
+  // Edge k runs between the next two corners after corner k, wound so the inside is
+  // positive (for a triangle, the edge opposite corner k); the least value inside is
+  // 0 on a top or left edge, else 1. Kept in the caller's order.
   const T px = 2 * T(r.minX) + 1, py = 2 * T(r.minY) + 1;
-  T e0[3], sx0[3], sy0[3], least[3];
-  for (int k = 0; k < 3; ++k) {
+  T e0[N], sx0[N], sy0[N], least[N];
+  for (int k = 0; k < N; ++k) {
     const int i = order[k];
-    e0[i] = edge(*from[k], *to[k], px, py);
+    const Vertex<T>& from = v[order[(k + 1) % N]];
+    const Vertex<T>& to = v[order[(k + 2) % N]];
+    e0[i] = edge(from, to, px, py);
     // Steps for one pixel right (x + 2 doubled) and one down.
-    sx0[i] = -(to[k]->y - from[k]->y) * 2;
-    sy0[i] = (to[k]->x - from[k]->x) * 2;
-    least[i] = topLeft(*from[k], *to[k]) ? 0 : 1;
+    sx0[i] = -(to.y - from.y) * 2;
+    sy0[i] = (to.x - from.x) * 2;
+    least[i] = topLeft(from, to) ? 0 : 1;
   }
-  for (int k = 0; k < 3; ++k) {
+  for (int k = 0; k < N; ++k) {
     r.e[k] = e0[k];
     r.stepX[k] = sx0[k];
     r.stepY[k] = sy0[k];
@@ -159,7 +170,7 @@ bool setUpIn(int width, int height, Point p0, Point p1, Point p2, Triangle* t) {
   // j rows down its value e + stepY j is at least `least` from one row on or up to one.
   t->firstRow = r.minY;
   t->endRow = r.maxY;
-  for (int k = 0; k < 3; ++k) {
+  for (int k = 0; k < N; ++k) {
     if (sx0[k] != 0) continue;
     const T e = e0[k], sy = sy0[k];
     if (sy > 0) t->firstRow = std::max<int64_t>(t->firstRow, r.minY + std::max<T>(0, -floorDiv(e - least[k], sy)));
@@ -172,7 +183,7 @@ bool setUpIn(int width, int height, Point p0, Point p1, Point p2, Triangle* t) {
   // -stepX) when it steps down. Both quotients change by a fixed amount a row; they
   // start at the first row.
   const T down = static_cast<T>(t->firstRow - r.minY);
-  for (int k = 0; k < 3; ++k) {
+  for (int k = 0; k < N; ++k) {
     const T e = e0[k] + sy0[k] * down, sx = sx0[k], sy = sy0[k];
     if (sx > 0) t->lower[t->lowers++] = Stepper(T(least[k] - e + sx - 1), T(-sy), sx);
     if (sx < 0) t->upper[t->uppers++] = Stepper(T(e - least[k]), sy, T(-sx));
@@ -183,20 +194,22 @@ bool setUpIn(int width, int height, Point p0, Point p1, Point p2, Triangle* t) {
 // Coordinates and a surface within 4096 of the origin keep every value of setUpIn
 // below 2^30 (doubled differences below 2^15, edge values below 2^29, and a row step
 // times at most 4096 rows): 32 bits are exact.
-bool setUp(int width, int height, Point p0, Point p1, Point p2, Triangle* t) {
-  auto small = [](int32_t c) { return c >= -4096 && c < 4096; };
+bool small(int32_t c) { return c >= -4096 && c < 4096; }
+
+bool setUp(int width, int height, Point p0, Point p1, Point p2, Polygon* t) {
+  const Point p[3] = {p0, p1, p2};
   if (width <= 4096 && height <= 4096 && small(p0.x) && small(p0.y) && small(p1.x) && small(p1.y) && small(p2.x) &&
       small(p2.y)) {
-    return setUpIn<int32_t>(width, height, p0, p1, p2, t);
+    return setUpIn<int32_t>(width, height, p, t);
   }
-  return setUpIn<int64_t>(width, height, p0, p1, p2, t);
+  return setUpIn<int64_t>(width, height, p, t);
 }
 
 // Walks the rows with the bounds stepped as Q (Stepper, or its 32-bit form); L and U
 // are the numbers of lower and upper bounds, or -1 for the triangle's own counts (the
 // common counts are fixed at compile time so the per-row loops unroll).
 template <int L, int U, typename Q, typename SpanFn>
-void walkRowsOf(const Triangle& t, Q* lower, Q* upper, SpanFn& span) {
+void walkRowsOf(const Polygon& t, Q* lower, Q* upper, SpanFn& span) {
   const Rows& r = t.rows;
   using V = decltype(lower[0].q);
   const int lowers = L >= 0 ? L : t.lowers, uppers = U >= 0 ? U : t.uppers;
@@ -222,7 +235,7 @@ void walkRowsOf(const Triangle& t, Q* lower, Q* upper, SpanFn& span) {
 }
 
 template <typename Q, typename SpanFn>
-void walkRows(const Triangle& t, Q* lower, Q* upper, SpanFn& span) {
+void walkRows(const Polygon& t, Q* lower, Q* upper, SpanFn& span) {
   switch (t.lowers * 4 + t.uppers) {
     case 1 * 4 + 1:
       return walkRowsOf<1, 1>(t, lower, upper, span);
@@ -230,6 +243,8 @@ void walkRows(const Triangle& t, Q* lower, Q* upper, SpanFn& span) {
       return walkRowsOf<1, 2>(t, lower, upper, span);
     case 2 * 4 + 1:
       return walkRowsOf<2, 1>(t, lower, upper, span);
+    case 2 * 4 + 2:
+      return walkRowsOf<2, 2>(t, lower, upper, span);
     default:
       return walkRowsOf<-1, -1>(t, lower, upper, span);
   }
@@ -255,17 +270,19 @@ Narrow narrowed(const Stepper& s) {
 
 // Calls `span(const Span&)` for every row of the triangle that covers a pixel.
 template <typename SpanFn>
-void eachSpan(const Triangle& t, SpanFn span) {
+void eachSpan(const Polygon& t, SpanFn span) {
   const int64_t rows = t.endRow - t.firstRow;
   bool narrow = true;
   for (int k = 0; k < t.lowers; ++k) narrow = narrow && fitsNarrow(t.lower[k], rows);
   for (int k = 0; k < t.uppers; ++k) narrow = narrow && fitsNarrow(t.upper[k], rows);
   if (!narrow) {
-    Stepper lower[3] = {t.lower[0], t.lower[1], t.lower[2]}, upper[3] = {t.upper[0], t.upper[1], t.upper[2]};
+    Stepper lower[kMaxEdges], upper[kMaxEdges];
+    std::copy(t.lower, t.lower + t.lowers, lower);
+    std::copy(t.upper, t.upper + t.uppers, upper);
     walkRows(t, lower, upper, span);
     return;
   }
-  Narrow lower[3], upper[3];
+  Narrow lower[kMaxEdges], upper[kMaxEdges];
   for (int k = 0; k < t.lowers; ++k) lower[k] = narrowed(t.lower[k]);
   for (int k = 0; k < t.uppers; ++k) upper[k] = narrowed(t.upper[k]);
   walkRows(t, lower, upper, span);
@@ -447,10 +464,44 @@ void drawLine(Surface& s, Point a, Point b, uint16_t colour) {
   }
 }
 
-void fillTriangle(Surface& s, Point a, Point b, Point c, uint16_t colour) {
-  Triangle t;
-  if (!setUp(s.width, s.height, a, b, c, &t)) return;
+namespace {
+
+void fillPolygon(Surface& s, const Polygon& t, uint16_t colour) {
   eachSpan(t, [&](const Span& run) { fillRun(&s.at(run.x0, run.y), run.x1 - run.x0, colour); });
+}
+
+// Which side of the line from a to b the point p lies on: 1 left, -1 right, 0 on it
+// (coordinates within 4096 of the origin: the products keep within 32 bits).
+int side(Point a, Point b, Point p) {
+  const int32_t d = (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
+  return (d > 0) - (d < 0);
+}
+
+}  // namespace
+
+void fillTriangle(Surface& s, Point a, Point b, Point c, uint16_t colour) {
+  Polygon t;
+  if (setUp(s.width, s.height, a, b, c, &t)) fillPolygon(s, t, colour);
+}
+
+// When p0 p1 p3 p2 is a strictly convex quad, the triangles (p0, p1, p2) and (p1, p2,
+// p3) lie on either side of its diagonal p1 p2 and their pixels are exactly the quad's
+// own under the top-left rule: a centre on the diagonal goes to one of them, and the
+// quad's four sides are theirs, wound the same way (a centre is never a corner, so one
+// on a side's line inside the other triangle is not possible). One walk of the quad's
+// rows then fills what the two triangles would.
+void fillQuad(Surface& s, const Point c[4], uint16_t colour) {
+  const bool near = s.width <= 4096 && s.height <= 4096 &&
+                    std::all_of(c, c + 4, [](const Point& p) { return small(p.x) && small(p.y); });
+  if (near && side(c[1], c[2], c[0]) * side(c[1], c[2], c[3]) < 0 &&
+      side(c[0], c[3], c[1]) * side(c[0], c[3], c[2]) < 0) {
+    const Point round[4] = {c[0], c[1], c[3], c[2]};
+    Polygon t;
+    if (setUpIn<int32_t>(s.width, s.height, round, &t)) fillPolygon(s, t, colour);
+    return;
+  }
+  fillTriangle(s, c[0], c[1], c[2], colour);
+  fillTriangle(s, c[1], c[2], c[3], colour);
 }
 
 void toXrgb(const uint16_t* pixels, uint32_t* out, size_t count) {
@@ -653,7 +704,7 @@ void drawTexturedQuad(Surface& s, const Point corners[4], const Texture& texture
     const int i0 = tri[0], i1 = tri[1], i2 = tri[2];
     const int64_t cu[3] = {u[i0], u[i1], u[i2]}, cv[3] = {v[i0], v[i1], v[i2]};
     const int64_t cw[3] = {weight[i0], weight[i1], weight[i2]};
-    Triangle t;
+    Polygon t;
     if (!setUp(s.width, s.height, corners[i0], corners[i1], corners[i2], &t)) continue;
     const Interpolant tu(t.rows, cu), tv(t.rows, cv);
     if (kind == Blend::kNone) {  // no weight

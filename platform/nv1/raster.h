@@ -60,6 +60,9 @@ constexpr int32_t kFullWeight = 0x7FFF;
 
 void drawLine(Surface& surface, Point a, Point b, uint16_t colour);
 void fillTriangle(Surface& surface, Point a, Point b, Point c, uint16_t colour);
+// The triangles (p0, p1, p2) and (p1, p2, p3) in one colour: the pixels of both
+// fillTriangle calls (a convex quad is walked once).
+void fillQuad(Surface& surface, const Point corners[4], uint16_t colour);
 // `weights` are the corner weights in corner order p0..p3, as signed 16-bit values:
 // below 0 counts as 0.
 void drawTexturedQuad(Surface& surface, const Point corners[4], const Texture& texture, const int16_t weights[4],

@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "platform/ddraw/testing.h"
 #include "platform/mm/testing.h"
@@ -269,6 +271,59 @@ TEST_F(NvChipTest, LinesAndTrianglesDrawIntoTheirWindowsSurface) {
   EXPECT_EQ(counters().unroutedDraws, 0u);
 }
 
+// Flat triangles and strips of every shape (quads convex and not), with colour
+// changes, lines and other writes between a triangle and its strip's next point, and
+// the surface looked at part way: the pixels are those of every triangle and line
+// drawn in the order written.
+TEST_F(NvChipTest, TriangleStripsDrawAsTheirTrianglesInOrder) {
+  drawingSet();
+  std::vector<uint16_t> expected(size_t(chip::kWidth) * chip::kHeight, 0);
+  raster::Surface ref{expected.data(), chip::kWidth, chip::kHeight};
+  std::mt19937 rng(43);
+  std::uniform_int_distribution<int> coord(-4, 44), op(0, 11);
+  auto randomPoint = [&] { return raster::Point{coord(rng), coord(rng)}; };
+  raster::Point strip[2];
+  uint16_t colour = 0, lineColour = 0xFFFF;
+  put(3, 0x304, lineColour);
+  auto surfaceMatches = [&] {
+    const raster::Surface s = nvt::model()->surface(0);
+    return std::equal(expected.begin(), expected.end(), s.pixels);
+  };
+  for (int step = 0; step < 3000; ++step) {
+    SCOPED_TRACE(step);
+    const int what = op(rng);
+    if (what == 0) {  // a new colour
+      colour = static_cast<uint16_t>(0x8000 | (step * 0x0123));
+      put(4, 0x304, colour);
+    } else if (what <= 2) {  // a triangle of its own
+      raster::Point p[3] = {randomPoint(), randomPoint(), randomPoint()};
+      for (int k = 0; k < 3; ++k) put(4, 0x310 + 4 * uint32_t(k), point(p[k].x, p[k].y));
+      raster::fillTriangle(ref, p[0], p[1], p[2], colour);
+      strip[0] = p[1], strip[1] = p[2];
+    } else if (what <= 8) {  // the strip's next point (often a rectangle's last corner)
+      raster::Point p = randomPoint();
+      if (what <= 5) p = {strip[0].x + strip[1].x - p.x, strip[0].y + strip[1].y - p.y};
+      put(4, 0x400 + 4 * uint32_t(step % 64), point(p.x, p.y));
+      raster::fillTriangle(ref, strip[0], strip[1], p, colour);
+      strip[0] = strip[1], strip[1] = p;
+    } else if (what == 9) {  // a line over it all
+      const raster::Point a = randomPoint(), b = randomPoint();
+      put(3, 0x400, point(a.x, a.y));
+      put(3, 0x404, point(b.x, b.y));
+      raster::drawLine(ref, a, b, lineColour);
+    } else if (what == 10) {  // a look at one pixel
+      const int x = coord(rng) & 31, y = coord(rng) & 31;
+      ASSERT_EQ(px(x, y), expected[size_t(y) * chip::kWidth + x]) << x << "," << y;
+    } else {  // a write that draws nothing
+      put(4, 0x300, 0);
+    }
+    if (step % 97 == 0) {
+      ASSERT_TRUE(surfaceMatches());
+    }
+  }
+  EXPECT_TRUE(surfaceMatches());
+}
+
 TEST_F(NvChipTest, TexturedQuadsBlendThroughTheirStage) {
   drawingSet();
   // Pattern: white everywhere.
@@ -349,6 +404,33 @@ TEST_F(NvChipTest, TexelStreamsThatStopPartWayAreDropped) {
   put(6, 0x304, 0x88880000 | (5 << 4) | 1);  // 32 x 2: below the smallest height
   for (int i = 0; i < 32; ++i) put(6, 0x400, 0xFFFFFFFF);
   EXPECT_EQ(px(110, 105), 0);
+}
+
+// A notification armed part way through a quad's texels follows the next texel word
+// (and only that one), and the quad is still drawn when its last word arrives.
+TEST_F(NvChipTest, ANotificationArmedAmongTexelWordsFollowsTheNextWord) {
+  drawingSet();
+  put(6, 0x100, 0x2000);
+  put(6, 0x310, point(0, 0));
+  put(6, 0x314, point(0, 4));
+  put(6, 0x318, point(4, 0));
+  put(6, 0x31C, point(4, 4));
+  put(6, 0x380, 0x7FFF7FFF);
+  put(6, 0x384, 0x7FFF7FFF);
+  put(6, 0x304, 0x22220022);
+  for (int i = 0; i < 3; ++i) put(6, 0x400 + 4 * uint32_t(i), 0x83E083E0);
+  note_.arm();
+  put(6, 0x104, 0);
+  EXPECT_EQ(note_.status(), 255);
+  clock_ = 0x55'0000'0001ull;
+  put(6, 0x40C, 0x83E083E0);
+  EXPECT_EQ(note_.status(), 0);
+  EXPECT_EQ(note_.time(), clock_);
+  note_.arm();
+  for (int i = 4; i < 8; ++i) put(6, 0x400 + 4 * uint32_t(i), 0x83E083E0);
+  EXPECT_EQ(note_.status(), 255);
+  EXPECT_EQ(px(1, 1), 0x83E0);
+  EXPECT_EQ(nvt::model()->object(0x70000)->get(0x40C), 0x83E083E0u);
 }
 
 TEST_F(NvChipTest, FlipsShowTheOtherSurfaceAndNotify) {

@@ -381,6 +381,49 @@ TEST(NvRasterRules, TrianglesAndQuadsMatchTheRulesPixelByPixel) {
   }
 }
 
+// A flat quad is its two triangles (p0, p1, p2) and (p1, p2, p3) in one colour:
+// parallelograms and rectangles (convex, walked as one quad), tiny ones whose edges
+// pass through pixel centres, any four points (concave, crossed, with three in a
+// line), and corners far outside the surface.
+TEST(NvRasterRules, FlatQuadsFillTheirTwoTrianglesPixelByPixel) {
+  std::mt19937 rng(43);
+  constexpr int kW = 40, kH = 30;
+  std::uniform_int_distribution<int> colour(0, 0xFFFF);
+  for (int round = 0; round < 4000; ++round) {
+    SCOPED_TRACE(round);
+    const int span = round % 4 == 0 ? 6 : 45;
+    std::uniform_int_distribution<int> any(-span, span);
+    Point p[4];
+    for (Point& q : p) q = {any(rng) + kW / 2, any(rng) + kH / 2};
+    switch (round % 5) {
+      case 0:  // a parallelogram
+        p[3] = {p[1].x + p[2].x - p[0].x, p[1].y + p[2].y - p[0].y};
+        break;
+      case 1:  // an upright rectangle
+        p[1] = {p[0].x, p[3].y}, p[2] = {p[3].x, p[0].y};
+        break;
+      case 2:  // three corners in a line
+        p[3] = {2 * p[2].x - p[1].x, 2 * p[2].y - p[1].y};
+        break;
+      case 3:  // any four points, now and then one far outside
+        if (round % 15 == 3) p[rng() % 4] = randomPoint(rng, 50);
+        break;
+      default:
+        break;
+    }
+    std::vector<uint16_t> ours(kW * kH), rules(kW * kH);
+    for (size_t i = 0; i < ours.size(); ++i) ours[i] = rules[i] = static_cast<uint16_t>(colour(rng));
+    Surface a{ours.data(), kW, kH}, b{rules.data(), kW, kH};
+    const uint16_t c = 0x8000 | static_cast<uint16_t>(round);
+    fillQuad(a, p, c);
+    for (const auto& tri : {std::array<int, 3>{0, 1, 2}, std::array<int, 3>{1, 2, 3}}) {
+      eachCovered(b, p[tri[0]], p[tri[1]], p[tri[2]], [&](int x, int y, const Covered&) { b.at(x, y) = c; });
+    }
+    ASSERT_EQ(ours, rules) << "corners (" << p[0].x << "," << p[0].y << ") (" << p[1].x << "," << p[1].y << ") ("
+                           << p[2].x << "," << p[2].y << ") (" << p[3].x << "," << p[3].y << ")";
+  }
+}
+
 // A quad taller than its texture reads each texel row over several pixel rows: a row
 // whose texels are all opaque covers what was there, one with a transparent texel lets
 // the pixels under it through, row by row. Both axes, and the texel rows in both

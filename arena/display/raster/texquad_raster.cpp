@@ -88,8 +88,10 @@ struct TexQuad {
   // row: the lanes add and round exactly as four scalars would.
   __m128 chain, chainStep;
   // Background of the backed variants.
-  uint8_t background;
-  uint8_t ditherLevel;
+  // The background of a span's pixels k even and odd (bytes 0 and 1), counted
+  // from chain D's end, on even and odd rows. Dithered: the bytes of the index
+  // plus the row's pattern.
+  uint32_t backPairs[2];
 
   void part(int which, int32_t) {
     const float U = uMax, Vp = vMax;
@@ -163,15 +165,7 @@ struct TexQuad {
     // 32-bit coordinates of the first visible pixel; they advance by whole steps,
     // clipped pixels included.
     if (first != 0) uvd = _mm_add_epi32(uvd, Times(uvd, first));
-    // The background of the span's pixels k even and odd (bytes 0 and 1), counted
-    // from chain D's end. Dithered: the bytes of the index in all four bytes plus
-    // the row pattern.
-    uint32_t pair = background * 0x0101u;
-    if constexpr (V == Variant::BackedDithered) {
-      uint32_t pattern;
-      std::memcpy(&pattern, DitherPatterns[ditherLevel][y & 1], 4);
-      pair = (background * 0x01010101u + pattern) & 0xFFFF;
-    }
+    uint32_t pair = backPairs[y & 1];
     uint8_t* const p = surface + rowOffsets[y] + x;
     const uint32_t parity0 = first & 1;
     if (fastSpans && Inside(uvd, count - 1)) {
@@ -589,8 +583,16 @@ void DrawTexQuad(uint8_t* surface, const ScreenCorner* corners, const RasterPara
   q.vAtB = q.vMax * static_cast<float>(q.yb - q.ya) * raster::Recip(static_cast<uint32_t>(q.ylo - q.ya));
   q.vMid = q.vMax * static_cast<float>(q.ylo - q.yb) * raster::Recip(static_cast<uint32_t>(q.yhi - q.yb));
 
-  q.background = static_cast<uint8_t>(p.colour & 255);
-  q.ditherLevel = static_cast<uint8_t>(std::min<uint32_t>((p.colour >> 8) & 255, kDitherLevels - 1));
+  const uint32_t background = p.colour & 255;
+  const uint32_t ditherLevel = std::min<uint32_t>((p.colour >> 8) & 255, kDitherLevels - 1);
+  for (int r = 0; r < 2; ++r) {
+    q.backPairs[r] = background * 0x0101u;
+    if constexpr (V == Variant::BackedDithered) {
+      uint32_t pattern;
+      std::memcpy(&pattern, DitherPatterns[ditherLevel][r], 4);
+      q.backPairs[r] = (background * 0x01010101u + pattern) & 0xFFFF;
+    }
+  }
 
   alignas(16) int32_t columns[TexQuad<V>::kColumns];
   alignas(16) int32_t offsets[TexQuad<V>::kColumns];

@@ -266,7 +266,7 @@ struct TexQuad {
       if (count <= kColumns) {
         RowSpan<kStep>(p, count, uvd, start + row * vStep, backWord);
       } else {
-        Walk<kStep, false>(p, count, backWord, start + row * vStep, uvd);
+        WideRow<kStep>(p, count, backWord, start + row * vStep, uvd);
       }
     } else {
       Walk<kStep, true>(p, count, backWord, start, uvd);
@@ -296,6 +296,12 @@ struct TexQuad {
       columnsStep = kStep;
     }
     Draw<kStep>(p, count, reinterpret_cast<uintptr_t>(row), columns, backWord);
+  }
+
+  // A span along a texel row past the column table's end (rare: out of line).
+  template <int kStep>
+  [[gnu::noinline]] void WideRow(uint8_t* p, int32_t count, uint32_t backWord, const uint8_t* row, __m128i uvd) const {
+    Walk<kStep, false>(p, count, backWord, row, uvd);
   }
 
   // V's part of the offsets (floor rows wrap within the tile).
@@ -442,8 +448,8 @@ struct TexQuad {
 
   // Any span, pixel by pixel (the same arguments as fastPixels).
   template <bool kSwapUV>
-  void pixels(uint8_t* p, int32_t step, int32_t count, uint32_t u, uint32_t v, int32_t du, int32_t dv,
-              const uint8_t* back, uint32_t parity0) const {
+  [[gnu::noinline]] void pixels(uint8_t* p, int32_t step, int32_t count, uint32_t u, uint32_t v, int32_t du, int32_t dv,
+                                const uint8_t* back, uint32_t parity0) const {
     // Locals, so that the pixel stores cannot be taken to change them.
     const uint8_t* const tex = origin;
     // Offsets stay far inside 32 bits: textures hold at most 2^24 texels,

@@ -79,12 +79,26 @@ void backdropLine(int32_t tPrime, BackdropLine* b) {
 
 // The span of a set by its span mode; the null span when a texture it would read is
 // not set (nothing to draw from).
+bool spanDraws(uint16_t mode, const PlaneTexture* const* textures) {
+  if (mode > 3 || !textures[0]) return false;
+  if (mode == 1 && !g_OuterTexture) return false;
+  if ((mode == 2 || mode == 3) && !g_BackdropTexture) return false;
+  return true;
+}
+
 template <typename Spans>
 SpanRoutine pickSpan(const Spans& spans, uint16_t mode, const PlaneTexture* const* textures) {
-  if (mode > 3 || !textures[0]) return Bgp_NullSpan;
-  if (mode == 1 && !g_OuterTexture) return Bgp_NullSpan;
-  if ((mode == 2 || mode == 3) && !g_BackdropTexture) return Bgp_NullSpan;
-  return spans.byMode[mode];
+  return spanDraws(mode, textures) ? spans.byMode[mode] : Bgp_NullSpan;
+}
+
+// The mode bits that leave lines undrawn: set A never or only near (15, 14), set B
+// never or only within its limit (7, 6).
+constexpr uint32_t kModeSkipsLines = 0x8000 | 0x4000 | 0x80 | 0x40;
+
+// The background mode of the current frame, and the table index that goes with it.
+int32_t modeOfFrame(int32_t* index) {
+  const BackgroundModeList* list = Bgp_ModeListOfFrame(index);
+  return static_cast<int16_t>(Bgp_ModeAt(list, g_SceneryIndex, g_RailCamera.coursePosition));
 }
 
 struct DetailedSpans {
@@ -237,11 +251,20 @@ uint16_t Bgp_ModeAt(const BackgroundModeList* list, uint32_t sceneryIndex, uint1
   return (row.first <= p && p <= row.last) ? row.inside : row.outside;
 }
 
+bool Bgp_RotationCoversFrame(int32_t mode) {
+  if (static_cast<uint32_t>(mode) & kModeSkipsLines) return false;
+  return spanDraws(g_SpanModeA, g_PlaneTexturesA) && (g_SkyPatternsB[0] || spanDraws(g_SpanModeB, g_PlaneTexturesB));
+}
+
+bool Bgp_BackgroundCoversFrame() {
+  int32_t index = 0;
+  return g_DetailedBackground && Bgp_RotationCoversFrame(modeOfFrame(&index));
+}
+
 void Bgp_DrawBackground(uint8_t* destination, int32_t pitch) {
   int32_t index = 0;
-  const BackgroundModeList* list = Bgp_ModeListOfFrame(&index);
+  const int32_t mode = modeOfFrame(&index);
   g_BackgroundIndex = index;
-  const int32_t mode = static_cast<int16_t>(Bgp_ModeAt(list, g_SceneryIndex, g_RailCamera.coursePosition));
   const bool high = g_RenderHiRes != 0;
   const bool eight = g_ColorDepth == 8;
   if (g_DetailedBackground) {

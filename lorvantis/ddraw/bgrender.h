@@ -35,6 +35,15 @@ uint16_t Bgp_ModeAt(const BackgroundModeList* list, uint32_t sceneryIndex, uint1
 // Called by the composition while the back buffer is locked.
 void Bgp_DrawBackground(uint8_t* destination, int32_t pitch);
 
+// Whether the rotation renderers with this mode write every pixel of every line
+// (240 lines of 320 pixels, or 480 of 640): the mode lets both sets draw every line
+// they see, and each set has a span that draws (set B's sky counts as its span).
+bool Bgp_RotationCoversFrame(int32_t mode);
+// Whether Bgp_DrawBackground, as the frame stands now, writes every pixel of its
+// 320 x 240 or 640 x 480: the detailed renderers with a covering mode. What a target
+// held there before is then never seen.
+bool Bgp_BackgroundCoversFrame();
+
 // The renderers (mode: the BackgroundMode sign-extended).
 void Bgp_DrawRotation8Low(uint8_t* destination, int32_t pitch, int32_t mode);
 void Bgp_DrawRotation8High(uint8_t* destination, int32_t pitch, int32_t mode);

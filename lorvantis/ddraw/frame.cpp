@@ -164,8 +164,13 @@ void drawLayers(uint8_t* target, int32_t pitch, bool filter) {
   if ((r.planeEnable & kPlaneRotation) && r.rotationPriority > r.plane[1].priority) {
     // The renderers leave the lines that neither rotation set draws (the background
     // mode's limits) as they are: cleared first, as the NV1 build clears its frame,
-    // such a line is black, never what an earlier frame drew there.
-    Soft_ClearTarget(target, pitch, depth16 ? Colour16Table[0] : 0);
+    // such a line is black, never what an earlier frame drew there. A background that
+    // writes every pixel the clear would (the rasterizer's output is the frame) needs
+    // none.
+    const uint32_t w = hi ? 640 : 320, h = hi ? 480 : 240;
+    if (!Bgp_BackgroundCoversFrame() || g_DisplayOutput.width != w || g_DisplayOutput.height != h) {
+      Soft_ClearTarget(target, pitch, depth16 ? Colour16Table[0] : 0);
+    }
     Bgp_DrawBackground(target, pitch);
   } else if (!(r.planeEnable & (kPlaneCell1 | kPlaneCell3))) {
     Soft_ClearTarget(target, pitch, depth16 ? Colour16Table[0] : 0);

@@ -316,7 +316,8 @@ struct TexQuad {
   template <int kStep, bool kBoth>
   void Walk(uint8_t* p, int32_t count, uint32_t backWord, const uint8_t* start, __m128i uvd) const {
     const __m128i mulU = uMul;
-    __m128i us = Lanes<0>(uvd), vs = Lanes<1>(uvd);
+    __m128i us, vs;
+    BothLanes(uvd, us, vs);
     const __m128i dU = Step4<0>(uvd), dV = Step4<1>(uvd);
     int32_t* const offs = offsets;
     for (;;) {
@@ -349,6 +350,17 @@ struct TexQuad {
     return _mm_add_epi32(s, _mm_shuffle_epi32(uvd, kCoord ? 0x55 : 0x00));
   }
 
+  // Lanes<0> and Lanes<1> at once: {u, v, u + du, v + dv} and the same two
+  // steps further, their even and their odd lanes.
+  static void BothLanes(__m128i uvd, __m128i& us, __m128i& vs) {
+    const __m128i pair =
+        _mm_add_epi32(_mm_shuffle_epi32(uvd, _MM_SHUFFLE(1, 0, 1, 0)), _mm_unpackhi_epi64(_mm_setzero_si128(), uvd));
+    const __m128i next = _mm_add_epi32(pair, _mm_slli_epi32(_mm_shuffle_epi32(uvd, _MM_SHUFFLE(3, 2, 3, 2)), 1));
+    const __m128 a = _mm_castsi128_ps(pair), b = _mm_castsi128_ps(next);
+    us = _mm_castps_si128(_mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)));
+    vs = _mm_castps_si128(_mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1)));
+  }
+
   // Four steps of U or V (as for Lanes) in every lane.
   template <int kCoord>
   static __m128i Step4(__m128i uvd) {
@@ -362,7 +374,8 @@ struct TexQuad {
   // twice. backWord holds the background of four pixels from the first, in pixel
   // order.
   template <int kStep>
-  static void Draw(uint8_t* p, int32_t count, const uint8_t* start, const int32_t* offs, uint32_t backWord) {
+  [[gnu::always_inline]] static void Draw(uint8_t* p, int32_t count, const uint8_t* start, const int32_t* offs,
+                                          uint32_t backWord) {
     if (count < 4) {
       for (int32_t j = 0; j < count; ++j, p += kStep) {
         put(p, start[offs[j]], static_cast<uint8_t>(backWord >> (j & 1) * 8));

@@ -241,6 +241,60 @@ TEST_F(Renderers, ASetWithoutItsTexturesDrawsNothing) {
   EXPECT_EQ(linesOf(draw(Bgp_DrawRotation8High, 0, 480), kUntouched).size(), 480u);
 }
 
+// The composition leaves out its clear where the renderers say they cover the frame:
+// they must then write every byte of it, in every form. A mode or a set that leaves
+// lines says it does not.
+TEST_F(Renderers, AFrameSaidCoveredHasEveryByteWritten) {
+  static uint8_t sky[8];
+  struct Case {
+    const char* what;
+    int32_t mode;
+    bool aTransparent;  // set B draws every line set A would
+    void (*setUp)();
+    bool covers;
+  } cases[] = {
+      {"both sets drawing", 0, false, [] {}, true},
+      {"set B on every line", 0, true, [] {}, true},
+      {"set B's sky on every line", 0, true,
+       [] {
+         g_SpanModeB = 7;  // no span of its own: the sky draws
+         for (auto& e : g_SkyPatternsB) e = sky;
+         std::memset(g_SkyArea, 3, sizeof g_SkyArea);  // no texel reads as untouched
+       },
+       true},
+      {"bit 15", 0x8000, false, [] {}, false},
+      {"bit 14, set A nearer than it sees", 0x4900, false, [] {}, false},
+      {"bit 7", 0x0080, true, [] {}, false},
+      {"bit 6", 0x0044, true, [] {}, false},
+      {"set A without its texture", 0, false, [] { g_PlaneTexturesA[0] = nullptr; }, false},
+      {"set A's backdrop not set", 0, false, [] { g_SpanModeA = 2; }, false},
+      {"set B without its texture", 0, true, [] { g_PlaneTexturesB[0] = nullptr; }, false},
+  };
+  struct Form {
+    void (*renderer)(uint8_t*, int32_t, int32_t);
+    int lines, bytes;
+  } forms[] = {{Bgp_DrawRotation8Low, 240, 320},
+               {Bgp_DrawRotation8High, 480, 640},
+               {Bgp_DrawRotation16Low, 240, 640},
+               {Bgp_DrawRotation16High, 480, 1280}};
+  for (const Case& c : cases) {
+    lorvtest::resetBackground();
+    SetUp();
+    if (c.aTransparent) setATransparent();
+    c.setUp();
+    EXPECT_EQ(Bgp_RotationCoversFrame(c.mode), c.covers) << c.what;
+    for (const Form& f : forms) {
+      draw(f.renderer, c.mode);
+      size_t untouched = 0;
+      for (int y = 0; y < f.lines; ++y) {
+        for (int x = 0; x < f.bytes; ++x) untouched += frame_[size_t(y) * 1280 + x] == kUntouched;
+      }
+      EXPECT_EQ(untouched == 0, c.covers)
+          << c.what << ": " << untouched << " bytes untouched of " << f.lines << " lines of " << f.bytes;
+    }
+  }
+}
+
 TEST_F(Renderers, TheDispatcherPicksTheRendererAndTheIndex) {
   struct Case {
     int32_t render, depth, detail;

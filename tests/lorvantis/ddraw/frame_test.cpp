@@ -222,6 +222,14 @@ TEST_F(Frames, LayersDrawInOrderAndSightRequestsAreCleared) {
   EXPECT_EQ(shown.index(5, 5), 160) << "the text over the commands";
   EXPECT_EQ(shown.index(100, 100), 5) << "the commands over the background";
   EXPECT_EQ(shown.index(400, 20), 3) << "the background";
+  // A background that leaves its lines (set A without its texture): they are black,
+  // not what the buffers held from the frames before.
+  g_PlaneTexturesA[0] = nullptr;
+  for (int i = 0; i < 3; ++i) Frm_Compose();
+  ASSERT_TRUE(plat::ddraw::testing::shown(&shown));
+  EXPECT_EQ(shown.index(400, 20), 0) << "a line no set draws";
+  EXPECT_EQ(shown.index(100, 100), 5);
+  g_PlaneTexturesA[0] = &texture;
   // The rotation plane below plane 1: no background; no picture plane: the target is cleared.
   g_DisplayRegisters.rotationPriority = 2;
   g_BackgroundIndex = -1;

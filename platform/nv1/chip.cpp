@@ -169,7 +169,7 @@ void Chip::writeMethod(uint32_t offset, uint32_t value) {
   method(*o, m, value);
 }
 
-void Chip::method(Object& o, uint32_t m, uint32_t value) {
+__attribute__((always_inline)) inline void Chip::method(Object& o, uint32_t m, uint32_t value) {
   o.reg[m >> 2] = value;
   if (m == 0x104) {
     o.notifyNext = true;
@@ -186,7 +186,7 @@ void Chip::method(Object& o, uint32_t m, uint32_t value) {
   o.shortWords = !o.notifyNext && o.wordsHad < o.wordsWanted ? o.wordsWanted - o.wordsHad - 1 : 0;
 }
 
-uint8_t Chip::run(Object& o, uint32_t m, uint32_t value, bool* notified) {
+__attribute__((always_inline)) inline uint8_t Chip::run(Object& o, uint32_t m, uint32_t value, bool* notified) {
   if (o.creator) return m == 0x300 ? create(o, value) : uint8_t(kDone);
   switch (o.cls) {
     case kLines:

@@ -294,12 +294,22 @@ void walkConvexQuad(const Point (&v)[4], const Rect& c, Span& span) {
   const Point* left = backwardLeft ? backward : forward;
   const Point* right = backwardLeft ? forward : backward;
   int l = 0, r = 0;  // the edges left[l] -> left[l + 1] and right[r] -> right[r + 1]
+  // An edge is set up when the walk reaches it and then stepped on: its stepped state
+  // at a row is the one a set-up at that row gives (both exact), so the edge that goes
+  // on past a corner of the other chain is kept.
+  int leftSet = -1, rightSet = -1;
+  Edge leftEdge, rightEdge;
   while (y < yEnd) {
     while (left[l + 1].y <= y) ++l;
     while (right[r + 1].y <= y) ++r;
-    Edge leftEdge, rightEdge;
-    leftEdge.setup(left[l], left[l + 1], y);
-    rightEdge.setup(right[r], right[r + 1], y);
+    if (l != leftSet) {
+      leftEdge.setup(left[l], left[l + 1], y);
+      leftSet = l;
+    }
+    if (r != rightSet) {
+      rightEdge.setup(right[r], right[r + 1], y);
+      rightSet = r;
+    }
     runRows(y, std::min({left[l + 1].y, right[r + 1].y, yEnd}), leftEdge, rightEdge, c, span);
   }
 }

@@ -173,22 +173,23 @@ struct Edge {
 
 // One edge as the row loop steps it from row to row: the state in locals (registers
 // where there is room), and the carry taken without a branch (the carry pattern of a
-// sloped edge is what a branch predictor guesses worst).
+// sloped edge is what a branch predictor guesses worst). The rest is kept biased by
+// den - 1, in [0, den): the carry is then its sign.
 struct EdgeStepper {
-  int32_t pixel, rest;
+  int32_t pixel, biased;
   const int32_t pixelStep, restStep, den;
   explicit EdgeStepper(const Edge& e)
-      : pixel(e.pixel), rest(e.rest), pixelStep(e.pixelStep), restStep(e.restStep), den(e.den) {}
+      : pixel(e.pixel), biased(e.rest + e.den - 1), pixelStep(e.pixelStep), restStep(e.restStep), den(e.den) {}
   void next() {
     pixel += pixelStep;
-    rest += restStep;
-    const int32_t carry = -static_cast<int32_t>(rest <= -den);  // 0 or -1
+    biased += restStep;
+    const int32_t carry = biased >> 31;  // -1 when the rest went to -den or below, else 0
     pixel += carry;
-    rest += den & carry;
+    biased += den & carry;
   }
   void saveTo(Edge& e) const {
     e.pixel = pixel;
-    e.rest = rest;
+    e.rest = biased - den + 1;
   }
 };
 

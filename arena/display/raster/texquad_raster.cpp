@@ -301,7 +301,7 @@ struct TexQuad {
       columnsCount = count;
       columnsStep = kStep;
     }
-    Draw<kStep>(p, count, row, columns, backWord);
+    Draw<kStep>(p, count, reinterpret_cast<uintptr_t>(row), columns, backWord);
   }
 
   // V's part of the offsets (floor rows wrap within the tile).
@@ -320,19 +320,22 @@ struct TexQuad {
     BothLanes(uvd, us, vs);
     const __m128i dU = Step4<0>(uvd), dV = Step4<1>(uvd);
     int32_t* const offs = offsets;
+    // With 32-bit addresses the table holds the texels' addresses themselves.
+    const __m128i startWord = _mm_set1_epi32(static_cast<int>(reinterpret_cast<uintptr_t>(start)));
     for (;;) {
       const int32_t n = std::min(count, kColumns);
 #pragma GCC unroll 2
       for (int32_t i = 0; i < n; i += 4) {
         __m128i o = _mm_madd_epi16(us, mulU);
         if (kBoth) o = _mm_add_epi32(o, VPart(vs));
+        if (kAbsolute) o = _mm_add_epi32(o, startWord);
         _mm_store_si128(reinterpret_cast<__m128i*>(offs + i), o);
         us = _mm_add_epi32(us, dU);
         if (kBoth) vs = _mm_add_epi32(vs, dV);
       }
       // A full table ends on a whole group: the next part keeps the background's
       // phase.
-      Draw<kStep>(p, n, start, offs, backWord);
+      Draw<kStep>(p, n, kAbsolute ? 0 : reinterpret_cast<uintptr_t>(start), offs, backWord);
       if (count == n) return;
       p += n * kStep;
       count -= n;
@@ -367,18 +370,26 @@ struct TexQuad {
     return _mm_slli_epi32(_mm_shuffle_epi32(uvd, kCoord ? 0xFF : 0xAA), 2);
   }
 
+  // Walk's table holds addresses where they fit in 32 bits.
+  static constexpr bool kAbsolute = sizeof(uintptr_t) == 4;
+
+  // The texel at base + off (off an offset or, with base 0, an address).
+  static uint8_t Texel(uintptr_t base, int32_t off) {
+    return *reinterpret_cast<const uint8_t*>(base + static_cast<uintptr_t>(static_cast<intptr_t>(off)));
+  }
+
   // The count pixels of a span from p in direction kStep, pixel i from texel
-  // start[offs[i]], four at a time. A span that does not end on a whole group
+  // Texel(base, offs[i]), four at a time. A span that does not end on a whole group
   // ends with the group of its last four pixels, which draws some pixels a
   // second time: every variant's rule gives the same pixel again when applied
   // twice. backWord holds the background of four pixels from the first, in pixel
   // order.
   template <int kStep>
-  [[gnu::always_inline]] static void Draw(uint8_t* p, int32_t count, const uint8_t* start, const int32_t* offs,
+  [[gnu::always_inline]] static void Draw(uint8_t* p, int32_t count, uintptr_t base, const int32_t* offs,
                                           uint32_t backWord) {
     if (count < 4) {
       for (int32_t j = 0; j < count; ++j, p += kStep) {
-        put(p, start[offs[j]], static_cast<uint8_t>(backWord >> (j & 1) * 8));
+        put(p, Texel(base, offs[j]), static_cast<uint8_t>(backWord >> (j & 1) * 8));
       }
       return;
     }
@@ -389,8 +400,8 @@ struct TexQuad {
     uint8_t* const dst = kStep > 0 ? p : p - 3;
     const int32_t whole = count & ~3;
     for (int32_t i = 0; i < whole; i += 4) {
-      Store<kStep>(dst + i * kStep, start[offs[i]], start[offs[i + 1]], start[offs[i + 2]], start[offs[i + 3]],
-                   backWord);
+      Store<kStep>(dst + i * kStep, Texel(base, offs[i]), Texel(base, offs[i + 1]), Texel(base, offs[i + 2]),
+                   Texel(base, offs[i + 3]), backWord);
     }
     const int32_t back4 = 4 - (count & 3);  // pixels the last group steps back
     if (back4 == 4) return;
@@ -399,13 +410,14 @@ struct TexQuad {
       // would read bytes just stored, which the processor cannot forward from the
       // store (a stall of many cycles): its last pixels go one by one instead.
       uint8_t* q = p + whole * kStep;
-      for (int32_t i = whole; i < count; ++i, q += kStep) put(q, start[offs[i]], 0);
+      for (int32_t i = whole; i < count; ++i, q += kStep) put(q, Texel(base, offs[i]), 0);
       return;
     }
     // It starts at an odd pixel when it steps back by an odd count.
     if (back4 & 1) backWord = backWord >> 8 | backWord << 24;
     const int32_t i = count - 4;
-    Store<kStep>(dst + i * kStep, start[offs[i]], start[offs[i + 1]], start[offs[i + 2]], start[offs[i + 3]], backWord);
+    Store<kStep>(dst + i * kStep, Texel(base, offs[i]), Texel(base, offs[i + 1]), Texel(base, offs[i + 2]),
+                 Texel(base, offs[i + 3]), backWord);
   }
 
   // A group's four texels t0..t3 (in pixel order) to dst, its lowest address,

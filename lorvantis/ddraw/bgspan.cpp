@@ -243,13 +243,18 @@ const uint32_t* skyOffsetsOf(const SkyColumns& columns, const uint8_t* mapRow) {
   return kept.offset;
 }
 
-// The texels of one sky line, each from the cell its map entry names, in row `cellRow`
-// of the cell.
+// The texels (a multiple of 4) of one sky line, each from the cell its map entry
+// names, in row `cellRow` of the cell; four stored at a time.
 template <typename T>
 void skyTexels(T* out, int texels, const SkyColumns& columns, const uint8_t* mapRow, uint32_t cellRow) {
   const uint32_t* offsets = skyOffsetsOf<T>(columns, mapRow);
   const uint8_t* row = g_SkyArea + kSkyMapBytes + cellRow * 8 * sizeof(T);
-  for (int t = 0; t < texels; ++t) std::memcpy(out + t, row + offsets[t], sizeof(T));
+  const auto texel = [row, offsets](int t) -> uint32_t {
+    T v;
+    std::memcpy(&v, row + offsets[t], sizeof v);
+    return v;
+  };
+  for (int t = 0; t < texels; t += 4) store4(out + t, texel(t), texel(t + 1), texel(t + 2), texel(t + 3));
 }
 
 // 8-bit texels, each stored twice.

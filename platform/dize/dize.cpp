@@ -173,22 +173,23 @@ struct Edge {
 
 // One edge as the row loop steps it from row to row: the state in locals (registers
 // where there is room), and the carry taken without a branch (the carry pattern of a
-// sloped edge is what a branch predictor guesses worst).
+// sloped edge is what a branch predictor guesses worst). The rest is kept biased by
+// den - 1, in [0, den): the carry is then its sign.
 struct EdgeStepper {
-  int32_t pixel, rest;
+  int32_t pixel, biased;
   const int32_t pixelStep, restStep, den;
   explicit EdgeStepper(const Edge& e)
-      : pixel(e.pixel), rest(e.rest), pixelStep(e.pixelStep), restStep(e.restStep), den(e.den) {}
+      : pixel(e.pixel), biased(e.rest + e.den - 1), pixelStep(e.pixelStep), restStep(e.restStep), den(e.den) {}
   void next() {
     pixel += pixelStep;
-    rest += restStep;
-    const int32_t carry = -static_cast<int32_t>(rest <= -den);  // 0 or -1
+    biased += restStep;
+    const int32_t carry = biased >> 31;  // -1 when the rest went to -den or below, else 0
     pixel += carry;
-    rest += den & carry;
+    biased += den & carry;
   }
   void saveTo(Edge& e) const {
     e.pixel = pixel;
-    e.rest = rest;
+    e.rest = biased - den + 1;
   }
 };
 
@@ -294,12 +295,22 @@ void walkConvexQuad(const Point (&v)[4], const Rect& c, Span& span) {
   const Point* left = backwardLeft ? backward : forward;
   const Point* right = backwardLeft ? forward : backward;
   int l = 0, r = 0;  // the edges left[l] -> left[l + 1] and right[r] -> right[r + 1]
+  // An edge is set up when the walk reaches it and then stepped on: its stepped state
+  // at a row is the one a set-up at that row gives (both exact), so the edge that goes
+  // on past a corner of the other chain is kept.
+  int leftSet = -1, rightSet = -1;
+  Edge leftEdge, rightEdge;
   while (y < yEnd) {
     while (left[l + 1].y <= y) ++l;
     while (right[r + 1].y <= y) ++r;
-    Edge leftEdge, rightEdge;
-    leftEdge.setup(left[l], left[l + 1], y);
-    rightEdge.setup(right[r], right[r + 1], y);
+    if (l != leftSet) {
+      leftEdge.setup(left[l], left[l + 1], y);
+      leftSet = l;
+    }
+    if (r != rightSet) {
+      rightEdge.setup(right[r], right[r + 1], y);
+      rightSet = r;
+    }
     runRows(y, std::min({left[l + 1].y, right[r + 1].y, yEnd}), leftEdge, rightEdge, c, span);
   }
 }

@@ -389,11 +389,10 @@ inline __m128i blendEight(__m128i texels, __m128i seconds, __m128i weight) {
   return result;
 }
 
-// `count` pixels from `out` set to one colour: eight at a time, the last eight
-// ending on the run's end (stores may overlap; a shorter run the same way with four-
-// and two-pixel stores).
-void fillRun(uint16_t* out, int count, uint16_t colour) {
-  const __m128i eight = _mm_set1_epi16(static_cast<short>(colour));
+// `count` pixels from `out` set to one colour (`eight` holds it eight times): eight at
+// a time, the last eight ending on the run's end (stores may overlap; a shorter run
+// the same way with four- and two-pixel stores).
+void fillRun(uint16_t* out, int count, __m128i eight) {
   if (count >= 8) {
     uint16_t* const last = out + count - 8;
     for (; last - out > 24; out += 32) {  // four stores a step on a long run
@@ -411,6 +410,7 @@ void fillRun(uint16_t* out, int count, uint16_t colour) {
     _mm_storel_epi64(reinterpret_cast<__m128i*>(out + count - 4), eight);
     return;
   }
+  const uint16_t colour = static_cast<uint16_t>(_mm_cvtsi128_si32(eight));
   for (int i = 0; i < count; ++i) out[i] = colour;
 }
 
@@ -484,7 +484,12 @@ void drawLine(Surface& s, Point a, Point b, uint16_t colour) {
 namespace {
 
 void fillPolygon(Surface& s, const Polygon& t, uint16_t colour) {
-  eachSpan(t, [&](const Span& run) { fillRun(&s.at(run.x0, run.y), run.x1 - run.x0, colour); });
+  // The colour made into a vector once (made at each run it was a store and a wider
+  // load of the same bytes, which the processor cannot forward).
+  const __m128i eight = _mm_set1_epi16(static_cast<short>(colour));
+  uint16_t* const pixels = s.pixels;
+  const int width = s.width;
+  eachSpan(t, [=](const Span& run) { fillRun(pixels + run.y * width + run.x0, run.x1 - run.x0, eight); });
 }
 
 // Which side of the line from a to b the point p lies on: 1 left, -1 right, 0 on it

@@ -214,13 +214,16 @@ struct TexQuad {
   // limit (under 2^31): the common span needs no overflow test, and its four
   // compares (unsigned, by flipping the sign bits) go at once.
   bool Inside(__m128i uvd, int32_t k) const {
-    constexpr int kSteps = V == Variant::Floor ? 0b0100 : 0b1100;  // lanes du (and dv)
-    constexpr int kEnds = V == Variant::Floor ? 0b0101 : 0b1111;   // u, v, u + k du, v + k dv
+    // The masks' bits after packing (two a lane): ends from 0, steps from 8.
+    constexpr int kEnds = V == Variant::Floor ? 0x0033 : 0x00FF;   // u, v, u + k du, v + k dv
+    constexpr int kSteps = V == Variant::Floor ? 0x3000 : 0xF000;  // du (and dv)
     const __m128i stepsNear = _mm_cmpgt_epi32(stepLimit, _mm_xor_si128(_mm_add_epi32(uvd, stepBias), signBits));
-    if (static_cast<uint32_t>(k) < 2048u && (_mm_movemask_ps(_mm_castsi128_ps(stepsNear)) & kSteps) == kSteps) {
-      const __m128i ends = _mm_unpacklo_epi64(uvd, _mm_add_epi32(uvd, Times(uvd, static_cast<uint32_t>(k))));
-      const __m128i inside = _mm_cmpgt_epi32(limits, _mm_xor_si128(ends, signBits));
-      return (_mm_movemask_ps(_mm_castsi128_ps(inside)) & kEnds) == kEnds;
+    const __m128i ends = _mm_unpacklo_epi64(uvd, _mm_add_epi32(uvd, Times(uvd, static_cast<uint32_t>(k))));
+    const __m128i inside = _mm_cmpgt_epi32(limits, _mm_xor_si128(ends, signBits));
+    const int bits = _mm_movemask_epi8(_mm_packs_epi32(inside, stepsNear));
+    if (static_cast<uint32_t>(k) < 2048u) {
+      if ((bits & (kEnds | kSteps)) == (kEnds | kSteps)) return true;
+      if ((bits & kSteps) == kSteps) return false;
     }
     if (!InRange(Lane<0>(uvd), static_cast<int32_t>(Lane<2>(uvd)), k, uLimit16)) return false;
     return V == Variant::Floor || InRange(Lane<1>(uvd), static_cast<int32_t>(Lane<3>(uvd)), k, vLimit16);

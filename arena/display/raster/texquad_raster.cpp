@@ -77,8 +77,8 @@ struct TexQuad {
   static constexpr int32_t kColumns = 1024;
   int32_t* columns;
   int32_t* offsets;
-  uint32_t columnsU;
-  int32_t columnsDu, columnsCount, columnsStep;
+  __m128i columnsKey;  // {u, any, du, 0}
+  int32_t columnsCount;
   // Chain coordinate set-up.
   float uMax, vMax;     // U' and V'
   float vAtB, vMid;     // Vb and Vm
@@ -261,13 +261,16 @@ struct TexQuad {
   template <int kStep>
   void fastPixels(uint8_t* p, int32_t count, __m128i uvd, uint32_t backWord) {
     const uint8_t* const start = origin + startOffset;
-    if (Lane<3>(uvd) == 0) {
+    // Lane 3: dv is 0. Lanes 0 and 2: u and du are those of the column table
+    // (whose key holds 0 for dv).
+    const int same = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(uvd, columnsKey)));
+    if (same & 8) {
       // A span along a texel row (every upright quad): only U changes, and V's
       // part joins the start.
       int32_t row = static_cast<int32_t>(Lane<1>(uvd)) >> 16;
       if constexpr (V == Variant::Floor) row &= kFloorTileSize - 1;
       if (count <= kColumns) {
-        RowSpan<kStep>(p, count, uvd, start + row * vStep, backWord);
+        RowSpan<kStep>(p, count, uvd, same, start + row * vStep, backWord);
       } else {
         WideRow<kStep>(p, count, backWord, start + row * vStep, uvd);
       }
@@ -279,12 +282,11 @@ struct TexQuad {
   // A span along a texel row. Every row of an upright quad starts at the same U
   // with the same step and pixel count, so the texel columns' offsets are worked
   // out for the first such span and reused while those stay the same; each row
-  // then only looks them up.
+  // then only looks them up (in either direction: the table is in pixel order).
+  // same: the lanes of uvd equal to columnsKey's (see fastPixels).
   template <int kStep>
-  void RowSpan(uint8_t* p, int32_t count, __m128i uvd, const uint8_t* row, uint32_t backWord) {
-    const uint32_t u = Lane<0>(uvd);
-    const int32_t du = static_cast<int32_t>(Lane<2>(uvd));
-    if (u != columnsU || du != columnsDu || count != columnsCount || kStep != columnsStep) {
+  void RowSpan(uint8_t* p, int32_t count, __m128i uvd, int same, const uint8_t* row, uint32_t backWord) {
+    if ((same & 5) != 5 || count != columnsCount) {
       // U's part of the offsets of pixels 0..count-1 (and of up to three more,
       // never read), four at a time.
       __m128i us = Lanes<0>(uvd);
@@ -293,10 +295,8 @@ struct TexQuad {
         _mm_store_si128(reinterpret_cast<__m128i*>(columns + i), _mm_madd_epi16(us, uMul));
         us = _mm_add_epi32(us, dU);
       }
-      columnsU = u;
-      columnsDu = du;
+      columnsKey = uvd;
       columnsCount = count;
-      columnsStep = kStep;
     }
     Draw<kStep>(p, count, reinterpret_cast<uintptr_t>(row), columns, backWord);
   }
@@ -607,8 +607,8 @@ void DrawTexQuad(uint8_t* surface, const ScreenCorner* corners, const RasterPara
   alignas(16) int32_t offsets[TexQuad<V>::kColumns];
   q.columns = columns;
   q.offsets = offsets;
-  q.columnsU = 0;
-  q.columnsDu = q.columnsCount = q.columnsStep = 0;
+  q.columnsKey = _mm_setzero_si128();
+  q.columnsCount = 0;
   raster::WalkQuad(a, b, c, d, q);
 }
 

@@ -220,16 +220,27 @@ template <typename T>
 struct SkyTexelOffsets {
   uint32_t x = 0, step = 0;
   int texels = -1;
-  uint8_t mapRow[kSkyMapRowBytes];
+  alignas(16) uint8_t mapRow[kSkyMapRowBytes];
   uint32_t offset[640];
 };
+
+// Whether a map row's bytes are the kept ones: compared 16 at a time, in line.
+inline bool sameMapRow(const uint8_t* kept, const uint8_t* row) {
+  __m128i equal = _mm_set1_epi8(-1);
+  for (int i = 0; i < kSkyMapRowBytes; i += 16) {
+    const __m128i a = _mm_load_si128(reinterpret_cast<const __m128i*>(kept + i));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i));
+    equal = _mm_and_si128(equal, _mm_cmpeq_epi8(a, b));
+  }
+  return _mm_movemask_epi8(equal) == 0xFFFF;
+}
 
 template <typename T>
 const uint32_t* skyOffsetsOf(const SkyColumns& columns, const uint8_t* mapRow) {
   constexpr uint32_t kMask = sizeof(T) == 1 ? kSkyCellOffsetMask8 : kSkyCellOffsetMask16;
   static SkyTexelOffsets<T> kept;
   if (kept.texels != columns.texels || kept.x != columns.x || kept.step != columns.step ||
-      std::memcmp(kept.mapRow, mapRow, kSkyMapRowBytes) != 0) {
+      !sameMapRow(kept.mapRow, mapRow)) {
     kept.x = columns.x;
     kept.step = columns.step;
     kept.texels = columns.texels;

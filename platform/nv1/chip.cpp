@@ -1,5 +1,6 @@
 #include "platform/nv1/chip.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -82,6 +83,7 @@ Chip::Chip() {
   timer->cls = kWriteMemory;
   objects_[kTimerMemory] = std::move(timer);
   for (auto& s : surfaces_) s.assign(size_t(kWidth) * kHeight, 0);
+  std::fill(std::begin(boundObject_), std::end(boundObject_), &nothing_);
 }
 
 const Object* Chip::object(uint32_t handle) const {
@@ -132,11 +134,11 @@ void Chip::write(uint32_t offset, uint32_t value) {
   // The test takes the texel methods 0x400-0x4FC of any subchannel (bits 13-15).
   if ((((offset & ~0xE000u) - 0x400u) & ~0xFCu) == 0) {
     Object* o = boundObject_[offset / kSubchannelBytes];
-    if (o && o->shortWords) {
-      --o->shortWords;
+    const uint32_t had = o->wordsHad;
+    if (had < o->shortEnd) {
+      o->wordsHad = had + 1;
       o->reg[(offset & (kSubchannelBytes - 1)) >> 2] = value;
-      std::memcpy(&o->texels[2 * o->wordsHad], &value, sizeof value);  // the low half first
-      ++o->wordsHad;
+      std::memcpy(&o->texels[2 * had], &value, sizeof value);  // the low half first
       return;
     }
   }
@@ -146,7 +148,7 @@ void Chip::write(uint32_t offset, uint32_t value) {
 void Chip::writeMethod(uint32_t offset, uint32_t value) {
   if (held_.object) {
     // Only the next point of the held triangle's strip may leave it held.
-    const Object* o = offset < 8 * kSubchannelBytes ? boundObject_[offset / kSubchannelBytes] : nullptr;
+    const Object* o = offset < 8 * kSubchannelBytes ? boundObject_[offset / kSubchannelBytes] : &nothing_;
     const uint32_t m = offset & (kSubchannelBytes - 1);
     if (o != held_.object || (offset & 3) || !inRange(m, 0x400, 0x4FC)) drawHeldTriangle();
   }
@@ -158,18 +160,19 @@ void Chip::writeMethod(uint32_t offset, uint32_t value) {
   uint32_t m = offset & (kSubchannelBytes - 1);
   if (m == kBindOffset) {
     bound_[sub] = value;
-    boundObject_[sub] = isClassNumber(value) ? &creatorFor(value) : find(value);
+    Object* o = isClassNumber(value) ? &creatorFor(value) : find(value);
+    boundObject_[sub] = o ? o : &nothing_;
     return;
   }
   Object* o = boundObject_[sub];
-  if (m < kFirstMethod || !o) {
+  if (m < kFirstMethod || o == &nothing_) {
     ++counters_.strayWrites;
     return;
   }
   method(*o, m, value);
 }
 
-void Chip::method(Object& o, uint32_t m, uint32_t value) {
+__attribute__((always_inline)) inline void Chip::method(Object& o, uint32_t m, uint32_t value) {
   o.reg[m >> 2] = value;
   if (m == 0x104) {
     o.notifyNext = true;
@@ -183,10 +186,10 @@ void Chip::method(Object& o, uint32_t m, uint32_t value) {
     }
   }
   // Only a textured quad (not its class) waits for texels.
-  o.shortWords = !o.notifyNext && o.wordsHad < o.wordsWanted ? o.wordsWanted - o.wordsHad - 1 : 0;
+  o.shortEnd = !o.notifyNext && o.wordsHad < o.wordsWanted ? o.wordsWanted - 1 : 0;
 }
 
-uint8_t Chip::run(Object& o, uint32_t m, uint32_t value, bool* notified) {
+__attribute__((always_inline)) inline uint8_t Chip::run(Object& o, uint32_t m, uint32_t value, bool* notified) {
   if (o.creator) return m == 0x300 ? create(o, value) : uint8_t(kDone);
   switch (o.cls) {
     case kLines:

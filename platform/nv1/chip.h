@@ -125,9 +125,10 @@ struct Object {
   int texWidth = 0, texHeight = 0;
   uint32_t wordsWanted = 0, wordsHad = 0;
   std::vector<uint16_t> texels;
-  // The texel words to come that only store their texels (not the quad's last, and
-  // none while a notification is armed): set after every other method of the object.
-  uint32_t shortWords = 0;
+  // Texel words before word `shortEnd` only store their texels (not the quad's last,
+  // and none while a notification is armed): set after every other method of the
+  // object.
+  uint32_t shortEnd = 0;
   // The route found at link generation `routeStamp` (0: none yet).
   uint64_t routeStamp = 0;
   Route cachedRoute;
@@ -182,7 +183,8 @@ class Chip final : public NvChannel {
   std::map<uint32_t, std::unique_ptr<Object>> objects_;
   std::map<uint32_t, std::unique_ptr<Object>> creators_;
   uint32_t bound_[8] = {};
-  Object* boundObject_[8] = {};
+  Object nothing_;  // what a subchannel with nothing bound has (its writes are dropped)
+  Object* boundObject_[8];
   std::vector<uint16_t> surfaces_[2];
   int surfacesUsed_ = 0;
   int shown_ = -1;

@@ -343,6 +343,18 @@ inline uint16_t patternAt(const Blend& blend, int x, int y) {
   return blend.colour[(word >> ((row & 3) * 8 + column)) & 1];
 }
 
+// The pattern colours of pixels x to x + 7 of row y (patternAt of each): the row's
+// mask byte turned so that bit j is column (x + j) mod 8, each bit choosing a colour.
+inline __m128i patternEight(const Blend& blend, int x, int y) {
+  const int row = y & 7, turn = x & 7;
+  uint32_t byte = (blend.mask[row >> 2] >> ((row & 3) * 8)) & 0xFF;
+  byte = ((byte >> turn) | (byte << (8 - turn))) & 0xFF;
+  const __m128i bits = _mm_setr_epi16(1, 2, 4, 8, 16, 32, 64, 128);
+  const __m128i one = _mm_cmpeq_epi16(_mm_and_si128(_mm_set1_epi16(static_cast<short>(byte)), bits), bits);
+  return _mm_or_si128(_mm_and_si128(one, _mm_set1_epi16(static_cast<short>(blend.colour[1]))),
+                      _mm_andnot_si128(one, _mm_set1_epi16(static_cast<short>(blend.colour[0]))));
+}
+
 // Each field of `texel` moved toward `second`'s by `weight` (0 to below full).
 inline uint16_t blendFields(uint16_t texel, uint16_t second, int32_t weight) {
   auto mixed = [&](int shift) {
@@ -377,11 +389,10 @@ inline __m128i blendEight(__m128i texels, __m128i seconds, __m128i weight) {
   return result;
 }
 
-// `count` pixels from `out` set to one colour: eight at a time, the last eight
-// ending on the run's end (stores may overlap; a shorter run the same way with four-
-// and two-pixel stores).
-void fillRun(uint16_t* out, int count, uint16_t colour) {
-  const __m128i eight = _mm_set1_epi16(static_cast<short>(colour));
+// `count` pixels from `out` set to one colour (`eight` holds it eight times): eight at
+// a time, the last eight ending on the run's end (stores may overlap; a shorter run
+// the same way with four- and two-pixel stores).
+void fillRun(uint16_t* out, int count, __m128i eight) {
   if (count >= 8) {
     uint16_t* const last = out + count - 8;
     for (; last - out > 24; out += 32) {  // four stores a step on a long run
@@ -399,7 +410,16 @@ void fillRun(uint16_t* out, int count, uint16_t colour) {
     _mm_storel_epi64(reinterpret_cast<__m128i*>(out + count - 4), eight);
     return;
   }
+  const uint16_t colour = static_cast<uint16_t>(_mm_cvtsi128_si32(eight));
   for (int i = 0; i < count; ++i) out[i] = colour;
+}
+
+// Texels row[columns[0]] to row[columns[7]].
+inline __m128i gatherEight(const uint16_t* row, const int32_t* columns) {
+  return _mm_setr_epi16(static_cast<short>(row[columns[0]]), static_cast<short>(row[columns[1]]),
+                        static_cast<short>(row[columns[2]]), static_cast<short>(row[columns[3]]),
+                        static_cast<short>(row[columns[4]]), static_cast<short>(row[columns[5]]),
+                        static_cast<short>(row[columns[6]]), static_cast<short>(row[columns[7]]));
 }
 
 // Texels laid over `count` pixels from `out`, texel i read at row[columns[i]]; a
@@ -409,10 +429,7 @@ void fillRun(uint16_t* out, int count, uint16_t colour) {
 bool texelRun(uint16_t* out, int count, const uint16_t* row, const int32_t* columns) {
   __m128i zeros = _mm_setzero_si128();
   auto eight = [&](int i) {
-    const __m128i t = _mm_setr_epi16(static_cast<short>(row[columns[i]]), static_cast<short>(row[columns[i + 1]]),
-                                     static_cast<short>(row[columns[i + 2]]), static_cast<short>(row[columns[i + 3]]),
-                                     static_cast<short>(row[columns[i + 4]]), static_cast<short>(row[columns[i + 5]]),
-                                     static_cast<short>(row[columns[i + 6]]), static_cast<short>(row[columns[i + 7]]));
+    const __m128i t = gatherEight(row, columns + i);
     const __m128i keep = _mm_cmpeq_epi16(t, _mm_setzero_si128());
     zeros = _mm_or_si128(zeros, keep);
     __m128i* const at = reinterpret_cast<__m128i*>(out + i);
@@ -467,7 +484,12 @@ void drawLine(Surface& s, Point a, Point b, uint16_t colour) {
 namespace {
 
 void fillPolygon(Surface& s, const Polygon& t, uint16_t colour) {
-  eachSpan(t, [&](const Span& run) { fillRun(&s.at(run.x0, run.y), run.x1 - run.x0, colour); });
+  // The colour made into a vector once (made at each run it was a store and a wider
+  // load of the same bytes, which the processor cannot forward).
+  const __m128i eight = _mm_set1_epi16(static_cast<short>(colour));
+  uint16_t* const pixels = s.pixels;
+  const int width = s.width;
+  eachSpan(t, [=](const Span& run) { fillRun(pixels + run.y * width + run.x0, run.x1 - run.x0, eight); });
 }
 
 // Which side of the line from a to b the point p lies on: 1 left, -1 right, 0 on it
@@ -633,48 +655,62 @@ bool drawUprightQuad(Surface& s, const Point c[4], const Texture& texture, Blend
     }
   }
   const int32_t* const columns = table.at;
-  Stepper cy = axisStepper(fromY, toY, alongY, y0);
   const __m128i weights = _mm_set1_epi16(static_cast<short>(weight));
-  const uint16_t* solidRow = nullptr;  // the texel row of the row above, if it had no texel 0
-  for (int64_t y = y0; y < y1; ++y, cy.next()) {
-    const uint16_t* row = texture.texels + std::clamp<int64_t>(cy.q, 0, alongY - 1) * rowScale;
-    uint16_t* out = &s.at(static_cast<int>(x0), static_cast<int>(y));
-    if (kind == Blend::kNone) {
-      // A row of the same texels as the row above, which had no transparent texel,
-      // is that row again.
-      if (row == solidRow) {
-        std::memcpy(out, out - s.width, sizeof(uint16_t) * size_t(n));
-      } else {
-        solidRow = texelRun(out, n, row, columns) ? row : nullptr;
+  // The rows, their texel row stepped as Q (Stepper, or Narrow when it keeps within 32
+  // bits).
+  auto rows = [&](auto cy) {
+    using V = decltype(cy.q);
+    const V lastRow = static_cast<V>(alongY - 1);
+    const uint16_t* solidRow = nullptr;  // the texel row of the row above, if it had no texel 0
+    for (int y = static_cast<int>(y0); y < static_cast<int>(y1); ++y, cy.next()) {
+      const uint16_t* row = texture.texels + static_cast<int32_t>(std::clamp<V>(cy.q, 0, lastRow)) * rowScale;
+      uint16_t* out = &s.at(static_cast<int>(x0), y);
+      if (kind == Blend::kNone) {
+        // A row of the same texels as the row above, which had no transparent texel,
+        // is that row again.
+        if (row == solidRow) {
+          std::memcpy(out, out - s.width, sizeof(uint16_t) * size_t(n));
+        } else {
+          solidRow = texelRun(out, n, row, columns) ? row : nullptr;
+        }
+        continue;
       }
-      continue;
-    }
-    // Eight pixels at a time; a last few through a buffer (a blend toward the surface
-    // may not be laid twice). The pattern's colours for a row repeat every eight pixels.
-    alignas(16) uint16_t pattern[16];
-    if (kind == Blend::kPattern) {
-      for (int j = 0; j < 16; ++j) pattern[j] = patternAt(blend, static_cast<int>(x0) + j, static_cast<int>(y));
-    }
-    for (int i = 0; i < n; i += 8) {
-      const int count = std::min(8, n - i);
-      alignas(16) uint16_t texels[8] = {}, under[8] = {};
-      for (int j = 0; j < count; ++j) texels[j] = row[columns[i + j]];
-      const __m128i t = _mm_load_si128(reinterpret_cast<const __m128i*>(texels));
-      uint16_t* const at = count == 8 ? out + i : under;
-      if (count < 8) std::copy(out + i, out + i + count, under);
-      const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-      const __m128i second =
-          kind == Blend::kPattern ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(pattern + (i & 7))) : old;
-      __m128i mixed = blendEight(t, second, weights);
-      if (kind == Blend::kPattern) {  // a pattern colour without bit 15: the texel as it is
-        const __m128i plain = _mm_cmpeq_epi16(_mm_srai_epi16(second, 15), _mm_setzero_si128());
-        mixed = _mm_or_si128(_mm_and_si128(plain, t), _mm_andnot_si128(plain, mixed));
+      // Eight pixels at a time; a last few through a buffer (a blend toward the
+      // surface may not be laid twice). The pattern's colours for a row repeat every
+      // eight pixels.
+      const __m128i pattern =
+          kind == Blend::kPattern ? patternEight(blend, static_cast<int>(x0), y) : _mm_setzero_si128();
+      for (int i = 0; i < n; i += 8) {
+        const int count = std::min(8, n - i);
+        alignas(16) uint16_t texels[8] = {}, under[8] = {};
+        __m128i t;
+        if (count == 8) {
+          t = gatherEight(row, columns + i);
+        } else {
+          for (int j = 0; j < count; ++j) texels[j] = row[columns[i + j]];
+          t = _mm_load_si128(reinterpret_cast<const __m128i*>(texels));
+        }
+        uint16_t* const at = count == 8 ? out + i : under;
+        if (count < 8) std::copy(out + i, out + i + count, under);
+        const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+        const __m128i second = kind == Blend::kPattern ? pattern : old;
+        __m128i mixed = blendEight(t, second, weights);
+        if (kind == Blend::kPattern) {  // a pattern colour without bit 15: the texel as it is
+          const __m128i plain = _mm_cmpeq_epi16(_mm_srai_epi16(second, 15), _mm_setzero_si128());
+          mixed = _mm_or_si128(_mm_and_si128(plain, t), _mm_andnot_si128(plain, mixed));
+        }
+        const __m128i keep = _mm_cmpeq_epi16(t, _mm_setzero_si128());
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(at),
+                         _mm_or_si128(_mm_and_si128(keep, old), _mm_andnot_si128(keep, mixed)));
+        if (count < 8) std::copy(under, under + count, out + i);
       }
-      const __m128i keep = _mm_cmpeq_epi16(t, _mm_setzero_si128());
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(at),
-                       _mm_or_si128(_mm_and_si128(keep, old), _mm_andnot_si128(keep, mixed)));
-      if (count < 8) std::copy(under, under + count, out + i);
     }
+  };
+  const Stepper cy = axisStepper(fromY, toY, alongY, y0);
+  if (fitsNarrow(cy, y1 - y0)) {
+    rows(narrowed(cy));
+  } else {
+    rows(cy);
   }
   return true;
 }

@@ -88,8 +88,10 @@ struct TexQuad {
   // row: the lanes add and round exactly as four scalars would.
   __m128 chain, chainStep;
   // Background of the backed variants.
-  uint8_t background;
-  uint8_t ditherLevel;
+  // The background of a span's pixels k even and odd (bytes 0 and 1), counted
+  // from chain D's end, on even and odd rows. Dithered: the bytes of the index
+  // plus the row's pattern.
+  uint32_t backPairs[2];
 
   void part(int which, int32_t) {
     const float U = uMax, Vp = vMax;
@@ -163,15 +165,7 @@ struct TexQuad {
     // 32-bit coordinates of the first visible pixel; they advance by whole steps,
     // clipped pixels included.
     if (first != 0) uvd = _mm_add_epi32(uvd, Times(uvd, first));
-    // The background of the span's pixels k even and odd (bytes 0 and 1), counted
-    // from chain D's end. Dithered: the bytes of the index in all four bytes plus
-    // the row pattern.
-    uint32_t pair = background * 0x0101u;
-    if constexpr (V == Variant::BackedDithered) {
-      uint32_t pattern;
-      std::memcpy(&pattern, DitherPatterns[ditherLevel][y & 1], 4);
-      pair = (background * 0x01010101u + pattern) & 0xFFFF;
-    }
+    uint32_t pair = backPairs[y & 1];
     uint8_t* const p = surface + rowOffsets[y] + x;
     const uint32_t parity0 = first & 1;
     if (fastSpans && Inside(uvd, count - 1)) {
@@ -272,7 +266,7 @@ struct TexQuad {
       if (count <= kColumns) {
         RowSpan<kStep>(p, count, uvd, start + row * vStep, backWord);
       } else {
-        Walk<kStep, false>(p, count, backWord, start + row * vStep, uvd);
+        WideRow<kStep>(p, count, backWord, start + row * vStep, uvd);
       }
     } else {
       Walk<kStep, true>(p, count, backWord, start, uvd);
@@ -302,6 +296,12 @@ struct TexQuad {
       columnsStep = kStep;
     }
     Draw<kStep>(p, count, reinterpret_cast<uintptr_t>(row), columns, backWord);
+  }
+
+  // A span along a texel row past the column table's end (rare: out of line).
+  template <int kStep>
+  [[gnu::noinline]] void WideRow(uint8_t* p, int32_t count, uint32_t backWord, const uint8_t* row, __m128i uvd) const {
+    Walk<kStep, false>(p, count, backWord, row, uvd);
   }
 
   // V's part of the offsets (floor rows wrap within the tile).
@@ -448,8 +448,8 @@ struct TexQuad {
 
   // Any span, pixel by pixel (the same arguments as fastPixels).
   template <bool kSwapUV>
-  void pixels(uint8_t* p, int32_t step, int32_t count, uint32_t u, uint32_t v, int32_t du, int32_t dv,
-              const uint8_t* back, uint32_t parity0) const {
+  [[gnu::noinline]] void pixels(uint8_t* p, int32_t step, int32_t count, uint32_t u, uint32_t v, int32_t du, int32_t dv,
+                                const uint8_t* back, uint32_t parity0) const {
     // Locals, so that the pixel stores cannot be taken to change them.
     const uint8_t* const tex = origin;
     // Offsets stay far inside 32 bits: textures hold at most 2^24 texels,
@@ -589,8 +589,16 @@ void DrawTexQuad(uint8_t* surface, const ScreenCorner* corners, const RasterPara
   q.vAtB = q.vMax * static_cast<float>(q.yb - q.ya) * raster::Recip(static_cast<uint32_t>(q.ylo - q.ya));
   q.vMid = q.vMax * static_cast<float>(q.ylo - q.yb) * raster::Recip(static_cast<uint32_t>(q.yhi - q.yb));
 
-  q.background = static_cast<uint8_t>(p.colour & 255);
-  q.ditherLevel = static_cast<uint8_t>(std::min<uint32_t>((p.colour >> 8) & 255, kDitherLevels - 1));
+  const uint32_t background = p.colour & 255;
+  const uint32_t ditherLevel = std::min<uint32_t>((p.colour >> 8) & 255, kDitherLevels - 1);
+  for (int r = 0; r < 2; ++r) {
+    q.backPairs[r] = background * 0x0101u;
+    if constexpr (V == Variant::BackedDithered) {
+      uint32_t pattern;
+      std::memcpy(&pattern, DitherPatterns[ditherLevel][r], 4);
+      q.backPairs[r] = (background * 0x01010101u + pattern) & 0xFFFF;
+    }
+  }
 
   alignas(16) int32_t columns[TexQuad<V>::kColumns];
   alignas(16) int32_t offsets[TexQuad<V>::kColumns];

@@ -30,16 +30,38 @@ inline void store4(uint16_t* out, uint32_t a, uint32_t b, uint32_t c, uint32_t d
 // per pass, each from the pass's start plus i steps, stored with one copy. The
 // four packed points sit in one SSE2 register that steps by four steps a pass;
 // with K <= 8, ((q >> 8) & (W - 1)) * W is (q >> (8 - K)) & ((W - 1) << K).
-template <int K, typename T>
-void textureRunBody(T* out, int count, uint32_t p, uint32_t s, const T* texels) {
+template <int K>
+inline __m128i texelIndices(__m128i q) {
   constexpr uint32_t kWidth = 1u << K;
   const __m128i rowBits = _mm_set1_epi32(static_cast<int>((kWidth - 1) << K));
+  return _mm_add_epi32(_mm_and_si128(_mm_srli_epi32(q, 8 - K), rowBits), _mm_srli_epi32(q, 32 - K));
+}
+
+template <int K, typename T>
+void textureRunBody(T* out, int count, uint32_t p, uint32_t s, const T* texels) {
   const __m128i fourSteps = _mm_set1_epi32(static_cast<int>(4 * s));
   __m128i q = _mm_setr_epi32(static_cast<int>(p), static_cast<int>(p + s), static_cast<int>(p + 2 * s),
                              static_cast<int>(p + 3 * s));
   T* const end = out + count;
+  if constexpr (K <= 7) {
+    // Indices below 2^14: the eight of two passes packed into 16-bit lanes, each
+    // then read out with one instruction.
+    const __m128i eightSteps = _mm_set1_epi32(static_cast<int>(8 * s));
+    __m128i next = _mm_add_epi32(q, fourSteps);
+    T* const end8 = out + (count & ~7);
+    while (out != end8) {
+      const __m128i i = _mm_packs_epi32(texelIndices<K>(q), texelIndices<K>(next));
+      store4(out, texels[_mm_extract_epi16(i, 0)], texels[_mm_extract_epi16(i, 1)], texels[_mm_extract_epi16(i, 2)],
+             texels[_mm_extract_epi16(i, 3)]);
+      store4(out + 4, texels[_mm_extract_epi16(i, 4)], texels[_mm_extract_epi16(i, 5)], texels[_mm_extract_epi16(i, 6)],
+             texels[_mm_extract_epi16(i, 7)]);
+      out += 8;
+      q = _mm_add_epi32(q, eightSteps);
+      next = _mm_add_epi32(next, eightSteps);
+    }
+  }
   while (out != end) {
-    const __m128i index = _mm_add_epi32(_mm_and_si128(_mm_srli_epi32(q, 8 - K), rowBits), _mm_srli_epi32(q, 32 - K));
+    const __m128i index = texelIndices<K>(q);
     alignas(16) uint32_t i[4];
     _mm_store_si128(reinterpret_cast<__m128i*>(i), index);
     store4(out, texels[i[0]], texels[i[1]], texels[i[2]], texels[i[3]]);
@@ -220,16 +242,27 @@ template <typename T>
 struct SkyTexelOffsets {
   uint32_t x = 0, step = 0;
   int texels = -1;
-  uint8_t mapRow[kSkyMapRowBytes];
+  alignas(16) uint8_t mapRow[kSkyMapRowBytes];
   uint32_t offset[640];
 };
+
+// Whether a map row's bytes are the kept ones: compared 16 at a time, in line.
+inline bool sameMapRow(const uint8_t* kept, const uint8_t* row) {
+  __m128i equal = _mm_set1_epi8(-1);
+  for (int i = 0; i < kSkyMapRowBytes; i += 16) {
+    const __m128i a = _mm_load_si128(reinterpret_cast<const __m128i*>(kept + i));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i));
+    equal = _mm_and_si128(equal, _mm_cmpeq_epi8(a, b));
+  }
+  return _mm_movemask_epi8(equal) == 0xFFFF;
+}
 
 template <typename T>
 const uint32_t* skyOffsetsOf(const SkyColumns& columns, const uint8_t* mapRow) {
   constexpr uint32_t kMask = sizeof(T) == 1 ? kSkyCellOffsetMask8 : kSkyCellOffsetMask16;
   static SkyTexelOffsets<T> kept;
   if (kept.texels != columns.texels || kept.x != columns.x || kept.step != columns.step ||
-      std::memcmp(kept.mapRow, mapRow, kSkyMapRowBytes) != 0) {
+      !sameMapRow(kept.mapRow, mapRow)) {
     kept.x = columns.x;
     kept.step = columns.step;
     kept.texels = columns.texels;

@@ -208,9 +208,22 @@ void learnTables() {
 
 int16_t add16(int32_t a, int32_t b) { return static_cast<int16_t>(static_cast<uint16_t>(a + b)); }
 
+// A logical point on the output: moved by the walk's origin (less the 16 columns left
+// of the screen), doubled at 640 x 480 (shift 1), in 16 bits.
+struct OutputMapping {
+  int32_t originX, originY, shift;
+  OutputMapping() : originX(g_CommandWalk.originX - 16), originY(g_CommandWalk.originY), shift(g_RenderHiRes ? 1 : 0) {}
+  ScreenPoint operator()(int16_t x, int16_t y) const {
+    const uint16_t ox = static_cast<uint16_t>(x + originX);
+    const uint16_t oy = static_cast<uint16_t>(y + originY);
+    return ScreenPoint{static_cast<int16_t>(static_cast<uint16_t>(ox << shift)),
+                       static_cast<int16_t>(static_cast<uint16_t>(oy << shift))};
+  }
+};
+
 ScreenQuad quadOf(int16_t ax, int16_t ay, int16_t bx, int16_t by, int16_t cx, int16_t cy, int16_t dx, int16_t dy) {
-  return ScreenQuad{Soft_OutputPoint(ax, ay), Soft_OutputPoint(bx, by), Soft_OutputPoint(cx, cy),
-                    Soft_OutputPoint(dx, dy)};
+  const OutputMapping out;
+  return ScreenQuad{out(ax, ay), out(bx, by), out(cx, cy), out(dx, dy)};
 }
 
 plat::dize::Texture rasterTexture(const TextureEntry& e) {
@@ -317,13 +330,7 @@ int32_t Soft_RunCommandList(DrawCommand* list, const TextureEntry* textures, uin
 
 // --- Geometry ---------------------------------------------------------------------------------
 
-ScreenPoint Soft_OutputPoint(int16_t x, int16_t y) {
-  const int s = g_RenderHiRes ? 1 : 0;
-  const uint16_t ox = static_cast<uint16_t>(x + g_CommandWalk.originX - 16);
-  const uint16_t oy = static_cast<uint16_t>(y + g_CommandWalk.originY);
-  return ScreenPoint{static_cast<int16_t>(static_cast<uint16_t>(ox << s)),
-                     static_cast<int16_t>(static_cast<uint16_t>(oy << s))};
-}
+ScreenPoint Soft_OutputPoint(int16_t x, int16_t y) { return OutputMapping()(x, y); }
 
 ScreenQuad Soft_BuildNormalQuad(const DrawCommand* c) {
   const int32_t w = (c->size >> 8) * 8, h = c->size & 0xFF;

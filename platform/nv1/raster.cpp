@@ -54,10 +54,11 @@ int32_t floorDiv(int32_t n, int32_t d) {
 
 // floor(n / d) for d > 0, carried along while n grows by a fixed dn a step: the
 // quotient and remainder are stepped instead of divided again.
+// (Left unset when made: a polygon's bounds are many, and only those it has are set.)
 template <typename Q, typename R>
 struct Quotient {
-  Q q{}, dq{};
-  R r{}, dr{}, d{1};
+  Q q, dq;
+  R r, dr, d;
   void next() {
     q += dq;
     r += dr;

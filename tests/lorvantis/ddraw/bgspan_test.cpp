@@ -577,22 +577,27 @@ TEST_F(SpansMatchPlain, SkyLinesOfOneStartAndStep) {
 TEST_F(SpansMatchPlain, SkyLinesOfOneMapRowWithOtherStartsAndSteps) {
   for (uint32_t i = 0; i < sizeof g_SkyArea; ++i) g_SkyArea[i] = uint8_t(next() >> 11);
   const int32_t y = 21 * 8 * kOne + 3 * kOne;  // map row 21, cell row 3
+  constexpr int kNone = -1;
   struct {
     int32_t x, stepX;
-    bool alterMapRow;
+    int alteredByte;  // of the map row, before the line (its entry's cell offset moves)
   } lines[] = {
-      {0, kOne, false},
-      {5 * kOne, kOne, false},
-      {5 * kOne, 0x25845, false},
-      {5 * kOne + 0x8000, 0x25845, false},
-      {-70 * kOne, -0x18000, false},
-      {-70 * kOne, -0x18000, true},
-      {0, kOne, false},
+      {0, kOne, kNone},
+      {5 * kOne, kOne, kNone},
+      {5 * kOne, 0x25845, kNone},
+      {5 * kOne + 0x8000, 0x25845, kNone},
+      {-70 * kOne, -0x18000, kNone},
+      {0, 0x34000, kNone},  // 3.25 texels a texel: every entry of the row read
+      {0, 0x34000, 0},      // the first entry
+      {0, 0x34000, 257},    // one in the middle
+      {0, 0x34000, 509},    // the last
+      {0, kOne, kNone},
   };
   for (const auto& l : lines) {
     SCOPED_TRACE(l.x);
     SCOPED_TRACE(l.stepX);
-    if (l.alterMapRow) g_SkyArea[21 * 512 + 4 * (next() % 128)] ^= 0x18;
+    SCOPED_TRACE(l.alteredByte);
+    if (l.alteredByte != kNone) g_SkyArea[21 * 512 + l.alteredByte] ^= 0x18;
     expectSkyAsPlain(lineOf(l.x, y, l.stepX, 0));
     if (HasFatalFailure()) return;
   }

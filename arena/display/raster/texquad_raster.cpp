@@ -87,11 +87,11 @@ struct TexQuad {
   // The chains' coordinates as one vector {D.u, D.v, B.u, B.v} and its change per
   // row: the lanes add and round exactly as four scalars would.
   __m128 chain, chainStep;
-  // Background of the backed variants.
-  // The background of a span's pixels k even and odd (bytes 0 and 1), counted
-  // from chain D's end, on even and odd rows. Dithered: the bytes of the index
-  // plus the row's pattern.
-  uint32_t backPairs[2];
+  // The backed variants' background of four pixels from a span's first visible
+  // one, in pixel order, by the row's parity (times 2) and that pixel's parity
+  // counted from chain D's end: the background of pixels k even and odd of a
+  // span (from chain D's end), twice. Dithered: the index plus the row's pattern.
+  uint32_t backWords[4];
 
   void part(int which, int32_t) {
     const float U = uMax, Vp = vMax;
@@ -165,13 +165,10 @@ struct TexQuad {
     // 32-bit coordinates of the first visible pixel; they advance by whole steps,
     // clipped pixels included.
     if (first != 0) uvd = _mm_add_epi32(uvd, Times(uvd, first));
-    uint32_t pair = backPairs[y & 1];
     uint8_t* const p = surface + rowOffsets[y] + x;
     const uint32_t parity0 = first & 1;
     if (fastSpans && Inside(uvd, count - 1)) {
-      // The background of four pixels from the first visible one, in pixel order.
-      if (parity0) pair = (pair >> 8 | pair << 8) & 0xFFFF;
-      const uint32_t backWord = pair * 0x00010001u;
+      const uint32_t backWord = backWords[(y & 1) << 1 | parity0];
       if (rightwards) {
         fastPixels<1>(p, count, uvd, backWord);
       } else {
@@ -181,6 +178,7 @@ struct TexQuad {
     }
     const uint32_t u = Lane<0>(uvd), v = Lane<1>(uvd);
     const int32_t du = static_cast<int32_t>(Lane<2>(uvd)), dv = static_cast<int32_t>(Lane<3>(uvd));
+    const uint32_t pair = backWords[(y & 1) << 1];
     const uint8_t back[2] = {static_cast<uint8_t>(pair), static_cast<uint8_t>(pair >> 8)};
     if (swapUV) {
       pixels<true>(p, rightwards ? 1 : -1, count, u, v, du, dv, back, parity0);
@@ -595,12 +593,14 @@ void DrawTexQuad(uint8_t* surface, const ScreenCorner* corners, const RasterPara
   const uint32_t background = p.colour & 255;
   const uint32_t ditherLevel = std::min<uint32_t>((p.colour >> 8) & 255, kDitherLevels - 1);
   for (int r = 0; r < 2; ++r) {
-    q.backPairs[r] = background * 0x0101u;
+    uint32_t pair = background * 0x0101u;
     if constexpr (V == Variant::BackedDithered) {
       uint32_t pattern;
       std::memcpy(&pattern, DitherPatterns[ditherLevel][r], 4);
-      q.backPairs[r] = (background * 0x01010101u + pattern) & 0xFFFF;
+      pair = (background * 0x01010101u + pattern) & 0xFFFF;
     }
+    q.backWords[2 * r] = pair * 0x00010001u;
+    q.backWords[2 * r + 1] = ((pair >> 8 | pair << 8) & 0xFFFF) * 0x00010001u;
   }
 
   alignas(16) int32_t columns[TexQuad<V>::kColumns];

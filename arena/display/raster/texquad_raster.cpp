@@ -88,9 +88,10 @@ struct TexQuad {
   // row: the lanes add and round exactly as four scalars would.
   __m128 chain, chainStep;
   // The backed variants' background of four pixels from a span's first visible
-  // one, in pixel order, by the row's parity (times 2) and that pixel's parity
-  // counted from chain D's end: the background of pixels k even and odd of a
-  // span (from chain D's end), twice. Dithered: the index plus the row's pattern.
+  // one, in pixel order, at 2 x (the row's parity) + (that pixel's parity,
+  // counted from chain D's end). Entry 2 x (row parity) holds in bytes 0 and 1
+  // the background of a span's pixels k even and odd (counted from chain D's
+  // end). Dithered: the index plus the row's pattern.
   uint32_t backWords[4];
 
   void part(int which, int32_t) {

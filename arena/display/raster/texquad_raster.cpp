@@ -77,8 +77,8 @@ struct TexQuad {
   static constexpr int32_t kColumns = 1024;
   int32_t* columns;
   int32_t* offsets;
-  uint32_t columnsU;
-  int32_t columnsDu, columnsCount, columnsStep;
+  __m128i columnsKey;  // {u, any, du, 0}
+  int32_t columnsCount;
   // Chain coordinate set-up.
   float uMax, vMax;     // U' and V'
   float vAtB, vMid;     // Vb and Vm
@@ -87,11 +87,11 @@ struct TexQuad {
   // The chains' coordinates as one vector {D.u, D.v, B.u, B.v} and its change per
   // row: the lanes add and round exactly as four scalars would.
   __m128 chain, chainStep;
-  // Background of the backed variants.
-  // The background of a span's pixels k even and odd (bytes 0 and 1), counted
-  // from chain D's end, on even and odd rows. Dithered: the bytes of the index
-  // plus the row's pattern.
-  uint32_t backPairs[2];
+  // The backed variants' background of four pixels from a span's first visible
+  // one, in pixel order, by the row's parity (times 2) and that pixel's parity
+  // counted from chain D's end: the background of pixels k even and odd of a
+  // span (from chain D's end), twice. Dithered: the index plus the row's pattern.
+  uint32_t backWords[4];
 
   void part(int which, int32_t) {
     const float U = uMax, Vp = vMax;
@@ -165,13 +165,10 @@ struct TexQuad {
     // 32-bit coordinates of the first visible pixel; they advance by whole steps,
     // clipped pixels included.
     if (first != 0) uvd = _mm_add_epi32(uvd, Times(uvd, first));
-    uint32_t pair = backPairs[y & 1];
     uint8_t* const p = surface + rowOffsets[y] + x;
     const uint32_t parity0 = first & 1;
     if (fastSpans && Inside(uvd, count - 1)) {
-      // The background of four pixels from the first visible one, in pixel order.
-      if (parity0) pair = (pair >> 8 | pair << 8) & 0xFFFF;
-      const uint32_t backWord = pair * 0x00010001u;
+      const uint32_t backWord = backWords[(y & 1) << 1 | parity0];
       if (rightwards) {
         fastPixels<1>(p, count, uvd, backWord);
       } else {
@@ -181,6 +178,7 @@ struct TexQuad {
     }
     const uint32_t u = Lane<0>(uvd), v = Lane<1>(uvd);
     const int32_t du = static_cast<int32_t>(Lane<2>(uvd)), dv = static_cast<int32_t>(Lane<3>(uvd));
+    const uint32_t pair = backWords[(y & 1) << 1];
     const uint8_t back[2] = {static_cast<uint8_t>(pair), static_cast<uint8_t>(pair >> 8)};
     if (swapUV) {
       pixels<true>(p, rightwards ? 1 : -1, count, u, v, du, dv, back, parity0);
@@ -214,13 +212,16 @@ struct TexQuad {
   // limit (under 2^31): the common span needs no overflow test, and its four
   // compares (unsigned, by flipping the sign bits) go at once.
   bool Inside(__m128i uvd, int32_t k) const {
-    constexpr int kSteps = V == Variant::Floor ? 0b0100 : 0b1100;  // lanes du (and dv)
-    constexpr int kEnds = V == Variant::Floor ? 0b0101 : 0b1111;   // u, v, u + k du, v + k dv
+    // The masks' bits after packing (two a lane): ends from 0, steps from 8.
+    constexpr int kEnds = V == Variant::Floor ? 0x0033 : 0x00FF;   // u, v, u + k du, v + k dv
+    constexpr int kSteps = V == Variant::Floor ? 0x3000 : 0xF000;  // du (and dv)
     const __m128i stepsNear = _mm_cmpgt_epi32(stepLimit, _mm_xor_si128(_mm_add_epi32(uvd, stepBias), signBits));
-    if (static_cast<uint32_t>(k) < 2048u && (_mm_movemask_ps(_mm_castsi128_ps(stepsNear)) & kSteps) == kSteps) {
-      const __m128i ends = _mm_unpacklo_epi64(uvd, _mm_add_epi32(uvd, Times(uvd, static_cast<uint32_t>(k))));
-      const __m128i inside = _mm_cmpgt_epi32(limits, _mm_xor_si128(ends, signBits));
-      return (_mm_movemask_ps(_mm_castsi128_ps(inside)) & kEnds) == kEnds;
+    const __m128i ends = _mm_unpacklo_epi64(uvd, _mm_add_epi32(uvd, Times(uvd, static_cast<uint32_t>(k))));
+    const __m128i inside = _mm_cmpgt_epi32(limits, _mm_xor_si128(ends, signBits));
+    const int bits = _mm_movemask_epi8(_mm_packs_epi32(inside, stepsNear));
+    if (static_cast<uint32_t>(k) < 2048u) {
+      if ((bits & (kEnds | kSteps)) == (kEnds | kSteps)) return true;
+      if ((bits & kSteps) == kSteps) return false;
     }
     if (!InRange(Lane<0>(uvd), static_cast<int32_t>(Lane<2>(uvd)), k, uLimit16)) return false;
     return V == Variant::Floor || InRange(Lane<1>(uvd), static_cast<int32_t>(Lane<3>(uvd)), k, vLimit16);
@@ -258,13 +259,16 @@ struct TexQuad {
   template <int kStep>
   void fastPixels(uint8_t* p, int32_t count, __m128i uvd, uint32_t backWord) {
     const uint8_t* const start = origin + startOffset;
-    if (Lane<3>(uvd) == 0) {
+    // Lane 3: dv is 0. Lanes 0 and 2: u and du are those of the column table
+    // (whose key holds 0 for dv).
+    const int same = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(uvd, columnsKey)));
+    if (same & 8) {
       // A span along a texel row (every upright quad): only U changes, and V's
       // part joins the start.
       int32_t row = static_cast<int32_t>(Lane<1>(uvd)) >> 16;
       if constexpr (V == Variant::Floor) row &= kFloorTileSize - 1;
       if (count <= kColumns) {
-        RowSpan<kStep>(p, count, uvd, start + row * vStep, backWord);
+        RowSpan<kStep>(p, count, uvd, same, start + row * vStep, backWord);
       } else {
         WideRow<kStep>(p, count, backWord, start + row * vStep, uvd);
       }
@@ -276,12 +280,11 @@ struct TexQuad {
   // A span along a texel row. Every row of an upright quad starts at the same U
   // with the same step and pixel count, so the texel columns' offsets are worked
   // out for the first such span and reused while those stay the same; each row
-  // then only looks them up.
+  // then only looks them up (in either direction: the table is in pixel order).
+  // same: the lanes of uvd equal to columnsKey's (see fastPixels).
   template <int kStep>
-  void RowSpan(uint8_t* p, int32_t count, __m128i uvd, const uint8_t* row, uint32_t backWord) {
-    const uint32_t u = Lane<0>(uvd);
-    const int32_t du = static_cast<int32_t>(Lane<2>(uvd));
-    if (u != columnsU || du != columnsDu || count != columnsCount || kStep != columnsStep) {
+  void RowSpan(uint8_t* p, int32_t count, __m128i uvd, int same, const uint8_t* row, uint32_t backWord) {
+    if ((same & 5) != 5 || count != columnsCount) {
       // U's part of the offsets of pixels 0..count-1 (and of up to three more,
       // never read), four at a time.
       __m128i us = Lanes<0>(uvd);
@@ -290,10 +293,8 @@ struct TexQuad {
         _mm_store_si128(reinterpret_cast<__m128i*>(columns + i), _mm_madd_epi16(us, uMul));
         us = _mm_add_epi32(us, dU);
       }
-      columnsU = u;
-      columnsDu = du;
+      columnsKey = uvd;
       columnsCount = count;
-      columnsStep = kStep;
     }
     Draw<kStep>(p, count, reinterpret_cast<uintptr_t>(row), columns, backWord);
   }
@@ -592,20 +593,22 @@ void DrawTexQuad(uint8_t* surface, const ScreenCorner* corners, const RasterPara
   const uint32_t background = p.colour & 255;
   const uint32_t ditherLevel = std::min<uint32_t>((p.colour >> 8) & 255, kDitherLevels - 1);
   for (int r = 0; r < 2; ++r) {
-    q.backPairs[r] = background * 0x0101u;
+    uint32_t pair = background * 0x0101u;
     if constexpr (V == Variant::BackedDithered) {
       uint32_t pattern;
       std::memcpy(&pattern, DitherPatterns[ditherLevel][r], 4);
-      q.backPairs[r] = (background * 0x01010101u + pattern) & 0xFFFF;
+      pair = (background * 0x01010101u + pattern) & 0xFFFF;
     }
+    q.backWords[2 * r] = pair * 0x00010001u;
+    q.backWords[2 * r + 1] = ((pair >> 8 | pair << 8) & 0xFFFF) * 0x00010001u;
   }
 
   alignas(16) int32_t columns[TexQuad<V>::kColumns];
   alignas(16) int32_t offsets[TexQuad<V>::kColumns];
   q.columns = columns;
   q.offsets = offsets;
-  q.columnsU = 0;
-  q.columnsDu = q.columnsCount = q.columnsStep = 0;
+  q.columnsKey = _mm_setzero_si128();
+  q.columnsCount = 0;
   raster::WalkQuad(a, b, c, d, q);
 }
 

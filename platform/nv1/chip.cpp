@@ -127,11 +127,17 @@ uint32_t Chip::read(uint32_t offset) {
   return 0;
 }
 
+const Counters& Chip::counters() const {
+  reported_ = counters_;
+  for (const auto& [handle, o] : objects_) reported_.writes += o->wordsHad - o->shortFrom;
+  return reported_;
+}
+
 void Chip::write(uint32_t offset, uint32_t value) {
-  ++counters_.writes;
   // A textured quad's texel words are most of a frame's writes: one that does not
-  // complete the texture (nor asks for a notification) only stores its two texels.
-  // The test takes the texel methods 0x400-0x4FC of any subchannel (bits 13-15).
+  // complete the texture (nor asks for a notification) only stores its two texels
+  // (and is counted from wordsHad: counters()). The test takes the texel methods
+  // 0x400-0x4FC of any subchannel (bits 13-15).
   if ((((offset & ~0xE000u) - 0x400u) & ~0xFCu) == 0) {
     Object* o = boundObject_[offset / kSubchannelBytes];
     const uint32_t had = o->wordsHad;
@@ -146,6 +152,7 @@ void Chip::write(uint32_t offset, uint32_t value) {
 }
 
 void Chip::writeMethod(uint32_t offset, uint32_t value) {
+  ++counters_.writes;
   if (held_.object) {
     // Only the next point of the held triangle's strip may leave it held.
     const Object* o = offset < 8 * kSubchannelBytes ? boundObject_[offset / kSubchannelBytes] : &nothing_;
@@ -173,6 +180,7 @@ void Chip::writeMethod(uint32_t offset, uint32_t value) {
 }
 
 __attribute__((always_inline)) inline void Chip::method(Object& o, uint32_t m, uint32_t value) {
+  counters_.writes += o.wordsHad - o.shortFrom;
   o.reg[m >> 2] = value;
   if (m == 0x104) {
     o.notifyNext = true;
@@ -187,6 +195,7 @@ __attribute__((always_inline)) inline void Chip::method(Object& o, uint32_t m, u
   }
   // Only a textured quad (not its class) waits for texels.
   o.shortEnd = !o.notifyNext && o.wordsHad < o.wordsWanted ? o.wordsWanted - 1 : 0;
+  o.shortFrom = o.wordsHad;
 }
 
 __attribute__((always_inline)) inline uint8_t Chip::run(Object& o, uint32_t m, uint32_t value, bool* notified) {

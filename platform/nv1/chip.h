@@ -129,6 +129,7 @@ struct Object {
   // and none while a notification is armed): set after every other method of the
   // object.
   uint32_t shortEnd = 0;
+  uint32_t shortFrom = 0;  // wordsHad at the end of the last method: the short way counts on from it
   // The route found at link generation `routeStamp` (0: none yet).
   uint64_t routeStamp = 0;
   Route cachedRoute;
@@ -154,7 +155,7 @@ class Chip final : public NvChannel {
   // Draws what is still held (see PendingTriangle) first.
   raster::Surface surface(int index);
   int shownSurface() const { return shown_; }
-  const Counters& counters() const { return counters_; }
+  const Counters& counters() const;
 
  private:
   Object* find(uint32_t handle);
@@ -188,7 +189,8 @@ class Chip final : public NvChannel {
   std::vector<uint16_t> surfaces_[2];
   int surfacesUsed_ = 0;
   int shown_ = -1;
-  Counters counters_;
+  Counters counters_;  // without the short-way writes since each object's last method
+  mutable Counters reported_;
   std::vector<uint32_t> xrgb_;
   uint64_t linkGeneration_ = 1;  // moves on with every link written and object made
   // A flat quad comes as a triangle and the strip's next point: a triangle is held

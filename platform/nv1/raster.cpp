@@ -676,23 +676,11 @@ bool drawUprightQuad(Surface& s, const Point c[4], const Texture& texture, Blend
         }
         continue;
       }
-      // Eight pixels at a time; a last few through a buffer (a blend toward the
-      // surface may not be laid twice). The pattern's colours for a row repeat every
-      // eight pixels.
-      const __m128i pattern =
-          kind == Blend::kPattern ? patternEight(blend, static_cast<int>(x0), y) : _mm_setzero_si128();
-      for (int i = 0; i < n; i += 8) {
-        const int count = std::min(8, n - i);
-        alignas(16) uint16_t texels[8] = {}, under[8] = {};
-        __m128i t;
-        if (count == 8) {
-          t = gatherEight(row, columns + i);
-        } else {
-          for (int j = 0; j < count; ++j) texels[j] = row[columns[i + j]];
-          t = _mm_load_si128(reinterpret_cast<const __m128i*>(texels));
-        }
-        uint16_t* const at = count == 8 ? out + i : under;
-        if (count < 8) std::copy(out + i, out + i + count, under);
+      // Eight pixels at a time. A blend toward the surface may not be laid twice: a
+      // row's last few pixels are the last eight with those done before kept as they
+      // are (a row shorter than eight goes through a buffer). The pattern's colours
+      // for a row repeat every eight pixels.
+      auto blendAt = [&](uint16_t* at, __m128i t, __m128i pattern, __m128i done) {
         const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
         const __m128i second = kind == Blend::kPattern ? pattern : old;
         __m128i mixed = blendEight(t, second, weights);
@@ -700,10 +688,30 @@ bool drawUprightQuad(Surface& s, const Point c[4], const Texture& texture, Blend
           const __m128i plain = _mm_cmpeq_epi16(_mm_srai_epi16(second, 15), _mm_setzero_si128());
           mixed = _mm_or_si128(_mm_and_si128(plain, t), _mm_andnot_si128(plain, mixed));
         }
-        const __m128i keep = _mm_cmpeq_epi16(t, _mm_setzero_si128());
+        const __m128i keep = _mm_or_si128(_mm_cmpeq_epi16(t, _mm_setzero_si128()), done);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(at),
                          _mm_or_si128(_mm_and_si128(keep, old), _mm_andnot_si128(keep, mixed)));
-        if (count < 8) std::copy(under, under + count, out + i);
+      };
+      auto patternFrom = [&](int i) {
+        return kind == Blend::kPattern ? patternEight(blend, static_cast<int>(x0) + i, y) : _mm_setzero_si128();
+      };
+      const __m128i none = _mm_setzero_si128();
+      if (n < 8) {
+        alignas(16) uint16_t texels[8] = {}, under[8] = {};
+        for (int j = 0; j < n; ++j) texels[j] = row[columns[j]];
+        std::copy(out, out + n, under);
+        blendAt(under, _mm_load_si128(reinterpret_cast<const __m128i*>(texels)), patternFrom(0), none);
+        std::copy(under, under + n, out);
+        continue;
+      }
+      const __m128i pattern = patternFrom(0);
+      int i = 0;
+      for (; i + 8 <= n; i += 8) blendAt(out + i, gatherEight(row, columns + i), pattern, none);
+      if (i < n) {
+        // Lanes j < 8 - (n - i) of the last eight were done by the block before.
+        alignas(16) static const uint16_t kDone[16] = {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
+        const __m128i done = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kDone + (n - i)));
+        blendAt(out + n - 8, gatherEight(row, columns + n - 8), patternFrom(n - 8), done);
       }
     }
   };

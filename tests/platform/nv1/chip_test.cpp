@@ -433,6 +433,25 @@ TEST_F(NvChipTest, ANotificationArmedAmongTexelWordsFollowsTheNextWord) {
   EXPECT_EQ(nvt::model()->object(0x70000)->get(0x40C), 0x83E083E0u);
 }
 
+// Every write is counted, a texel word that only stores its texels too, whenever the
+// count is read.
+TEST_F(NvChipTest, EveryWriteIsCounted) {
+  drawingSet();
+  const uint64_t before = counters().writes;
+  put(6, 0x304, 0x22220022);
+  for (int i = 0; i < 3; ++i) put(6, 0x400, 0x801F801F);
+  EXPECT_EQ(counters().writes, before + 4);
+  put(6, 0x104, 0);  // the next texel word notifies: it takes the long way
+  put(6, 0x400, 0x801F801F);
+  put(6, 0x400, 0x801F801F);
+  EXPECT_EQ(counters().writes, before + 7);
+  put(7, 0x400, 0);  // nothing bound
+  put(6, 0x310, point(0, 0));
+  EXPECT_EQ(counters().writes, before + 9);
+  solidQuad(0, 0, 0x801F);
+  EXPECT_EQ(counters().writes, before + 9 + 15);
+}
+
 TEST_F(NvChipTest, FlipsShowTheOtherSurfaceAndNotify) {
   ASSERT_EQ(open(0xF, 0x30000, windowName(window_)), 0);
   ASSERT_EQ(open(0xF, 0x30001, windowName(window_)), 0);

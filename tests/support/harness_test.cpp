@@ -1,8 +1,11 @@
 // The test main's report of a failing test: the output of the children its suite's
 // SetUpTestSuite started (once per suite), of those the test started and of those
-// still running; nothing of the children of tests and suites that passed.
+// still running; nothing of the children of tests and suites that passed. And where a
+// test finds the build's programs when it is run by hand, without CTest's environment.
+#include <sys/stat.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "tests/support/process.h"
@@ -36,6 +39,30 @@ TEST(TestMain, AFailingTestShowsTheOutputOfItsChildrenAndOfItsSuitesSetUp) {
     const size_t lines = countOf(r.out, std::string("\n") + c.text + "\n");
     EXPECT_EQ(lines, c.times) << c.text << " in:\n" << r.out;
   }
+}
+
+// Run by hand from any folder, a test executable still finds the programs and libraries
+// the build put beside it (CTest sets PROJ_BIN_DIR and PROJ_LIB_DIR; without them the
+// paths were taken from the current folder, and every process test failed to start).
+TEST(Paths, WithoutTheBuildsEnvironmentProgramsAreFoundBesideTheTest) {
+  struct Saved {
+    const char* name;
+    std::string value;
+    bool set;
+  } saved[] = {{"PROJ_BIN_DIR", "", false}, {"PROJ_LIB_DIR", "", false}};
+  for (Saved& v : saved) {
+    if (const char* now = std::getenv(v.name)) v.value = now, v.set = true;
+    unsetenv(v.name);
+  }
+  struct stat st;
+  const std::string probe = binPath("harness_probe"), lib = libPath("");
+  for (const Saved& v : saved) {
+    if (v.set) setenv(v.name, v.value.c_str(), 1);
+  }
+  EXPECT_EQ(probe.front(), '/') << probe;
+  EXPECT_EQ(stat(probe.c_str(), &st), 0) << probe;
+  EXPECT_EQ(stat(lib.c_str(), &st), 0) << lib;
+  EXPECT_TRUE(S_ISDIR(st.st_mode)) << lib;
 }
 
 }  // namespace

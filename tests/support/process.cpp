@@ -216,14 +216,27 @@ std::vector<ChildOutput> liveChildOutputs() {
   return out;
 }
 
+namespace {
+
+// The build's folder of programs when PROJ_BIN_DIR is not set (a test executable run
+// by hand, not by CTest): the test executable's own, which is where the build puts
+// the programs too.
+std::string ownFolder() {
+  std::error_code error;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+  return error ? std::string(".") : self.parent_path().string();
+}
+
+}  // namespace
+
 std::string binPath(const std::string& name) {
   const char* dir = std::getenv("PROJ_BIN_DIR");
-  return std::string(dir ? dir : ".") + "/" + name;
+  return (dir && *dir ? std::string(dir) : ownFolder()) + "/" + name;
 }
 
 std::string libPath(const std::string& name) {
   const char* dir = std::getenv("PROJ_LIB_DIR");
-  return std::string(dir ? dir : ".") + "/" + name;
+  return (dir && *dir ? std::string(dir) : ownFolder() + "/../lib") + "/" + name;
 }
 
 std::string readFile(const std::string& path) {

@@ -14,6 +14,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 #include <map>
 #include <utility>
 #include <memory>
@@ -195,72 +196,85 @@ std::pair<int, int> sceneAgreement(const Picture& a, const Picture& b, int from,
   return {agree, blocks};
 }
 
-class TwoBuilds : public ::testing::Test {
+// A suite whose tests all judge one run of the programs, made before its first test
+// (`RunT` runs them in its constructor and sets `ran`, or `why` it could not).
+template <typename RunT>
+class SharedRun : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { run_ = new Run(); }
+  static void SetUpTestSuite() { run_ = new RunT(); }
   static void TearDownTestSuite() {
     delete run_;
     run_ = nullptr;
   }
-
-  struct Run {
-    // Each program in a folder and a registry of live windows of its own, since they
-    // run at once: each keeps its own save file, and neither is the other's second copy.
-    TempDir game{"twobuilds"}, gameNv{"twobuildsnv"}, registry{"reg"}, registryNv{"regnv"}, logs{"log"};
-    TempDir captures{"cap"}, capturesNv{"capnv"};
-    bool ran = false;
-    std::string why;
-    Run() {
-      for (const TempDir* folder : {&game, &gameNv}) {
-        RunResult gen = run(binPath("datagen_lorvantis"), {binPath("datagen_lorvantis"), folder->path()}, RunOptions{});
-        if (gen.exitCode != 0) {
-          why = "the data set: " + gen.err;
-          return;
-        }
-      }
-      writeFile(logs.file("input"), script());
-      RunOptions options;
-      options.cwd = game.path();
-      options.env = {{"PLAT_BACKEND", "headless"}, {"PLAT_REGISTRY", registry.path()},
-                     {"PLAT_INPUT", logs.file("input")}, {"PLAT_FRAMES", std::to_string(kSteps)}};
-      options.unsetEnv = {"PLAT_FAIL", "PLAT_CD", "PLAT_CAPTURE", "PLAT_NV1_PORTS", "PLAT_DESKTOP"};
-      // The chip model draws every frame in software: minutes in the sanitizer build.
-      options.timeoutSeconds = 1500;
-      std::string nvFlips, patrolFlips;
-      for (const Screen& s : kScreens) {
-        nvFlips += (nvFlips.empty() ? "" : ",") + flipList(s.flip - kNvAround, s.flip + kNvAround);
-        patrolFlips += (patrolFlips.empty() ? "" : ",") + flipList(s.flip - kPatrolBefore, s.flip + kPatrolAfter);
-      }
-      RunOptions patrol = options;
-      patrol.env["PLAT_LOG"] = logs.file("patrol");
-      patrol.env["PLAT_CAPTURE"] = captures.path() + ":" + patrolFlips;
-      RunOptions patrolnv = options;
-      patrolnv.cwd = gameNv.path();
-      patrolnv.env["PLAT_REGISTRY"] = registryNv.path();
-      patrolnv.env["PLAT_LOG"] = logs.file("patrolnv");
-      patrolnv.env["PLAT_CAPTURE"] = capturesNv.path() + ":" + nvFlips;
-      Child a(binPath("patrol"), {binPath("patrol")}, patrol);
-      Child b(binPath("patrolnv"), {binPath("patrolnv")}, patrolnv);
-      const int endOfA = a.wait(options.timeoutSeconds), endOfB = b.wait(options.timeoutSeconds);
-      if (endOfA != 0 || endOfB != 0) {
-        why = "patrol ended with " + std::to_string(endOfA) + ", patrolnv with " + std::to_string(endOfB) +
-              " (-1: still running after " + std::to_string(int(options.timeoutSeconds)) + " s)";
-        return;
-      }
-      ran = true;
-    }
-    std::string flip(const TempDir& folder, int n) const {
-      char name[32];
-      std::snprintf(name, sizeof name, "flip-%06d.png", n);
-      return folder.file(name);
-    }
-  };
-
   void SetUp() override { ASSERT_TRUE(run_->ran) << run_->why; }
 
-  static Run* run_;
+  static RunT* run_;
 };
-TwoBuilds::Run* TwoBuilds::run_ = nullptr;
+template <typename RunT>
+RunT* SharedRun<RunT>::run_ = nullptr;
+
+// A generated data set in each folder; false, with the generator's words in `why`, when
+// one could not be written.
+bool generate(std::initializer_list<const TempDir*> folders, std::string* why) {
+  for (const TempDir* folder : folders) {
+    RunResult gen = run(binPath("datagen_lorvantis"), {binPath("datagen_lorvantis"), folder->path()}, RunOptions{});
+    if (gen.exitCode != 0) {
+      *why = "the data set: " + gen.err;
+      return false;
+    }
+  }
+  return true;
+}
+
+struct TwoBuildsRun {
+  // Each program in a folder and a registry of live windows of its own, since they
+  // run at once: each keeps its own save file, and neither is the other's second copy.
+  TempDir game{"twobuilds"}, gameNv{"twobuildsnv"}, registry{"reg"}, registryNv{"regnv"}, logs{"log"};
+  TempDir captures{"cap"}, capturesNv{"capnv"};
+  bool ran = false;
+  std::string why;
+  TwoBuildsRun() {
+    if (!generate({&game, &gameNv}, &why)) return;
+    writeFile(logs.file("input"), script());
+    RunOptions options;
+    options.cwd = game.path();
+    options.env = {{"PLAT_BACKEND", "headless"},
+                   {"PLAT_REGISTRY", registry.path()},
+                   {"PLAT_INPUT", logs.file("input")},
+                   {"PLAT_FRAMES", std::to_string(kSteps)}};
+    options.unsetEnv = {"PLAT_FAIL", "PLAT_CD", "PLAT_CAPTURE", "PLAT_NV1_PORTS", "PLAT_DESKTOP"};
+    // The chip model draws every frame in software: minutes in the sanitizer build.
+    options.timeoutSeconds = 1500;
+    std::string nvFlips, patrolFlips;
+    for (const Screen& s : kScreens) {
+      nvFlips += (nvFlips.empty() ? "" : ",") + flipList(s.flip - kNvAround, s.flip + kNvAround);
+      patrolFlips += (patrolFlips.empty() ? "" : ",") + flipList(s.flip - kPatrolBefore, s.flip + kPatrolAfter);
+    }
+    RunOptions patrol = options;
+    patrol.env["PLAT_LOG"] = logs.file("patrol");
+    patrol.env["PLAT_CAPTURE"] = captures.path() + ":" + patrolFlips;
+    RunOptions patrolnv = options;
+    patrolnv.cwd = gameNv.path();
+    patrolnv.env["PLAT_REGISTRY"] = registryNv.path();
+    patrolnv.env["PLAT_LOG"] = logs.file("patrolnv");
+    patrolnv.env["PLAT_CAPTURE"] = capturesNv.path() + ":" + nvFlips;
+    Child a(binPath("patrol"), {binPath("patrol")}, patrol);
+    Child b(binPath("patrolnv"), {binPath("patrolnv")}, patrolnv);
+    const int endOfA = a.wait(options.timeoutSeconds), endOfB = b.wait(options.timeoutSeconds);
+    if (endOfA != 0 || endOfB != 0) {
+      why = "patrol ended with " + std::to_string(endOfA) + ", patrolnv with " + std::to_string(endOfB) +
+            " (-1: still running after " + std::to_string(int(options.timeoutSeconds)) + " s)";
+      return;
+    }
+    ran = true;
+  }
+  std::string flip(const TempDir& folder, int n) const {
+    char name[32];
+    std::snprintf(name, sizeof name, "flip-%06d.png", n);
+    return folder.file(name);
+  }
+};
+class TwoBuilds : public SharedRun<TwoBuildsRun> {};
 
 TEST_F(TwoBuilds, OneInputScriptReachesTheSameGameStatesInBothBuilds) {
   const std::vector<Step> one = statesOf(run_->logs.file("patrol")), two = statesOf(run_->logs.file("patrolnv"));
@@ -268,8 +282,7 @@ TEST_F(TwoBuilds, OneInputScriptReachesTheSameGameStatesInBothBuilds) {
   ASSERT_GE(two.size(), size_t(kSteps));
   size_t same = 0;
   while (same < kSteps && one[same].text == two[same].text) ++same;
-  EXPECT_EQ(same, size_t(kSteps)) << "first difference: patrol " << one[same].text << ", patrolnv "
-                                  << two[same].text;
+  EXPECT_EQ(same, size_t(kSteps)) << "first difference: patrol " << one[same].text << ", patrolnv " << two[same].text;
   // The first stage was played for more than 3,000 steps, and its state changed
   // throughout (people came, moved and fell).
   int play = 0;
@@ -301,9 +314,9 @@ TEST_F(TwoBuilds, EachScreenOnTheChipModelLooksAsRecorded) {
     EXPECT_GT(lit, p.rgb.size() / 2);
     EXPECT_GT(colours.size(), 8u);
     ASSERT_TRUE(nv.hash.count(s.flip)) << "no flip " << s.flip;
-    EXPECT_EQ(nv.hash.at(s.flip), s.hash) << s.name << " (flip " << s.flip << ", step " << nv.step.at(s.flip)
-                                          << ") is now 0x" << std::hex << nv.hash.at(s.flip) << "ull; look at "
-                                          << keptPng;
+    EXPECT_EQ(nv.hash.at(s.flip), s.hash)
+        << s.name << " (flip " << s.flip << ", step " << nv.step.at(s.flip) << ") is now 0x" << std::hex
+        << nv.hash.at(s.flip) << "ull; look at " << keptPng;
   }
 }
 
@@ -344,8 +357,8 @@ TEST_F(TwoBuilds, EachScreenLooksAsPatrolsDoesAtTheSameStep) {
       EXPECT_GE(shown.size(), 4u) << "the screen shows some text (" << where << ")";
       std::string cells;
       for (int c : differ) cells += " " + std::to_string(c / 44) + ":" + std::to_string(c % 44);
-      EXPECT_LE(differ.size() * 20, either.size()) << "text cells (row:column) lit in one build only:" << cells
-                                                   << " (" << where << ")";
+      EXPECT_LE(differ.size() * 20, either.size())
+          << "text cells (row:column) lit in one build only:" << cells << " (" << where << ")";
     } else {
       // The two renderers' edges, shading and sky differ: four of five blocks alike.
       const auto [agree, blocks] = sceneAgreement(a, b, s.from, s.to);
@@ -366,78 +379,59 @@ TEST_F(TwoBuilds, EachScreenLooksAsPatrolsDoesAtTheSameStep) {
 // pixel, so that its shots hit the same people in both. Then `patrol` (on that desktop)
 // and `patrolnv` play the written script: the three runs' state lines are the same,
 // step by step, through the whole stage to its clear.
-class WholeStage : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() { run_ = new Run(); }
-  static void TearDownTestSuite() {
-    delete run_;
-    run_ = nullptr;
-  }
-
-  struct Run {
-    TempDir gamePlay{"wholeplay"}, game{"wholepatrol"}, gameNv{"wholepatrolnv"}, registries{"reg"}, logs{"log"};
-    bool ran = false;
-    std::string why;
-    long turns = 0;
-    Run() {
-      for (const TempDir* folder : {&gamePlay, &game, &gameNv}) {
-        RunResult gen = run(binPath("datagen_lorvantis"), {binPath("datagen_lorvantis"), folder->path()}, RunOptions{});
-        if (gen.exitCode != 0) {
-          why = "the data set: " + gen.err;
-          return;
-        }
-      }
-      writeFile(logs.file("to-the-select"), kToTheSelect);
-      RunOptions options;
-      options.env = {{"PLAT_BACKEND", "headless"}, {"PLAT_DESKTOP", "581x400"}};
-      options.unsetEnv = {"PLAT_FAIL", "PLAT_CD", "PLAT_CAPTURE", "PLAT_NV1_PORTS"};
-      options.timeoutSeconds = 1500;
-      RunOptions play = options;
-      play.cwd = gamePlay.path();
-      play.env.insert({{"PLAT_REGISTRY", registries.file("play")},
-                       {"PLAT_INPUT", logs.file("to-the-select")},
-                       {"PLAT_FRAMES", "60000"},
-                       {"PLAT_LOG", logs.file("play")},
-                       {"PATROL_GUNNER", "both"},
-                       {"PATROL_RECORD", logs.file("played")},
-                       {"PATROL_CONTINUE", "1"},
-                       {"PATROL_UNTIL_CLEAR", "1"}});
-      RunResult played = run(binPath("patrol_play"), {binPath("patrol_play")}, play);
-      const std::string record = readFile(logs.file("played"));
-      const size_t end = record.find("# turns ");
-      if (played.exitCode != 0 || end == std::string::npos) {
-        why = "patrol_play ended with " + std::to_string(played.exitCode) +
-              " before the stage was cleared: " + played.err;
-        return;
-      }
-      turns = std::atol(record.c_str() + end + 8);
-      writeFile(logs.file("input"), kToTheSelect + record);
-      options.env["PLAT_INPUT"] = logs.file("input");
-      options.env["PLAT_FRAMES"] = std::to_string(turns);
-      RunOptions patrol = options, patrolnv = options;
-      patrol.cwd = game.path();
-      patrol.env["PLAT_REGISTRY"] = registries.file("patrol");
-      patrol.env["PLAT_LOG"] = logs.file("patrol");
-      patrolnv.cwd = gameNv.path();
-      patrolnv.env["PLAT_REGISTRY"] = registries.file("patrolnv");
-      patrolnv.env["PLAT_LOG"] = logs.file("patrolnv");
-      patrolnv.env.erase("PLAT_DESKTOP");
-      Child a(binPath("patrol"), {binPath("patrol")}, patrol);
-      Child b(binPath("patrolnv"), {binPath("patrolnv")}, patrolnv);
-      const int endOfA = a.wait(options.timeoutSeconds), endOfB = b.wait(options.timeoutSeconds);
-      if (endOfA != 0 || endOfB != 0) {
-        why = "patrol ended with " + std::to_string(endOfA) + ", patrolnv with " + std::to_string(endOfB);
-        return;
-      }
-      ran = true;
+struct WholeStageRun {
+  TempDir gamePlay{"wholeplay"}, game{"wholepatrol"}, gameNv{"wholepatrolnv"}, registries{"reg"}, logs{"log"};
+  bool ran = false;
+  std::string why;
+  long turns = 0;
+  WholeStageRun() {
+    if (!generate({&gamePlay, &game, &gameNv}, &why)) return;
+    writeFile(logs.file("to-the-select"), kToTheSelect);
+    RunOptions options;
+    options.env = {{"PLAT_BACKEND", "headless"}, {"PLAT_DESKTOP", "581x400"}};
+    options.unsetEnv = {"PLAT_FAIL", "PLAT_CD", "PLAT_CAPTURE", "PLAT_NV1_PORTS"};
+    options.timeoutSeconds = 1500;
+    RunOptions play = options;
+    play.cwd = gamePlay.path();
+    play.env.insert({{"PLAT_REGISTRY", registries.file("play")},
+                     {"PLAT_INPUT", logs.file("to-the-select")},
+                     {"PLAT_FRAMES", "60000"},
+                     {"PLAT_LOG", logs.file("play")},
+                     {"PATROL_GUNNER", "both"},
+                     {"PATROL_RECORD", logs.file("played")},
+                     {"PATROL_CONTINUE", "1"},
+                     {"PATROL_UNTIL_CLEAR", "1"}});
+    RunResult played = run(binPath("patrol_play"), {binPath("patrol_play")}, play);
+    const std::string record = readFile(logs.file("played"));
+    const size_t end = record.find("# turns ");
+    if (played.exitCode != 0 || end == std::string::npos) {
+      why =
+          "patrol_play ended with " + std::to_string(played.exitCode) + " before the stage was cleared: " + played.err;
+      return;
     }
-  };
-
-  void SetUp() override { ASSERT_TRUE(run_->ran) << run_->why; }
-
-  static Run* run_;
+    turns = std::atol(record.c_str() + end + 8);
+    writeFile(logs.file("input"), kToTheSelect + record);
+    options.env["PLAT_INPUT"] = logs.file("input");
+    options.env["PLAT_FRAMES"] = std::to_string(turns);
+    RunOptions patrol = options, patrolnv = options;
+    patrol.cwd = game.path();
+    patrol.env["PLAT_REGISTRY"] = registries.file("patrol");
+    patrol.env["PLAT_LOG"] = logs.file("patrol");
+    patrolnv.cwd = gameNv.path();
+    patrolnv.env["PLAT_REGISTRY"] = registries.file("patrolnv");
+    patrolnv.env["PLAT_LOG"] = logs.file("patrolnv");
+    patrolnv.env.erase("PLAT_DESKTOP");
+    Child a(binPath("patrol"), {binPath("patrol")}, patrol);
+    Child b(binPath("patrolnv"), {binPath("patrolnv")}, patrolnv);
+    const int endOfA = a.wait(options.timeoutSeconds), endOfB = b.wait(options.timeoutSeconds);
+    if (endOfA != 0 || endOfB != 0) {
+      why = "patrol ended with " + std::to_string(endOfA) + ", patrolnv with " + std::to_string(endOfB);
+      return;
+    }
+    ran = true;
+  }
 };
-WholeStage::Run* WholeStage::run_ = nullptr;
+class WholeStage : public SharedRun<WholeStageRun> {};
 
 TEST_F(WholeStage, BothBuildsPlayingTheSameMouseScriptGoThroughTheSameStatesToTheStageClear) {
   const std::vector<std::string> play = logLines(run_->logs.file("play"), "play");

@@ -94,12 +94,31 @@ struct Chain {
   float slope;
 };
 
+// The rows y .. end - 1 of one part: the visitor's own
+//   bool rows(int32_t y, int32_t end, Chain& B, Chain& D)
+// when it has one (it steps both chains once a row, as below), else row() for
+// each row. False ends the walk.
+template <typename Visitor>
+bool WalkRows(Visitor& v, int32_t y, int32_t end, Chain& B, Chain& D) {
+  if constexpr (requires { v.rows(y, end, B, D); }) {
+    return v.rows(y, end, B, D);
+  } else {
+    for (; y < end; ++y) {
+      if (!v.row(y, B.x, D.x)) return false;
+      B.x += B.slope;
+      D.x += D.slope;
+    }
+    return true;
+  }
+}
+
 // Walks the rows of a sorted convex quad in three parts (a..b-1, b..ylo-1,
 // ylo..yhi) with chain B along a-b-c and chain D along a-d-c. The visitor gets
 //   void part(int part, int32_t firstRow)   before the first row of each part that has rows
 //   bool row(int32_t y, float xb, float xd)  for each row; false ends the walk
-// and the chains step once per row after it. A part without rows is skipped and
-// the chain positions carry over from one part to the next.
+// (or a run of rows at once: see WalkRows) and the chains step once per row after
+// it. A part without rows is skipped and the chain positions carry over from one
+// part to the next.
 template <typename Visitor>
 void WalkQuad(ScreenCorner a, ScreenCorner b, ScreenCorner c, ScreenCorner d, Visitor& v) {
   const int32_t ax = CornerX(a), ay = CornerY(a), bx = CornerX(b), by = CornerY(b);
@@ -110,22 +129,14 @@ void WalkQuad(ScreenCorner a, ScreenCorner b, ScreenCorner c, ScreenCorner d, Vi
   const int32_t yhi = std::max(cy, dy);
   if (by > ay) {
     v.part(1, ay);
-    for (int32_t y = ay; y < by; ++y) {
-      if (!v.row(y, B.x, D.x)) return;
-      B.x += B.slope;
-      D.x += D.slope;
-    }
+    if (!WalkRows(v, ay, by, B, D)) return;
   }
   const bool middle = ylo > by;
   if (middle) {
     B.x = static_cast<float>(bx);
     B.slope = EdgeSlope(bx, by, cx, cy);
     v.part(2, by);
-    for (int32_t y = by; y < ylo; ++y) {
-      if (!v.row(y, B.x, D.x)) return;
-      B.x += B.slope;
-      D.x += D.slope;
-    }
+    if (!WalkRows(v, by, ylo, B, D)) return;
   }
   if (cy <= dy) {
     B.x = static_cast<float>(cx);
@@ -136,11 +147,7 @@ void WalkQuad(ScreenCorner a, ScreenCorner b, ScreenCorner c, ScreenCorner d, Vi
     if (!middle) B.slope = EdgeSlope(bx, by, cx, cy);
   }
   v.part(3, ylo);
-  for (int32_t y = ylo; y <= yhi; ++y) {
-    if (!v.row(y, B.x, D.x)) return;
-    B.x += B.slope;
-    D.x += D.slope;
-  }
+  WalkRows(v, ylo, yhi + 1, B, D);
 }
 
 }  // namespace arena::raster

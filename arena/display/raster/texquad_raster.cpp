@@ -123,7 +123,7 @@ struct TexQuad {
 
   bool row(int32_t y, float xbF, float xdF) {
     if (raster::RowVisible(y, clipHeight)) {
-      span(y, xbF, xdF);
+      span(y, xbF, xdF, chain);
     } else if (y >= 0) {
       return false;  // below the screen
     }
@@ -131,7 +131,96 @@ struct TexQuad {
     return true;
   }
 
-  void span(int32_t y, float xbF, float xdF) {
+  // Rows y .. end - 1 of a part. In an upright part (both edges vertical, and U
+  // the same on every row of both chains) the rows on the screen go by
+  // uprightRows.
+  bool rows(int32_t y, int32_t end, raster::Chain& B, raster::Chain& D) {
+    const bool upright = fastSpans && B.slope == 0.0f && D.slope == 0.0f &&
+                         (_mm_movemask_ps(_mm_cmpeq_ps(chainStep, _mm_setzero_ps())) & 5) == 5;
+    for (; y < end; ++y) {
+      if (upright && raster::RowVisible(y, clipHeight)) {
+        y = uprightRows(y, std::min(end, clipHeight), B.x, D.x);
+        if (y == end) return true;
+      }
+      if (!row(y, B.x, D.x)) return false;
+      B.x += B.slope;
+      D.x += D.slope;
+    }
+    return true;
+  }
+
+  // Rows y .. stop - 1 (all on the screen) of an upright part, the chains' ends at
+  // xbF and xdF on each, and the chains stepped past them; returns stop. Every row
+  // has the same span ends, pixel count, U and U step as the first, which is
+  // set up once. A row then only rounds its V and V step; when that step is 0 and
+  // V lies inside the texture, the row's texels are one texel row read through
+  // the column table, and the row is drawn from it directly. That is the path
+  // span() takes for such a row, with the same values. Any other row, and every
+  // row when the first's U fails the quick check, goes to span().
+  int32_t uprightRows(int32_t y, int32_t stop, float xbF, float xdF) {
+    const int32_t xb = RoundF(xbF), xd = RoundF(xdF);
+    const uint32_t n1 = xb >= xd ? static_cast<uint32_t>(xb) - static_cast<uint32_t>(xd)
+                                 : static_cast<uint32_t>(xd) - static_cast<uint32_t>(xb);
+    if (static_cast<uint32_t>(xb) < static_cast<uint32_t>(width) &&
+        static_cast<uint32_t>(xd) < static_cast<uint32_t>(width) && n1 < kRecipTableSize - 1) {
+      const float rn = recips[n1 + 1];
+      const __m128 c = chain;
+      const __m128i uvd =
+          _mm_cvtps_epi32(_mm_movelh_ps(c, _mm_mul_ps(_mm_sub_ps(_mm_movehl_ps(c, c), c), _mm_set1_ps(rn))));
+      const uint32_t u0 = Lane<0>(uvd);
+      const int32_t du = static_cast<int32_t>(Lane<2>(uvd));
+      // Inside's quick check of U with k = n1: du in [-2^19, 2^19), both ends in
+      // [0, uLimit).
+      const uint32_t uEnd = u0 + n1 * static_cast<uint32_t>(du);
+      if (static_cast<uint32_t>(du) + (1u << 19) < (1u << 20) && u0 < static_cast<uint32_t>(uLimit16) &&
+          uEnd < static_cast<uint32_t>(uLimit16)) {
+        const int32_t count = static_cast<int32_t>(n1) + 1;
+        // The column table of U, made as RowSpan makes it (its key's dv is 0).
+        if ((_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(uvd, columnsKey))) & 5) != 5 || count != columnsCount) {
+          FillColumns(_mm_and_si128(uvd, _mm_setr_epi32(-1, -1, -1, 0)), count);
+        }
+        if (xb >= xd) {
+          UprightDraw<1>(y, stop, xbF, xdF, count, rn);
+        } else {
+          UprightDraw<-1>(y, stop, xbF, xdF, count, rn);
+        }
+        return stop;
+      }
+    }
+    for (; y < stop; ++y) {
+      span(y, xbF, xdF, chain);
+      chain = _mm_add_ps(chain, chainStep);
+    }
+    return stop;
+  }
+
+  // The rows of uprightRows once its columns are set: spans of count pixels in
+  // direction kStep from column RoundF(xdF), rn the reciprocal of the count. A
+  // row left to span() never takes its column-table path (that needs the step
+  // of 0 and a V inside the texture, which are drawn here), so the table stays.
+  template <int kStep>
+  void UprightDraw(int32_t y, int32_t stop, float xbF, float xdF, int32_t count, float rn) {
+    const int32_t x = RoundF(xdF);
+    const uint8_t* const start = origin + startOffset;
+    const __m128 r = _mm_set1_ps(rn);
+    __m128 c = chain;
+    for (; y < stop; ++y) {
+      const __m128i uvd = _mm_cvtps_epi32(_mm_movelh_ps(c, _mm_mul_ps(_mm_sub_ps(_mm_movehl_ps(c, c), c), r)));
+      const uint32_t v = Lane<1>(uvd);
+      if (Lane<3>(uvd) == 0 && (V == Variant::Floor || v < static_cast<uint32_t>(vLimit16))) {
+        int32_t row = static_cast<int32_t>(v) >> 16;
+        if constexpr (V == Variant::Floor) row &= kFloorTileSize - 1;
+        Draw<kStep>(surface + rowOffsets[y] + x, count, reinterpret_cast<uintptr_t>(start + row * vStep), columns,
+                    backWords[(y & 1) << 1]);
+      } else {
+        span(y, xbF, xdF, c);
+      }
+      c = _mm_add_ps(c, chainStep);
+    }
+    chain = c;
+  }
+
+  [[gnu::noinline]] void span(int32_t y, float xbF, float xdF, __m128 c) {
     const int32_t xb = RoundF(xbF), xd = RoundF(xdF);
     const bool rightwards = xb >= xd;
     // The span runs from column xd to xb; its pixels on the screen are x .. xEnd,
@@ -160,7 +249,6 @@ struct TexQuad {
     const float rn = n1 < kRecipTableSize - 1 ? recips[n1 + 1] : LongRecip(n1);
     // {u0, v0, du, dv}: chain D's coordinates and the steps (B - D) / count, each
     // rounded from its float as one scalar would be.
-    const __m128 c = chain;
     const __m128 steps = _mm_mul_ps(_mm_sub_ps(_mm_movehl_ps(c, c), c), _mm_set1_ps(rn));
     __m128i uvd = _mm_cvtps_epi32(_mm_movelh_ps(c, steps));
     // 32-bit coordinates of the first visible pixel; they advance by whole steps,
@@ -285,19 +373,21 @@ struct TexQuad {
   // same: the lanes of uvd equal to columnsKey's (see fastPixels).
   template <int kStep>
   void RowSpan(uint8_t* p, int32_t count, __m128i uvd, int same, const uint8_t* row, uint32_t backWord) {
-    if ((same & 5) != 5 || count != columnsCount) {
-      // U's part of the offsets of pixels 0..count-1 (and of up to three more,
-      // never read), four at a time.
-      __m128i us = Lanes<0>(uvd);
-      const __m128i dU = Step4<0>(uvd);
-      for (int32_t i = 0; i < count; i += 4) {
-        _mm_store_si128(reinterpret_cast<__m128i*>(columns + i), _mm_madd_epi16(us, uMul));
-        us = _mm_add_epi32(us, dU);
-      }
-      columnsKey = uvd;
-      columnsCount = count;
-    }
+    if ((same & 5) != 5 || count != columnsCount) FillColumns(uvd, count);
     Draw<kStep>(p, count, reinterpret_cast<uintptr_t>(row), columns, backWord);
+  }
+
+  // The column table of a span from uvd = {u, v, du, 0}: U's part of the offsets
+  // of pixels 0..count-1 (and of up to three more, never read), four at a time.
+  void FillColumns(__m128i uvd, int32_t count) {
+    __m128i us = Lanes<0>(uvd);
+    const __m128i dU = Step4<0>(uvd);
+    for (int32_t i = 0; i < count; i += 4) {
+      _mm_store_si128(reinterpret_cast<__m128i*>(columns + i), _mm_madd_epi16(us, uMul));
+      us = _mm_add_epi32(us, dU);
+    }
+    columnsKey = uvd;
+    columnsCount = count;
   }
 
   // A span along a texel row past the column table's end (rare: out of line).

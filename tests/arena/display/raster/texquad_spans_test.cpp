@@ -28,11 +28,12 @@ struct Lcg {
 };
 
 enum class Shape {
-  Upright,   // axis-aligned rectangle: every span runs along one texel row
-  Rotated,   // a rectangle turned by any angle
-  Sheared,   // a parallelogram
-  Any,       // four points on an ellipse, either winding
-  Sliver,    // a rectangle one or two pixels thick, either way
+  Upright,          // axis-aligned rectangle: every span runs along one texel row
+  UprightReversed,  // the same with its corners in the other winding: U runs down
+  Rotated,          // a rectangle turned by any angle
+  Sheared,          // a parallelogram
+  Any,              // four points on an ellipse, either winding
+  Sliver,           // a rectangle one or two pixels thick, either way
 };
 
 using Routine = void (*)(uint8_t*, int32_t, const ScreenCorner*, const RasterParams*);
@@ -54,6 +55,8 @@ std::vector<ScreenCorner> MakeQuad(Shape shape, Lcg& rng, int cx, int cy, int si
   switch (shape) {
     case Shape::Upright:
       return {corner(0, 0), corner(w, 0), corner(w, h), corner(0, h)};
+    case Shape::UprightReversed:
+      return {corner(0, 0), corner(0, h), corner(w, h), corner(w, 0)};
     case Shape::Rotated: {
       const double a = rng.next(3600) * (3.14159265358979 / 1800.0), c = std::cos(a), s = std::sin(a);
       return {corner(0, 0), corner(w * c, w * s), corner(w * c - h * s, w * s + h * c), corner(-h * s, h * c)};
@@ -282,6 +285,10 @@ TEST_F(TexQuadSpansTest, WholeSpansGiveThePixelsOfThePlainPath) {
       // Spans longer than the table of offsets, drawn a table at a time.
       {"upright, spans over 1024 pixels", Shape::Upright, 1400, 24, 255, 128, 1390, false},
       {"sheared, spans over 1024 pixels", Shape::Sheared, 1400, 24, 64, 64, 1390, true},
+      // Upright quads whose U or V runs past the 128 rows that whole spans read.
+      {"upright, rows past 128", Shape::Upright, 97, 61, 200, 160, 60, true},
+      {"upright the other way, rows past 128", Shape::UprightReversed, 97, 61, 100, 200, 60, false},
+      {"upright the other way, clipped", Shape::UprightReversed, 97, 61, 20, 30, 90, true},
       {"rotated, 64 x 64", Shape::Rotated, 97, 61, 64, 64, 60, false},
       {"rotated, clipped", Shape::Rotated, 97, 61, 7, 13, 90, true},
       {"rotated, rows past 128", Shape::Rotated, 97, 61, 200, 160, 70, true},

@@ -465,6 +465,17 @@ TEST_F(Dize, EverySlotIsFilled) {
 // with random textures of 1 x 1 to 70 x 70 texels (a third of them 0), every flip,
 // under random clips, over the same random pixels; the targets must be equal byte
 // for byte, padding included.
+// The flat-fill routines of the table, with the form the plain raster draws them in.
+struct FlatSlot {
+  const char* name;
+  QuadRoutine RasterTable::*routine;
+  plaindize::Form form;
+};
+const FlatSlot kFlats[] = {{"flat8", &RasterTable::flat8, {1, false, false}},
+                           {"flatMesh8", &RasterTable::flatMesh8, {1, true, false}},
+                           {"flat16", &RasterTable::flat16, {2, false, false}},
+                           {"flatMesh16", &RasterTable::flatMesh16, {2, true, false}}};
+
 class DizeMatchesPlain : public Dize {
  protected:
   void bothOutput(int w, int h, int bpp) {
@@ -507,20 +518,23 @@ class DizeMatchesPlain : public Dize {
       for (int i = 0; i < w_ * bpp; ++i) a.row(y)[i] = b.row(y)[i] = uint8_t(byte(random_));
     }
   }
+  // Every flat routine fills q over random pixels as the plain raster does.
+  ::testing::AssertionResult everyFlatMatches(const ScreenQuad& q) {
+    for (const FlatSlot& s : kFlats) {
+      const int bpp = s.form.bytesPerPixel;
+      Canvas got(w_, h_, bpp), want(w_, h_, bpp);
+      randomFill(got, want, bpp);
+      (t_.*s.routine)(got.data(), got.pitch(), &q, 0x5A3C);
+      plain_.flat(s.form, want.data(), want.pitch(), q, 0x5A3C);
+      if (std::memcmp(got.data(), want.data(), size_t(got.pitch()) * h_ + kPadBytes) != 0) {
+        return ::testing::AssertionFailure() << s.name << " differs";
+      }
+    }
+    return ::testing::AssertionSuccess();
+  }
   plaindize::PlainRaster plain_;
   std::mt19937 random_{2027};
 };
-
-// The flat-fill routines of the table, with the form the plain raster draws them in.
-struct FlatSlot {
-  const char* name;
-  QuadRoutine RasterTable::*routine;
-  plaindize::Form form;
-};
-const FlatSlot kFlats[] = {{"flat8", &RasterTable::flat8, {1, false, false}},
-                           {"flatMesh8", &RasterTable::flatMesh8, {1, true, false}},
-                           {"flat16", &RasterTable::flat16, {2, false, false}},
-                           {"flatMesh16", &RasterTable::flatMesh16, {2, true, false}}};
 
 TEST_F(DizeMatchesPlain, TexturedAndFlatQuadsOnRandomShapes) {
   struct Slot {
@@ -560,15 +574,7 @@ TEST_F(DizeMatchesPlain, TexturedAndFlatQuadsOnRandomShapes) {
       ASSERT_TRUE(std::memcmp(got.data(), want.data(), size_t(got.pitch()) * h_ + kPadBytes) == 0)
           << s.name << " round " << round << " texture " << tw << "x" << th << " flip " << f;
     }
-    for (const FlatSlot& s : kFlats) {
-      const int bpp = s.form.bytesPerPixel;
-      Canvas got(w_, h_, bpp), want(w_, h_, bpp);
-      randomFill(got, want, bpp);
-      (t_.*s.routine)(got.data(), got.pitch(), &q, 0x5A3C);
-      plain_.flat(s.form, want.data(), want.pitch(), q, 0x5A3C);
-      ASSERT_TRUE(std::memcmp(got.data(), want.data(), size_t(got.pitch()) * h_ + kPadBytes) == 0)
-          << s.name << " round " << round;
-    }
+    ASSERT_TRUE(everyFlatMatches(q)) << " round " << round;
   }
 }
 
@@ -594,16 +600,8 @@ TEST_F(DizeMatchesPlain, FlatConvexQuadsCoverTheirTwoTriangles) {
       c[2 * i + 1] = int16_t(std::lround(cy + ry * std::sin(angles[i])));
     }
     const ScreenQuad q = quad(c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7]);
-    for (const FlatSlot& s : kFlats) {
-      const int bpp = s.form.bytesPerPixel;
-      Canvas got(w_, h_, bpp), want(w_, h_, bpp);
-      randomFill(got, want, bpp);
-      (t_.*s.routine)(got.data(), got.pitch(), &q, 0x5A3C);
-      plain_.flat(s.form, want.data(), want.pitch(), q, 0x5A3C);
-      ASSERT_TRUE(std::memcmp(got.data(), want.data(), size_t(got.pitch()) * h_ + kPadBytes) == 0)
-          << s.name << " round " << round << " corners " << c[0] << "," << c[1] << " " << c[2] << "," << c[3] << " "
-          << c[4] << "," << c[5] << " " << c[6] << "," << c[7];
-    }
+    ASSERT_TRUE(everyFlatMatches(q)) << " round " << round << " corners " << c[0] << "," << c[1] << " " << c[2] << ","
+                                     << c[3] << " " << c[4] << "," << c[5] << " " << c[6] << "," << c[7];
   }
 }
 

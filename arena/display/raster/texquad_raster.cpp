@@ -471,45 +471,29 @@ struct TexQuad {
   }
 
   // The count pixels of a span from p in direction kStep, pixel i from texel
-  // Texel(base, offs[i]), four at a time. A span that does not end on a whole group
-  // ends with the group of its last four pixels, which draws some pixels a
-  // second time: every variant's rule gives the same pixel again when applied
-  // twice. backWord holds the background of four pixels from the first, in pixel
-  // order.
+  // Texel(base, offs[i]), four at a time; the last count % 4 go one by one.
+  // backWord holds the background of four pixels from the first, in pixel order:
+  // pixel i takes its byte i & 1. (A last group stepped back over pixels already
+  // drawn would need the texels of four pixels and, for the keyed kind, would
+  // read bytes just stored, which the processor cannot forward from the store.)
   template <int kStep>
   [[gnu::always_inline]] static void Draw(uint8_t* p, int32_t count, uintptr_t base, const int32_t* offs,
                                           uint32_t backWord) {
-    if (count < 4) {
-      for (int32_t j = 0; j < count; ++j, p += kStep) {
-        put(p, Texel(base, offs[j]), static_cast<uint8_t>(backWord >> (j & 1) * 8));
-      }
-      return;
-    }
-    // A group that starts at an even pixel: pixel j of it takes background byte
-    // j & 1 (in pixel order). Leftwards, a group's four pixels end at its first
-    // pixel: its word is stored three bytes before it.
-    if (kStep < 0) backWord = __builtin_bswap32(backWord);
-    uint8_t* const dst = kStep > 0 ? p : p - 3;
     const int32_t whole = count & ~3;
-    for (int32_t i = 0; i < whole; i += 4) {
-      Store<kStep>(dst + i * kStep, Texel(base, offs[i]), Texel(base, offs[i + 1]), Texel(base, offs[i + 2]),
-                   Texel(base, offs[i + 3]), backWord);
+    if (whole != 0) {
+      // Leftwards, a group's four pixels end at its first pixel: its word is
+      // stored three bytes before it, its background in address order.
+      const uint32_t groupBack = kStep < 0 ? __builtin_bswap32(backWord) : backWord;
+      uint8_t* const dst = kStep > 0 ? p : p - 3;
+      for (int32_t i = 0; i < whole; i += 4) {
+        Store<kStep>(dst + i * kStep, Texel(base, offs[i]), Texel(base, offs[i + 1]), Texel(base, offs[i + 2]),
+                     Texel(base, offs[i + 3]), groupBack);
+      }
     }
-    const int32_t back4 = 4 - (count & 3);  // pixels the last group steps back
-    if (back4 == 4) return;
-    if constexpr (V == Variant::Keyed) {
-      // The keyed kind reads the pixels under a group, and a group stepping back
-      // would read bytes just stored, which the processor cannot forward from the
-      // store (a stall of many cycles): its last pixels go one by one instead.
-      uint8_t* q = p + whole * kStep;
-      for (int32_t i = whole; i < count; ++i, q += kStep) put(q, Texel(base, offs[i]), 0);
-      return;
+    uint8_t* q = p + whole * kStep;
+    for (int32_t i = whole; i < count; ++i, q += kStep) {
+      put(q, Texel(base, offs[i]), static_cast<uint8_t>(backWord >> (i & 1) * 8));
     }
-    // It starts at an odd pixel when it steps back by an odd count.
-    if (back4 & 1) backWord = backWord >> 8 | backWord << 24;
-    const int32_t i = count - 4;
-    Store<kStep>(dst + i * kStep, Texel(base, offs[i]), Texel(base, offs[i + 1]), Texel(base, offs[i + 2]),
-                 Texel(base, offs[i + 3]), backWord);
   }
 
   // A group's four texels t0..t3 (in pixel order) to dst, its lowest address,

@@ -27,20 +27,6 @@ enum class Variant { Keyed, Opaque, Backed, BackedDithered, Floor };
 constexpr int kFloorTileSize = 32;
 constexpr int32_t kFloorTileBytes = kFloorTileSize * kFloorTileSize;
 
-// A chain's texture coordinates (16.16 units held in floats) and their change per row.
-struct ChainCoords {
-  float u, v, du, dv;
-  // From (u0, v0) on the part's first row to (u1, v1) `rows` rows further down
-  // (values in texels).
-  void set(float u0, float v0, float u1, float v1, int32_t rows) {
-    const float r = raster::Recip16(static_cast<uint32_t>(rows));
-    u = u0 * 65536.0f;
-    v = v0 * 65536.0f;
-    du = (u1 - u0) * r;
-    dv = (v1 - v0) * r;
-  }
-};
-
 template <Variant V>
 struct TexQuad {
   // Target.
@@ -94,31 +80,30 @@ struct TexQuad {
   // end). Dithered: the index plus the row's pattern.
   uint32_t backWords[4];
 
+  // The chains of a part run from {D.u, D.v, B.u, B.v} on its first row to the
+  // same `rows` rows further down (values in texels). Their coordinates are held
+  // in 16.16 units as floats, with their change per row.
   void part(int which, int32_t) {
     const float U = uMax, Vp = vMax;
-    ChainCoords B, D;
+    // The chains at corner c's row, or at corner d's when that comes first.
+    const __m128 atLow = cBelowD ? _mm_setr_ps(0, Vp, U, vMid) : _mm_setr_ps(0, vMid, U, Vp);
+    __m128 from, to;
+    int32_t rows;
     if (which == 1) {
-      B.set(0, 0, U, 0, yb - ya);
-      D.set(0, 0, 0, vAtB, yb - ya);
+      from = _mm_setzero_ps();
+      to = _mm_setr_ps(0, vAtB, U, 0);
+      rows = yb - ya;
     } else if (which == 2) {
-      if (cBelowD) {
-        B.set(U, 0, U, vMid, ylo - yb);
-        D.set(0, vAtB, 0, Vp, ylo - yb);
-      } else {
-        B.set(U, 0, U, Vp, ylo - yb);
-        D.set(0, vAtB, 0, vMid, ylo - yb);
-      }
+      from = _mm_setr_ps(0, vAtB, U, 0);
+      to = atLow;
+      rows = ylo - yb;
     } else {
-      if (cBelowD) {
-        B.set(U, vMid, U, Vp, yhi - ylo);
-        D.set(0, Vp, U, Vp, yhi - ylo);
-      } else {
-        B.set(U, Vp, 0, Vp, yhi - ylo);
-        D.set(0, vMid, 0, Vp, yhi - ylo);
-      }
+      from = atLow;
+      to = cBelowD ? _mm_setr_ps(U, Vp, U, Vp) : _mm_setr_ps(0, Vp, 0, Vp);
+      rows = yhi - ylo;
     }
-    chain = _mm_setr_ps(D.u, D.v, B.u, B.v);
-    chainStep = _mm_setr_ps(D.du, D.dv, B.du, B.dv);
+    chain = _mm_mul_ps(from, _mm_set1_ps(65536.0f));
+    chainStep = _mm_mul_ps(_mm_sub_ps(to, from), _mm_set1_ps(raster::Recip16(static_cast<uint32_t>(rows))));
   }
 
   bool row(int32_t y, float xbF, float xdF) {
@@ -602,7 +587,7 @@ void DrawTexQuad(uint8_t* surface, const ScreenCorner* corners, const RasterPara
     const int32_t h = static_cast<int32_t>(RasterHeight(p));
     // No texels, or more than any texture of the callers (at most 255 x 128):
     // nothing to draw.
-    if (w == 0 || h == 0 || int64_t(w) * h > (int64_t(1) << 24)) return;
+    if (w == 0 || h == 0 || static_cast<uint32_t>(w) * static_cast<uint32_t>(h) > (1u << 24)) return;
     q.origin = static_cast<const uint8_t*>(p.texels);
     q.extent = w * h;
     q.colStep = 1;

@@ -399,6 +399,30 @@ struct TexQuad {
     int32_t* const offs = offsets;
     // With 32-bit addresses the table holds the texels' addresses themselves.
     const __m128i startWord = _mm_set1_epi32(static_cast<int>(reinterpret_cast<uintptr_t>(start)));
+    if (kBoth && V != Variant::Keyed && count <= kColumns) {
+      // A span of the common length: each group's four offsets are worked out
+      // and drawn at once, the last count % 4 pixels one by one (as Draw does).
+      const uintptr_t base = kAbsolute ? 0 : reinterpret_cast<uintptr_t>(start);
+      const uint32_t groupBack = kStep < 0 ? __builtin_bswap32(backWord) : backWord;
+      uint8_t* const dst = kStep > 0 ? p : p - 3;
+      alignas(16) int32_t group[4];
+      int32_t i = 0;
+      for (;; i += 4) {
+        __m128i o = _mm_add_epi32(_mm_madd_epi16(us, mulU), VPart(vs));
+        if (kAbsolute) o = _mm_add_epi32(o, startWord);
+        _mm_store_si128(reinterpret_cast<__m128i*>(group), o);
+        if (count - i < 4) break;
+        us = _mm_add_epi32(us, dU);
+        vs = _mm_add_epi32(vs, dV);
+        Store<kStep>(dst + i * kStep, Texel(base, group[0]), Texel(base, group[1]), Texel(base, group[2]),
+                     Texel(base, group[3]), groupBack);
+      }
+      uint8_t* q = p + i * kStep;
+      for (int32_t j = 0; j < count - i; ++j, q += kStep) {
+        put(q, Texel(base, group[j]), static_cast<uint8_t>(backWord >> (j & 1) * 8));
+      }
+      return;
+    }
     for (;;) {
       const int32_t n = std::min(count, kColumns);
 #pragma GCC unroll 2

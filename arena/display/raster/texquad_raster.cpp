@@ -141,13 +141,16 @@ struct TexQuad {
   // V lies inside the texture, the row's texels are one texel row read through
   // the column table, and the row is drawn from it directly. That is the path
   // span() takes for such a row, with the same values. Any other row, and every
-  // row when the first's U fails the quick check, goes to span().
+  // row when the first's U fails the quick check or its span is longer than the
+  // column table, goes to span().
   int32_t uprightRows(int32_t y, int32_t stop, float xbF, float xdF) {
     const int32_t xb = RoundF(xbF), xd = RoundF(xdF);
     const uint32_t n1 = xb >= xd ? static_cast<uint32_t>(xb) - static_cast<uint32_t>(xd)
                                  : static_cast<uint32_t>(xd) - static_cast<uint32_t>(xb);
+    // The span must fit the column table (which also keeps n1 below the
+    // reciprocal table's end).
     if (static_cast<uint32_t>(xb) < static_cast<uint32_t>(width) &&
-        static_cast<uint32_t>(xd) < static_cast<uint32_t>(width) && n1 < kRecipTableSize - 1) {
+        static_cast<uint32_t>(xd) < static_cast<uint32_t>(width) && n1 < static_cast<uint32_t>(kColumns)) {
       const float rn = recips[n1 + 1];
       const __m128 c = chain;
       const __m128i uvd =

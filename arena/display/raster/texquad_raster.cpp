@@ -61,6 +61,9 @@ struct TexQuad {
   // The column offsets of RowSpan and the span they were made for (count 0: none),
   // and the offsets of the other spans (see Walk), each with room for kColumns.
   static constexpr int32_t kColumns = 1024;
+  // Sheared spans up to this length draw each group as its offsets are made
+  // (see Walk); longer ones go a table at a time.
+  static constexpr int32_t kFusedSpan = 32;
   int32_t* columns;
   int32_t* offsets;
   __m128i columnsKey;  // {u, any, du, 0}
@@ -402,7 +405,7 @@ struct TexQuad {
     int32_t* const offs = offsets;
     // With 32-bit addresses the table holds the texels' addresses themselves.
     const __m128i startWord = _mm_set1_epi32(static_cast<int>(reinterpret_cast<uintptr_t>(start)));
-    if (kBoth && V != Variant::Keyed && count <= kColumns) {
+    if (kBoth && V != Variant::Keyed && count <= kFusedSpan) {
       // A span of the common length: each group's four offsets are worked out
       // and drawn at once, the last count % 4 pixels one by one (as Draw does).
       const uintptr_t base = kAbsolute ? 0 : reinterpret_cast<uintptr_t>(start);

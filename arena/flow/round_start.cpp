@@ -138,6 +138,10 @@ void Match_RestartRoundTasksKeepCamera() { restartTasks(false); }
 void Match_ClearTaskList() {
   g_FightActive = 0;
   for (int row : {0, 2, 4, 9, 10, 24, 6, 7, 8, 11}) StopTaskRow(row);
+  // The stage floor (row 3) starts with the round's tasks, so it ends with them:
+  // left on, it would go on drawing the last scene's ring under the opening, the
+  // title and every screen after the scene.
+  StopTaskRow(3);
 }
 
 // --- The stage animation phase ------------------------------------------------------------------------------

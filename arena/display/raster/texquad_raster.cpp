@@ -132,8 +132,9 @@ struct TexQuad : TexSetup {
     const bool upright = fastSpans && B.slope == 0.0f && D.slope == 0.0f &&
                          (_mm_movemask_ps(_mm_cmpeq_ps(chainStep, _mm_setzero_ps())) & 5) == 5;
     for (; y < end; ++y) {
-      if (upright && raster::RowVisible(y, clipHeight)) {
-        y = uprightRows(y, std::min(end, clipHeight), B.x, D.x);
+      if (fastSpans && raster::RowVisible(y, clipHeight)) {
+        const int32_t stop = std::min(end, clipHeight);
+        y = upright ? uprightRows(y, stop, B.x, D.x) : shearedRows(y, stop, B, D);
         if (y == end) return true;
       }
       if (!row(y, B.x, D.x)) return false;
@@ -188,6 +189,51 @@ struct TexQuad : TexSetup {
       span(y, xbF, xdF, chain);
       chain = _mm_add_ps(chain, chainStep);
     }
+    return stop;
+  }
+
+  // Rows y .. stop - 1 (all on the screen) of any other part, the chains stepped
+  // once a row; returns stop. A row whose span has both ends on the screen, at
+  // most kFusedSpan pixels and coordinates that pass Inside's quick check is
+  // drawn here by Walk from the values span() would give it; any other row goes
+  // to span(). (A row along a texel row, which span() would draw through the
+  // column table, gets the same offsets from Walk.) Both chains' ends step as one
+  // vector {B.x, D.x} and are rounded together, lane by lane as RoundF would.
+  int32_t shearedRows(int32_t y, int32_t stop, raster::Chain& B, raster::Chain& D) {
+    __m128 xs = _mm_setr_ps(B.x, D.x, 0.0f, 0.0f);
+    const __m128 xStep = _mm_setr_ps(B.slope, D.slope, 0.0f, 0.0f);
+    __m128 c = chain;
+    const __m128 cStep = chainStep;
+    const uint8_t* const start = origin + startOffset;
+    for (; y < stop; ++y) {
+      const __m128i xi = _mm_cvtps_epi32(xs);
+      const int32_t xb = _mm_cvtsi128_si32(xi), xd = static_cast<int32_t>(Lane<1>(xi));
+      const uint32_t n1 = xb >= xd ? static_cast<uint32_t>(xb) - static_cast<uint32_t>(xd)
+                                   : static_cast<uint32_t>(xd) - static_cast<uint32_t>(xb);
+      bool drawn = false;
+      if (static_cast<uint32_t>(xb) < static_cast<uint32_t>(width) &&
+          static_cast<uint32_t>(xd) < static_cast<uint32_t>(width) && n1 < static_cast<uint32_t>(kFusedSpan)) {
+        const __m128 steps = _mm_mul_ps(_mm_sub_ps(_mm_movehl_ps(c, c), c), _mm_set1_ps(recips[n1 + 1]));
+        const __m128i uvd = _mm_cvtps_epi32(_mm_movelh_ps(c, steps));
+        if (QuickInside(uvd, n1)) {
+          uint8_t* const p = surface + rowOffsets[y] + xd;
+          const uint32_t backWord = backWords[(y & 1) << 1];
+          const int32_t count = static_cast<int32_t>(n1) + 1;
+          if (xb >= xd) {
+            Walk<1, true>(p, count, backWord, start, uvd);
+          } else {
+            Walk<-1, true>(p, count, backWord, start, uvd);
+          }
+          drawn = true;
+        }
+      }
+      if (!drawn) span(y, _mm_cvtss_f32(xs), _mm_cvtss_f32(_mm_shuffle_ps(xs, xs, 1)), c);
+      xs = _mm_add_ps(xs, xStep);
+      c = _mm_add_ps(c, cStep);
+    }
+    B.x = _mm_cvtss_f32(xs);
+    D.x = _mm_cvtss_f32(_mm_shuffle_ps(xs, xs, 1));
+    chain = c;
     return stop;
   }
 
@@ -297,14 +343,21 @@ struct TexQuad : TexSetup {
   // k x d lies within 2^30 and a sum, taken unsigned, cannot wrap back below a
   // limit (under 2^31): the common span needs no overflow test, and its four
   // compares (unsigned, by flipping the sign bits) go at once.
-  bool Inside(__m128i uvd, int32_t k) const {
-    // The masks' bits after packing (two a lane): ends from 0, steps from 8.
-    constexpr int kEnds = V == Variant::Floor ? 0x0033 : 0x00FF;   // u, v, u + k du, v + k dv
-    constexpr int kSteps = V == Variant::Floor ? 0x3000 : 0xF000;  // du (and dv)
+  // The masks' bits of InsideBits (two a lane): ends from 0, steps from 8.
+  static constexpr int kEnds = V == Variant::Floor ? 0x0033 : 0x00FF;   // u, v, u + k du, v + k dv
+  static constexpr int kSteps = V == Variant::Floor ? 0x3000 : 0xF000;  // du (and dv)
+  int InsideBits(__m128i uvd, uint32_t k) const {
     const __m128i stepsNear = _mm_cmpgt_epi32(stepLimit, _mm_xor_si128(_mm_add_epi32(uvd, stepBias), signBits));
-    const __m128i ends = _mm_unpacklo_epi64(uvd, _mm_add_epi32(uvd, Times(uvd, static_cast<uint32_t>(k))));
+    const __m128i ends = _mm_unpacklo_epi64(uvd, _mm_add_epi32(uvd, Times(uvd, k)));
     const __m128i inside = _mm_cmpgt_epi32(limits, _mm_xor_si128(ends, signBits));
-    const int bits = _mm_movemask_epi8(_mm_packs_epi32(inside, stepsNear));
+    return _mm_movemask_epi8(_mm_packs_epi32(inside, stepsNear));
+  }
+  // Inside's answer when it is true by the quick check alone (k below 2048).
+  bool QuickInside(__m128i uvd, uint32_t k) const {
+    return (InsideBits(uvd, k) & (kEnds | kSteps)) == (kEnds | kSteps);
+  }
+  bool Inside(__m128i uvd, int32_t k) const {
+    const int bits = InsideBits(uvd, static_cast<uint32_t>(k));
     if (static_cast<uint32_t>(k) < 2048u) {
       if ((bits & (kEnds | kSteps)) == (kEnds | kSteps)) return true;
       if ((bits & kSteps) == kSteps) return false;

@@ -721,7 +721,8 @@ TEST_F(MatchTest, TheRoundsTaskRecords) {
   Match_RestartRoundTasksKeepCamera();
   EXPECT_EQ(Rd32(TaskRecordOfRow(5) + kTaskActive), 0u);
   Match_ClearTaskList();
-  for (int row : {0, 2, 4, 6, 7, 8, 9, 10, 11, 24}) EXPECT_EQ(Rd32(TaskRecordOfRow(row) + kTaskActive), 0u) << row;
+  // Row 3, the stage floor, ends with the rest of the scene.
+  for (int row : {0, 2, 3, 4, 6, 7, 8, 9, 10, 11, 24}) EXPECT_EQ(Rd32(TaskRecordOfRow(row) + kTaskActive), 0u) << row;
   Wr32(TaskRecordOfRow(5) + kTaskActive, 1);
   Match_ClearTaskList();
   EXPECT_EQ(Rd32(TaskRecordOfRow(5) + kTaskActive), 1u);  // the camera is left alone

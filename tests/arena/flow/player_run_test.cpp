@@ -307,6 +307,35 @@ TEST_F(PlayerRun, TheFightLabelsStayWholeAt320x240) {
   EXPECT_EQ(name.lost, 0) << "the name loses strokes at half size";
 }
 
+TEST_F(PlayerRun, TheOpeningAfterTheRankingShowsNoRingFloor) {
+  // The attract runs on by itself: its fights, the ranking display over its
+  // stage, then the opening again with the maker's logo. The logo is a picture
+  // on a plain background; the ranking's ring floor must not go on being drawn
+  // over its lower part.
+  constexpr int kFrames = 2600, kFirst = 1000, kEvery = 10;
+  std::string captures;
+  for (int n = kFirst; n <= kFrames; n += kEvery) captures += (captures.empty() ? "" : ",") + std::to_string(n);
+  RunResult r = play("", kFrames, captures);
+  ASSERT_FALSE(r.timedOut);
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  int logo = -1;
+  for (int f : flipsOf("fileopen name=\"zelk.bmp\"")) {
+    if (f >= kFirst) logo = f;
+  }
+  ASSERT_GT(logo, 0) << "no opening after the first attract";
+  // Some 40 flips on, the logo fades in from white: every pixel below the
+  // letters shows the background's colour, as the top left corner does.
+  const int flip = (logo + 40 + kEvery - 1) / kEvery * kEvery;
+  ASSERT_LE(flip, kFrames);
+  const Picture p = shot(flip);
+  const uint32_t background = p.at(4, 4);
+  int others = 0;
+  for (int y = 400; y < 480; ++y) {
+    for (int x = 0; x < 640; ++x) others += p.at(x, y) != background;
+  }
+  EXPECT_EQ(others, 0) << "flip " << flip << ": the lower part of the logo is drawn over";
+}
+
 TEST_F(PlayerRun, TheAttractAfterATeamBattleHasTheAttractsPalette) {
   // The attract's first scene (the ending played as attract, which opens
   // enddata.bin) from a fresh start, as the reference: which flips come how

@@ -300,6 +300,10 @@ TEST_F(TexQuadSpansTest, WholeSpansGiveThePixelsOfThePlainPath) {
       {"any, 16 x 16", Shape::Any, 97, 61, 16, 16, 50, true},
       {"any, big texture (no whole spans)", Shape::Any, 97, 61, 300, 250, 60, true},
       {"slivers", Shape::Sliver, 97, 61, 64, 64, 80, true},
+      // Turned quads of the common size: most rows have both ends on the surface
+      // and spans of 1 to 32 pixels, the rows drawn without span()'s set-up.
+      {"rotated, 16 x 16", Shape::Rotated, 97, 61, 16, 16, 22, false},
+      {"rotated, spans about 32 pixels, clipped", Shape::Rotated, 97, 61, 16, 16, 34, true},
   };
   std::vector<uint8_t> texels(kFloorCopyOffset + 300 * 250);
   Lcg rng{0xC0FFEE11u};

@@ -27,37 +27,44 @@ enum class Variant { Keyed, Opaque, Backed, BackedDithered, Floor };
 constexpr int kFloorTileSize = 32;
 constexpr int32_t kFloorTileBytes = kFloorTileSize * kFloorTileSize;
 
+// What a quad's texture (its texels and size) and its orientation give, the same
+// from quad to quad while those stay the same (see g_texSetups).
+struct TexSetup {
+  // The whole-span path's constants (see the fields below and Inside).
+  __m128i limits;               // {uLimit16, vLimit16, uLimit16, vLimit16}, sign bits flipped
+  __m128i signBits;             // 2^31 in every lane
+  __m128i stepBias, stepLimit;  // 2^19, and 2^20 with its sign bit flipped (see Inside)
+  __m128i vMask;                // the floor: the bits of V that make its row index
+  __m128i uMul, vMul;           // per 32-bit lane: 0, then the index's step
+  // Texture addressing: texel (i, j) along U and V lies at
+  //   origin + startOffset + (column index) x colStep + (row index) x rowStep,
+  // where U counts rows instead of columns when swapUV is set (never for the floor).
+  const uint8_t* origin;
+  int32_t extent;  // bytes of the texture; reads are kept inside them
+  int32_t startOffset;
+  int32_t colStep;
+  int32_t rowStep;
+  const int32_t* rowProducts;  // the product table's row of rowStep, when it has one
+  // The whole-span path (see fastPixels): a span whose coordinates stay inside
+  // [0, uLimit) x [0, vLimit) texels from its first pixel to its last reads no
+  // texel outside the texture and no row past the product table's 128, so its
+  // texel offsets are plain sums and need no clamp. vLimit 0: V is not checked
+  // (the floor wraps its rows).
+  int32_t uLimit16, vLimit16;  // the limits in 16.16
+  int32_t vStep;               // V's step alone
+  float uMax, vMax;            // the chains' largest U and V (U' and V')
+  bool swapUV;
+  bool fastSpans;
+};
+
 template <Variant V>
-struct TexQuad {
+struct TexQuad : TexSetup {
   // Target.
   uint8_t* surface;
   const int32_t* rowOffsets;  // the back buffer's, and the reciprocal table: held
   const float* recips;        // here, a span reads no global
   int32_t clipHeight;
   int32_t width;
-  // Texture addressing: texel (i, j) along U and V lies at
-  //   origin + startOffset + (column index) x colStep + (row index) x rowStep,
-  // where U counts rows instead of columns when swapUV is set (never for the floor).
-  const uint8_t* origin;
-  int32_t extent;       // bytes of the texture; reads are kept inside them
-  int32_t startOffset;
-  int32_t colStep;
-  int32_t rowStep;
-  const int32_t* rowProducts;  // the product table's row of rowStep, when it has one
-  bool swapUV;
-  // The whole-span path (see fastPixels): a span whose coordinates stay inside
-  // [0, uLimit) x [0, vLimit) texels from its first pixel to its last reads no
-  // texel outside the texture and no row past the product table's 128, so its
-  // texel offsets are plain sums and need no clamp. vLimit 0: V is not checked
-  // (the floor wraps its rows).
-  bool fastSpans;
-  int32_t uLimit16, vLimit16;  // the limits in 16.16
-  __m128i limits;              // {uLimit16, vLimit16, uLimit16, vLimit16}, sign bits flipped
-  __m128i signBits;            // 2^31 in every lane
-  __m128i stepBias, stepLimit;  // 2^19, and 2^20 with its sign bit flipped (see Inside)
-  __m128i vMask;               // the floor: the bits of V that make its row index
-  __m128i uMul, vMul;          // per 32-bit lane: 0, then the index's step
-  int32_t vStep;               // V's step alone
   // The column offsets of RowSpan and the span they were made for (count 0: none),
   // and the offsets of the other spans (see Walk), each with room for kColumns.
   static constexpr int32_t kColumns = 1024;
@@ -69,7 +76,6 @@ struct TexQuad {
   __m128i columnsKey;  // {u, any, du, 0}
   int32_t columnsCount;
   // Chain coordinate set-up.
-  float uMax, vMax;     // U' and V'
   float vAtB, vMid;     // Vb and Vm
   int32_t ya, yb, ylo, yhi;
   bool cBelowD;         // yc > yd
@@ -670,6 +676,111 @@ struct TexQuad {
   }
 };
 
+// The texture set-up of a quad of variant V with params p and texture orientation
+// o into t; false when the texture has no texels or more than any texture of the
+// callers (at most 255 x 128): nothing to draw.
+template <Variant V>
+bool MakeTexSetup(const RasterParams& p, uint8_t o, TexSetup& t) {
+  int32_t ue, ve;
+  if constexpr (V == Variant::Floor) {
+    // One 32 x 32 tile; with bit 0 the tile's transposed copy is read instead, bit
+    // 1 then turning the copy's rows and bit 2 its columns.
+    const bool transposed = (o & 1) != 0;
+    const bool flipColumns = transposed ? (o & 4) != 0 : (o & 2) != 0;
+    const bool flipRows = transposed ? (o & 2) != 0 : (o & 4) != 0;
+    t.origin = static_cast<const uint8_t*>(p.texels) + (transposed ? kFloorCopyOffset : 0);
+    t.extent = kFloorTileBytes;
+    t.colStep = flipColumns ? -1 : 1;
+    t.rowStep = flipRows ? -kFloorTileSize : kFloorTileSize;
+    t.startOffset = (flipColumns ? kFloorTileSize - 1 : 0) + (flipRows ? (kFloorTileSize - 1) * kFloorTileSize : 0);
+    t.swapUV = false;
+    ue = ve = kFloorTileSize;
+  } else {
+    const int32_t w = static_cast<int32_t>(RasterWidth(p));
+    const int32_t h = static_cast<int32_t>(RasterHeight(p));
+    if (w == 0 || h == 0 || static_cast<uint32_t>(w) * static_cast<uint32_t>(h) > (1u << 24)) return false;
+    t.origin = static_cast<const uint8_t*>(p.texels);
+    t.extent = w * h;
+    t.colStep = 1;
+    t.rowStep = w;
+    t.startOffset = 0;
+    if (o & 4) {
+      t.startOffset += (h - 1) * w;
+      t.rowStep = -w;
+    }
+    if (o & 2) {
+      t.startOffset += w - 1;
+      t.colStep = -1;
+    }
+    t.swapUV = (o & 1) != 0;
+    ue = t.swapUV ? h : w;
+    ve = t.swapUV ? w : h;
+  }
+  t.rowProducts = t.rowStep >= -255 && t.rowStep <= 255 ? ProductTable + t.rowStep * 256 : nullptr;
+  // The whole-span path needs both steps and both index limits in 16 bits (the
+  // multiply-add takes signed 16-bit halves). Rows count only below 128, where the
+  // product table's rule is a plain multiply.
+  {
+    int32_t uLimit, vLimit;
+    if constexpr (V == Variant::Floor) {
+      uLimit = kFloorTileSize;
+      vLimit = 0;
+    } else {
+      const int32_t rows = std::min(static_cast<int32_t>(RasterHeight(p)), 128);
+      const int32_t cols = static_cast<int32_t>(RasterWidth(p));
+      uLimit = t.swapUV ? rows : cols;
+      vLimit = t.swapUV ? cols : rows;
+    }
+    // Its texel offsets are sums of products of 16-bit halves, kept small by
+    // holding the whole texture within 65536 bytes (with its rows turned, the
+    // first 128 rows read are the texture's last).
+    t.fastSpans = t.extent <= 65536 && t.rowStep >= -32767 && t.rowStep <= 32767 && uLimit <= 32767 && vLimit <= 32767;
+    t.uLimit16 = uLimit << 16;
+    t.vLimit16 = vLimit << 16;
+    t.signBits = _mm_set1_epi32(INT32_MIN);
+    t.limits = _mm_xor_si128(_mm_setr_epi32(t.uLimit16, t.vLimit16, t.uLimit16, t.vLimit16), t.signBits);
+    t.stepBias = _mm_set1_epi32(1 << 19);
+    t.stepLimit = _mm_set1_epi32(static_cast<int>((1u << 20) ^ 0x80000000u));
+    t.vMask = _mm_set1_epi32((kFloorTileSize - 1) << 16);
+    const int32_t uStep = t.swapUV ? t.rowStep : t.colStep, vStep = t.swapUV ? t.colStep : t.rowStep;
+    t.uMul = _mm_set1_epi32(static_cast<int>(static_cast<uint32_t>(uStep) << 16));
+    t.vMul = _mm_set1_epi32(static_cast<int>(static_cast<uint32_t>(vStep) << 16));
+    t.vStep = vStep;
+  }
+  t.uMax = static_cast<float>(ue) - 0.01f;
+  t.vMax = static_cast<float>(ve) - 0.01f;
+  return true;
+}
+
+// The texture set-ups last made for each orientation, with the texels and size
+// each was made for (size 0: none yet, as no texture drawn has that size). Quads
+// of the same texture, the common case, copy theirs instead of making it again:
+// a set-up depends on the texels' address, never on their values.
+struct TexSetupEntry {
+  TexSetup setup;
+  const void* texels;
+  uint32_t size;
+};
+template <Variant V>
+TexSetupEntry g_texSetups[8];
+
+// Fills t with the set-up of a quad of variant V with params p and texture
+// orientation o, from g_texSetups when it holds it; false: nothing to draw.
+template <Variant V>
+bool UseTexSetup(const RasterParams& p, uint8_t o, TexSetup& t) {
+  TexSetupEntry& e = g_texSetups<V>[o & 7];
+  if (e.texels != p.texels || e.size != p.size || e.size == 0) {
+    e.size = 0;
+    if (!MakeTexSetup<V>(p, o, e.setup)) return false;
+    e.texels = p.texels;
+    e.size = p.size;
+  }
+  t = e.setup;
+  // The tests' switch of the whole-span path is read for every quad.
+  t.fastSpans = t.fastSpans && raster::g_texQuadWholeSpans;
+  return true;
+}
+
 template <Variant V>
 void DrawTexQuad(uint8_t* surface, const ScreenCorner* corners, const RasterParams* params) {
   const RasterParams& p = *params;
@@ -697,77 +808,7 @@ void DrawTexQuad(uint8_t* surface, const ScreenCorner* corners, const RasterPara
   const uint8_t o = TextureOrientation[code];
 
   // 3. Texture set-up.
-  int32_t ue, ve;
-  if constexpr (V == Variant::Floor) {
-    // One 32 x 32 tile; with bit 0 the tile's transposed copy is read instead, bit
-    // 1 then turning the copy's rows and bit 2 its columns.
-    const bool transposed = (o & 1) != 0;
-    const bool flipColumns = transposed ? (o & 4) != 0 : (o & 2) != 0;
-    const bool flipRows = transposed ? (o & 2) != 0 : (o & 4) != 0;
-    q.origin = static_cast<const uint8_t*>(p.texels) + (transposed ? kFloorCopyOffset : 0);
-    q.extent = kFloorTileBytes;
-    q.colStep = flipColumns ? -1 : 1;
-    q.rowStep = flipRows ? -kFloorTileSize : kFloorTileSize;
-    q.startOffset = (flipColumns ? kFloorTileSize - 1 : 0) + (flipRows ? (kFloorTileSize - 1) * kFloorTileSize : 0);
-    q.swapUV = false;
-    ue = ve = kFloorTileSize;
-  } else {
-    const int32_t w = static_cast<int32_t>(RasterWidth(p));
-    const int32_t h = static_cast<int32_t>(RasterHeight(p));
-    // No texels, or more than any texture of the callers (at most 255 x 128):
-    // nothing to draw.
-    if (w == 0 || h == 0 || static_cast<uint32_t>(w) * static_cast<uint32_t>(h) > (1u << 24)) return;
-    q.origin = static_cast<const uint8_t*>(p.texels);
-    q.extent = w * h;
-    q.colStep = 1;
-    q.rowStep = w;
-    q.startOffset = 0;
-    if (o & 4) {
-      q.startOffset += (h - 1) * w;
-      q.rowStep = -w;
-    }
-    if (o & 2) {
-      q.startOffset += w - 1;
-      q.colStep = -1;
-    }
-    q.swapUV = (o & 1) != 0;
-    ue = q.swapUV ? h : w;
-    ve = q.swapUV ? w : h;
-  }
-  q.rowProducts = q.rowStep >= -255 && q.rowStep <= 255 ? ProductTable + q.rowStep * 256 : nullptr;
-  // The whole-span path needs both steps and both index limits in 16 bits (the
-  // multiply-add takes signed 16-bit halves). Rows count only below 128, where the
-  // product table's rule is a plain multiply.
-  {
-    int32_t uLimit, vLimit;
-    if constexpr (V == Variant::Floor) {
-      uLimit = kFloorTileSize;
-      vLimit = 0;
-    } else {
-      const int32_t rows = std::min(static_cast<int32_t>(RasterHeight(p)), 128);
-      const int32_t cols = static_cast<int32_t>(RasterWidth(p));
-      uLimit = q.swapUV ? rows : cols;
-      vLimit = q.swapUV ? cols : rows;
-    }
-    // Its texel offsets are sums of products of 16-bit halves, kept small by
-    // holding the whole texture within 65536 bytes (with its rows turned, the
-    // first 128 rows read are the texture's last).
-    q.fastSpans = raster::g_texQuadWholeSpans && q.extent <= 65536 && q.rowStep >= -32767 && q.rowStep <= 32767 &&
-                  uLimit <= 32767 && vLimit <= 32767;
-    q.uLimit16 = uLimit << 16;
-    q.vLimit16 = vLimit << 16;
-    q.signBits = _mm_set1_epi32(INT32_MIN);
-    q.limits = _mm_xor_si128(_mm_setr_epi32(q.uLimit16, q.vLimit16, q.uLimit16, q.vLimit16), q.signBits);
-    q.stepBias = _mm_set1_epi32(1 << 19);
-    q.stepLimit = _mm_set1_epi32(static_cast<int>((1u << 20) ^ 0x80000000u));
-    q.vMask = _mm_set1_epi32((kFloorTileSize - 1) << 16);
-    const int32_t uStep = q.swapUV ? q.rowStep : q.colStep, vStep = q.swapUV ? q.colStep : q.rowStep;
-    q.uMul = _mm_set1_epi32(static_cast<int>(static_cast<uint32_t>(uStep) << 16));
-    q.vMul = _mm_set1_epi32(static_cast<int>(static_cast<uint32_t>(vStep) << 16));
-    q.vStep = vStep;
-  }
-  q.uMax = static_cast<float>(ue) - 0.01f;
-  q.vMax = static_cast<float>(ve) - 0.01f;
+  if (!UseTexSetup<V>(p, o, q)) return;
 
   // 4-5. Rows and the chain coordinates of the three parts.
   q.ya = CornerY(a);
@@ -779,17 +820,21 @@ void DrawTexQuad(uint8_t* surface, const ScreenCorner* corners, const RasterPara
   q.vAtB = q.vMax * static_cast<float>(q.yb - q.ya) * raster::Recip(static_cast<uint32_t>(q.ylo - q.ya));
   q.vMid = q.vMax * static_cast<float>(q.ylo - q.yb) * raster::Recip(static_cast<uint32_t>(q.yhi - q.yb));
 
+  // The backgrounds: the backed kind's is one index in every byte; the other
+  // kinds draw none (their words are never read for a pixel).
   const uint32_t background = p.colour & 255;
-  const uint32_t ditherLevel = std::min<uint32_t>((p.colour >> 8) & 255, kDitherLevels - 1);
-  for (int r = 0; r < 2; ++r) {
-    uint32_t pair = background * 0x0101u;
-    if constexpr (V == Variant::BackedDithered) {
+  if constexpr (V == Variant::BackedDithered) {
+    const uint32_t ditherLevel = std::min<uint32_t>((p.colour >> 8) & 255, kDitherLevels - 1);
+    for (int r = 0; r < 2; ++r) {
       uint32_t pattern;
       std::memcpy(&pattern, DitherPatterns[ditherLevel][r], 4);
-      pair = (background * 0x01010101u + pattern) & 0xFFFF;
+      const uint32_t pair = (background * 0x01010101u + pattern) & 0xFFFF;
+      q.backWords[2 * r] = pair * 0x00010001u;
+      q.backWords[2 * r + 1] = ((pair >> 8 | pair << 8) & 0xFFFF) * 0x00010001u;
     }
-    q.backWords[2 * r] = pair * 0x00010001u;
-    q.backWords[2 * r + 1] = ((pair >> 8 | pair << 8) & 0xFFFF) * 0x00010001u;
+  } else {
+    const uint32_t word = V == Variant::Backed ? background * 0x01010101u : 0;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(q.backWords), _mm_set1_epi32(static_cast<int>(word)));
   }
 
   alignas(16) int32_t columns[TexQuad<V>::kColumns];

@@ -205,7 +205,7 @@ struct TexQuad : TexSetup {
     const uintptr_t start = reinterpret_cast<uintptr_t>(origin + startOffset);
     const RowConstants k{uMul, vMul, vMask, _mm_set1_epi32(kAbsolute ? static_cast<int>(start) : 0),
                          kAbsolute ? 0 : start};
-    const InsideConstants in{limits, signBits, stepBias, stepLimit};
+    const InsideConstants in(*this);
     uint8_t* const target = surface;
     const int32_t* const offsetsOfRows = rowOffsets;
     const float* const recip = recips;
@@ -253,15 +253,44 @@ struct TexQuad : TexSetup {
     uintptr_t base;
   };
 
-  // Inside's quick check (see InsideBits) with its constants.
+  // Inside's quick check for a span of at most kFusedSpan pixels: true when
+  // InsideBits' test of the ends and the steps passes. The same compares with
+  // the ends in the lanes {u + k du, u, v + k dv, v}, the sign flips folded into
+  // the constants, and k's multiplier read from a table.
   struct InsideConstants {
-    __m128i limits, signBits, stepBias, stepLimit;
+    __m128i limits;     // {uLimit16, uLimit16, vLimit16, vLimit16}, sign bits flipped
+    __m128i signBits;   // 2^31 in every lane
+    __m128i stepBias;   // 2^19 + 2^31: a step in [-2^19, 2^19), biased and flipped
+    __m128i stepLimit;  // 2^20, flipped
+    explicit InsideConstants(const TexQuad& q)
+        : limits(_mm_shuffle_epi32(q.limits, _MM_SHUFFLE(1, 1, 0, 0))),
+          signBits(q.signBits),
+          stepBias(_mm_xor_si128(q.stepBias, q.signBits)),
+          stepLimit(q.stepLimit) {}
     bool quick(__m128i uvd, uint32_t k) const {
-      const __m128i stepsNear = _mm_cmpgt_epi32(stepLimit, _mm_xor_si128(_mm_add_epi32(uvd, stepBias), signBits));
-      const __m128i ends = _mm_unpacklo_epi64(uvd, _mm_add_epi32(uvd, Times(uvd, k)));
-      const __m128i inside = _mm_cmpgt_epi32(limits, _mm_xor_si128(ends, signBits));
-      return (_mm_movemask_epi8(_mm_packs_epi32(inside, stepsNear)) & (kEnds | kSteps)) == (kEnds | kSteps);
+      // Lanes 0 and 2 of the product: k du and k dv.
+      const __m128i products = _mm_mul_epu32(_mm_shuffle_epi32(uvd, _MM_SHUFFLE(3, 3, 2, 2)),
+                                             _mm_load_si128(reinterpret_cast<const __m128i*>(kMultipliers[k])));
+      const __m128i ends = _mm_add_epi32(_mm_shuffle_epi32(_mm_xor_si128(uvd, signBits), _MM_SHUFFLE(1, 1, 0, 0)),
+                                         _mm_and_si128(products, _mm_setr_epi32(-1, 0, -1, 0)));
+      const __m128i inside = _mm_cmpgt_epi32(limits, ends);
+      const __m128i stepsNear = _mm_cmpgt_epi32(stepLimit, _mm_add_epi32(uvd, stepBias));
+      // Bits after packing, two a lane: U's ends 0-3, V's 4-7, du 12-13, dv 14-15.
+      constexpr int kWanted = V == Variant::Floor ? 0x300F : 0xF0FF;
+      return (_mm_movemask_epi8(_mm_packs_epi32(inside, stepsNear)) & kWanted) == kWanted;
     }
+    // {k, 0, k, 0} for each k of a span up to kFusedSpan pixels.
+    struct Multipliers {
+      alignas(16) uint32_t lanes[kFusedSpan][4];
+      constexpr Multipliers() : lanes{} {
+        for (uint32_t k = 0; k < kFusedSpan; ++k) {
+          lanes[k][0] = k;
+          lanes[k][2] = k;
+        }
+      }
+      const uint32_t* operator[](uint32_t k) const { return lanes[k]; }
+    };
+    static constexpr Multipliers kMultipliers{};
   };
 
   // A span of n1 + 1 pixels (at most kFusedSpan) from p in direction kStep that

@@ -256,28 +256,30 @@ struct TexQuad : TexSetup {
   // Inside's quick check for a span of at most kFusedSpan pixels: true when
   // InsideBits' test of the ends and the steps passes. The same compares with
   // the ends in the lanes {u + k du, u, v + k dv, v}, the sign flips folded into
-  // the constants, and k's multiplier read from a table.
+  // the constants, k's multiplier read from a table, and each compare turned
+  // round (a value below a limit is one not above the limit less 1), which
+  // lets it work on the value in place.
   struct InsideConstants {
-    __m128i limits;     // {uLimit16, uLimit16, vLimit16, vLimit16}, sign bits flipped
-    __m128i signBits;   // 2^31 in every lane
-    __m128i stepBias;   // 2^19 + 2^31: a step in [-2^19, 2^19), biased and flipped
-    __m128i stepLimit;  // 2^20, flipped
+    __m128i lastInside;  // {uLimit16, uLimit16, vLimit16, vLimit16} less 1, sign bits flipped
+    __m128i signBits;    // 2^31 in every lane
+    __m128i stepBias;    // 2^19 + 2^31: a step in [-2^19, 2^19), biased and flipped
+    __m128i lastStep;    // 2^20 less 1, flipped
     explicit InsideConstants(const TexQuad& q)
-        : limits(_mm_shuffle_epi32(q.limits, _MM_SHUFFLE(1, 1, 0, 0))),
+        : lastInside(_mm_sub_epi32(_mm_shuffle_epi32(q.limits, _MM_SHUFFLE(1, 1, 0, 0)), _mm_set1_epi32(1))),
           signBits(q.signBits),
           stepBias(_mm_xor_si128(q.stepBias, q.signBits)),
-          stepLimit(q.stepLimit) {}
+          lastStep(_mm_sub_epi32(q.stepLimit, _mm_set1_epi32(1))) {}
     bool quick(__m128i uvd, uint32_t k) const {
       // Lanes 0 and 2 of the product: k du and k dv.
       const __m128i products = _mm_mul_epu32(_mm_shuffle_epi32(uvd, _MM_SHUFFLE(3, 3, 2, 2)),
                                              _mm_load_si128(reinterpret_cast<const __m128i*>(kMultipliers[k])));
       const __m128i ends = _mm_add_epi32(_mm_shuffle_epi32(_mm_xor_si128(uvd, signBits), _MM_SHUFFLE(1, 1, 0, 0)),
                                          _mm_and_si128(products, _mm_setr_epi32(-1, 0, -1, 0)));
-      const __m128i inside = _mm_cmpgt_epi32(limits, ends);
-      const __m128i stepsNear = _mm_cmpgt_epi32(stepLimit, _mm_add_epi32(uvd, stepBias));
+      const __m128i outside = _mm_cmpgt_epi32(ends, lastInside);
+      const __m128i stepsFar = _mm_cmpgt_epi32(_mm_add_epi32(uvd, stepBias), lastStep);
       // Bits after packing, two a lane: U's ends 0-3, V's 4-7, du 12-13, dv 14-15.
-      constexpr int kWanted = V == Variant::Floor ? 0x300F : 0xF0FF;
-      return (_mm_movemask_epi8(_mm_packs_epi32(inside, stepsNear)) & kWanted) == kWanted;
+      constexpr int kChecked = V == Variant::Floor ? 0x300F : 0xF0FF;
+      return (_mm_movemask_epi8(_mm_packs_epi32(outside, stepsFar)) & kChecked) == 0;
     }
     // {k, 0, k, 0} for each k of a span up to kFusedSpan pixels.
     struct Multipliers {

@@ -179,34 +179,42 @@ struct TexQuad : TexSetup {
   // Rows y .. stop - 1 (all on the screen) of any other part, the chains stepped
   // once a row; returns stop. A row whose span has both ends on the screen, at
   // most kFusedSpan pixels and coordinates that pass Inside's quick check is
-  // drawn here by Walk from the values span() would give it; any other row goes
-  // to span(). (A row along a texel row, which span() would draw through the
-  // column table, gets the same offsets from Walk.) Both chains' ends step as one
-  // vector {B.x, D.x} and are rounded together, lane by lane as RoundF would.
+  // drawn here from the values span() would give it, by FusedDraw as Walk draws
+  // such a span; any other row goes to span(). (A row along a texel row,
+  // which span() would draw through the column table, gets the same offsets
+  // here.) Both chains' ends step as one vector {B.x, D.x} and are rounded
+  // together, lane by lane as RoundF would. The values every row needs are held
+  // in locals: the surface's stores cannot be taken to change them.
   int32_t shearedRows(int32_t y, int32_t stop, raster::Chain& B, raster::Chain& D) {
+    const uintptr_t start = reinterpret_cast<uintptr_t>(origin + startOffset);
+    const RowConstants k{uMul, vMul, vMask, _mm_set1_epi32(kAbsolute ? static_cast<int>(start) : 0),
+                         kAbsolute ? 0 : start};
+    const InsideConstants in(*this);
+    uint8_t* const target = surface;
+    const int32_t* const offsetsOfRows = rowOffsets;
+    const float* const recip = recips;
+    const uint32_t w = static_cast<uint32_t>(width);
+    const uint32_t back[2] = {backWords[0], backWords[2]};
     __m128 xs = _mm_setr_ps(B.x, D.x, 0.0f, 0.0f);
     const __m128 xStep = _mm_setr_ps(B.slope, D.slope, 0.0f, 0.0f);
     __m128 c = chain;
     const __m128 cStep = chainStep;
-    const uint8_t* const start = origin + startOffset;
     for (; y < stop; ++y) {
       const __m128i xi = _mm_cvtps_epi32(xs);
       const int32_t xb = _mm_cvtsi128_si32(xi), xd = static_cast<int32_t>(Lane<1>(xi));
       const uint32_t n1 = xb >= xd ? static_cast<uint32_t>(xb) - static_cast<uint32_t>(xd)
                                    : static_cast<uint32_t>(xd) - static_cast<uint32_t>(xb);
       bool drawn = false;
-      if (static_cast<uint32_t>(xb) < static_cast<uint32_t>(width) &&
-          static_cast<uint32_t>(xd) < static_cast<uint32_t>(width) && n1 < static_cast<uint32_t>(kFusedSpan)) {
-        const __m128 steps = _mm_mul_ps(_mm_sub_ps(_mm_movehl_ps(c, c), c), _mm_set1_ps(recips[n1 + 1]));
+      if (std::max(static_cast<uint32_t>(xb), static_cast<uint32_t>(xd)) < w &&
+          n1 < static_cast<uint32_t>(kFusedSpan)) {
+        const __m128 steps = _mm_mul_ps(_mm_sub_ps(_mm_movehl_ps(c, c), c), _mm_set1_ps(recip[n1 + 1]));
         const __m128i uvd = _mm_cvtps_epi32(_mm_movelh_ps(c, steps));
-        if (QuickInside(uvd, n1)) {
-          uint8_t* const p = surface + rowOffsets[y] + xd;
-          const uint32_t backWord = backWords[(y & 1) << 1];
-          const int32_t count = static_cast<int32_t>(n1) + 1;
+        if (in.quick(uvd, n1)) {
+          uint8_t* const p = target + offsetsOfRows[y] + xd;
           if (xb >= xd) {
-            Walk<1, true>(p, count, backWord, start, uvd);
+            FusedDraw<1>(p, static_cast<int32_t>(n1), uvd, back[y & 1], k);
           } else {
-            Walk<-1, true>(p, count, backWord, start, uvd);
+            FusedDraw<-1>(p, static_cast<int32_t>(n1), uvd, back[y & 1], k);
           }
           drawn = true;
         }
@@ -219,6 +227,89 @@ struct TexQuad : TexSetup {
     D.x = _mm_cvtss_f32(_mm_shuffle_ps(xs, xs, 1));
     chain = c;
     return stop;
+  }
+
+  // The multipliers of the texel offsets (see fastPixels), the floor's mask of V,
+  // and the texture's start: in every lane, or as the base of the offsets where
+  // addresses do not fit in 32 bits (see Texel).
+  struct RowConstants {
+    __m128i uMul, vMul, vMask, start;
+    uintptr_t base;
+  };
+
+  // Inside's quick check for a span of at most kFusedSpan pixels: true when
+  // InsideBits' test of the ends and the steps passes. The same compares with
+  // the ends in the lanes {u + k du, u, v + k dv, v}, the sign flips folded into
+  // the constants, and k's multiplier read from a table.
+  struct InsideConstants {
+    __m128i limits;     // {uLimit16, uLimit16, vLimit16, vLimit16}, sign bits flipped
+    __m128i signBits;   // 2^31 in every lane
+    __m128i stepBias;   // 2^19 + 2^31: a step in [-2^19, 2^19), biased and flipped
+    __m128i stepLimit;  // 2^20, flipped
+    explicit InsideConstants(const TexQuad& q)
+        : limits(_mm_shuffle_epi32(q.limits, _MM_SHUFFLE(1, 1, 0, 0))),
+          signBits(q.signBits),
+          stepBias(_mm_xor_si128(q.stepBias, q.signBits)),
+          stepLimit(q.stepLimit) {}
+    bool quick(__m128i uvd, uint32_t k) const {
+      // Lanes 0 and 2 of the product: k du and k dv.
+      const __m128i products = _mm_mul_epu32(_mm_shuffle_epi32(uvd, _MM_SHUFFLE(3, 3, 2, 2)),
+                                             _mm_load_si128(reinterpret_cast<const __m128i*>(kMultipliers[k])));
+      const __m128i ends = _mm_add_epi32(_mm_shuffle_epi32(_mm_xor_si128(uvd, signBits), _MM_SHUFFLE(1, 1, 0, 0)),
+                                         _mm_and_si128(products, _mm_setr_epi32(-1, 0, -1, 0)));
+      const __m128i inside = _mm_cmpgt_epi32(limits, ends);
+      const __m128i stepsNear = _mm_cmpgt_epi32(stepLimit, _mm_add_epi32(uvd, stepBias));
+      // Bits after packing, two a lane: U's ends 0-3, V's 4-7, du 12-13, dv 14-15.
+      constexpr int kWanted = V == Variant::Floor ? 0x300F : 0xF0FF;
+      return (_mm_movemask_epi8(_mm_packs_epi32(inside, stepsNear)) & kWanted) == kWanted;
+    }
+    // {k, 0, k, 0} for each k of a span up to kFusedSpan pixels.
+    struct Multipliers {
+      alignas(16) uint32_t lanes[kFusedSpan][4];
+      constexpr Multipliers() : lanes{} {
+        for (uint32_t k = 0; k < kFusedSpan; ++k) {
+          lanes[k][0] = k;
+          lanes[k][2] = k;
+        }
+      }
+      const uint32_t* operator[](uint32_t k) const { return lanes[k]; }
+    };
+    static constexpr Multipliers kMultipliers{};
+  };
+
+  // A span of n1 + 1 pixels (at most kFusedSpan) from p in direction kStep that
+  // stays inside the texture, from uvd = {u, v, du, dv}, backWord as for Draw:
+  // each group's four texel addresses are made (as in Walk) and drawn at once,
+  // the last count % 4 pixels one by one from the last group's addresses.
+  template <int kStep>
+  [[gnu::always_inline]] static void FusedDraw(uint8_t* p, int32_t n1, __m128i uvd, uint32_t backWord,
+                                               const RowConstants& k) {
+    __m128i us, vs;
+    BothLanes(uvd, us, vs);
+    const __m128i dU = Step4<0>(uvd), dV = Step4<1>(uvd);
+    const uint32_t groupBack = kStep < 0 ? __builtin_bswap32(backWord) : backWord;
+    uint8_t* dst = kStep > 0 ? p : p - 3;
+    int32_t left = n1 + 1;
+    __m128i o;
+    for (;;) {
+      __m128i vPart = vs;
+      if constexpr (V == Variant::Floor) vPart = _mm_and_si128(vPart, k.vMask);
+      o = _mm_add_epi32(_mm_add_epi32(_mm_madd_epi16(us, k.uMul), _mm_madd_epi16(vPart, k.vMul)), k.start);
+      if (left < 4) break;
+      us = _mm_add_epi32(us, dU);
+      vs = _mm_add_epi32(vs, dV);
+      Store<kStep>(dst, Texel(k.base, static_cast<int32_t>(Lane<0>(o))),
+                   Texel(k.base, static_cast<int32_t>(Lane<1>(o))), Texel(k.base, static_cast<int32_t>(Lane<2>(o))),
+                   Texel(k.base, static_cast<int32_t>(Lane<3>(o))), groupBack);
+      dst += 4 * kStep;
+      left -= 4;
+    }
+    alignas(16) int32_t group[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(group), o);
+    uint8_t* q = kStep > 0 ? dst : dst + 3;
+    for (int32_t j = 0; j < left; ++j, q += kStep) {
+      put(q, Texel(k.base, group[j]), static_cast<uint8_t>(backWord >> (j & 1) * 8));
+    }
   }
 
   // The rows of uprightRows once its columns are set: spans of count pixels in
@@ -450,26 +541,10 @@ struct TexQuad : TexSetup {
     const __m128i startWord = _mm_set1_epi32(static_cast<int>(reinterpret_cast<uintptr_t>(start)));
     if (kBoth && V != Variant::Keyed && count <= kFusedSpan) {
       // A span of the common length: each group's four offsets are worked out
-      // and drawn at once, the last count % 4 pixels one by one (as Draw does).
-      const uintptr_t base = kAbsolute ? 0 : reinterpret_cast<uintptr_t>(start);
-      const uint32_t groupBack = kStep < 0 ? __builtin_bswap32(backWord) : backWord;
-      uint8_t* const dst = kStep > 0 ? p : p - 3;
-      alignas(16) int32_t group[4];
-      int32_t i = 0;
-      for (;; i += 4) {
-        __m128i o = _mm_add_epi32(_mm_madd_epi16(us, mulU), VPart(vs));
-        if (kAbsolute) o = _mm_add_epi32(o, startWord);
-        _mm_store_si128(reinterpret_cast<__m128i*>(group), o);
-        if (count - i < 4) break;
-        us = _mm_add_epi32(us, dU);
-        vs = _mm_add_epi32(vs, dV);
-        Store<kStep>(dst + i * kStep, Texel(base, group[0]), Texel(base, group[1]), Texel(base, group[2]),
-                     Texel(base, group[3]), groupBack);
-      }
-      uint8_t* q = p + i * kStep;
-      for (int32_t j = 0; j < count - i; ++j, q += kStep) {
-        put(q, Texel(base, group[j]), static_cast<uint8_t>(backWord >> (j & 1) * 8));
-      }
+      // and drawn at once.
+      FusedDraw<kStep>(p, count - 1, uvd, backWord,
+                       RowConstants{mulU, vMul, vMask, kAbsolute ? startWord : _mm_setzero_si128(),
+                                    kAbsolute ? 0 : reinterpret_cast<uintptr_t>(start)});
       return;
     }
     for (;;) {

@@ -276,6 +276,7 @@ TEST_F(TexQuadSpansTest, WholeSpansGiveThePixelsOfThePlainPath) {
     int texW, texH;
     int size;      // the quad's largest side
     bool clipped;  // placed across the surface's edges
+    int quads = 40;
   };
   const Case cases[] = {
       {"upright, small texture", Shape::Upright, 97, 61, 4, 4, 40, false},
@@ -304,6 +305,10 @@ TEST_F(TexQuadSpansTest, WholeSpansGiveThePixelsOfThePlainPath) {
       // and spans of 1 to 32 pixels, the rows drawn without span()'s set-up.
       {"rotated, 16 x 16", Shape::Rotated, 97, 61, 16, 16, 22, false},
       {"rotated, spans about 32 pixels, clipped", Shape::Rotated, 97, 61, 16, 16, 34, true},
+      // Short spans whose last pixel alone can reach texture row 128 (read as
+      // row 0 by the plain path, so only spans that stay below it go whole): rare
+      // enough to need many quads.
+      {"rotated, short spans past row 128", Shape::Rotated, 97, 61, 24, 132, 30, false, 800},
   };
   std::vector<uint8_t> texels(kFloorCopyOffset + 300 * 250);
   Lcg rng{0xC0FFEE11u};
@@ -312,7 +317,7 @@ TEST_F(TexQuadSpansTest, WholeSpansGiveThePixelsOfThePlainPath) {
     for (const Kind& kind : kKinds) {
       const bool floor = kind.routine == Ras_TexQuadFloor;
       const int w = floor ? 32 : c.texW, h = floor ? 32 : c.texH;
-      for (int n = 0; n < 40; ++n) {
+      for (int n = 0; n < c.quads; ++n) {
         // Texels with runs of 0, and 0 on the texture's edges now and then.
         for (int i = 0; i < w * h; ++i) {
           const bool edge = i % w == 0 || i % w == w - 1 || i < w || i >= w * (h - 1);

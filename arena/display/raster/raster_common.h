@@ -45,6 +45,17 @@ inline float EdgeSlope(int32_t px, int32_t py, int32_t qx, int32_t qy) {
   return dx / (static_cast<float>(qy) - static_cast<float>(py));
 }
 
+// The same quotient for callers that work out several slopes: tableRows is
+// SlopeTableRows(), and as corner coordinates are 16-bit their differences are
+// exact as floats.
+inline uint32_t SlopeTableRows() { return std::min<uint32_t>(BackBuffer.height, kRecipTableSize); }
+inline float EdgeSlope(int32_t px, int32_t py, int32_t qx, int32_t qy, uint32_t tableRows) {
+  const int32_t dy = qy - py;
+  const float dx = static_cast<float>(qx - px);
+  if (static_cast<uint32_t>(dy) < tableRows) return dx * RecipTable[dy];
+  return dx / static_cast<float>(dy);
+}
+
 // Four pixels in one word: each byte of `texels` that is not 0, else the same
 // byte of `under` (the old pixels, or a background).
 inline uint32_t OverZeros(uint32_t texels, uint32_t under) {
@@ -112,41 +123,54 @@ bool WalkRows(Visitor& v, int32_t y, int32_t end, Chain& B, Chain& D) {
   }
 }
 
+// The visitor's part(which, firstRow, endRow) when it has one, else
+// part(which, firstRow).
+template <typename Visitor>
+void StartPart(Visitor& v, int which, int32_t firstRow, int32_t endRow) {
+  if constexpr (requires { v.part(which, firstRow, endRow); }) {
+    v.part(which, firstRow, endRow);
+  } else {
+    v.part(which, firstRow);
+  }
+}
+
 // Walks the rows of a sorted convex quad in three parts (a..b-1, b..ylo-1,
 // ylo..yhi) with chain B along a-b-c and chain D along a-d-c. The visitor gets
 //   void part(int part, int32_t firstRow)   before the first row of each part that has rows
 //   bool row(int32_t y, float xb, float xd)  for each row; false ends the walk
-// (or a run of rows at once: see WalkRows) and the chains step once per row after
-// it. A part without rows is skipped and the chain positions carry over from one
-// part to the next.
+// (part may also take the row of the corner where the part ends: see StartPart;
+// and row may be a run of rows at once: see WalkRows) and the chains step once
+// per row after it. A part without rows is skipped and the chain positions carry
+// over from one part to the next.
 template <typename Visitor>
 void WalkQuad(ScreenCorner a, ScreenCorner b, ScreenCorner c, ScreenCorner d, Visitor& v) {
   const int32_t ax = CornerX(a), ay = CornerY(a), bx = CornerX(b), by = CornerY(b);
   const int32_t cx = CornerX(c), cy = CornerY(c), dx = CornerX(d), dy = CornerY(d);
-  Chain B{static_cast<float>(ax), EdgeSlope(ax, ay, bx, by)};
-  Chain D{static_cast<float>(ax), EdgeSlope(ax, ay, dx, dy)};
+  const uint32_t table = SlopeTableRows();
+  Chain B{static_cast<float>(ax), EdgeSlope(ax, ay, bx, by, table)};
+  Chain D{static_cast<float>(ax), EdgeSlope(ax, ay, dx, dy, table)};
   const int32_t ylo = std::min(cy, dy);
   const int32_t yhi = std::max(cy, dy);
   if (by > ay) {
-    v.part(1, ay);
+    StartPart(v, 1, ay, by);
     if (!WalkRows(v, ay, by, B, D)) return;
   }
   const bool middle = ylo > by;
   if (middle) {
     B.x = static_cast<float>(bx);
-    B.slope = EdgeSlope(bx, by, cx, cy);
-    v.part(2, by);
+    B.slope = EdgeSlope(bx, by, cx, cy, table);
+    StartPart(v, 2, by, ylo);
     if (!WalkRows(v, by, ylo, B, D)) return;
   }
   if (cy <= dy) {
     B.x = static_cast<float>(cx);
-    B.slope = EdgeSlope(cx, cy, dx, dy);
+    B.slope = EdgeSlope(cx, cy, dx, dy, table);
   } else {
     D.x = static_cast<float>(dx);
-    D.slope = EdgeSlope(dx, dy, cx, cy);
-    if (!middle) B.slope = EdgeSlope(bx, by, cx, cy);
+    D.slope = EdgeSlope(dx, dy, cx, cy, table);
+    if (!middle) B.slope = EdgeSlope(bx, by, cx, cy, table);
   }
-  v.part(3, ylo);
+  StartPart(v, 3, ylo, yhi);
   WalkRows(v, ylo, yhi + 1, B, D);
 }
 

@@ -52,7 +52,7 @@ struct TexSetup {
   // (the floor wraps its rows).
   int32_t uLimit16, vLimit16;  // the limits in 16.16
   int32_t vStep;               // V's step alone
-  float uMax, vMax;            // the chains' largest U and V (U' and V')
+  __m128 maxUV;                // the chains' largest U and V (U' and V'): {U', V', U', V'}
   bool swapUV;
   bool fastSpans;
 };
@@ -75,10 +75,9 @@ struct TexQuad : TexSetup {
   int32_t* offsets;
   __m128i columnsKey;  // {u, any, du, 0}
   int32_t columnsCount;
-  // Chain coordinate set-up.
-  float vAtB, vMid;     // Vb and Vm
-  int32_t ya, yb, ylo, yhi;
-  bool cBelowD;         // yc > yd
+  // The chains {D.u, D.v, B.u, B.v} in texels on the rows of corner b, of the
+  // first of c and d, and of the other (on corner a's row they are 0).
+  __m128 atB, atLow, atHigh;
   // The chains' coordinates as one vector {D.u, D.v, B.u, B.v} and its change per
   // row: the lanes add and round exactly as four scalars would.
   __m128 chain, chainStep;
@@ -90,29 +89,14 @@ struct TexQuad : TexSetup {
   uint32_t backWords[4];
 
   // The chains of a part run from {D.u, D.v, B.u, B.v} on its first row to the
-  // same `rows` rows further down (values in texels). Their coordinates are held
-  // in 16.16 units as floats, with their change per row.
-  void part(int which, int32_t) {
-    const float U = uMax, Vp = vMax;
-    // The chains at corner c's row, or at corner d's when that comes first.
-    const __m128 atLow = cBelowD ? _mm_setr_ps(0, Vp, U, vMid) : _mm_setr_ps(0, vMid, U, Vp);
-    __m128 from, to;
-    int32_t rows;
-    if (which == 1) {
-      from = _mm_setzero_ps();
-      to = _mm_setr_ps(0, vAtB, U, 0);
-      rows = yb - ya;
-    } else if (which == 2) {
-      from = _mm_setr_ps(0, vAtB, U, 0);
-      to = atLow;
-      rows = ylo - yb;
-    } else {
-      from = atLow;
-      to = cBelowD ? _mm_setr_ps(U, Vp, U, Vp) : _mm_setr_ps(0, Vp, 0, Vp);
-      rows = yhi - ylo;
-    }
+  // same on the row of the corner where it ends (values in texels). Their
+  // coordinates are held in 16.16 units as floats, with their change per row.
+  void part(int which, int32_t firstRow, int32_t endRow) {
+    const __m128 from = which == 1 ? _mm_setzero_ps() : which == 2 ? atB : atLow;
+    const __m128 to = which == 1 ? atB : which == 2 ? atLow : atHigh;
+    const float r = raster::Recip16(static_cast<uint32_t>(endRow - firstRow));
     chain = _mm_mul_ps(from, _mm_set1_ps(65536.0f));
-    chainStep = _mm_mul_ps(_mm_sub_ps(to, from), _mm_set1_ps(raster::Recip16(static_cast<uint32_t>(rows))));
+    chainStep = _mm_mul_ps(_mm_sub_ps(to, from), _mm_set1_ps(r));
   }
 
   bool row(int32_t y, float xbF, float xdF) {
@@ -778,43 +762,62 @@ bool MakeTexSetup(const RasterParams& p, uint8_t o, TexSetup& t) {
     t.vMul = _mm_set1_epi32(static_cast<int>(static_cast<uint32_t>(vStep) << 16));
     t.vStep = vStep;
   }
-  t.uMax = static_cast<float>(ue) - 0.01f;
-  t.vMax = static_cast<float>(ve) - 0.01f;
+  const float uMax = static_cast<float>(ue) - 0.01f, vMax = static_cast<float>(ve) - 0.01f;
+  t.maxUV = _mm_setr_ps(uMax, vMax, uMax, vMax);
   return true;
 }
 
-// The texture set-ups last made for each orientation, with the texels and size
-// each was made for (size 0: none yet, as no texture drawn has that size). Quads
-// of the same texture, the common case, copy theirs instead of making it again:
-// a set-up depends on the texels' address, never on their values.
-struct TexSetupEntry {
-  TexSetup setup;
+// The texture set-ups of the texture drawn last (its texels and size), one for
+// each sort code (which gives the orientation), made when a quad first needs it:
+// bit k of `made` tells set-up k is there. Quads of the same texture, the common
+// case, copy theirs instead of making it again: a set-up depends on the texels'
+// address, never on their values. The texture is checked before the sort, and
+// the slots are kept 256 bytes apart, so that the copy waits only on the sort.
+struct TexSetups {
   const void* texels;
   uint32_t size;
+  uint32_t made;
+  struct alignas(256) Slot {
+    TexSetup setup;
+  };
+  Slot slots[16];
 };
 template <Variant V>
-TexSetupEntry g_texSetups[8];
+TexSetups g_texSetups;
 
-// Fills t with the set-up of a quad of variant V with params p and texture
-// orientation o, from g_texSetups when it holds it; false: nothing to draw.
+// The texture's slots of quads of variant V with params p, emptied when it is
+// not the one the slots were made for.
 template <Variant V>
-bool UseTexSetup(const RasterParams& p, uint8_t o, TexSetup& t) {
-  TexSetupEntry& e = g_texSetups<V>[o & 7];
-  if (e.texels != p.texels || e.size != p.size || e.size == 0) {
-    e.size = 0;
-    if (!MakeTexSetup<V>(p, o, e.setup)) return false;
-    e.texels = p.texels;
-    e.size = p.size;
+TexSetups& TexSetupsFor(const RasterParams& p) {
+  TexSetups& s = g_texSetups<V>;
+  if (s.texels != p.texels || s.size != p.size) {
+    s.texels = p.texels;
+    s.size = p.size;
+    s.made = 0;
   }
-  t = e.setup;
+  return s;
+}
+
+// Fills t with the set-up of sort code `code` from s, made first when it is not
+// there; false: nothing to draw.
+template <Variant V>
+[[gnu::always_inline]] inline bool UseTexSetup(const RasterParams& p, TexSetups& s, int code, TexSetup& t) {
+  const TexSetup& e = s.slots[code].setup;
+  if ((s.made >> code & 1) == 0) {
+    if (!MakeTexSetup<V>(p, TextureOrientation[code], s.slots[code].setup)) return false;
+    s.made |= 1u << code;
+  }
   // The tests' switch of the whole-span path is read for every quad.
-  t.fastSpans = t.fastSpans && raster::g_texQuadWholeSpans;
+  const bool fast = e.fastSpans && raster::g_texQuadWholeSpans;
+  t = e;
+  t.fastSpans = fast;
   return true;
 }
 
 template <Variant V>
 void DrawTexQuad(uint8_t* surface, const ScreenCorner* corners, const RasterParams* params) {
   const RasterParams& p = *params;
+  TexSetups& setups = TexSetupsFor<V>(p);
   // Not value-initialised (a string store of the whole record per quad): every
   // field is set below, the chains by part() before the first row.
   TexQuad<V> q;
@@ -826,31 +829,61 @@ void DrawTexQuad(uint8_t* surface, const ScreenCorner* corners, const RasterPara
 
   // 1. Corner order by the rotation (only its low two bits count): A takes texel
   // (0, 0), B (w - 1, 0), C (w - 1, h - 1), D (0, h - 1).
-  static constexpr int kOrder[4][4] = {{0, 1, 2, 3}, {1, 0, 3, 2}, {3, 2, 1, 0}, {2, 3, 0, 1}};
+  // Corner i comes from corners[i ^ x], x = {0, 1, 3, 2}[mode]. The four cases
+  // are branches, not a table: the corners' loads need not wait for the mode's.
   int mode = p.mode & 3;
   if constexpr (V == Variant::Backed || V == Variant::BackedDithered) mode ^= 2;
-  ScreenCorner a = raster::LoadCorner(corners, kOrder[mode][0]);
-  ScreenCorner b = raster::LoadCorner(corners, kOrder[mode][1]);
-  ScreenCorner c = raster::LoadCorner(corners, kOrder[mode][2]);
-  ScreenCorner d = raster::LoadCorner(corners, kOrder[mode][3]);
+  const ScreenCorner c0 = raster::LoadCorner(corners, 0), c1 = raster::LoadCorner(corners, 1);
+  const ScreenCorner c2 = raster::LoadCorner(corners, 2), c3 = raster::LoadCorner(corners, 3);
+  ScreenCorner a, b, c, d;
+  switch (mode) {
+    case 0:
+      a = c0, b = c1, c = c2, d = c3;
+      break;
+    case 1:
+      a = c1, b = c0, c = c3, d = c2;
+      break;
+    case 2:
+      a = c3, b = c2, c = c1, d = c0;
+      break;
+    default:
+      a = c2, b = c3, c = c0, d = c1;
+      break;
+  }
 
   // 2. Sort, keeping the sort code.
   const int code = raster::SortQuad(a, b, c, d);
-  const uint8_t o = TextureOrientation[code];
 
   // 3. Texture set-up.
-  if (!UseTexSetup<V>(p, o, q)) return;
+  if (!UseTexSetup<V>(p, setups, code, q)) return;
 
-  // 4-5. Rows and the chain coordinates of the three parts.
-  q.ya = CornerY(a);
-  q.yb = CornerY(b);
-  const int32_t yc = CornerY(c), yd = CornerY(d);
-  q.ylo = std::min(yc, yd);
-  q.yhi = std::max(yc, yd);
-  q.cBelowD = yc > yd;
-  q.vAtB = q.vMax * static_cast<float>(q.yb - q.ya) * raster::Recip(static_cast<uint32_t>(q.ylo - q.ya));
-  q.vMid = q.vMax * static_cast<float>(q.ylo - q.yb) * raster::Recip(static_cast<uint32_t>(q.yhi - q.yb));
-
+  // 4-5. Rows and the chain coordinates of the three parts: V at corner b's row
+  // on chain D, Vb = V' (yb - ya) / (ylo - ya), and at the first of c and d on
+  // the other chain, Vm = V' (ylo - yb) / (yhi - yb). Lane by lane the same
+  // products as two scalars.
+  {
+    const int32_t ya = CornerY(a), yb = CornerY(b), yc = CornerY(c), yd = CornerY(d);
+    const int32_t ylo = std::min(yc, yd), yhi = std::max(yc, yd);
+    const __m128 rows = _mm_cvtepi32_ps(_mm_setr_epi32(yb - ya, ylo - yb, 0, 0));
+    const __m128 recips = _mm_setr_ps(raster::Recip(static_cast<uint32_t>(ylo - ya)),
+                                      raster::Recip(static_cast<uint32_t>(yhi - yb)), 0, 0);
+    const __m128 m = q.maxUV;
+    const __m128 vs = _mm_mul_ps(_mm_mul_ps(_mm_shuffle_ps(m, m, _MM_SHUFFLE(1, 1, 1, 1)), rows), recips);
+    const __m128 lanes12 = _mm_castsi128_ps(_mm_setr_epi32(0, -1, -1, 0));
+    const __m128 lanes123 = _mm_castsi128_ps(_mm_setr_epi32(0, -1, -1, -1));
+    const __m128 lanes13 = _mm_castsi128_ps(_mm_setr_epi32(0, -1, 0, -1));
+    q.atB = _mm_and_ps(_mm_shuffle_ps(vs, m, _MM_SHUFFLE(0, 0, 0, 0)), lanes12);  // {0, Vb, U', 0}
+    // {0, Vm, U', V'} when corner c comes first (chain B is at c); with d first,
+    // chain D is at d.
+    const __m128 cFirst = _mm_and_ps(_mm_shuffle_ps(vs, m, _MM_SHUFFLE(1, 0, 1, 1)), lanes123);
+    if (yc > yd) {
+      q.atLow = _mm_shuffle_ps(cFirst, cFirst, _MM_SHUFFLE(1, 2, 3, 0));  // {0, V', U', Vm}
+      q.atHigh = m;                                                       // {U', V', U', V'}
+    } else {
+      q.atLow = cFirst;
+      q.atHigh = _mm_and_ps(m, lanes13);  // {0, V', 0, V'}
+    }
+  }
   // The backgrounds: the backed kind's is one index in every byte; the other
   // kinds draw none (their words are never read for a pixel).
   const uint32_t background = p.colour & 255;

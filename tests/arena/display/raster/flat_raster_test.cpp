@@ -3,6 +3,7 @@
 // property test against an exact reference.
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "arena/display/display.h"
 #include "arena/display/raster/raster.h"
+#include "arena/display/raster/raster_common.h"
 #include "tests/arena/display/raster/raster_fixture.h"
 
 namespace arena::testing {
@@ -37,6 +39,23 @@ TEST_F(FlatTest, ColourBitsAboveTheIndexAreIgnored) {
   auto c = Corners({{0, 0}, {2, 0}, {2, 2}, {0, 2}});
   Ras_FlatQuad(0x4FF05, c.data());
   EXPECT_EQ(grid(), lines({"555...", "555...", "555..."}));
+}
+
+// The quad walk works out its edges' slopes with the table's row count taken
+// once; every slope must be the quotient the plain form gives, on both sides of
+// where the table gives way to a division (the clip height, the table's end).
+TEST_F(FlatTest, SlopesWithTheTableRowsTakenOnceAreThePlainOnes) {
+  for (const int h : {61, 2100}) {
+    useSurface(4, h);
+    for (const int dy : {0, 1, 2, 47, h - 1, h, h + 1, 2047, 2048, 2049, -1, -40}) {
+      for (int dx = -300; dx <= 300; ++dx) {
+        const float plain = raster::EdgeSlope(5, 7, 5 + dx, 7 + dy);
+        const float once = raster::EdgeSlope(5, 7, 5 + dx, 7 + dy, raster::SlopeTableRows());
+        ASSERT_EQ(std::bit_cast<uint32_t>(once), std::bit_cast<uint32_t>(plain))
+            << "height " << h << ", dx " << dx << ", dy " << dy;
+      }
+    }
+  }
 }
 
 TEST_F(FlatTest, SlopedTriangleRoundsEachEdgeToNearestEven) {

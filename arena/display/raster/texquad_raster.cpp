@@ -187,8 +187,7 @@ struct TexQuad : TexSetup {
   // in locals: the surface's stores cannot be taken to change them.
   int32_t shearedRows(int32_t y, int32_t stop, raster::Chain& B, raster::Chain& D) {
     const uintptr_t start = reinterpret_cast<uintptr_t>(origin + startOffset);
-    const RowConstants k{uMul, vMul, vMask, _mm_set1_epi32(kAbsolute ? static_cast<int>(start) : 0),
-                         kAbsolute ? 0 : start};
+    const RowConstants k(*this, _mm_set1_epi32(kAbsolute ? static_cast<int>(start) : 0), kAbsolute ? 0 : start);
     const InsideConstants in(*this);
     uint8_t* const target = surface;
     const int32_t* const offsetsOfRows = rowOffsets;
@@ -229,12 +228,21 @@ struct TexQuad : TexSetup {
     return stop;
   }
 
-  // The multipliers of the texel offsets (see fastPixels), the floor's mask of V,
-  // and the texture's start: in every lane, or as the base of the offsets where
-  // addresses do not fit in 32 bits (see Texel).
+  // What FusedDraw needs of the texture: the steps of its two indices (see
+  // fastPixels) as the 16-bit halves of each lane, the floor's mask of the V
+  // index (rows wrap within the tile, as VPart makes them), and the texture's
+  // start: in every lane, or as the base of the offsets where addresses do not
+  // fit in 32 bits (see Texel).
   struct RowConstants {
-    __m128i uMul, vMul, vMask, start;
+    __m128i steps;    // in each lane: U's step in the lower half, V's in the upper
+    __m128i rowMask;  // the floor: keeps the U index and the V index's row in its tile
+    __m128i start;
     uintptr_t base;
+    RowConstants(const TexQuad& q, __m128i start, uintptr_t base)
+        : steps(_mm_or_si128(_mm_srli_epi32(q.uMul, 16), q.vMul)),
+          rowMask(_mm_set1_epi32(0xFFFF | (kFloorTileSize - 1) << 16)),
+          start(start),
+          base(base) {}
   };
 
   // Inside's quick check for a span of at most kFusedSpan pixels: true when
@@ -281,25 +289,33 @@ struct TexQuad : TexSetup {
 
   // A span of n1 + 1 pixels (at most kFusedSpan) from p in direction kStep that
   // stays inside the texture, from uvd = {u, v, du, dv}, backWord as for Draw:
-  // each group's four texel addresses are made (as in Walk) and drawn at once,
-  // the last count % 4 pixels one by one from the last group's addresses.
+  // each group's four texel addresses are made and drawn at once, the last
+  // count % 4 pixels one by one from the last group's addresses. The addresses
+  // are Walk's (the same index products and sums), from one multiply-add of
+  // both indices instead of one for each.
   template <int kStep>
   [[gnu::always_inline]] static void FusedDraw(uint8_t* p, int32_t n1, __m128i uvd, uint32_t backWord,
                                                const RowConstants& k) {
-    __m128i us, vs;
-    BothLanes(uvd, us, vs);
-    const __m128i dU = Step4<0>(uvd), dV = Step4<1>(uvd);
+    // Pixels 0 and 1, and 2 and 3, as {u, v, u + du, v + dv} pairs; both step
+    // by four pixels at once.
+    const __m128i pair =
+        _mm_add_epi32(_mm_shuffle_epi32(uvd, _MM_SHUFFLE(1, 0, 1, 0)), _mm_unpackhi_epi64(_mm_setzero_si128(), uvd));
+    const __m128i twice = _mm_slli_epi32(_mm_shuffle_epi32(uvd, _MM_SHUFFLE(3, 2, 3, 2)), 1);
+    __m128i a = pair, b = _mm_add_epi32(pair, twice);
+    const __m128i step = _mm_add_epi32(twice, twice);
     const uint32_t groupBack = kStep < 0 ? __builtin_bswap32(backWord) : backWord;
     uint8_t* dst = kStep > 0 ? p : p - 3;
     int32_t left = n1 + 1;
     __m128i o;
     for (;;) {
-      __m128i vPart = vs;
-      if constexpr (V == Variant::Floor) vPart = _mm_and_si128(vPart, k.vMask);
-      o = _mm_add_epi32(_mm_add_epi32(_mm_madd_epi16(us, k.uMul), _mm_madd_epi16(vPart, k.vMul)), k.start);
+      // Each pixel's {U index, V index} as two 16-bit halves (the indices lie in
+      // 16 bits: see fastPixels), then one multiply-add for its offset.
+      __m128i indices = _mm_packs_epi32(_mm_srai_epi32(a, 16), _mm_srai_epi32(b, 16));
+      if constexpr (V == Variant::Floor) indices = _mm_and_si128(indices, k.rowMask);
+      o = _mm_add_epi32(_mm_madd_epi16(indices, k.steps), k.start);
       if (left < 4) break;
-      us = _mm_add_epi32(us, dU);
-      vs = _mm_add_epi32(vs, dV);
+      a = _mm_add_epi32(a, step);
+      b = _mm_add_epi32(b, step);
       Store<kStep>(dst, Texel(k.base, static_cast<int32_t>(Lane<0>(o))),
                    Texel(k.base, static_cast<int32_t>(Lane<1>(o))), Texel(k.base, static_cast<int32_t>(Lane<2>(o))),
                    Texel(k.base, static_cast<int32_t>(Lane<3>(o))), groupBack);
@@ -545,8 +561,8 @@ struct TexQuad : TexSetup {
       // A span of the common length: each group's four offsets are worked out
       // and drawn at once.
       FusedDraw<kStep>(p, count - 1, uvd, backWord,
-                       RowConstants{mulU, vMul, vMask, kAbsolute ? startWord : _mm_setzero_si128(),
-                                    kAbsolute ? 0 : reinterpret_cast<uintptr_t>(start)});
+                       RowConstants(*this, kAbsolute ? startWord : _mm_setzero_si128(),
+                                    kAbsolute ? 0 : reinterpret_cast<uintptr_t>(start)));
       return;
     }
     for (;;) {

@@ -111,12 +111,14 @@ struct TexQuad : TexSetup {
 
   // Rows y .. end - 1 of a part. In an upright part (both edges vertical, and U
   // the same on every row of both chains) the rows on the screen go by
-  // uprightRows.
+  // uprightRows, in any other by shearedRows; a part's last row alone (such as
+  // an upright quad's bottom row, a part of its own) goes by row(), which costs
+  // less than either's set-up.
   bool rows(int32_t y, int32_t end, raster::Chain& B, raster::Chain& D) {
     const bool upright = fastSpans && B.slope == 0.0f && D.slope == 0.0f &&
                          (_mm_movemask_ps(_mm_cmpeq_ps(chainStep, _mm_setzero_ps())) & 5) == 5;
     for (; y < end; ++y) {
-      if (fastSpans && raster::RowVisible(y, clipHeight)) {
+      if (fastSpans && end - y > 1 && raster::RowVisible(y, clipHeight)) {
         const int32_t stop = std::min(end, clipHeight);
         y = upright ? uprightRows(y, stop, B.x, D.x) : shearedRows(y, stop, B, D);
         if (y == end) return true;
@@ -314,11 +316,11 @@ struct TexQuad : TexSetup {
       if constexpr (V == Variant::Floor) indices = _mm_and_si128(indices, k.rowMask);
       o = _mm_add_epi32(_mm_madd_epi16(indices, k.steps), k.start);
       if (left < 4) break;
-      a = _mm_add_epi32(a, step);
-      b = _mm_add_epi32(b, step);
       Store<kStep>(dst, Texel(k.base, static_cast<int32_t>(Lane<0>(o))),
                    Texel(k.base, static_cast<int32_t>(Lane<1>(o))), Texel(k.base, static_cast<int32_t>(Lane<2>(o))),
                    Texel(k.base, static_cast<int32_t>(Lane<3>(o))), groupBack);
+      a = _mm_add_epi32(a, step);
+      b = _mm_add_epi32(b, step);
       dst += 4 * kStep;
       left -= 4;
     }

@@ -324,12 +324,13 @@ struct TexQuad : TexSetup {
       dst += 4 * kStep;
       left -= 4;
     }
-    alignas(16) int32_t group[4];
-    _mm_store_si128(reinterpret_cast<__m128i*>(group), o);
-    uint8_t* q = kStep > 0 ? dst : dst + 3;
-    for (int32_t j = 0; j < left; ++j, q += kStep) {
-      put(q, Texel(k.base, group[j]), static_cast<uint8_t>(backWord >> (j & 1) * 8));
-    }
+    uint8_t* const q = kStep > 0 ? dst : dst + 3;
+    if (left == 0) return;
+    put(q, Texel(k.base, static_cast<int32_t>(Lane<0>(o))), static_cast<uint8_t>(backWord));
+    if (left == 1) return;
+    put(q + kStep, Texel(k.base, static_cast<int32_t>(Lane<1>(o))), static_cast<uint8_t>(backWord >> 8));
+    if (left == 2) return;
+    put(q + 2 * kStep, Texel(k.base, static_cast<int32_t>(Lane<2>(o))), static_cast<uint8_t>(backWord));
   }
 
   // The rows of uprightRows once its columns are set: spans of count pixels in

@@ -309,6 +309,10 @@ TEST_F(TexQuadSpansTest, WholeSpansGiveThePixelsOfThePlainPath) {
       // row 0 by the plain path, so only spans that stay below it go whole): rare
       // enough to need many quads.
       {"rotated, short spans past row 128", Shape::Rotated, 97, 61, 24, 132, 30, false, 800},
+      // Turned quads on the surface with rows of up to 32 pixels, in both
+      // directions: every group count and tail of the in-place rows, with now and
+      // then a row that fails the quick check between two drawn in place.
+      {"rotated, spans up to 32 pixels", Shape::Rotated, 97, 61, 40, 40, 30, false, 200},
   };
   std::vector<uint8_t> texels(kFloorCopyOffset + 300 * 250);
   Lcg rng{0xC0FFEE11u};

@@ -369,7 +369,8 @@ struct TexQuad : TexSetup {
       const uintptr_t ra = start + static_cast<uintptr_t>(static_cast<intptr_t>(static_cast<int32_t>(Lane<0>(parts))));
       const bool two = stop - y > 1;
       if (two && (ok & kBoth) == kBoth) {
-        const uintptr_t rb = start + static_cast<uintptr_t>(static_cast<intptr_t>(static_cast<int32_t>(Lane<1>(parts))));
+        const uintptr_t rb =
+            start + static_cast<uintptr_t>(static_cast<intptr_t>(static_cast<int32_t>(Lane<1>(parts))));
         DrawPair<kStep>(line + offsetsOfRows[y], line + offsetsOfRows[y + 1], count, ra, rb, cols, back[y & 1],
                         back[~y & 1]);
       } else {

@@ -596,24 +596,61 @@ struct TexQuad : TexSetup {
   // direction kStep from column RoundF(xdF), rn the reciprocal of the count. A
   // row left to span() never takes its column-table path (that needs the step
   // of 0 and a V inside the texture, which are drawn here), so the table stays.
+  // Rows go two at a time: both rows' V and V step are rounded at once, lane by
+  // lane as for one row, and when both take the column table, one pass over it
+  // draws both (see DrawPair). The values every row needs are held in locals:
+  // the surface's stores cannot be taken to change them.
   template <int kStep>
   void UprightDraw(int32_t y, int32_t stop, float xbF, float xdF, int32_t count, float rn) {
-    const int32_t x = RoundF(xdF);
-    const uint8_t* const start = origin + startOffset;
-    const __m128 r = _mm_set1_ps(rn);
+    uint8_t* const line = surface + RoundF(xdF);
+    const int32_t* const offsetsOfRows = rowOffsets;
+    const int32_t* const cols = columns;
+    const uintptr_t start = reinterpret_cast<uintptr_t>(origin + startOffset);
+    const uint32_t back[2] = {backWords[0], backWords[2]};
+    const __m128i rowMask = vMask, rowMul = vMul;
+    // {v, v', dv, dv'} (rows y and y + 1) take the column table where, taken
+    // unsigned, they lie below {vLimit, vLimit, 1, 1}: one signed compare with the
+    // sign bits flipped. The floor does not check V.
+    const __m128i sign = signBits;
+    const __m128i below = _mm_xor_si128(_mm_setr_epi32(vLimit16, vLimit16, 1, 1), sign);
+    constexpr int kFirst = V == Variant::Floor ? 4 : 5, kSecond = kFirst << 1, kBoth = kFirst | kSecond;
+    const __m128 r = _mm_set1_ps(rn), s = chainStep;
     __m128 c = chain;
-    for (; y < stop; ++y) {
-      const __m128i uvd = _mm_cvtps_epi32(_mm_movelh_ps(c, _mm_mul_ps(_mm_sub_ps(_mm_movehl_ps(c, c), c), r)));
-      const uint32_t v = Lane<1>(uvd);
-      if (Lane<3>(uvd) == 0 && (V == Variant::Floor || v < static_cast<uint32_t>(vLimit16))) {
-        int32_t row = static_cast<int32_t>(v) >> 16;
-        if constexpr (V == Variant::Floor) row &= kFloorTileSize - 1;
-        Draw<kStep>(surface + rowOffsets[y] + x, count, reinterpret_cast<uintptr_t>(start + row * vStep), columns,
-                    backWords[(y & 1) << 1]);
+    for (; y < stop; y += 2) {
+      // Row y + 1's chains (unused when y is the last row but for the chain).
+      const __m128 c1 = _mm_add_ps(c, s);
+      const __m128 d = _mm_shuffle_ps(c, c1, _MM_SHUFFLE(1, 1, 1, 1));  // {D.v, D.v, D.v', D.v'}
+      const __m128 e = _mm_mul_ps(_mm_sub_ps(_mm_shuffle_ps(c, c1, _MM_SHUFFLE(3, 3, 3, 3)), d), r);
+      const __m128i q = _mm_cvtps_epi32(_mm_shuffle_ps(d, e, _MM_SHUFFLE(2, 0, 2, 0)));
+      const int ok = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(below, _mm_xor_si128(q, sign))));
+      // Each row's texel row: (V index) x (V's step), the floor's wrapped.
+      const __m128i parts = _mm_madd_epi16(V == Variant::Floor ? _mm_and_si128(q, rowMask) : q, rowMul);
+      const uintptr_t ra = start + static_cast<uintptr_t>(static_cast<intptr_t>(static_cast<int32_t>(Lane<0>(parts))));
+      const bool two = stop - y > 1;
+      if (two && (ok & kBoth) == kBoth) {
+        const uintptr_t rb =
+            start + static_cast<uintptr_t>(static_cast<intptr_t>(static_cast<int32_t>(Lane<1>(parts))));
+        DrawPair<kStep>(line + offsetsOfRows[y], line + offsetsOfRows[y + 1], count, ra, rb, cols, back[y & 1],
+                        back[~y & 1]);
       } else {
-        span(y, xbF, xdF, c);
+        if ((ok & kFirst) == kFirst) {
+          Draw<kStep>(line + offsetsOfRows[y], count, ra, cols, back[y & 1]);
+        } else {
+          span(y, xbF, xdF, c);
+        }
+        if (!two) {
+          c = c1;
+          break;
+        }
+        if ((ok & kSecond) == kSecond) {
+          const uintptr_t rb =
+              start + static_cast<uintptr_t>(static_cast<intptr_t>(static_cast<int32_t>(Lane<1>(parts))));
+          Draw<kStep>(line + offsetsOfRows[y + 1], count, rb, cols, back[~y & 1]);
+        } else {
+          span(y + 1, xbF, xdF, c1);
+        }
       }
-      c = _mm_add_ps(c, chainStep);
+      c = _mm_add_ps(c1, s);
     }
     chain = c;
   }
@@ -907,6 +944,52 @@ struct TexQuad : TexSetup {
     for (int32_t i = whole; i < count; ++i, q += kStep) {
       put(q, Texel(base, offs[i]), static_cast<uint8_t>(backWord >> (i & 1) * 8));
     }
+  }
+
+  // Two spans of count pixels through one table, from pa and pb in direction
+  // kStep, pixel i of each from Texel(ra, offs[i]) and Texel(rb, offs[i]), four
+  // at a time as Draw draws one span; backA and backB their backgrounds (as
+  // Draw's). Each group's four offsets are loaded once for both spans.
+  template <int kStep>
+  [[gnu::always_inline]] static void DrawPair(uint8_t* pa, uint8_t* pb, int32_t count, uintptr_t ra, uintptr_t rb,
+                                              const int32_t* offs, uint32_t backA, uint32_t backB) {
+    const int32_t whole = count & ~3;
+    if (whole != 0) {
+      const uint32_t groupA = kStep < 0 ? __builtin_bswap32(backA) : backA;
+      const uint32_t groupB = kStep < 0 ? __builtin_bswap32(backB) : backB;
+      uint8_t* const da = kStep > 0 ? pa : pa - 3;
+      uint8_t* const db = kStep > 0 ? pb : pb - 3;
+      for (int32_t i = 0; i < whole; i += 4) {
+        const int32_t o0 = offs[i], o1 = offs[i + 1], o2 = offs[i + 2], o3 = offs[i + 3];
+        const uint32_t a = Word<kStep>(Texel(ra, o0), Texel(ra, o1), Texel(ra, o2), Texel(ra, o3));
+        const uint32_t b = Word<kStep>(Texel(rb, o0), Texel(rb, o1), Texel(rb, o2), Texel(rb, o3));
+        PutWord(da + i * kStep, a, groupA);
+        PutWord(db + i * kStep, b, groupB);
+      }
+    }
+    uint8_t* qa = pa + whole * kStep;
+    uint8_t* qb = pb + whole * kStep;
+    for (int32_t i = whole; i < count; ++i, qa += kStep, qb += kStep) {
+      put(qa, Texel(ra, offs[i]), static_cast<uint8_t>(backA >> (i & 1) * 8));
+      put(qb, Texel(rb, offs[i]), static_cast<uint8_t>(backB >> (i & 1) * 8));
+    }
+  }
+
+  // A group's four texels t0..t3 (in pixel order) as one word in address order.
+  template <int kStep>
+  static uint32_t Word(uint32_t t0, uint32_t t1, uint32_t t2, uint32_t t3) {
+    return kStep > 0 ? t0 | t1 << 8 | t2 << 16 | t3 << 24 : t3 | t2 << 8 | t1 << 16 | t0 << 24;
+  }
+
+  // A group's word of four texels (address order) to dst by the variant's rule,
+  // backWord the background in address order: Store's rule for a gathered word.
+  static void PutWord(uint8_t* dst, uint32_t word, uint32_t backWord) {
+    if constexpr (V == Variant::Keyed || V == Variant::Backed || V == Variant::BackedDithered) {
+      uint32_t under = backWord;
+      if constexpr (V == Variant::Keyed) std::memcpy(&under, dst, 4);
+      word = raster::OverZeros(word, under);
+    }
+    std::memcpy(dst, &word, 4);
   }
 
   // A group's four texels t0..t3 (in pixel order) to dst, its lowest address,

@@ -309,6 +309,13 @@ TEST_F(TexQuadSpansTest, WholeSpansGiveThePixelsOfThePlainPath) {
       // row 0 by the plain path, so only spans that stay below it go whole): rare
       // enough to need many quads.
       {"rotated, short spans past row 128", Shape::Rotated, 97, 61, 24, 132, 30, false, 800},
+      // Upright quads of the common size, drawn two rows at a time: odd and even
+      // row counts and first rows, spans of 1 to 22 pixels.
+      {"upright, 16 x 16", Shape::Upright, 97, 61, 16, 16, 22, false, 200},
+      // Rows whose V leaves the 128 rows that whole spans read between two rows of
+      // a pair, either way up: one row of the pair goes through span().
+      {"upright, pairs across row 128", Shape::Upright, 97, 61, 40, 160, 60, false, 200},
+      {"upright the other way, pairs across row 128", Shape::UprightReversed, 97, 61, 160, 40, 60, false, 200},
       // Turned quads on the surface with rows of up to 32 pixels, in both
       // directions: every group count and tail of the in-place rows, with now and
       // then a row that fails the quick check between two drawn in place.

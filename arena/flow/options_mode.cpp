@@ -21,6 +21,7 @@
 #include "arena/machine/video_memory.h"
 #include "arena/shell/glue.h"
 #include "arena/shell/sound.h"
+#include "content/arena/menu_art.h"
 #include "platform/win/runtime.h"
 
 namespace arena {
@@ -124,6 +125,19 @@ void selectMenuMap() {
 void rowLabelColours(int first, int last, int highlighted) {
   for (int e = first; e <= last; ++e) SetColourEntry(e, 11);
   SetColourEntry(highlighted, 13);
+}
+
+// The colour entry of an option-screen row's label: 17 + row, but the SPECIAL
+// row's own entry, since 28 is player 1's life colour, which every frame sets.
+int labelEntry(int row) { return row == 11 ? content::arena::kVsCgSpecialLabelEntry : 17 + row; }
+
+// The option screen's labels after a cursor move: all in 11, the cursor row's
+// in 13; the SPECIAL label only while its row can be reached (else it keeps the
+// screen list's colour).
+void optionLabelColours(int row) {
+  for (int e = 16; e <= 27; ++e) SetColourEntry(e, 11);
+  if (g_OptRowCount > 11) SetColourEntry(content::arena::kVsCgSpecialLabelEntry, 11);
+  SetColourEntry(labelEntry(row), 13);
 }
 
 void drawValuePicture(int row, int value) {
@@ -356,7 +370,7 @@ void Opt_ScreenSetup() {
   Opt_LoadTextColoursFrom(OptScreenTextColours);
   for (int i = 0; i < 32; ++i) SetColourEntry(i, 11);
   for (int i = 0; i < 32; ++i) SetColourEntry(i, OptScreenColours[i]);
-  SetColourEntry(17 + g_OptCursor, 13);
+  SetColourEntry(labelEntry(g_OptCursor), 13);
   printTestName(5);
   printTestName(6);
   printTestName(7);
@@ -374,6 +388,7 @@ void Opt_ScreenSetup() {
   g_TitlePressCount = 0;
   if (SaveSpecialUnlocked()) g_OptRowCount = 12;
   if (g_OptCursor >= g_OptRowCount) g_OptCursor = 0;
+  if (g_OptRowCount > 11 && g_OptCursor != 11) SetColourEntry(content::arena::kVsCgSpecialLabelEntry, 11);
   setSubMode(2);
   g_DisplayRequest.bits |= 0x40000000;
 }
@@ -413,7 +428,7 @@ void Opt_ScreenLoop() {
     if (!moved) row = g_OptCursor;
   }
   if (moved) {
-    rowLabelColours(16, 27, 17 + row);
+    optionLabelColours(row);
     Screens_PlayEffect(77);
   } else {
     // Life values: the other player at any time, the driver on row 0 only. The

@@ -132,7 +132,10 @@ std::vector<Text> optionTexts() {
   static const int kDy[12] = {kBesidePicture, kBesidePicture, kBesidePicture, kBesidePicture, kBesidePicture, 0, 0,
                               0, 0, 0, 0, kBesidePicture};
   std::vector<Text> t = {{2, 17, "OPTION", kInk, 0, true}, {4, 19, "1P", kInk, 0, true}, {4, 32, "2P", kInk, 0, true}};
-  for (int r = 0; r < 12; ++r) t.push_back({kLines[r], 3, kLabels[r], static_cast<uint8_t>(17 + r), kDy[r]});
+  for (int r = 0; r < 12; ++r) {
+    const uint8_t entry = r == 11 ? kVsCgSpecialLabelEntry : static_cast<uint8_t>(17 + r);
+    t.push_back({kLines[r], 3, kLabels[r], entry, kDy[r]});
+  }
   return t;
 }
 

@@ -24,6 +24,13 @@ Bytes makeVsCgImage(std::string* error = nullptr);
 // detail screen's characters), the portrait (a 10 x 6 cell block of the text
 // map and its LZSS-packed characters) and a 256-colour palette (big-endian
 // colour words) for colour entries 256-511.
+// The colour entry of the option screen's SPECIAL label (its last row). The
+// other row labels take entry 17 + row; the SPECIAL row's would be entry 28,
+// which is player 1's life colour, so it has a spare entry of its own. The
+// screen's colour list leaves that entry at the plates' colour, so the label
+// shows only once the row is unlocked.
+constexpr uint8_t kVsCgSpecialLabelEntry = 30;
+
 constexpr uint32_t kVsCgDetailNames = 0x6600;
 constexpr uint32_t kVsCgDetailNameBytes = 0x24;
 constexpr uint32_t kVsCgDetailPalettes = 0x6800;

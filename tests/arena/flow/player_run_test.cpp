@@ -207,6 +207,47 @@ TEST_F(PlayerRun, TheOptionScreensShowNoHiddenRowAndTheirHeadingsOverThePicture)
   EXPECT_GT(seen, 1000);
 }
 
+TEST_F(PlayerRun, TheOptionScreensCursorShowsOnTheSpecialRowAndNowhereElse) {
+  // The pixels of one colour in the box of the SPECIAL label (the option
+  // screen's last row, at the bottom left).
+  auto inkOfSpecial = [](const Picture& p, uint32_t colour) {
+    int n = 0;
+    for (int y = 445; y < 475; ++y) {
+      for (int x = 40; x < 160; ++x) n += p.at(x, y) == colour;
+    }
+    return n;
+  };
+  constexpr uint32_t kText = 0xF8F8F8, kCursor = 0xF8F800;  // a label, the cursor row's label
+  const std::string optionScreen = tap(64, "Z") + tap(74, "S") + tap(80, "S") + tap(86, "V");
+
+  // Locked: the row cannot be reached, and its label shows in neither colour.
+  RunResult r = play(optionScreen, 160, "150", "locked");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const Picture locked = shot(150);
+  EXPECT_EQ(inkOfSpecial(locked, kText) + inkOfSpecial(locked, kCursor), 0) << "a locked SPECIAL row shows";
+
+  // Y pressed five times on the title unlocks the row. The cursor starts on
+  // LIFE (flip 150), goes down to SPECIAL (flip 235), into SPECIAL CONFIG and
+  // back by Start (flip 380), and up to EXIT (flip 430).
+  std::string script;
+  for (int i = 1; i <= 5; ++i) script += tap(40 + 4 * i, "Y");
+  script += optionScreen;
+  for (int i = 0; i < 12; ++i) script += tap(160 + 6 * i, "S");
+  script += tap(240, "V") + tap(300, "Z") + tap(400, "W");
+  r = play(script, 440, "150,235,380,430", "unlocked");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  struct Case {
+    int flip;
+    bool onSpecial;
+  };
+  for (const Case& c : {Case{150, false}, Case{235, true}, Case{380, true}, Case{430, false}}) {
+    SCOPED_TRACE(c.flip);
+    const Picture p = shot(c.flip);
+    EXPECT_EQ(inkOfSpecial(p, kCursor) > 100, c.onSpecial) << "the SPECIAL label's highlight";
+    EXPECT_EQ(inkOfSpecial(p, kText) > 100, !c.onSpecial) << "the SPECIAL label's plain colour";
+  }
+}
+
 TEST_F(PlayerRun, TheSelectScreenHasNoStrayPixelsAboveTheSlotRow) {
   // Title: Start; mode select: A: the character select from about flip 100.
   RunResult r = play(tap(60, "Z") + tap(70, "V"), 130, "110");

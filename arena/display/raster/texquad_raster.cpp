@@ -58,6 +58,21 @@ struct TexSetup {
   bool fastSpans;
 };
 
+// The column table of the spans along a texel row (see RowSpan), kept from quad
+// to quad: a span of count pixels from U = u by du reads the same columns in
+// every row of an upright quad, and in every such quad of that size and U whose
+// texture has the same U step.
+struct ColumnTable {
+  static constexpr int32_t kSize = 1024;
+  __m128i key;    // {u, any, du, 0} of the span it was made for
+  int32_t count;  // its pixel count (0: none)
+  int32_t mul;    // U's multiplier (a lane of uMul)
+  alignas(16) int32_t offsets[kSize];
+};
+// One a variant: the rasterizer draws on one thread.
+template <Variant V>
+ColumnTable g_columnTables;
+
 template <Variant V>
 struct TexQuad : TexSetup {
   // Target.
@@ -66,16 +81,13 @@ struct TexQuad : TexSetup {
   const float* recips;        // here, a span reads no global
   int32_t clipHeight;
   int32_t width;
-  // The column offsets of RowSpan and the span they were made for (count 0: none),
-  // and the offsets of the other spans (see Walk), each with room for kColumns.
-  static constexpr int32_t kColumns = 1024;
+  // The offsets of the spans that do not go through the column table (see Walk),
+  // with room for kColumns, as many as the column table holds.
+  static constexpr int32_t kColumns = ColumnTable::kSize;
   // Sheared spans up to this length draw each group as its offsets are made
   // (see Walk); longer ones go a table at a time.
   static constexpr int32_t kFusedSpan = 32;
-  int32_t* columns;
   int32_t* offsets;
-  __m128i columnsKey;  // {u, any, du, 0}
-  int32_t columnsCount;
   // The chains {D.u, D.v, B.u, B.v} in texels on the rows of corner b, of the
   // first of c and d, and of the other (on corner a's row they are 0).
   __m128 atB, atLow, atHigh;
@@ -161,7 +173,7 @@ struct TexQuad : TexSetup {
           uEnd < static_cast<uint32_t>(uLimit16)) {
         const int32_t count = static_cast<int32_t>(n1) + 1;
         // The column table of U, made as RowSpan makes it (its key's dv is 0).
-        if ((_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(uvd, columnsKey))) & 5) != 5 || count != columnsCount) {
+        if (!ColumnsFit(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(uvd, g_columnTables<V>.key))), count)) {
           FillColumns(_mm_and_si128(uvd, _mm_setr_epi32(-1, -1, -1, 0)), count);
         }
         if (xb >= xd) {
@@ -686,7 +698,10 @@ struct TexQuad : TexSetup {
   void UprightDraw(int32_t y, int32_t stop, float xbF, float xdF, int32_t count, float rn) {
     uint8_t* const line = surface + RoundF(xdF);
     const int32_t* const offsetsOfRows = rowOffsets;
-    const int32_t* const cols = columns;
+    const int32_t* cols = g_columnTables<V>.offsets;
+    // Held in a register, as the other row-wide values are: rebuilt from the
+    // table's address at every use it costs more registers in the group loop.
+    asm("" : "+r"(cols));
     const uintptr_t start = reinterpret_cast<uintptr_t>(origin + startOffset);
     const uint32_t back[2] = {backWords[0], backWords[2]};
     const __m128i rowMask = vMask, rowMul = vMul;
@@ -698,41 +713,50 @@ struct TexQuad : TexSetup {
     constexpr int kFirst = V == Variant::Floor ? 4 : 5, kSecond = kFirst << 1, kBoth = kFirst | kSecond;
     const __m128 r = _mm_set1_ps(rn), s = chainStep;
     __m128 c = chain;
-    for (; y < stop; y += 2) {
-      // Row y + 1's chains (unused when y is the last row but for the chain).
-      const __m128 c1 = _mm_add_ps(c, s);
-      const __m128 d = _mm_shuffle_ps(c, c1, _MM_SHUFFLE(1, 1, 1, 1));  // {D.v, D.v, D.v', D.v'}
-      const __m128 e = _mm_mul_ps(_mm_sub_ps(_mm_shuffle_ps(c, c1, _MM_SHUFFLE(3, 3, 3, 3)), d), r);
+    // {v, v', dv, dv'} of the rows of chains c0 and c1, as each row's own would be
+    // rounded, and the lanes that pass the column path's test.
+    const auto rowsOf = [&](__m128 c0, __m128 c1, int& ok) {
+      const __m128 d = _mm_shuffle_ps(c0, c1, _MM_SHUFFLE(1, 1, 1, 1));  // {D.v, D.v, D.v', D.v'}
+      const __m128 e = _mm_mul_ps(_mm_sub_ps(_mm_shuffle_ps(c0, c1, _MM_SHUFFLE(3, 3, 3, 3)), d), r);
       const __m128i q = _mm_cvtps_epi32(_mm_shuffle_ps(d, e, _MM_SHUFFLE(2, 0, 2, 0)));
-      const int ok = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(below, _mm_xor_si128(q, sign))));
+      ok = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(below, _mm_xor_si128(q, sign))));
       // Each row's texel row: (V index) x (V's step), the floor's wrapped.
-      const __m128i parts = _mm_madd_epi16(V == Variant::Floor ? _mm_and_si128(q, rowMask) : q, rowMul);
-      const uintptr_t ra = start + static_cast<uintptr_t>(static_cast<intptr_t>(static_cast<int32_t>(Lane<0>(parts))));
-      const bool two = stop - y > 1;
-      if (two && (ok & kBoth) == kBoth) {
-        const uintptr_t rb =
-            start + static_cast<uintptr_t>(static_cast<intptr_t>(static_cast<int32_t>(Lane<1>(parts))));
-        DrawPair<kStep>(line + offsetsOfRows[y], line + offsetsOfRows[y + 1], count, ra, rb, cols, back[y & 1],
-                        back[~y & 1]);
+      return _mm_madd_epi16(V == Variant::Floor ? _mm_and_si128(q, rowMask) : q, rowMul);
+    };
+    const auto texelRow = [start](uint32_t part) {
+      return start + static_cast<uintptr_t>(static_cast<intptr_t>(static_cast<int32_t>(part)));
+    };
+    for (; stop - y > 1; y += 2) {
+      const __m128 c1 = _mm_add_ps(c, s);
+      int ok;
+      const __m128i parts = rowsOf(c, c1, ok);
+      if ((ok & kBoth) == kBoth) {
+        DrawPair<kStep>(line + offsetsOfRows[y], line + offsetsOfRows[y + 1], count, texelRow(Lane<0>(parts)),
+                        texelRow(Lane<1>(parts)), cols, back[y & 1], back[~y & 1]);
       } else {
         if ((ok & kFirst) == kFirst) {
-          Draw<kStep>(line + offsetsOfRows[y], count, ra, cols, back[y & 1]);
+          Draw<kStep>(line + offsetsOfRows[y], count, texelRow(Lane<0>(parts)), cols, back[y & 1]);
         } else {
           span(y, xbF, xdF, c);
         }
-        if (!two) {
-          c = c1;
-          break;
-        }
         if ((ok & kSecond) == kSecond) {
-          const uintptr_t rb =
-              start + static_cast<uintptr_t>(static_cast<intptr_t>(static_cast<int32_t>(Lane<1>(parts))));
-          Draw<kStep>(line + offsetsOfRows[y + 1], count, rb, cols, back[~y & 1]);
+          Draw<kStep>(line + offsetsOfRows[y + 1], count, texelRow(Lane<1>(parts)), cols, back[~y & 1]);
         } else {
           span(y + 1, xbF, xdF, c1);
         }
       }
       c = _mm_add_ps(c1, s);
+    }
+    if (y < stop) {
+      // The last row alone (its pair's second lanes unused).
+      int ok;
+      const __m128i parts = rowsOf(c, c, ok);
+      if ((ok & kFirst) == kFirst) {
+        Draw<kStep>(line + offsetsOfRows[y], count, texelRow(Lane<0>(parts)), cols, back[y & 1]);
+      } else {
+        span(y, xbF, xdF, c);
+      }
+      c = _mm_add_ps(c, s);
     }
     chain = c;
   }
@@ -874,7 +898,7 @@ struct TexQuad : TexSetup {
     const uint8_t* const start = origin + startOffset;
     // Lane 3: dv is 0. Lanes 0 and 2: u and du are those of the column table
     // (whose key holds 0 for dv).
-    const int same = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(uvd, columnsKey)));
+    const int same = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(uvd, g_columnTables<V>.key)));
     if (same & 8) {
       // A span along a texel row (every upright quad): only U changes, and V's
       // part joins the start.
@@ -894,24 +918,34 @@ struct TexQuad : TexSetup {
   // with the same step and pixel count, so the texel columns' offsets are worked
   // out for the first such span and reused while those stay the same; each row
   // then only looks them up (in either direction: the table is in pixel order).
-  // same: the lanes of uvd equal to columnsKey's (see fastPixels).
+  // same: the lanes of uvd equal to the table key's (see fastPixels).
   template <int kStep>
   void RowSpan(uint8_t* p, int32_t count, __m128i uvd, int same, const uint8_t* row, uint32_t backWord) {
-    if ((same & 5) != 5 || count != columnsCount) FillColumns(uvd, count);
-    Draw<kStep>(p, count, reinterpret_cast<uintptr_t>(row), columns, backWord);
+    if (!ColumnsFit(same, count)) FillColumns(uvd, count);
+    Draw<kStep>(p, count, reinterpret_cast<uintptr_t>(row), g_columnTables<V>.offsets, backWord);
+  }
+
+  // True when the column table holds the columns of a span of count pixels whose
+  // {u, v, du, dv}, compared with the table's key, gave the lanes `same`.
+  bool ColumnsFit(int same, int32_t count) const {
+    const ColumnTable& t = g_columnTables<V>;
+    return (same & 5) == 5 && count == t.count && _mm_cvtsi128_si32(uMul) == t.mul;
   }
 
   // The column table of a span from uvd = {u, v, du, 0}: U's part of the offsets
   // of pixels 0..count-1 (and of up to three more, never read), four at a time.
   void FillColumns(__m128i uvd, int32_t count) {
+    ColumnTable& t = g_columnTables<V>;
+    const __m128i mul = uMul;
     __m128i us = Lanes<0>(uvd);
     const __m128i dU = Step4<0>(uvd);
     for (int32_t i = 0; i < count; i += 4) {
-      _mm_store_si128(reinterpret_cast<__m128i*>(columns + i), _mm_madd_epi16(us, uMul));
+      _mm_store_si128(reinterpret_cast<__m128i*>(t.offsets + i), _mm_madd_epi16(us, mul));
       us = _mm_add_epi32(us, dU);
     }
-    columnsKey = uvd;
-    columnsCount = count;
+    t.key = uvd;
+    t.count = count;
+    t.mul = _mm_cvtsi128_si32(mul);
   }
 
   // A span along a texel row past the column table's end (rare: out of line).
@@ -1344,12 +1378,8 @@ void DrawTexQuad(uint8_t* surface, const ScreenCorner* corners, const RasterPara
     _mm_storeu_si128(reinterpret_cast<__m128i*>(q.backWords), _mm_set1_epi32(static_cast<int>(word)));
   }
 
-  alignas(16) int32_t columns[TexQuad<V>::kColumns];
   alignas(16) int32_t offsets[TexQuad<V>::kColumns];
-  q.columns = columns;
   q.offsets = offsets;
-  q.columnsKey = _mm_setzero_si128();
-  q.columnsCount = 0;
   raster::WalkQuad(a, b, c, d, q);
 }
 

@@ -265,7 +265,9 @@ struct TexQuad : TexSetup {
     // v flipped against U's and V's last inside value (the start test), du and dv
     // biased as InsideConstants does.
     __m128i stepBias, lastStep;
-    int32_t offs[4];  // a group's texel addresses, stored once, loaded one by one
+    // A group's texels: their offsets from the start (the floor and the opaque
+    // kind) or their addresses, stored at once and loaded one by one.
+    int32_t offs[4];
     const int32_t* rowOffsets;
     const float* recips;
     uint8_t* target;
@@ -303,15 +305,21 @@ struct TexQuad : TexSetup {
 // clang-format off
 // The offsets of a group from the pairs a (v0) and b (v1), into v2: each
 // pixel's {U index, V index} as 16-bit halves, one multiply-add, the start.
-#define TQ_GROUP(FLOOR)                         \
+#define TQ_GROUP(FLOOR, KIND)                   \
   "movdqa %[v0], %[v2]\n\t"                     \
   "psrad $16, %[v2]\n\t"                        \
   "movdqa %[v1], %[v4]\n\t"                     \
   "psrad $16, %[v4]\n\t"                        \
   "packssdw %[v4], %[v2]\n\t"                   \
   FLOOR                                         \
+  TQ_MADD_##KIND
+// OPAQUE: the steps in v5 and the start in acc (the texel loads' base), which
+// spares each group two loads; the others: both from the block.
+#define TQ_MADD_OPAQUE "pmaddwd %[v5], %[v2]\n\t"
+#define TQ_MADD_BACKED                          \
   "pmaddwd " TQ_STEPS "(%[k]), %[v2]\n\t"       \
   "paddd " TQ_START "(%[k]), %[v2]\n\t"
+#define TQ_MADD_KEYED TQ_MADD_BACKED
 
 // A group's four texels to the surface (n + P0 .. n + P3 for lanes 0 to 3,
 // WORD the lowest), from the offsets in v2 stored once and loaded one by one
@@ -321,7 +329,7 @@ struct TexQuad : TexSetup {
 // old pixels under its texels 0, as OverZeros does.
 #define TQ_TEXEL(L, AT)                         \
   "mov " TQ_OFFS "+" L "(%[k]), %[p]\n\t"       \
-  "movzbl (%[p]), %[p]\n\t"                     \
+  "movzbl (%[acc],%[p]), %[p]\n\t"              \
   "mov %b[p], " AT "(%[n])\n\t"
 #define TQ_STORE4_OPAQUE(P1, P2, P3, A, B, C, D, WORD) \
   "movdqa %[v2], " TQ_OFFS "(%[k])\n\t"         \
@@ -357,7 +365,9 @@ struct TexQuad : TexSetup {
 
 // The backed kinds' background for the row's groups into v5 (LEFT: 8 for
 // leftwards), and the row's parity into acc for its last pixels (TAIL).
-#define TQ_ROWBACK_OPAQUE(LEFT)
+#define TQ_ROWBACK_OPAQUE(LEFT)                 \
+  "mov " TQ_START "(%[k]), %[acc]\n\t"          \
+  "movdqa " TQ_STEPS "(%[k]), %[v5]\n\t"
 #define TQ_ROWBACK_KEYED(LEFT)
 #define TQ_ROWBACK_BACKED(LEFT)                 \
   TQ_TAIL_BACKED                                \
@@ -372,7 +382,7 @@ struct TexQuad : TexSetup {
 // old pixel kept under a texel 0 (KEYED), or the background there (BACKED,
 // ODD: 8 for a group's pixel 1).
 #define TQ_PUT_OPAQUE(AT, ODD)                  \
-  "movzbl (%[p]), %[p]\n\t"                     \
+  "movzbl (%[acc],%[p]), %[p]\n\t"              \
   "mov %b[p], " AT "(%[n])\n\t"
 #define TQ_PUT_KEYED(AT, ODD)                   \
   "movzbl (%[p]), %[p]\n\t"                     \
@@ -392,13 +402,14 @@ struct TexQuad : TexSetup {
 // then steps by STEP; the last count % 4 pixels come from v2's lanes.
 #define TQ_SPAN(DIR, P1, P2, P3, STEP, LEFT, A, B, C, D, WORD, FLOOR, KIND) \
   TQ_ROWBACK_##KIND(LEFT)                       \
+  TQ_GROUP(FLOOR, KIND)                         \
   "sub $3, %[t]\n\t"                            \
   "js .Ltail" DIR "%=\n"                        \
   ".Lgroup" DIR "%=:\n\t"                       \
   TQ_STORE4_##KIND(P1, P2, P3, A, B, C, D, WORD) \
   "paddd %[v3], %[v0]\n\t"                      \
   "paddd %[v3], %[v1]\n\t"                      \
-  TQ_GROUP(FLOOR)                               \
+  TQ_GROUP(FLOOR, KIND)                         \
   "add $" STEP ", %[n]\n\t"                     \
   "sub $4, %[t]\n\t"                            \
   "jns .Lgroup" DIR "%=\n"                      \
@@ -487,7 +498,6 @@ struct TexQuad : TexSetup {
       "movdqa %[v0], %[v1]\n\t"                                                 \
       "paddd %[v3], %[v1]\n\t"                                                  \
       "paddd %[v3], %[v3]\n\t"                                                  \
-      TQ_GROUP(FLOOR)                                                           \
       "test %[acc], %[acc]\n\t"                                                 \
       "js .Lleft%=\n\t"                                                         \
       /* Rightwards (xb >= xd): pixel i at n + i. */                            \

@@ -989,8 +989,8 @@ struct TexQuad : TexSetup {
                                               const int32_t* offs, uint32_t backA, uint32_t backB) {
     const int32_t whole = count & ~3;
 #if defined(__i386__) && defined(__SSE2__)
-    if constexpr (V == Variant::Opaque || V == Variant::Floor) {
-      if (whole != 0) PairGroups<kStep>(pa, pb, ra, rb, offs, offs + whole);
+    if constexpr ((V == Variant::Opaque || V == Variant::Floor) && kStep > 0) {
+      if (whole != 0) PairGroups(pa, pb, ra, rb, offs, offs + whole);
     } else
 #endif
         if (whole != 0) {
@@ -1023,16 +1023,12 @@ struct TexQuad : TexSetup {
   // for the second span (a load costs no more than the copy a register would
   // need), and the three pointers step once a group: 25 instructions for eight
   // pixels. The offsets run from offs to end (a whole number of groups).
-  template <int kStep>
+  // Rightwards only: no quad of the tests has the opaque kinds' upright rows run
+  // leftwards, so those rows keep the C++ loop (which the other kinds' leftward
+  // rows test).
   [[gnu::always_inline]] static void PairGroups(uint8_t* pa, uint8_t* pb, uintptr_t ra, uintptr_t rb,
                                                 const int32_t* offs, const int32_t* end) {
     uint32_t c, w;
-    // Leftwards a group's word holds its pixels 3..0 in address order, and is
-    // stored three bytes before the group's first pixel.
-    if constexpr (kStep < 0) {
-      pa -= 3;
-      pb -= 3;
-    }
     // clang-format off
     // The word of a group at r, its texels in address order at offsets k0..k3.
 #define TQ_PAIR_WORD(r, d, k0, k1, k2, k3)                                        \
@@ -1046,31 +1042,17 @@ struct TexQuad : TexSetup {
       "mov " k0 "(%[o]), %[c]\n\t"                                                \
       "movb (%[" r "],%[c]), %b[w]\n\t"                                           \
       "mov %[w], (%[" d "])\n\t"
-    if constexpr (kStep > 0) {
-      __asm__ volatile(
-          "1:\n\t"
-          TQ_PAIR_WORD("ra", "pa", "0", "4", "8", "12") TQ_PAIR_WORD("rb", "pb", "0", "4", "8", "12")
-          "add $16, %[o]\n\t"
-          "add $4, %[pa]\n\t"
-          "add $4, %[pb]\n\t"
-          "cmp %[end], %[o]\n\t"
-          "jne 1b"
-          : [o] "+r"(offs), [pa] "+r"(pa), [pb] "+r"(pb), [c] "=&r"(c), [w] "=&Q"(w)
-          : [ra] "r"(ra), [rb] "r"(rb), [end] "m"(end)
-          : "memory", "cc");
-    } else {
-      __asm__ volatile(
-          "1:\n\t"
-          TQ_PAIR_WORD("ra", "pa", "12", "8", "4", "0") TQ_PAIR_WORD("rb", "pb", "12", "8", "4", "0")
-          "add $16, %[o]\n\t"
-          "sub $4, %[pa]\n\t"
-          "sub $4, %[pb]\n\t"
-          "cmp %[end], %[o]\n\t"
-          "jne 1b"
-          : [o] "+r"(offs), [pa] "+r"(pa), [pb] "+r"(pb), [c] "=&r"(c), [w] "=&Q"(w)
-          : [ra] "r"(ra), [rb] "r"(rb), [end] "m"(end)
-          : "memory", "cc");
-    }
+    __asm__ volatile(
+        "1:\n\t"
+        TQ_PAIR_WORD("ra", "pa", "0", "4", "8", "12") TQ_PAIR_WORD("rb", "pb", "0", "4", "8", "12")
+        "add $16, %[o]\n\t"
+        "add $4, %[pa]\n\t"
+        "add $4, %[pb]\n\t"
+        "cmp %[end], %[o]\n\t"
+        "jne 1b"
+        : [o] "+r"(offs), [pa] "+r"(pa), [pb] "+r"(pb), [c] "=&r"(c), [w] "=&Q"(w)
+        : [ra] "r"(ra), [rb] "r"(rb), [end] "m"(end)
+        : "memory", "cc");
 #undef TQ_PAIR_WORD
     // clang-format on
   }

@@ -83,8 +83,8 @@ std::string selectPicture() {
 }
 
 // The briefing: a dark street map of the city (blocks between lit avenues, the river
-// running through), "ORDERS" over it, and a calm band across the middle where the stage's
-// title card or the training's briefing lines are drawn.
+// running through), "ORDERS" at the top, above the training's level frame, and a calm band
+// across the middle where the stage's title card or the training's briefing lines are drawn.
 std::string briefingPicture() {
   std::vector<uint32_t> colours;
   for (int k = 0; k < 8; ++k) colours.push_back(rgb(6 + k, 10 + k, 26 + 2 * k));  // 0-7 the blocks, darker downward
@@ -116,7 +116,7 @@ std::string briefingPicture() {
   s.fill(0, 168, kW, 344, 11);
   s.fill(0, 166, kW, 168, 15);
   s.fill(0, 344, kW, 346, 15);
-  s.text(320, 40, "ORDERS", 8, 12, 13);
+  s.text(320, 10, "ORDERS", 6, 12, 13);
   return screenPicture(colours, s.n);
 }
 

@@ -4,7 +4,9 @@
 // both builds holding the topics their commands open.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdint>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -233,6 +235,13 @@ TEST(HelpFiles, EveryTopicTheBuildsOpenIsThereWithItsText) {
     std::string caption, text;
     ASSERT_TRUE(plat::help::HelpTopic(c.file, c.command, c.context, &caption, &text)) << c.file << " " << c.context;
     EXPECT_NE(text.find(c.says), std::string::npos) << c.file << " " << c.context << ":\n" << text;
+    // The box wraps each line itself, so a line of the file is a whole paragraph: one
+    // that begins in the middle of a sentence was cut where the box would not cut it.
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+      EXPECT_FALSE(!line.empty() && std::islower(static_cast<unsigned char>(line[0])))
+          << c.file << " " << c.context << ": a sentence cut at \"" << line << "\"";
+    }
   }
   // The contents F1 shows say how to aim, shoot and reload.
   std::string caption, contents;
@@ -240,6 +249,9 @@ TEST(HelpFiles, EveryTopicTheBuildsOpenIsThereWithItsText) {
   for (const char* word : {"Aim", "shoot", "reload", "bystanders"}) {
     EXPECT_NE(contents.find(word), std::string::npos) << word;
   }
+  // The mouse reloads with two quick right clicks; pointing off the window does not.
+  EXPECT_NE(contents.find("right button twice"), std::string::npos) << contents;
+  EXPECT_EQ(contents.find("edge"), std::string::npos) << contents;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -219,16 +220,51 @@ TEST_F(Road, TheAttractPlaysTheDemoThenTheOpeningAndReturnsToTheTitle) {
   EXPECT_GT(litWindows(title), 0) << "the title picture's skyline";
 }
 
+// The pixels of an 8-bit picture file that have the colour `rgb` in its palette.
+int pictureFileCount(const std::string& bmp, uint32_t rgb) {
+  auto u32 = [&](size_t at) {
+    return static_cast<uint32_t>(static_cast<uint8_t>(bmp[at]) | static_cast<uint8_t>(bmp[at + 1]) << 8 |
+                                 static_cast<uint8_t>(bmp[at + 2]) << 16 | static_cast<uint8_t>(bmp[at + 3]) << 24);
+  };
+  if (bmp.size() < 54 + 1024) return -1;
+  const uint32_t offset = u32(10), width = u32(18), height = u32(22);
+  std::vector<bool> wanted(256);
+  for (size_t i = 0; i < 256; ++i) {
+    const size_t e = 54 + 4 * i;
+    wanted[i] = (static_cast<uint32_t>(static_cast<uint8_t>(bmp[e + 2])) << 16 |
+                 static_cast<uint32_t>(static_cast<uint8_t>(bmp[e + 1])) << 8 | static_cast<uint8_t>(bmp[e])) == rgb;
+  }
+  int n = 0;
+  for (size_t i = offset; i < offset + static_cast<size_t>(width) * height && i < bmp.size(); ++i) {
+    n += wanted[static_cast<uint8_t>(bmp[i])];
+  }
+  return n;
+}
+
 TEST_F(Road, ATrainingGameFromTheStartScreenBackToTheLogo) {
   // Start, Start (the menu), down to TRAINING, Start. Nothing is shot: the select's
   // time-out takes the training course, whose heats the player fails; the total result,
   // the REPLAY countdown and the game over lead back to the maker logo.
+  constexpr int kBriefing = 975;  // the first level's briefing, over the orders picture
+  options_.env["PLAT_CAPTURE"] = captures_.path() + ":" + std::to_string(kBriefing);
   const RunResult r = runScript("f320 key RETURN\nf350 key RETURN\nf380 key DOWN\nf410 key RETURN\n", 4400);
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(matching("fileopen", "SEL_PD.BIN\" mode=r").size(), 1u) << "the course select";
   EXPECT_EQ(matching("fileopen", "ORG_PD.BIN\" mode=r").size(), 1u) << "the training's data set";
   EXPECT_TRUE(matching("fileopen", "STG1PD.BIN").empty()) << "no arcade stage";
   EXPECT_EQ(matching("fileopen", "ZELK.BMP\" mode=r ok=1").size(), 2u) << "at start-up and after the training";
+
+  // The picture's gold "ORDERS" heading is whole under the briefing's LEVEL frame and
+  // lines: each of its pixels is still there (in 16 bits, within a step of its colour).
+  const int heading = pictureFileCount(readFile(game_.file("SIREI.BMP")), 0xDCA828);
+  ASSERT_GT(heading, 1000) << "the picture's heading";
+  const Picture briefing = capture(kBriefing);
+  int shown = 0;
+  for (uint32_t c : briefing.rgb) {
+    const int red = (c >> 16) & 0xFF, green = (c >> 8) & 0xFF, blue = c & 0xFF;
+    shown += std::abs(red - 0xDC) <= 8 && std::abs(green - 0xA8) <= 4 && std::abs(blue - 0x28) <= 8;
+  }
+  EXPECT_EQ(shown, heading) << "the heading's pixels on the briefing";
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <emmintrin.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -57,6 +58,21 @@ struct TexSetup {
   bool fastSpans;
 };
 
+// The column table of the spans along a texel row (see RowSpan), kept from quad
+// to quad: a span of count pixels from U = u by du reads the same columns in
+// every row of an upright quad, and in every such quad of that size and U whose
+// texture has the same U step.
+struct ColumnTable {
+  static constexpr int32_t kSize = 1024;
+  __m128i key;    // {u, any, du, 0} of the span it was made for
+  int32_t count;  // its pixel count (0: none)
+  int32_t mul;    // U's multiplier (a lane of uMul)
+  alignas(16) int32_t offsets[kSize];
+};
+// One a variant: the rasterizer draws on one thread.
+template <Variant V>
+ColumnTable g_columnTables;
+
 template <Variant V>
 struct TexQuad : TexSetup {
   // Target.
@@ -65,16 +81,13 @@ struct TexQuad : TexSetup {
   const float* recips;        // here, a span reads no global
   int32_t clipHeight;
   int32_t width;
-  // The column offsets of RowSpan and the span they were made for (count 0: none),
-  // and the offsets of the other spans (see Walk), each with room for kColumns.
-  static constexpr int32_t kColumns = 1024;
+  // The offsets of the spans that do not go through the column table (see Walk),
+  // with room for kColumns, as many as the column table holds.
+  static constexpr int32_t kColumns = ColumnTable::kSize;
   // Sheared spans up to this length draw each group as its offsets are made
   // (see Walk); longer ones go a table at a time.
   static constexpr int32_t kFusedSpan = 32;
-  int32_t* columns;
   int32_t* offsets;
-  __m128i columnsKey;  // {u, any, du, 0}
-  int32_t columnsCount;
   // The chains {D.u, D.v, B.u, B.v} in texels on the rows of corner b, of the
   // first of c and d, and of the other (on corner a's row they are 0).
   __m128 atB, atLow, atHigh;
@@ -160,7 +173,7 @@ struct TexQuad : TexSetup {
           uEnd < static_cast<uint32_t>(uLimit16)) {
         const int32_t count = static_cast<int32_t>(n1) + 1;
         // The column table of U, made as RowSpan makes it (its key's dv is 0).
-        if ((_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(uvd, columnsKey))) & 5) != 5 || count != columnsCount) {
+        if (!ColumnsFit(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(uvd, g_columnTables<V>.key))), count)) {
           FillColumns(_mm_and_si128(uvd, _mm_setr_epi32(-1, -1, -1, 0)), count);
         }
         if (xb >= xd) {
@@ -188,6 +201,7 @@ struct TexQuad : TexSetup {
   // together, lane by lane as RoundF would. The values every row needs are held
   // in locals: the surface's stores cannot be taken to change them.
   int32_t shearedRows(int32_t y, int32_t stop, raster::Chain& B, raster::Chain& D) {
+    if constexpr (kAsmRows) return asmShearedRows(y, stop, B, D);
     const uintptr_t start = reinterpret_cast<uintptr_t>(origin + startOffset);
     const RowConstants k(*this, _mm_set1_epi32(kAbsolute ? static_cast<int>(start) : 0), kAbsolute ? 0 : start);
     const InsideConstants in(*this);
@@ -229,6 +243,263 @@ struct TexQuad : TexSetup {
     chain = c;
     return stop;
   }
+
+#if defined(__i386__) && defined(__SSE2__)
+  // The opaque kinds (kAsmRows) draw their sheared rows by hand-scheduled code
+  // (AsmRows): on i386, with 8 XMM and 6 or 7 general registers, GCC's code for
+  // the row loop spends a third of a row on copies, reloads of spilled constants
+  // and spills. The values are those of the C++ row loop, lane by lane; only the
+  // quick check's start test moves into the step compare's unused lanes (see
+  // AsmBlock).
+  static constexpr bool kAsmRows = V == Variant::Opaque || V == Variant::Floor;
+
+  // What the row loop reads, at fixed offsets from one register.
+  struct alignas(16) AsmBlock {
+    __m128 xStep, cStep;  // the ends' and the chains' steps a row
+    __m128i steps;        // RowConstants::steps
+    __m128i start;        // the texture's start in every lane
+    __m128i rowMask;      // the floor's RowConstants::rowMask
+    __m128i signBits;     // 2^31
+    __m128i lastInside;   // InsideConstants::lastInside: lanes 0 and 2 used
+    // The quick check's step compare, on all four lanes of {u, v, du, dv}: u and
+    // v flipped against U's and V's last inside value (the start test), du and dv
+    // biased as InsideConstants does.
+    __m128i stepBias, lastStep;
+    int32_t offs[4];  // a group's texel addresses, stored once, loaded one by one
+    const int32_t* rowOffsets;
+    const float* recips;
+    uint8_t* target;
+    uint32_t width;
+    int32_t stop;
+  };
+#define TQ_XSTEP "0x00"
+#define TQ_CSTEP "0x10"
+#define TQ_STEPS "0x20"
+#define TQ_START "0x30"
+#define TQ_ROWMASK "0x40"
+#define TQ_SIGN "0x50"
+#define TQ_LASTIN "0x60"
+#define TQ_BIAS "0x70"
+#define TQ_LASTSTEP "0x80"
+#define TQ_OFFS "0x90"
+#define TQ_ROWS "0xa0"
+#define TQ_RECIPS "0xa4"
+#define TQ_TARGET "0xa8"
+#define TQ_WIDTH "0xac"
+#define TQ_STOP "0xb0"
+  static_assert(offsetof(AsmBlock, steps) == 0x20 && offsetof(AsmBlock, rowMask) == 0x40);
+  static_assert(offsetof(AsmBlock, signBits) == 0x50 && offsetof(AsmBlock, lastStep) == 0x80);
+  static_assert(offsetof(AsmBlock, offs) == 0x90 && offsetof(AsmBlock, rowOffsets) == 0xa0);
+  static_assert(offsetof(AsmBlock, width) == 0xac && offsetof(AsmBlock, stop) == 0xb0);
+
+// clang-format off
+// The offsets of a group from the pairs a (v0) and b (v1), into v2: each
+// pixel's {U index, V index} as 16-bit halves, one multiply-add, the start.
+#define TQ_GROUP(FLOOR)                         \
+  "movdqa %[v0], %[v2]\n\t"                     \
+  "psrad $16, %[v2]\n\t"                        \
+  "movdqa %[v1], %[v4]\n\t"                     \
+  "psrad $16, %[v4]\n\t"                        \
+  "packssdw %[v4], %[v2]\n\t"                   \
+  FLOOR                                         \
+  "pmaddwd " TQ_STEPS "(%[k]), %[v2]\n\t"       \
+  "paddd " TQ_START "(%[k]), %[v2]\n\t"
+
+// A group's four texels to the surface, lane L's at n + AT: the offsets in v2
+// stored once and loaded one by one (each load forwards from the store), each
+// texel stored as it comes.
+#define TQ_TEXEL(L, AT)                         \
+  "mov " TQ_OFFS "+" L "(%[k]), %[p]\n\t"       \
+  "movzbl (%[p]), %[p]\n\t"                     \
+  "mov %b[p], " AT "(%[n])\n\t"
+#define TQ_STORE4(P1, P2, P3)                   \
+  "movdqa %[v2], " TQ_OFFS "(%[k])\n\t"         \
+  TQ_TEXEL("0", "0") TQ_TEXEL("4", P1)          \
+  TQ_TEXEL("8", P2) TQ_TEXEL("12", P3)
+
+// One direction's groups and last pixels, pixel i at n + i x (P1): t holds n1
+// (the pixel count less 1), n the first pixel's address and v2 the first
+// group's offsets; a group's pixels go by TQ_STORE4, n then steps by STEP; the
+// last count % 4 pixels come from v2's lanes.
+#define TQ_SPAN(DIR, P1, P2, P3, STEP, FLOOR)   \
+  "sub $3, %[t]\n\t"                            \
+  "js .Ltail" DIR "%=\n"                        \
+  ".Lgroup" DIR "%=:\n\t"                       \
+  TQ_STORE4(P1, P2, P3)                         \
+  "paddd %[v3], %[v0]\n\t"                      \
+  "paddd %[v3], %[v1]\n\t"                      \
+  TQ_GROUP(FLOOR)                               \
+  "add $" STEP ", %[n]\n\t"                     \
+  "sub $4, %[t]\n\t"                            \
+  "jns .Lgroup" DIR "%=\n"                      \
+  ".Ltail" DIR "%=:\n\t"                        \
+  "add $4, %[t]\n\t"                            \
+  "jz .Lnext%=\n\t"                             \
+  "movd %[v2], %[p]\n\t"                        \
+  "movzbl (%[p]), %[p]\n\t"                     \
+  "mov %b[p], (%[n])\n\t"                       \
+  "cmp $1, %[t]\n\t"                            \
+  "je .Lnext%=\n\t"                             \
+  "pshufd $1, %[v2], %[v4]\n\t"                 \
+  "movd %[v4], %[p]\n\t"                        \
+  "movzbl (%[p]), %[p]\n\t"                     \
+  "mov %b[p], " P1 "(%[n])\n\t"                 \
+  "cmp $2, %[t]\n\t"                            \
+  "je .Lnext%=\n\t"                             \
+  "pshufd $2, %[v2], %[v4]\n\t"                 \
+  "movd %[v4], %[p]\n\t"                        \
+  "movzbl (%[p]), %[p]\n\t"                     \
+  "mov %b[p], " P2 "(%[n])\n\t"
+
+// The row loop. General registers: y the row, k the block, n and p the ends
+// (xb, xd), then n the first pixel's address and p each texel; acc keeps
+// xb - xd, whose sign gives the direction; t the pixel count. XMM: xs the ends
+// {B.x, D.x}, c the chains {D.u, D.v, B.u, B.v}, v0-v4 as the comments say.
+#define TQ_ROWS_ASM(FLOOR, CHECKED)                                             \
+  __asm__ volatile(                                                             \
+      ".Lrow%=:\n\t"                                                            \
+      /* Both ends rounded: xb in n, xd in p; both on the screen. */            \
+      "cvtps2dq %[xs], %[v0]\n\t"                                               \
+      "movd %[v0], %[n]\n\t"                                                    \
+      "pshufd $1, %[v0], %[v0]\n\t"                                             \
+      "movd %[v0], %[p]\n\t"                                                    \
+      "cmp " TQ_WIDTH "(%[k]), %[n]\n\t"                                        \
+      "jae .Lout%=\n\t"                                                         \
+      "cmp " TQ_WIDTH "(%[k]), %[p]\n\t"                                        \
+      "jae .Lout%=\n\t"                                                         \
+      /* acc = xb - xd; t = n1 = |xb - xd|, at most kFusedSpan - 1. */          \
+      "mov %[n], %[acc]\n\t"                                                    \
+      "sub %[p], %[acc]\n\t"                                                    \
+      "mov %[acc], %[t]\n\t"                                                    \
+      "neg %[t]\n\t"                                                            \
+      "cmovs %[acc], %[t]\n\t"                                                  \
+      "cmp $31, %[t]\n\t"                                                       \
+      "ja .Lout%=\n\t"                                                          \
+      /* uvd = {u, v, du, dv} in v2: the chains' differences over n1 + 1. */    \
+      "movaps %[c], %[v1]\n\t"                                                  \
+      "movhlps %[c], %[v1]\n\t"                                                 \
+      "subps %[c], %[v1]\n\t"                                                   \
+      "mov " TQ_RECIPS "(%[k]), %[n]\n\t"                                       \
+      "movss 4(%[n],%[t],4), %[v2]\n\t"                                         \
+      "shufps $0, %[v2], %[v2]\n\t"                                             \
+      "mulps %[v2], %[v1]\n\t"                                                  \
+      "movaps %[c], %[v2]\n\t"                                                  \
+      "movlhps %[v1], %[v2]\n\t"                                                \
+      "cvtps2dq %[v2], %[v2]\n\t"                                               \
+      /* The quick check: the ends {u + n1 du, -, v + n1 dv, -} against */      \
+      /* the limits (v3); the starts and the steps (v4). */                     \
+      "pshufd $0x50, %[v2], %[v3]\n\t"                                          \
+      "pxor " TQ_SIGN "(%[k]), %[v3]\n\t"                                       \
+      "pshufd $0xfa, %[v2], %[v4]\n\t"                                          \
+      "movd %[t], %[v1]\n\t"                                                    \
+      "pshufd $0, %[v1], %[v1]\n\t"                                             \
+      "pmuludq %[v1], %[v4]\n\t"                                                \
+      "paddd %[v4], %[v3]\n\t"                                                  \
+      "pcmpgtd " TQ_LASTIN "(%[k]), %[v3]\n\t"                                  \
+      "movdqa %[v2], %[v4]\n\t"                                                 \
+      "paddd " TQ_BIAS "(%[k]), %[v4]\n\t"                                      \
+      "pcmpgtd " TQ_LASTSTEP "(%[k]), %[v4]\n\t"                                \
+      "packssdw %[v4], %[v3]\n\t"                                               \
+      "pmovmskb %[v3], %[n]\n\t"                                                \
+      "test $" CHECKED ", %[n]\n\t"                                             \
+      "jnz .Lout%=\n\t"                                                         \
+      /* n: the first pixel's address. */                                       \
+      "mov " TQ_ROWS "(%[k]), %[n]\n\t"                                         \
+      "mov (%[n],%[y],4), %[n]\n\t"                                             \
+      "add " TQ_TARGET "(%[k]), %[n]\n\t"                                       \
+      "add %[p], %[n]\n\t"                                                      \
+      /* The pairs a = {u, v, u + du, v + dv} (v0) and b = a + 2 {du, dv} */    \
+      /* (v1), both stepped by v3 = 4 {du, dv}; the first group's offsets. */   \
+      "pshufd $0xee, %[v2], %[v3]\n\t"                                          \
+      "pshufd $0x44, %[v2], %[v0]\n\t"                                          \
+      "movdqa %[v3], %[v4]\n\t"                                                 \
+      "pslldq $8, %[v4]\n\t"                                                    \
+      "paddd %[v4], %[v0]\n\t"                                                  \
+      "paddd %[v3], %[v3]\n\t"                                                  \
+      "movdqa %[v0], %[v1]\n\t"                                                 \
+      "paddd %[v3], %[v1]\n\t"                                                  \
+      "paddd %[v3], %[v3]\n\t"                                                  \
+      TQ_GROUP(FLOOR)                                                           \
+      "test %[acc], %[acc]\n\t"                                                 \
+      "js .Lleft%=\n\t"                                                         \
+      /* Rightwards (xb >= xd): pixel i at n + i. */                            \
+      TQ_SPAN("r", "1", "2", "3", "4", FLOOR)                                   \
+      ".Lnext%=:\n\t"                                                           \
+      "addps " TQ_XSTEP "(%[k]), %[xs]\n\t"                                     \
+      "addps " TQ_CSTEP "(%[k]), %[c]\n\t"                                      \
+      "add $1, %[y]\n\t"                                                        \
+      "cmp " TQ_STOP "(%[k]), %[y]\n\t"                                         \
+      "jl .Lrow%=\n\t"                                                          \
+      "jmp .Lout%=\n"                                                           \
+      /* Leftwards: pixel i at n - i. */                                        \
+      ".Lleft%=:\n\t"                                                           \
+      TQ_SPAN("l", "-1", "-2", "-3", "-4", FLOOR)                               \
+      "jmp .Lnext%=\n"                                                          \
+      ".Lout%=:"                                                                \
+      : [y] "+r"(y), [xs] "+x"(xs), [c] "+x"(c), [p] "=&q"(p), [acc] "=&r"(acc), \
+        [n] "=&r"(n), [t] "=&r"(t), [v0] "=&x"(v0), [v1] "=&x"(v1),             \
+        [v2] "=&x"(v2), [v3] "=&x"(v3), [v4] "=&x"(v4)                          \
+      : [k] "r"(&blk)                                                           \
+      : "memory", "cc")
+  // clang-format on
+
+  // Rows y .. stop - 1 as the C++ loop of shearedRows draws them in place, the
+  // ends xs and the chains c stepped once a row; returns the first row that this
+  // loop does not draw (stop, or a row for span()), with xs and c at that row.
+  static int32_t AsmRows(int32_t y, __m128& xs, __m128& c, AsmBlock& blk) {
+    int32_t p, n, acc, t;
+    __m128i v0, v1, v2, v3, v4;
+    // The opaque kinds store every texel; the checked bits of the packed
+    // compares: U's end 0-1, V's end 4-5, U's start 8-9, V's 10-11, du 12-13 and
+    // dv 14-15 (V is not checked on the floor).
+    if constexpr (V == Variant::Floor) {
+      TQ_ROWS_ASM("pand " TQ_ROWMASK "(%[k]), %[v2]\n\t", "0x3303");
+    } else {
+      TQ_ROWS_ASM("", "0xff33");
+    }
+    return y;
+  }
+
+  // shearedRows by AsmRows: the rows it leaves go to span(), one at a time.
+  [[gnu::noinline]] int32_t asmShearedRows(int32_t y, int32_t stop, raster::Chain& B, raster::Chain& D) {
+    const InsideConstants in(*this);
+    const RowConstants k(*this, _mm_set1_epi32(static_cast<int>(reinterpret_cast<uintptr_t>(origin + startOffset))), 0);
+    AsmBlock blk;
+    blk.xStep = _mm_setr_ps(B.slope, D.slope, 0.0f, 0.0f);
+    blk.cStep = chainStep;
+    blk.steps = k.steps;
+    blk.start = k.start;
+    blk.rowMask = k.rowMask;
+    blk.signBits = in.signBits;
+    blk.lastInside = in.lastInside;
+    blk.stepBias = _mm_castps_si128(
+        _mm_shuffle_ps(_mm_castsi128_ps(in.signBits), _mm_castsi128_ps(in.stepBias), _MM_SHUFFLE(3, 2, 1, 0)));
+    blk.lastStep = _mm_castps_si128(
+        _mm_shuffle_ps(_mm_castsi128_ps(in.lastInside), _mm_castsi128_ps(in.lastStep), _MM_SHUFFLE(3, 2, 2, 0)));
+    blk.rowOffsets = rowOffsets;
+    blk.recips = recips;
+    blk.target = surface;
+    blk.width = static_cast<uint32_t>(width);
+    blk.stop = stop;
+    __m128 xs = _mm_setr_ps(B.x, D.x, 0.0f, 0.0f);
+    __m128 c = chain;
+    for (;;) {
+      y = AsmRows(y, xs, c, blk);
+      if (y >= stop) break;
+      span(y, _mm_cvtss_f32(xs), _mm_cvtss_f32(_mm_shuffle_ps(xs, xs, 1)), c);
+      xs = _mm_add_ps(xs, blk.xStep);
+      c = _mm_add_ps(c, blk.cStep);
+      if (++y == stop) break;
+    }
+    B.x = _mm_cvtss_f32(xs);
+    D.x = _mm_cvtss_f32(_mm_shuffle_ps(xs, xs, 1));
+    chain = c;
+    return stop;
+  }
+#else
+  static constexpr bool kAsmRows = false;
+  int32_t asmShearedRows(int32_t, int32_t, raster::Chain&, raster::Chain&) { return 0; }
+#endif
 
   // What FusedDraw needs of the texture: the steps of its two indices (see
   // fastPixels) as the 16-bit halves of each lane, the floor's mask of the V
@@ -345,7 +616,10 @@ struct TexQuad : TexSetup {
   void UprightDraw(int32_t y, int32_t stop, float xbF, float xdF, int32_t count, float rn) {
     uint8_t* const line = surface + RoundF(xdF);
     const int32_t* const offsetsOfRows = rowOffsets;
-    const int32_t* const cols = columns;
+    const int32_t* cols = g_columnTables<V>.offsets;
+    // Held in a register, as the other row-wide values are: rebuilt from the
+    // table's address at every use it costs more registers in the group loop.
+    asm("" : "+r"(cols));
     const uintptr_t start = reinterpret_cast<uintptr_t>(origin + startOffset);
     const uint32_t back[2] = {backWords[0], backWords[2]};
     const __m128i rowMask = vMask, rowMul = vMul;
@@ -357,41 +631,50 @@ struct TexQuad : TexSetup {
     constexpr int kFirst = V == Variant::Floor ? 4 : 5, kSecond = kFirst << 1, kBoth = kFirst | kSecond;
     const __m128 r = _mm_set1_ps(rn), s = chainStep;
     __m128 c = chain;
-    for (; y < stop; y += 2) {
-      // Row y + 1's chains (unused when y is the last row but for the chain).
-      const __m128 c1 = _mm_add_ps(c, s);
-      const __m128 d = _mm_shuffle_ps(c, c1, _MM_SHUFFLE(1, 1, 1, 1));  // {D.v, D.v, D.v', D.v'}
-      const __m128 e = _mm_mul_ps(_mm_sub_ps(_mm_shuffle_ps(c, c1, _MM_SHUFFLE(3, 3, 3, 3)), d), r);
+    // {v, v', dv, dv'} of the rows of chains c0 and c1, as each row's own would be
+    // rounded, and the lanes that pass the column path's test.
+    const auto rowsOf = [&](__m128 c0, __m128 c1, int& ok) {
+      const __m128 d = _mm_shuffle_ps(c0, c1, _MM_SHUFFLE(1, 1, 1, 1));  // {D.v, D.v, D.v', D.v'}
+      const __m128 e = _mm_mul_ps(_mm_sub_ps(_mm_shuffle_ps(c0, c1, _MM_SHUFFLE(3, 3, 3, 3)), d), r);
       const __m128i q = _mm_cvtps_epi32(_mm_shuffle_ps(d, e, _MM_SHUFFLE(2, 0, 2, 0)));
-      const int ok = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(below, _mm_xor_si128(q, sign))));
+      ok = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(below, _mm_xor_si128(q, sign))));
       // Each row's texel row: (V index) x (V's step), the floor's wrapped.
-      const __m128i parts = _mm_madd_epi16(V == Variant::Floor ? _mm_and_si128(q, rowMask) : q, rowMul);
-      const uintptr_t ra = start + static_cast<uintptr_t>(static_cast<intptr_t>(static_cast<int32_t>(Lane<0>(parts))));
-      const bool two = stop - y > 1;
-      if (two && (ok & kBoth) == kBoth) {
-        const uintptr_t rb =
-            start + static_cast<uintptr_t>(static_cast<intptr_t>(static_cast<int32_t>(Lane<1>(parts))));
-        DrawPair<kStep>(line + offsetsOfRows[y], line + offsetsOfRows[y + 1], count, ra, rb, cols, back[y & 1],
-                        back[~y & 1]);
+      return _mm_madd_epi16(V == Variant::Floor ? _mm_and_si128(q, rowMask) : q, rowMul);
+    };
+    const auto texelRow = [start](uint32_t part) {
+      return start + static_cast<uintptr_t>(static_cast<intptr_t>(static_cast<int32_t>(part)));
+    };
+    for (; stop - y > 1; y += 2) {
+      const __m128 c1 = _mm_add_ps(c, s);
+      int ok;
+      const __m128i parts = rowsOf(c, c1, ok);
+      if ((ok & kBoth) == kBoth) {
+        DrawPair<kStep>(line + offsetsOfRows[y], line + offsetsOfRows[y + 1], count, texelRow(Lane<0>(parts)),
+                        texelRow(Lane<1>(parts)), cols, back[y & 1], back[~y & 1]);
       } else {
         if ((ok & kFirst) == kFirst) {
-          Draw<kStep>(line + offsetsOfRows[y], count, ra, cols, back[y & 1]);
+          Draw<kStep>(line + offsetsOfRows[y], count, texelRow(Lane<0>(parts)), cols, back[y & 1]);
         } else {
           span(y, xbF, xdF, c);
         }
-        if (!two) {
-          c = c1;
-          break;
-        }
         if ((ok & kSecond) == kSecond) {
-          const uintptr_t rb =
-              start + static_cast<uintptr_t>(static_cast<intptr_t>(static_cast<int32_t>(Lane<1>(parts))));
-          Draw<kStep>(line + offsetsOfRows[y + 1], count, rb, cols, back[~y & 1]);
+          Draw<kStep>(line + offsetsOfRows[y + 1], count, texelRow(Lane<1>(parts)), cols, back[~y & 1]);
         } else {
           span(y + 1, xbF, xdF, c1);
         }
       }
       c = _mm_add_ps(c1, s);
+    }
+    if (y < stop) {
+      // The last row alone (its pair's second lanes unused).
+      int ok;
+      const __m128i parts = rowsOf(c, c, ok);
+      if ((ok & kFirst) == kFirst) {
+        Draw<kStep>(line + offsetsOfRows[y], count, texelRow(Lane<0>(parts)), cols, back[y & 1]);
+      } else {
+        span(y, xbF, xdF, c);
+      }
+      c = _mm_add_ps(c, s);
     }
     chain = c;
   }
@@ -533,7 +816,7 @@ struct TexQuad : TexSetup {
     const uint8_t* const start = origin + startOffset;
     // Lane 3: dv is 0. Lanes 0 and 2: u and du are those of the column table
     // (whose key holds 0 for dv).
-    const int same = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(uvd, columnsKey)));
+    const int same = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(uvd, g_columnTables<V>.key)));
     if (same & 8) {
       // A span along a texel row (every upright quad): only U changes, and V's
       // part joins the start.
@@ -553,24 +836,34 @@ struct TexQuad : TexSetup {
   // with the same step and pixel count, so the texel columns' offsets are worked
   // out for the first such span and reused while those stay the same; each row
   // then only looks them up (in either direction: the table is in pixel order).
-  // same: the lanes of uvd equal to columnsKey's (see fastPixels).
+  // same: the lanes of uvd equal to the table key's (see fastPixels).
   template <int kStep>
   void RowSpan(uint8_t* p, int32_t count, __m128i uvd, int same, const uint8_t* row, uint32_t backWord) {
-    if ((same & 5) != 5 || count != columnsCount) FillColumns(uvd, count);
-    Draw<kStep>(p, count, reinterpret_cast<uintptr_t>(row), columns, backWord);
+    if (!ColumnsFit(same, count)) FillColumns(uvd, count);
+    Draw<kStep>(p, count, reinterpret_cast<uintptr_t>(row), g_columnTables<V>.offsets, backWord);
+  }
+
+  // True when the column table holds the columns of a span of count pixels whose
+  // {u, v, du, dv}, compared with the table's key, gave the lanes `same`.
+  bool ColumnsFit(int same, int32_t count) const {
+    const ColumnTable& t = g_columnTables<V>;
+    return (same & 5) == 5 && count == t.count && _mm_cvtsi128_si32(uMul) == t.mul;
   }
 
   // The column table of a span from uvd = {u, v, du, 0}: U's part of the offsets
   // of pixels 0..count-1 (and of up to three more, never read), four at a time.
   void FillColumns(__m128i uvd, int32_t count) {
+    ColumnTable& t = g_columnTables<V>;
+    const __m128i mul = uMul;
     __m128i us = Lanes<0>(uvd);
     const __m128i dU = Step4<0>(uvd);
     for (int32_t i = 0; i < count; i += 4) {
-      _mm_store_si128(reinterpret_cast<__m128i*>(columns + i), _mm_madd_epi16(us, uMul));
+      _mm_store_si128(reinterpret_cast<__m128i*>(t.offsets + i), _mm_madd_epi16(us, mul));
       us = _mm_add_epi32(us, dU);
     }
-    columnsKey = uvd;
-    columnsCount = count;
+    t.key = uvd;
+    t.count = count;
+    t.mul = _mm_cvtsi128_si32(mul);
   }
 
   // A span along a texel row past the column table's end (rare: out of line).
@@ -1003,12 +1296,8 @@ void DrawTexQuad(uint8_t* surface, const ScreenCorner* corners, const RasterPara
     _mm_storeu_si128(reinterpret_cast<__m128i*>(q.backWords), _mm_set1_epi32(static_cast<int>(word)));
   }
 
-  alignas(16) int32_t columns[TexQuad<V>::kColumns];
   alignas(16) int32_t offsets[TexQuad<V>::kColumns];
-  q.columns = columns;
   q.offsets = offsets;
-  q.columnsKey = _mm_setzero_si128();
-  q.columnsCount = 0;
   raster::WalkQuad(a, b, c, d, q);
 }
 

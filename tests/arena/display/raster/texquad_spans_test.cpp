@@ -316,6 +316,10 @@ TEST_F(TexQuadSpansTest, WholeSpansGiveThePixelsOfThePlainPath) {
       // a pair, either way up: one row of the pair goes through span().
       {"upright, pairs across row 128", Shape::Upright, 97, 61, 40, 160, 60, false, 200},
       {"upright the other way, pairs across row 128", Shape::UprightReversed, 97, 61, 160, 40, 60, false, 200},
+      // Turned quads on the surface with rows of up to 32 pixels, in both
+      // directions: every group count and tail of the in-place rows, with now and
+      // then a row that fails the quick check between two drawn in place.
+      {"rotated, spans up to 32 pixels", Shape::Rotated, 97, 61, 40, 40, 30, false, 200},
   };
   std::vector<uint8_t> texels(kFloorCopyOffset + 300 * 250);
   Lcg rng{0xC0FFEE11u};

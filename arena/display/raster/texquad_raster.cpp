@@ -245,13 +245,13 @@ struct TexQuad : TexSetup {
   }
 
 #if defined(__i386__) && defined(__SSE2__)
-  // The opaque kinds (kAsmRows) draw their sheared rows by hand-scheduled code
-  // (AsmRows): on i386, with 8 XMM and 6 or 7 general registers, GCC's code for
+  // On i386 (kAsmRows) the sheared rows are drawn by hand-scheduled code
+  // (AsmRows): with 8 XMM and 6 or 7 general registers, GCC's code for
   // the row loop spends a third of a row on copies, reloads of spilled constants
   // and spills. The values are those of the C++ row loop, lane by lane; only the
   // quick check's start test moves into the step compare's unused lanes (see
   // AsmBlock).
-  static constexpr bool kAsmRows = V == Variant::Opaque || V == Variant::Floor;
+  static constexpr bool kAsmRows = true;
 
   // What the row loop reads, at fixed offsets from one register.
   struct alignas(16) AsmBlock {
@@ -271,6 +271,11 @@ struct TexQuad : TexSetup {
     uint8_t* target;
     uint32_t width;
     int32_t stop;
+    // The backed kinds: a group's background word in address order by the
+    // row's parity, rightwards then leftwards; the background of a last pixel
+    // by the row's parity, pixels 0 and 2 of a group then pixel 1.
+    uint32_t groupBacks[4];
+    uint32_t pixelBacks[4];
   };
 #define TQ_XSTEP "0x00"
 #define TQ_CSTEP "0x10"
@@ -287,10 +292,13 @@ struct TexQuad : TexSetup {
 #define TQ_TARGET "0xa8"
 #define TQ_WIDTH "0xac"
 #define TQ_STOP "0xb0"
+#define TQ_GROUPBACKS "0xb4"
+#define TQ_PIXELBACKS "0xc4"
   static_assert(offsetof(AsmBlock, steps) == 0x20 && offsetof(AsmBlock, rowMask) == 0x40);
   static_assert(offsetof(AsmBlock, signBits) == 0x50 && offsetof(AsmBlock, lastStep) == 0x80);
   static_assert(offsetof(AsmBlock, offs) == 0x90 && offsetof(AsmBlock, rowOffsets) == 0xa0);
   static_assert(offsetof(AsmBlock, width) == 0xac && offsetof(AsmBlock, stop) == 0xb0);
+  static_assert(offsetof(AsmBlock, groupBacks) == 0xb4 && offsetof(AsmBlock, pixelBacks) == 0xc4);
 
 // clang-format off
 // The offsets of a group from the pairs a (v0) and b (v1), into v2: each
@@ -305,27 +313,89 @@ struct TexQuad : TexSetup {
   "pmaddwd " TQ_STEPS "(%[k]), %[v2]\n\t"       \
   "paddd " TQ_START "(%[k]), %[v2]\n\t"
 
-// A group's four texels to the surface, lane L's at n + AT: the offsets in v2
-// stored once and loaded one by one (each load forwards from the store), each
-// texel stored as it comes.
+// A group's four texels to the surface (n + P0 .. n + P3 for lanes 0 to 3,
+// WORD the lowest), from the offsets in v2 stored once and loaded one by one
+// (each load forwards from the store). KIND: OPAQUE stores each texel as it
+// comes; BACKED and KEYED gather the four into one word in address order
+// (lane A's texel in its lowest byte) and put the background (in v5) or the
+// old pixels under its texels 0, as OverZeros does.
 #define TQ_TEXEL(L, AT)                         \
   "mov " TQ_OFFS "+" L "(%[k]), %[p]\n\t"       \
   "movzbl (%[p]), %[p]\n\t"                     \
   "mov %b[p], " AT "(%[n])\n\t"
-#define TQ_STORE4(P1, P2, P3)                   \
+#define TQ_STORE4_OPAQUE(P1, P2, P3, A, B, C, D, WORD) \
   "movdqa %[v2], " TQ_OFFS "(%[k])\n\t"         \
   TQ_TEXEL("0", "0") TQ_TEXEL("4", P1)          \
   TQ_TEXEL("8", P2) TQ_TEXEL("12", P3)
+#define TQ_GATHER(A, B, C, D)                   \
+  "movdqa %[v2], " TQ_OFFS "(%[k])\n\t"         \
+  "mov " TQ_OFFS "+" D "(%[k]), %[p]\n\t"       \
+  "movzbl (%[p]), %[acc]\n\t"                   \
+  "shl $8, %[acc]\n\t"                          \
+  "mov " TQ_OFFS "+" C "(%[k]), %[p]\n\t"       \
+  "movb (%[p]), %b[acc]\n\t"                    \
+  "shl $8, %[acc]\n\t"                          \
+  "mov " TQ_OFFS "+" B "(%[k]), %[p]\n\t"       \
+  "movb (%[p]), %b[acc]\n\t"                    \
+  "shl $8, %[acc]\n\t"                          \
+  "mov " TQ_OFFS "+" A "(%[k]), %[p]\n\t"       \
+  "movb (%[p]), %b[acc]\n\t"                    \
+  "movd %[acc], %[v2]\n\t"                      \
+  "pxor %[v4], %[v4]\n\t"                       \
+  "pcmpeqb %[v2], %[v4]\n\t"
+#define TQ_STORE4_BACKED(P1, P2, P3, A, B, C, D, WORD) \
+  TQ_GATHER(A, B, C, D)                         \
+  "pand %[v5], %[v4]\n\t"                       \
+  "por %[v4], %[v2]\n\t"                        \
+  "movd %[v2], " WORD "(%[n])\n\t"
+#define TQ_STORE4_KEYED(P1, P2, P3, A, B, C, D, WORD) \
+  TQ_GATHER(A, B, C, D)                         \
+  "movd " WORD "(%[n]), %[v5]\n\t"              \
+  "pand %[v5], %[v4]\n\t"                       \
+  "por %[v4], %[v2]\n\t"                        \
+  "movd %[v2], " WORD "(%[n])\n\t"
+
+// The backed kinds' background for the row's groups into v5 (LEFT: 8 for
+// leftwards), and the row's parity into acc for its last pixels (TAIL).
+#define TQ_ROWBACK_OPAQUE(LEFT)
+#define TQ_ROWBACK_KEYED(LEFT)
+#define TQ_ROWBACK_BACKED(LEFT)                 \
+  TQ_TAIL_BACKED                                \
+  "movd " TQ_GROUPBACKS "+" LEFT "(%[k],%[acc],4), %[v5]\n\t"
+#define TQ_TAIL_OPAQUE
+#define TQ_TAIL_KEYED
+#define TQ_TAIL_BACKED                          \
+  "mov %[y], %[acc]\n\t"                        \
+  "and $1, %[acc]\n\t"
+
+// A last pixel, its texel's address in p, to n + AT: as it is (OPAQUE), the
+// old pixel kept under a texel 0 (KEYED), or the background there (BACKED,
+// ODD: 8 for a group's pixel 1).
+#define TQ_PUT_OPAQUE(AT, ODD)                  \
+  "movzbl (%[p]), %[p]\n\t"                     \
+  "mov %b[p], " AT "(%[n])\n\t"
+#define TQ_PUT_KEYED(AT, ODD)                   \
+  "movzbl (%[p]), %[p]\n\t"                     \
+  "movzbl " AT "(%[n]), %[acc]\n\t"             \
+  "test %[p], %[p]\n\t"                         \
+  "cmovz %[acc], %[p]\n\t"                      \
+  "mov %b[p], " AT "(%[n])\n\t"
+#define TQ_PUT_BACKED(AT, ODD)                  \
+  "movzbl (%[p]), %[p]\n\t"                     \
+  "test %[p], %[p]\n\t"                         \
+  "cmovz " TQ_PIXELBACKS "+" ODD "(%[k],%[acc],4), %[p]\n\t" \
+  "mov %b[p], " AT "(%[n])\n\t"
 
 // One direction's groups and last pixels, pixel i at n + i x (P1): t holds n1
 // (the pixel count less 1), n the first pixel's address and v2 the first
-// group's offsets; a group's pixels go by TQ_STORE4, n then steps by STEP; the
-// last count % 4 pixels come from v2's lanes.
-#define TQ_SPAN(DIR, P1, P2, P3, STEP, FLOOR)   \
+// group's offsets; a group's pixels go by TQ_STORE4 (A-D, WORD: see there), n
+// then steps by STEP; the last count % 4 pixels come from v2's lanes.
+#define TQ_SPAN(DIR, P1, P2, P3, STEP, LEFT, A, B, C, D, WORD, FLOOR, KIND) \
+  TQ_ROWBACK_##KIND(LEFT)                       \
   "sub $3, %[t]\n\t"                            \
   "js .Ltail" DIR "%=\n"                        \
   ".Lgroup" DIR "%=:\n\t"                       \
-  TQ_STORE4(P1, P2, P3)                         \
+  TQ_STORE4_##KIND(P1, P2, P3, A, B, C, D, WORD) \
   "paddd %[v3], %[v0]\n\t"                      \
   "paddd %[v3], %[v1]\n\t"                      \
   TQ_GROUP(FLOOR)                               \
@@ -335,27 +405,25 @@ struct TexQuad : TexSetup {
   ".Ltail" DIR "%=:\n\t"                        \
   "add $4, %[t]\n\t"                            \
   "jz .Lnext%=\n\t"                             \
+  TQ_TAIL_##KIND                                \
   "movd %[v2], %[p]\n\t"                        \
-  "movzbl (%[p]), %[p]\n\t"                     \
-  "mov %b[p], (%[n])\n\t"                       \
+  TQ_PUT_##KIND("0", "0")                       \
   "cmp $1, %[t]\n\t"                            \
   "je .Lnext%=\n\t"                             \
   "pshufd $1, %[v2], %[v4]\n\t"                 \
   "movd %[v4], %[p]\n\t"                        \
-  "movzbl (%[p]), %[p]\n\t"                     \
-  "mov %b[p], " P1 "(%[n])\n\t"                 \
+  TQ_PUT_##KIND(P1, "8")                        \
   "cmp $2, %[t]\n\t"                            \
   "je .Lnext%=\n\t"                             \
   "pshufd $2, %[v2], %[v4]\n\t"                 \
   "movd %[v4], %[p]\n\t"                        \
-  "movzbl (%[p]), %[p]\n\t"                     \
-  "mov %b[p], " P2 "(%[n])\n\t"
+  TQ_PUT_##KIND(P2, "0")
 
 // The row loop. General registers: y the row, k the block, n and p the ends
 // (xb, xd), then n the first pixel's address and p each texel; acc keeps
 // xb - xd, whose sign gives the direction; t the pixel count. XMM: xs the ends
 // {B.x, D.x}, c the chains {D.u, D.v, B.u, B.v}, v0-v4 as the comments say.
-#define TQ_ROWS_ASM(FLOOR, CHECKED)                                             \
+#define TQ_ROWS_ASM(FLOOR, CHECKED, KIND)                                           \
   __asm__ volatile(                                                             \
       ".Lrow%=:\n\t"                                                            \
       /* Both ends rounded: xb in n, xd in p; both on the screen. */            \
@@ -423,7 +491,7 @@ struct TexQuad : TexSetup {
       "test %[acc], %[acc]\n\t"                                                 \
       "js .Lleft%=\n\t"                                                         \
       /* Rightwards (xb >= xd): pixel i at n + i. */                            \
-      TQ_SPAN("r", "1", "2", "3", "4", FLOOR)                                   \
+      TQ_SPAN("r", "1", "2", "3", "4", "0", "0", "4", "8", "12", "0", FLOOR, KIND) \
       ".Lnext%=:\n\t"                                                           \
       "addps " TQ_XSTEP "(%[k]), %[xs]\n\t"                                     \
       "addps " TQ_CSTEP "(%[k]), %[c]\n\t"                                      \
@@ -433,12 +501,12 @@ struct TexQuad : TexSetup {
       "jmp .Lout%=\n"                                                           \
       /* Leftwards: pixel i at n - i. */                                        \
       ".Lleft%=:\n\t"                                                           \
-      TQ_SPAN("l", "-1", "-2", "-3", "-4", FLOOR)                               \
+      TQ_SPAN("l", "-1", "-2", "-3", "-4", "8", "12", "8", "4", "0", "-3", FLOOR, KIND) \
       "jmp .Lnext%=\n"                                                          \
       ".Lout%=:"                                                                \
-      : [y] "+r"(y), [xs] "+x"(xs), [c] "+x"(c), [p] "=&q"(p), [acc] "=&r"(acc), \
+      : [y] "+r"(y), [xs] "+x"(xs), [c] "+x"(c), [p] "=&q"(p), [acc] "=&q"(acc), \
         [n] "=&r"(n), [t] "=&r"(t), [v0] "=&x"(v0), [v1] "=&x"(v1),             \
-        [v2] "=&x"(v2), [v3] "=&x"(v3), [v4] "=&x"(v4)                          \
+        [v2] "=&x"(v2), [v3] "=&x"(v3), [v4] "=&x"(v4), [v5] "=&x"(v5)         \
       : [k] "r"(&blk)                                                           \
       : "memory", "cc")
   // clang-format on
@@ -448,14 +516,19 @@ struct TexQuad : TexSetup {
   // loop does not draw (stop, or a row for span()), with xs and c at that row.
   static int32_t AsmRows(int32_t y, __m128& xs, __m128& c, AsmBlock& blk) {
     int32_t p, n, acc, t;
-    __m128i v0, v1, v2, v3, v4;
-    // The opaque kinds store every texel; the checked bits of the packed
+    __m128i v0, v1, v2, v3, v4, v5;
+    // The floor and the opaque kind store every texel, the others one word a
+    // group (see TQ_STORE4_BACKED and _KEYED); the checked bits of the packed
     // compares: U's end 0-1, V's end 4-5, U's start 8-9, V's 10-11, du 12-13 and
     // dv 14-15 (V is not checked on the floor).
     if constexpr (V == Variant::Floor) {
-      TQ_ROWS_ASM("pand " TQ_ROWMASK "(%[k]), %[v2]\n\t", "0x3303");
+      TQ_ROWS_ASM("pand " TQ_ROWMASK "(%[k]), %[v2]\n\t", "0x3303", OPAQUE);
+    } else if constexpr (V == Variant::Opaque) {
+      TQ_ROWS_ASM("", "0xff33", OPAQUE);
+    } else if constexpr (V == Variant::Keyed) {
+      TQ_ROWS_ASM("", "0xff33", KEYED);
     } else {
-      TQ_ROWS_ASM("", "0xff33");
+      TQ_ROWS_ASM("", "0xff33", BACKED);
     }
     return y;
   }
@@ -481,6 +554,15 @@ struct TexQuad : TexSetup {
     blk.target = surface;
     blk.width = static_cast<uint32_t>(width);
     blk.stop = stop;
+    if constexpr (V == Variant::Backed || V == Variant::BackedDithered) {
+      for (int parity = 0; parity < 2; ++parity) {
+        const uint32_t back = backWords[2 * parity];
+        blk.groupBacks[parity] = back;
+        blk.groupBacks[2 + parity] = __builtin_bswap32(back);
+        blk.pixelBacks[parity] = back;
+        blk.pixelBacks[2 + parity] = back >> 8;
+      }
+    }
     __m128 xs = _mm_setr_ps(B.x, D.x, 0.0f, 0.0f);
     __m128 c = chain;
     for (;;) {

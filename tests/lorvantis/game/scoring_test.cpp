@@ -318,8 +318,10 @@ TEST_F(Scoring, TheComboGaugeStaysWholeBesideTheScoreAndTheLastPointsInBothBuild
     int player, row, column, step;  // the gauge's first block and its direction
     int scoreRow, scoreColumn;      // a cell of the score's last digit
   } cases[] = {
-      {kBuildPatrol, 1, 2, 4, 1, 0, 10},    {kBuildPatrol, 2, 2, 39, -1, 0, 39},
-      {kBuildPatrolNv, 1, 4, 4, 1, 2, 8},   {kBuildPatrolNv, 2, 4, 39, -1, 2, 41},
+      {kBuildPatrol, 1, 2, 4, 1, 0, 10},
+      {kBuildPatrol, 2, 2, 39, -1, 0, 39},
+      {kBuildPatrolNv, 1, 4, 4, 1, 2, 8},
+      {kBuildPatrolNv, 2, 4, 39, -1, 2, 41},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.build) + " player " + std::to_string(c.player));
@@ -337,8 +339,9 @@ TEST_F(Scoring, TheComboGaugeStaysWholeBesideTheScoreAndTheLastPointsInBothBuild
     Res_ShowLastPoints(&p);
     Res_ClearScore(&p);
     Res_ShowScore(&p);
-    const cl::HudBlock* expected[7] = {&blocks.comboFull, &blocks.comboPartial[4], &blocks.comboEmpty, &blocks.comboEmpty,
-                                       &blocks.comboEmpty, &blocks.comboEmpty, &blocks.comboEmpty};
+    const cl::HudBlock* expected[7] = {&blocks.comboFull,  &blocks.comboPartial[4], &blocks.comboEmpty,
+                                       &blocks.comboEmpty, &blocks.comboEmpty,      &blocks.comboEmpty,
+                                       &blocks.comboEmpty};
     for (int i = 0; i < 7; ++i) {
       const cl::HudBlock& b = *expected[i];
       EXPECT_TRUE(blockAt(c.row, c.column + c.step * i, b.areaCell, b.width, b.height)) << "gauge block " << i;

@@ -1070,7 +1070,12 @@ struct TexQuad : TexSetup {
   [[gnu::always_inline]] static void DrawPair(uint8_t* pa, uint8_t* pb, int32_t count, uintptr_t ra, uintptr_t rb,
                                               const int32_t* offs, uint32_t backA, uint32_t backB) {
     const int32_t whole = count & ~3;
-    if (whole != 0) {
+#if defined(__i386__) && defined(__SSE2__)
+    if constexpr ((V == Variant::Opaque || V == Variant::Floor) && kStep > 0) {
+      if (whole != 0) PairGroups(pa, pb, ra, rb, offs, offs + whole);
+    } else
+#endif
+        if (whole != 0) {
       const uint32_t groupA = kStep < 0 ? __builtin_bswap32(backA) : backA;
       const uint32_t groupB = kStep < 0 ? __builtin_bswap32(backB) : backB;
       uint8_t* const da = kStep > 0 ? pa : pa - 3;
@@ -1090,6 +1095,50 @@ struct TexQuad : TexSetup {
       put(qb, Texel(rb, offs[i]), static_cast<uint8_t>(backB >> (i & 1) * 8));
     }
   }
+
+#if defined(__i386__) && defined(__SSE2__)
+  // DrawPair's groups for the opaque kinds, by hand-scheduled code: GCC's code
+  // for the loop on i386 has no register left for the offsets and the
+  // destinations and reloads those instead. Here a span's group is gathered
+  // into one word with no shift but one (its upper texels first, each written
+  // into a byte of the word) and stored at once; the offsets are loaded again
+  // for the second span (a load costs no more than the copy a register would
+  // need), and the three pointers step once a group: 25 instructions for eight
+  // pixels. The offsets run from offs to end (a whole number of groups).
+  // Rightwards only: no quad of the tests has the opaque kinds' upright rows run
+  // leftwards, so those rows keep the C++ loop (which the other kinds' leftward
+  // rows test).
+  [[gnu::always_inline]] static void PairGroups(uint8_t* pa, uint8_t* pb, uintptr_t ra, uintptr_t rb,
+                                                const int32_t* offs, const int32_t* end) {
+    uint32_t c, w;
+    // clang-format off
+    // The word of a group at r, its texels in address order at offsets k0..k3.
+#define TQ_PAIR_WORD(r, d, k0, k1, k2, k3)                                        \
+      "mov " k2 "(%[o]), %[c]\n\t"                                                \
+      "movzbl (%[" r "],%[c]), %[w]\n\t"                                          \
+      "mov " k3 "(%[o]), %[c]\n\t"                                                \
+      "movb (%[" r "],%[c]), %h[w]\n\t"                                           \
+      "shl $16, %[w]\n\t"                                                         \
+      "mov " k1 "(%[o]), %[c]\n\t"                                                \
+      "movb (%[" r "],%[c]), %h[w]\n\t"                                           \
+      "mov " k0 "(%[o]), %[c]\n\t"                                                \
+      "movb (%[" r "],%[c]), %b[w]\n\t"                                           \
+      "mov %[w], (%[" d "])\n\t"
+    __asm__ volatile(
+        "1:\n\t"
+        TQ_PAIR_WORD("ra", "pa", "0", "4", "8", "12") TQ_PAIR_WORD("rb", "pb", "0", "4", "8", "12")
+        "add $16, %[o]\n\t"
+        "add $4, %[pa]\n\t"
+        "add $4, %[pb]\n\t"
+        "cmp %[end], %[o]\n\t"
+        "jne 1b"
+        : [o] "+r"(offs), [pa] "+r"(pa), [pb] "+r"(pb), [c] "=&r"(c), [w] "=&Q"(w)
+        : [ra] "r"(ra), [rb] "r"(rb), [end] "m"(end)
+        : "memory", "cc");
+#undef TQ_PAIR_WORD
+    // clang-format on
+  }
+#endif
 
   // A group's four texels t0..t3 (in pixel order) as one word in address order.
   template <int kStep>

@@ -1080,7 +1080,12 @@ struct TexQuad : TexSetup {
   [[gnu::always_inline]] static void DrawPair(uint8_t* pa, uint8_t* pb, int32_t count, uintptr_t ra, uintptr_t rb,
                                               const int32_t* offs, uint32_t backA, uint32_t backB) {
     const int32_t whole = count & ~3;
-    if (whole != 0) {
+#if defined(__i386__) && defined(__SSE2__)
+    if constexpr (kStep > 0) {
+      if (whole != 0) PairGroups(pa, pb, ra, rb, offs, offs + whole, backA, backB);
+    } else
+#endif
+        if (whole != 0) {
       const uint32_t groupA = kStep < 0 ? __builtin_bswap32(backA) : backA;
       const uint32_t groupB = kStep < 0 ? __builtin_bswap32(backB) : backB;
       uint8_t* const da = kStep > 0 ? pa : pa - 3;
@@ -1100,6 +1105,88 @@ struct TexQuad : TexSetup {
       put(qb, Texel(rb, offs[i]), static_cast<uint8_t>(backB >> (i & 1) * 8));
     }
   }
+
+#if defined(__i386__) && defined(__SSE2__)
+  // DrawPair's groups rightwards, by hand-scheduled code: GCC's code for the
+  // loop on i386 has no register left for the offsets and the destinations and
+  // reloads those instead. Here a span's group is gathered into one word with
+  // no shift but one (its upper texels first, each written into a byte of the
+  // word) and stored at once, by the variant's rule as Store applies it (texels
+  // 0 replaced by the old pixels or by the background backA or backB, as
+  // OverZeros does); the offsets are loaded again for the second span (a load
+  // costs no more than the copy a register would need), and the three pointers
+  // step once a group: 25 instructions for eight pixels of the opaque kinds.
+  // The offsets run from offs to end (a whole number of groups). Leftwards the
+  // C++ loop draws: no quad of the tests has the opaque kinds' upright rows run
+  // that way, and the others' are rare.
+  [[gnu::always_inline]] static void PairGroups(uint8_t* pa, uint8_t* pb, uintptr_t ra, uintptr_t rb,
+                                                const int32_t* offs, const int32_t* end, uint32_t backA,
+                                                uint32_t backB) {
+    uint32_t c, w;
+    // clang-format off
+    // The word of a group at r, its texels in address order at offsets k0..k3,
+    // stored to d by `store`.
+#define TQ_PAIR_WORD(r, k0, k1, k2, k3, store)                                    \
+      "mov " k2 "(%[o]), %[c]\n\t"                                                \
+      "movzbl (%[" r "],%[c]), %[w]\n\t"                                          \
+      "mov " k3 "(%[o]), %[c]\n\t"                                                \
+      "movb (%[" r "],%[c]), %h[w]\n\t"                                           \
+      "shl $16, %[w]\n\t"                                                         \
+      "mov " k1 "(%[o]), %[c]\n\t"                                                \
+      "movb (%[" r "],%[c]), %h[w]\n\t"                                           \
+      "mov " k0 "(%[o]), %[c]\n\t"                                                \
+      "movb (%[" r "],%[c]), %b[w]\n\t"                                           \
+      store
+#define TQ_PAIR_LOOP(storeA, storeB)                                              \
+      "1:\n\t"                                                                    \
+      TQ_PAIR_WORD("ra", "0", "4", "8", "12", storeA)                             \
+      TQ_PAIR_WORD("rb", "0", "4", "8", "12", storeB)                             \
+      "add $16, %[o]\n\t"                                                         \
+      "add $4, %[pa]\n\t"                                                         \
+      "add $4, %[pb]\n\t"                                                         \
+      "cmp %[end], %[o]\n\t"                                                      \
+      "jne 1b"
+#define TQ_STORE_PLAIN(d) "mov %[w], (%[" d "])\n\t"
+    // Texels 0 take the bytes of `under`, a register (loaded by `load`).
+#define TQ_STORE_OVER(d, load, under)                                             \
+      "movd %[w], %[x]\n\t"                                                       \
+      load                                                                        \
+      "pxor %[m], %[m]\n\t"                                                       \
+      "pcmpeqb %[x], %[m]\n\t"                                                    \
+      "pand " under ", %[m]\n\t"                                                  \
+      "por %[m], %[x]\n\t"                                                        \
+      "movd %[x], (%[" d "])\n\t"
+#define TQ_PAIR_OPERANDS [o] "+r"(offs), [pa] "+r"(pa), [pb] "+r"(pb), [c] "=&r"(c), [w] "=&Q"(w)
+    if constexpr (V == Variant::Opaque || V == Variant::Floor) {
+      __asm__ volatile(TQ_PAIR_LOOP(TQ_STORE_PLAIN("pa"), TQ_STORE_PLAIN("pb"))
+                       : TQ_PAIR_OPERANDS
+                       : [ra] "r"(ra), [rb] "r"(rb), [end] "m"(end)
+                       : "memory", "cc");
+    } else if constexpr (V == Variant::Keyed) {
+      // The old pixels.
+      __m128i x, m, u;
+      __asm__ volatile(TQ_PAIR_LOOP(TQ_STORE_OVER("pa", "movd (%[pa]), %[u]\n\t", "%[u]"),
+                                    TQ_STORE_OVER("pb", "movd (%[pb]), %[u]\n\t", "%[u]"))
+                       : TQ_PAIR_OPERANDS, [x] "=&x"(x), [m] "=&x"(m), [u] "=&x"(u)
+                       : [ra] "r"(ra), [rb] "r"(rb), [end] "m"(end)
+                       : "memory", "cc");
+    } else {
+      __m128i x, m;
+      const __m128i underA = _mm_cvtsi32_si128(static_cast<int>(backA));
+      const __m128i underB = _mm_cvtsi32_si128(static_cast<int>(backB));
+      __asm__ volatile(TQ_PAIR_LOOP(TQ_STORE_OVER("pa", "", "%[underA]"), TQ_STORE_OVER("pb", "", "%[underB]"))
+                       : TQ_PAIR_OPERANDS, [x] "=&x"(x), [m] "=&x"(m)
+                       : [ra] "r"(ra), [rb] "r"(rb), [end] "m"(end), [underA] "x"(underA), [underB] "x"(underB)
+                       : "memory", "cc");
+    }
+#undef TQ_PAIR_OPERANDS
+#undef TQ_STORE_OVER
+#undef TQ_STORE_PLAIN
+#undef TQ_PAIR_LOOP
+#undef TQ_PAIR_WORD
+    // clang-format on
+  }
+#endif
 
   // A group's four texels t0..t3 (in pixel order) as one word in address order.
   template <int kStep>

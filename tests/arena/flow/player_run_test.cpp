@@ -228,11 +228,12 @@ TEST_F(PlayerRun, TheOptionScreensCursorShowsOnTheSpecialRowAndNowhereElse) {
 
   // Y pressed five times on the title unlocks the row. The cursor starts on
   // LIFE (flip 150), goes down to SPECIAL (flip 235), into SPECIAL CONFIG and
-  // back by Start (flip 380), and up to EXIT (flip 430).
+  // back by Start (flip 380), and up to EXIT (flip 430). Down stops on the
+  // last row, so two more presses than rows change nothing.
   std::string script;
   for (int i = 1; i <= 5; ++i) script += tap(40 + 4 * i, "Y");
   script += optionScreen;
-  for (int i = 0; i < 12; ++i) script += tap(160 + 6 * i, "S");
+  for (int i = 0; i < 14; ++i) script += tap(160 + 5 * i, "S");
   script += tap(240, "V") + tap(300, "Z") + tap(400, "W");
   r = play(script, 440, "150,235,380,430", "unlocked");
   ASSERT_EQ(r.exitCode, 0) << r.err;

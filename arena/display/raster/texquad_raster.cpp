@@ -524,7 +524,10 @@ struct TexQuad : TexSetup {
   // Rows y .. stop - 1 as the C++ loop of shearedRows draws them in place, the
   // ends xs and the chains c stepped once a row; returns the first row that this
   // loop does not draw (stop, or a row for span()), with xs and c at that row.
-  static int32_t AsmRows(int32_t y, __m128& xs, __m128& c, AsmBlock& blk) {
+  // Inlined: called out of line, a part whose rows mostly go to span() (64 px
+  // quads) ran up to 9% slower for the backed kinds, xs and c passing through
+  // memory on every such row.
+  [[gnu::always_inline]] static int32_t AsmRows(int32_t y, __m128& xs, __m128& c, AsmBlock& blk) {
     int32_t p, n, acc, t;
     __m128i v0, v1, v2, v3, v4, v5;
     // The floor and the opaque kind store every texel, the others one word a

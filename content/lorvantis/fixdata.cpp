@@ -1,6 +1,7 @@
 #include "content/lorvantis/fixdata.h"
 
 #include "content/lorvantis/boss_data.h"
+#include "content/lorvantis/hud_blocks.h"
 
 #include <algorithm>
 #include <map>
@@ -37,6 +38,7 @@ const Glyph kFont[] = {
     {'!', {0x04, 0x04, 0x04, 0x04, 0x04, 0x00, 0x04}}, {'.', {0x00, 0x00, 0x00, 0x00, 0x00, 0x0C, 0x0C}},
     {'-', {0x00, 0x00, 0x00, 0x1F, 0x00, 0x00, 0x00}}, {':', {0x00, 0x0C, 0x0C, 0x00, 0x0C, 0x0C, 0x00}},
     {'?', {0x0E, 0x11, 0x01, 0x02, 0x04, 0x00, 0x04}}, {' ', {0, 0, 0, 0, 0, 0, 0}},
+    {'+', {0x00, 0x04, 0x04, 0x1F, 0x04, 0x04, 0x00}},
 };
 
 // Text patterns start after the cell-plane patterns that lie inside the pattern area.
@@ -172,6 +174,15 @@ std::vector<FixTextBlock> defaultFixBlocks() {
   b.push_back({2618, 9, 2, "HOLD FIRE", 1, 7});
   // The opening cut-scene's line under the title.
   b.push_back({2636, 9, 2, "PATROL", 1, 7});
+  // The rank symbol that ends the ranking sheet: its class letter and its sign, drawn
+  // with the sheet's own text palette (9 red over 1, the shadow).
+  for (int r = 0; r < kRanks; ++r) {
+    for (int k = 0; k < 2; ++k) {
+      const HudBlock& block = kHudBlocks.rank[r][k];
+      const std::string text = kHudBlocks.rankText[r][k];
+      b.push_back({block.areaCell, block.width, block.height, text.empty() ? " " : text, 9, 1});
+    }
+  }
   addBossGaugeBlocks(b);
   return b;
 }

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "content/lorvantis/hud_blocks.h"
+
 namespace content::lorvantis {
 
 namespace {
@@ -245,6 +247,29 @@ Picture splash() {
   return p;
 }
 
+// --- The combo gauge ---------------------------------------------------------------------------------
+// Seven cells in a row under the score, one block (1 x 1 cell) each, drawn with text
+// palette 6: a black frame (6) round a dim blue well (5) that fills with light blue (4,
+// its top line 2) from the bottom by eighths, one eighth for each hit in a row.
+Picture comboCell(int eighths) {
+  Picture p(1, 1);
+  constexpr int kLeft = 3, kRight = 13, kTop = 3, kBottom = 13;  // the well, inside the frame
+  p.rect(kLeft - 1, kTop - 1, kRight + 1, kBottom + 1, 6);
+  p.rect(kLeft, kTop, kRight, kBottom, 5);
+  const int filled = (kBottom - kTop) * eighths / 8;
+  if (filled > 0) {
+    p.rect(kLeft, kBottom - filled, kRight, kBottom, 4);
+    p.rect(kLeft, kBottom - filled, kRight, kBottom - filled + 1, 2);
+  }
+  return p;
+}
+
+void comboGauge(std::vector<FixArtBlock>& out) {
+  out.push_back(blockOf(kHudBlocks.comboFull.areaCell, comboCell(8)));
+  for (int i = 0; i < 7; ++i) out.push_back(blockOf(kHudBlocks.comboPartial[i].areaCell, comboCell(i + 1)));
+  out.push_back(blockOf(kHudBlocks.comboEmpty.areaCell, comboCell(0)));
+}
+
 }  // namespace
 
 std::vector<FixArtBlock> hudArtBlocks() {
@@ -257,6 +282,7 @@ std::vector<FixArtBlock> hudArtBlocks() {
   out.push_back(blockOf(1970, slashes()));
   out.push_back(blockOf(2166, burst()));
   out.push_back(blockOf(2362, splash()));
+  comboGauge(out);
   return out;
 }
 

@@ -1,7 +1,8 @@
 // The drawn (not worded) blocks of the HUD in FIXDATA.BIN: the life icon, the revolver
 // cylinder in its rest and turning poses, the bullet cells of the column gauges, the
-// bullet icons of the icon rows and the four damage marks. Each is a picture of 4-bit
-// pixel values drawn for the text palette the HUD puts it with.
+// bullet icons of the icon rows, the four damage marks and the cells of the combo
+// gauge. Each is a picture of 4-bit pixel values drawn for the text palette the HUD
+// puts it with.
 #pragma once
 
 #include <cstdint>

@@ -4,14 +4,17 @@ namespace content::lorvantis {
 
 namespace {
 
-constexpr uint16_t kComboFirst = 2572;  // nine 1 x 2 blocks
-constexpr uint16_t kRankFirst = 2600;   // 36 blocks of 2 x 2
+constexpr uint16_t kComboFirst = 2572;  // nine 1 x 1 blocks
+// 36 blocks of 2 x 2, past the attract's worded blocks (2600-2653) in a stretch of the
+// area that nothing else uses.
+constexpr uint16_t kRankFirst = 2744;
 
 constexpr HudBlocks build() {
   HudBlocks b{};
-  b.comboFull = {kComboFirst, 1, 2, 6};
-  for (int i = 0; i < 7; ++i) b.comboPartial[i] = {static_cast<uint16_t>(kComboFirst + 2 + 2 * i), 1, 2, 6};
-  b.comboEmpty = {static_cast<uint16_t>(kComboFirst + 16), 1, 2, 6};
+  // One cell high, so that the gauge's row leaves the last points' row below it free.
+  b.comboFull = {kComboFirst, 1, 1, 6};
+  for (int i = 0; i < 7; ++i) b.comboPartial[i] = {static_cast<uint16_t>(kComboFirst + 1 + i), 1, 1, 6};
+  b.comboEmpty = {static_cast<uint16_t>(kComboFirst + 8), 1, 1, 6};
   // Ranks: classes E, D, C, B, A and S, each low, plain and high, then the two
   // highest.
   const char* const letters[kRanks] = {"E", "E", "E", "D", "D", "D", "C", "C", "C",

@@ -217,7 +217,9 @@ void Res_ComboGauge(PlayerRecord* p) {
   if (p->comboDisplay != 1) return;
   const cl::HudBlocks& b = *cl::g_HudBlocks;
   const int step = p->number == 2 ? -1 : 1;
-  int32_t cell = p->number == 2 ? 167 : 132;
+  // patrolnv's score takes two rows from cell 129 (162 for player 2), over the gauge's
+  // cells: there the gauge runs on the free row under the score, above the last points.
+  int32_t cell = (p->number == 2 ? 167 : 132) + (nv() ? 2 * 64 : 0);
   int blocks = 0;
   auto put = [&](const cl::HudBlock& block) {
     const CellBlock c = blockOf(block);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "content/lorvantis/hud_blocks.h"
 #include "lorvantis/front/gun.h"
 #include "lorvantis/front/loop.h"
 #include "lorvantis/front/vreg.h"
@@ -21,6 +22,7 @@
 #include "tests/lorvantis/game/services_double.h"
 
 using namespace lorv;
+namespace cl = content::lorvantis;
 
 namespace {
 
@@ -304,6 +306,49 @@ TEST_F(Scoring, TheRankingSheetTypesItsLinesFasterWithATriggerHeld) {
   EXPECT_EQ(g_RankingSheet.total, 40 + c + 60 * c * 2 / 120 + 12345678 / 10000 + 375);
   EXPECT_EQ(g_RankingRank, Res_RankOf(g_RankingSheet.total, 3));
   EXPECT_EQ(g_Bookkeeping.highestPoint, g_RankingSheet.total);
+}
+
+// The HUD's fields of a frame in each build, each player: the combo gauge (one full
+// block, the partial block of five more hits, five empty ones) stays whole under the
+// score and the last points drawn after it, and the score is there too.
+TEST_F(Scoring, TheComboGaugeStaysWholeBesideTheScoreAndTheLastPointsInBothBuilds) {
+  const cl::HudBlocks& blocks = *cl::g_HudBlocks;
+  struct Case {
+    int32_t build;
+    int player, row, column, step;  // the gauge's first block and its direction
+    int scoreRow, scoreColumn;      // a cell of the score's last digit
+  } cases[] = {
+      {kBuildPatrol, 1, 2, 4, 1, 0, 10},
+      {kBuildPatrol, 2, 2, 39, -1, 0, 39},
+      {kBuildPatrolNv, 1, 4, 4, 1, 2, 8},
+      {kBuildPatrolNv, 2, 4, 39, -1, 2, 41},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.build) + " player " + std::to_string(c.player));
+    g_GameBuild = c.build;
+    Tcell_ClearMap();
+    PlayerRecord& p = c.player == 1 ? g_Player1 : g_Player2;
+    p.number = static_cast<uint8_t>(c.player);
+    p.state = kPlayerPlaying;
+    p.comboDisplay = 1;
+    p.hitsInARow = 13;
+    p.score = 12345678;
+    p.lastPoints = 5000;
+    p.lastPointsTimer = 60;
+    Res_ComboGauge(&p);
+    Res_ShowLastPoints(&p);
+    Res_ClearScore(&p);
+    Res_ShowScore(&p);
+    const cl::HudBlock* expected[7] = {&blocks.comboFull,  &blocks.comboPartial[4], &blocks.comboEmpty,
+                                       &blocks.comboEmpty, &blocks.comboEmpty,      &blocks.comboEmpty,
+                                       &blocks.comboEmpty};
+    for (int i = 0; i < 7; ++i) {
+      const cl::HudBlock& b = *expected[i];
+      EXPECT_TRUE(blockAt(c.row, c.column + c.step * i, b.areaCell, b.width, b.height)) << "gauge block " << i;
+    }
+    EXPECT_GE(areaAt(c.scoreRow, c.scoreColumn), 0) << "the score";
+  }
+  g_GameBuild = kBuildPatrol;
 }
 
 }  // namespace

@@ -83,10 +83,10 @@ const Screen kScreens[] = {
     {"attract", 290, 0x60137ec87ef42901ull, Look::kScene, 96, 208},     // the demo's street
     {"start-menu", 340, 0xbce3c6714020ff49ull, Look::kText, 18, 29},    // the start menu under the title
     {"select", 600, 0x1e25d9f3e5a50c97ull, Look::kText, 8, 10},         // the panels' labels
-    {"play-1500", 1500, 0xbe341f644d7cda38ull, Look::kScene, 96, 208},  // the street below the skyline
-    {"play-1501", 1501, 0x016f0e26ea7d9e57ull, Look::kScene, 96, 208},  // the next: the sight in its colours
-    {"play-2500", 2500, 0x0ef953e19360bbabull, Look::kScene, 96, 208},
-    {"play-3500", 3500, 0xf47c249b040d3293ull, Look::kScene, 96, 208},
+    {"play-1500", 1500, 0x0c84f4b0ec67caf0ull, Look::kScene, 96, 208},  // the street below the skyline
+    {"play-1501", 1501, 0xed42c333b910afedull, Look::kScene, 96, 208},  // the next: the sight in its colours
+    {"play-2500", 2500, 0x57d7840240573d14ull, Look::kScene, 96, 208},
+    {"play-3500", 3500, 0xce7e80cef67798c2ull, Look::kScene, 96, 208},
 };
 // Flips captured on both sides of each screen's flip: the one compared is the first
 // whose step `patrol` also shows (each build drops a flip now and then).

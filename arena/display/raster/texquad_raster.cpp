@@ -265,7 +265,9 @@ struct TexQuad : TexSetup {
     // v flipped against U's and V's last inside value (the start test), du and dv
     // biased as InsideConstants does.
     __m128i stepBias, lastStep;
-    int32_t offs[4];  // a group's texel addresses, stored once, loaded one by one
+    // A group's texels: their offsets from the start (the floor and the opaque
+    // kind) or their addresses, stored at once and loaded one by one.
+    int32_t offs[4];
     const int32_t* rowOffsets;
     const float* recips;
     uint8_t* target;
@@ -303,15 +305,21 @@ struct TexQuad : TexSetup {
 // clang-format off
 // The offsets of a group from the pairs a (v0) and b (v1), into v2: each
 // pixel's {U index, V index} as 16-bit halves, one multiply-add, the start.
-#define TQ_GROUP(FLOOR)                         \
+#define TQ_GROUP(FLOOR, KIND)                   \
   "movdqa %[v0], %[v2]\n\t"                     \
   "psrad $16, %[v2]\n\t"                        \
   "movdqa %[v1], %[v4]\n\t"                     \
   "psrad $16, %[v4]\n\t"                        \
   "packssdw %[v4], %[v2]\n\t"                   \
   FLOOR                                         \
+  TQ_MADD_##KIND
+// OPAQUE: the steps in v5 and the start in acc (the texel loads' base), which
+// spares each group two loads; the others: both from the block.
+#define TQ_MADD_OPAQUE "pmaddwd %[v5], %[v2]\n\t"
+#define TQ_MADD_BACKED                          \
   "pmaddwd " TQ_STEPS "(%[k]), %[v2]\n\t"       \
   "paddd " TQ_START "(%[k]), %[v2]\n\t"
+#define TQ_MADD_KEYED TQ_MADD_BACKED
 
 // A group's four texels to the surface (n + P0 .. n + P3 for lanes 0 to 3,
 // WORD the lowest), from the offsets in v2 stored once and loaded one by one
@@ -321,7 +329,7 @@ struct TexQuad : TexSetup {
 // old pixels under its texels 0, as OverZeros does.
 #define TQ_TEXEL(L, AT)                         \
   "mov " TQ_OFFS "+" L "(%[k]), %[p]\n\t"       \
-  "movzbl (%[p]), %[p]\n\t"                     \
+  "movzbl (%[acc],%[p]), %[p]\n\t"              \
   "mov %b[p], " AT "(%[n])\n\t"
 #define TQ_STORE4_OPAQUE(P1, P2, P3, A, B, C, D, WORD) \
   "movdqa %[v2], " TQ_OFFS "(%[k])\n\t"         \
@@ -357,7 +365,9 @@ struct TexQuad : TexSetup {
 
 // The backed kinds' background for the row's groups into v5 (LEFT: 8 for
 // leftwards), and the row's parity into acc for its last pixels (TAIL).
-#define TQ_ROWBACK_OPAQUE(LEFT)
+#define TQ_ROWBACK_OPAQUE(LEFT)                 \
+  "mov " TQ_START "(%[k]), %[acc]\n\t"          \
+  "movdqa " TQ_STEPS "(%[k]), %[v5]\n\t"
 #define TQ_ROWBACK_KEYED(LEFT)
 #define TQ_ROWBACK_BACKED(LEFT)                 \
   TQ_TAIL_BACKED                                \
@@ -372,7 +382,7 @@ struct TexQuad : TexSetup {
 // old pixel kept under a texel 0 (KEYED), or the background there (BACKED,
 // ODD: 8 for a group's pixel 1).
 #define TQ_PUT_OPAQUE(AT, ODD)                  \
-  "movzbl (%[p]), %[p]\n\t"                     \
+  "movzbl (%[acc],%[p]), %[p]\n\t"              \
   "mov %b[p], " AT "(%[n])\n\t"
 #define TQ_PUT_KEYED(AT, ODD)                   \
   "movzbl (%[p]), %[p]\n\t"                     \
@@ -392,13 +402,14 @@ struct TexQuad : TexSetup {
 // then steps by STEP; the last count % 4 pixels come from v2's lanes.
 #define TQ_SPAN(DIR, P1, P2, P3, STEP, LEFT, A, B, C, D, WORD, FLOOR, KIND) \
   TQ_ROWBACK_##KIND(LEFT)                       \
+  TQ_GROUP(FLOOR, KIND)                         \
   "sub $3, %[t]\n\t"                            \
   "js .Ltail" DIR "%=\n"                        \
   ".Lgroup" DIR "%=:\n\t"                       \
   TQ_STORE4_##KIND(P1, P2, P3, A, B, C, D, WORD) \
   "paddd %[v3], %[v0]\n\t"                      \
   "paddd %[v3], %[v1]\n\t"                      \
-  TQ_GROUP(FLOOR)                               \
+  TQ_GROUP(FLOOR, KIND)                         \
   "add $" STEP ", %[n]\n\t"                     \
   "sub $4, %[t]\n\t"                            \
   "jns .Lgroup" DIR "%=\n"                      \
@@ -487,7 +498,6 @@ struct TexQuad : TexSetup {
       "movdqa %[v0], %[v1]\n\t"                                                 \
       "paddd %[v3], %[v1]\n\t"                                                  \
       "paddd %[v3], %[v3]\n\t"                                                  \
-      TQ_GROUP(FLOOR)                                                           \
       "test %[acc], %[acc]\n\t"                                                 \
       "js .Lleft%=\n\t"                                                         \
       /* Rightwards (xb >= xd): pixel i at n + i. */                            \
@@ -1071,8 +1081,8 @@ struct TexQuad : TexSetup {
                                               const int32_t* offs, uint32_t backA, uint32_t backB) {
     const int32_t whole = count & ~3;
 #if defined(__i386__) && defined(__SSE2__)
-    if constexpr ((V == Variant::Opaque || V == Variant::Floor) && kStep > 0) {
-      if (whole != 0) PairGroups(pa, pb, ra, rb, offs, offs + whole);
+    if constexpr (kStep > 0) {
+      if (whole != 0) PairGroups(pa, pb, ra, rb, offs, offs + whole, backA, backB);
     } else
 #endif
         if (whole != 0) {
@@ -1097,23 +1107,26 @@ struct TexQuad : TexSetup {
   }
 
 #if defined(__i386__) && defined(__SSE2__)
-  // DrawPair's groups for the opaque kinds, by hand-scheduled code: GCC's code
-  // for the loop on i386 has no register left for the offsets and the
-  // destinations and reloads those instead. Here a span's group is gathered
-  // into one word with no shift but one (its upper texels first, each written
-  // into a byte of the word) and stored at once; the offsets are loaded again
-  // for the second span (a load costs no more than the copy a register would
-  // need), and the three pointers step once a group: 25 instructions for eight
-  // pixels. The offsets run from offs to end (a whole number of groups).
-  // Rightwards only: no quad of the tests has the opaque kinds' upright rows run
-  // leftwards, so those rows keep the C++ loop (which the other kinds' leftward
-  // rows test).
+  // DrawPair's groups rightwards, by hand-scheduled code: GCC's code for the
+  // loop on i386 has no register left for the offsets and the destinations and
+  // reloads those instead. Here a span's group is gathered into one word with
+  // no shift but one (its upper texels first, each written into a byte of the
+  // word) and stored at once, by the variant's rule as Store applies it (texels
+  // 0 replaced by the old pixels or by the background backA or backB, as
+  // OverZeros does); the offsets are loaded again for the second span (a load
+  // costs no more than the copy a register would need), and the three pointers
+  // step once a group: 25 instructions for eight pixels of the opaque kinds.
+  // The offsets run from offs to end (a whole number of groups). Leftwards the
+  // C++ loop draws: no quad of the tests has the opaque kinds' upright rows run
+  // that way, and the others' are rare.
   [[gnu::always_inline]] static void PairGroups(uint8_t* pa, uint8_t* pb, uintptr_t ra, uintptr_t rb,
-                                                const int32_t* offs, const int32_t* end) {
+                                                const int32_t* offs, const int32_t* end, uint32_t backA,
+                                                uint32_t backB) {
     uint32_t c, w;
     // clang-format off
-    // The word of a group at r, its texels in address order at offsets k0..k3.
-#define TQ_PAIR_WORD(r, d, k0, k1, k2, k3)                                        \
+    // The word of a group at r, its texels in address order at offsets k0..k3,
+    // stored to d by `store`.
+#define TQ_PAIR_WORD(r, k0, k1, k2, k3, store)                                    \
       "mov " k2 "(%[o]), %[c]\n\t"                                                \
       "movzbl (%[" r "],%[c]), %[w]\n\t"                                          \
       "mov " k3 "(%[o]), %[c]\n\t"                                                \
@@ -1123,18 +1136,53 @@ struct TexQuad : TexSetup {
       "movb (%[" r "],%[c]), %h[w]\n\t"                                           \
       "mov " k0 "(%[o]), %[c]\n\t"                                                \
       "movb (%[" r "],%[c]), %b[w]\n\t"                                           \
-      "mov %[w], (%[" d "])\n\t"
-    __asm__ volatile(
-        "1:\n\t"
-        TQ_PAIR_WORD("ra", "pa", "0", "4", "8", "12") TQ_PAIR_WORD("rb", "pb", "0", "4", "8", "12")
-        "add $16, %[o]\n\t"
-        "add $4, %[pa]\n\t"
-        "add $4, %[pb]\n\t"
-        "cmp %[end], %[o]\n\t"
-        "jne 1b"
-        : [o] "+r"(offs), [pa] "+r"(pa), [pb] "+r"(pb), [c] "=&r"(c), [w] "=&Q"(w)
-        : [ra] "r"(ra), [rb] "r"(rb), [end] "m"(end)
-        : "memory", "cc");
+      store
+#define TQ_PAIR_LOOP(storeA, storeB)                                              \
+      "1:\n\t"                                                                    \
+      TQ_PAIR_WORD("ra", "0", "4", "8", "12", storeA)                             \
+      TQ_PAIR_WORD("rb", "0", "4", "8", "12", storeB)                             \
+      "add $16, %[o]\n\t"                                                         \
+      "add $4, %[pa]\n\t"                                                         \
+      "add $4, %[pb]\n\t"                                                         \
+      "cmp %[end], %[o]\n\t"                                                      \
+      "jne 1b"
+#define TQ_STORE_PLAIN(d) "mov %[w], (%[" d "])\n\t"
+    // Texels 0 take the bytes of `under`, a register (loaded by `load`).
+#define TQ_STORE_OVER(d, load, under)                                             \
+      "movd %[w], %[x]\n\t"                                                       \
+      load                                                                        \
+      "pxor %[m], %[m]\n\t"                                                       \
+      "pcmpeqb %[x], %[m]\n\t"                                                    \
+      "pand " under ", %[m]\n\t"                                                  \
+      "por %[m], %[x]\n\t"                                                        \
+      "movd %[x], (%[" d "])\n\t"
+#define TQ_PAIR_OPERANDS [o] "+r"(offs), [pa] "+r"(pa), [pb] "+r"(pb), [c] "=&r"(c), [w] "=&Q"(w)
+    if constexpr (V == Variant::Opaque || V == Variant::Floor) {
+      __asm__ volatile(TQ_PAIR_LOOP(TQ_STORE_PLAIN("pa"), TQ_STORE_PLAIN("pb"))
+                       : TQ_PAIR_OPERANDS
+                       : [ra] "r"(ra), [rb] "r"(rb), [end] "m"(end)
+                       : "memory", "cc");
+    } else if constexpr (V == Variant::Keyed) {
+      // The old pixels.
+      __m128i x, m, u;
+      __asm__ volatile(TQ_PAIR_LOOP(TQ_STORE_OVER("pa", "movd (%[pa]), %[u]\n\t", "%[u]"),
+                                    TQ_STORE_OVER("pb", "movd (%[pb]), %[u]\n\t", "%[u]"))
+                       : TQ_PAIR_OPERANDS, [x] "=&x"(x), [m] "=&x"(m), [u] "=&x"(u)
+                       : [ra] "r"(ra), [rb] "r"(rb), [end] "m"(end)
+                       : "memory", "cc");
+    } else {
+      __m128i x, m;
+      const __m128i underA = _mm_cvtsi32_si128(static_cast<int>(backA));
+      const __m128i underB = _mm_cvtsi32_si128(static_cast<int>(backB));
+      __asm__ volatile(TQ_PAIR_LOOP(TQ_STORE_OVER("pa", "", "%[underA]"), TQ_STORE_OVER("pb", "", "%[underB]"))
+                       : TQ_PAIR_OPERANDS, [x] "=&x"(x), [m] "=&x"(m)
+                       : [ra] "r"(ra), [rb] "r"(rb), [end] "m"(end), [underA] "x"(underA), [underB] "x"(underB)
+                       : "memory", "cc");
+    }
+#undef TQ_PAIR_OPERANDS
+#undef TQ_STORE_OVER
+#undef TQ_STORE_PLAIN
+#undef TQ_PAIR_LOOP
 #undef TQ_PAIR_WORD
     // clang-format on
   }

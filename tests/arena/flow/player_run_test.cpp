@@ -257,7 +257,8 @@ TEST_F(PlayerRun, TheCertificationScreenHasNoStrayPixelsAtItsRightEdge) {
   for (const char* key : {"W", "V", "G", "H", "TAB"}) script += std::string("f50 keydown ") + key + "\n";
   script += "f56 keydown Z\n";
   for (const char* key : {"Z", "W", "V", "G", "H", "TAB"}) script += std::string("f60 keyup ") + key + "\n";
-  for (int i = 1; i <= 5; ++i) script += "f" + std::to_string(100 + 8 * i) + " keydown S\nf" + std::to_string(103 + 8 * i) + " keyup S\n";
+  for (int i = 1; i <= 5; ++i)
+    script += "f" + std::to_string(100 + 8 * i) + " keydown S\nf" + std::to_string(103 + 8 * i) + " keyup S\n";
   script += "f160 keydown V\nf163 keyup V\nf220 keydown V\nf223 keyup V\n";
   constexpr int kFrames = 3200, kFirst = 2000, kEvery = 50;
   std::string captures;

@@ -1,5 +1,6 @@
 #include "content/arena/dataset.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 
@@ -20,6 +21,10 @@ namespace {
 const char* const kFileCodes[kCharacterCount] = {"RNK", "NIN", "HOL", "TAV", "DNR", "LNN", "OSK", "VUN", "ZEK"};
 
 // A byte pattern that differs per file and position.
+// NINT_SCL.BIN: where the menu cell map of plane memory lies in it (32 rows of
+// 64 cells of 4 bytes).
+constexpr uint32_t kNintMenuMap = 0x10000, kNintMenuMapBytes = 32 * 64 * 4;
+
 Bytes pattern(uint32_t bytes, uint32_t seed) {
   Bytes b(bytes);
   uint32_t x = seed * 2654435761u + 1;
@@ -150,7 +155,17 @@ std::vector<DataFile> makeDataSet() {
   add("SCL_PVX.BIN", makeCommonScreenFile());
   scroll("TITLESCL.BIN", 0x40000, 3);
   add("SELE_SCL.BIN", makeSelectScrollFile());
-  scroll("NINT_SCL.BIN", 0x58000, 5);
+  // The certification screen's scroll lies over plane memory from 0, the menu
+  // cell map at 0x10000 among it. The screen blanks the map's first 44
+  // columns; the text layer draws 50, so the rest of the map's rows hold blank
+  // cells (0x40 bytes: every cell has the skip bit 0x4000, in either byte
+  // order), not pattern bytes that would draw as stray pixels at the right edge.
+  {
+    Bytes image = pattern(0x58000, 5);
+    std::fill(image.begin() + kNintMenuMap, image.begin() + kNintMenuMap + kNintMenuMapBytes, 0x40);
+    tag(image, "NINT_SCL.BIN");
+    add("NINT_SCL.BIN", fileFromImage(image));
+  }
   for (int s = 1; s <= 9; ++s) add("ST" + std::to_string(s) + "_SCL.BIN", makeStageScrollFile(s));
   for (int s = 1; s <= 8; ++s) add("ST" + std::to_string(s) + "_STG.BIN", makeStageTexture(s));
   add("SELECT.BIN", makeSelectSprites());

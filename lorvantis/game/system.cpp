@@ -106,6 +106,10 @@ void dispatch() {
 
 void Sys_Dispatch() {
   dispatch();
+  // The window's pause request is taken by a playing player's pause test. With no
+  // player playing (the attract, the menus, the continue, game over) nobody takes it,
+  // and a request left waiting would pause the next game on its first frame of play.
+  if (!Plr_IsPlaying(&g_Player1) && !Plr_IsPlaying(&g_Player2)) g_PauseRequest = 0;
   // The state this step reached, for runs that compare two programs step by step.
   Gm_LogStateHash();
 }

@@ -249,6 +249,43 @@ TEST_F(PlayerRun, TheOptionScreensCursorShowsOnTheSpecialRowAndNowhereElse) {
   }
 }
 
+TEST_F(PlayerRun, TheCertificationScreenHasNoStrayPixelsAtItsRightEdge) {
+  // The ranking mode: on the title, Start with Up, A, B, C, L and R held
+  // unlocks it; the mode select's sixth entry; A takes the first fighter. The
+  // player does nothing and loses, and the certification result follows.
+  std::string script;
+  for (const char* key : {"W", "V", "G", "H", "TAB"}) script += std::string("f50 keydown ") + key + "\n";
+  script += "f56 keydown Z\n";
+  for (const char* key : {"Z", "W", "V", "G", "H", "TAB"}) script += std::string("f60 keyup ") + key + "\n";
+  for (int i = 1; i <= 5; ++i)
+    script += "f" + std::to_string(100 + 8 * i) + " keydown S\nf" + std::to_string(103 + 8 * i) + " keyup S\n";
+  script += "f160 keydown V\nf163 keyup V\nf220 keydown V\nf223 keyup V\n";
+  constexpr int kFrames = 3200, kFirst = 2000, kEvery = 50;
+  std::string captures;
+  for (int n = kFirst; n <= kFrames; n += kEvery) captures += (captures.empty() ? "" : ",") + std::to_string(n);
+  RunResult r = play(script, kFrames, captures);
+  ASSERT_FALSE(r.timedOut);
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const std::vector<int> result = flipsOf("fileopen name=\"danidata.bin\"");
+  ASSERT_FALSE(result.empty()) << "no certification result";
+  const int flip = (result[0] + 2 * kEvery) / kEvery * kEvery;
+  ASSERT_GE(flip, kFirst);
+  ASSERT_LE(flip, kFrames);
+  // The screen's picture ends in a frame whose colours at the right edge are
+  // the colours just left of it (the background and the border): nothing else
+  // may stand in the last 14 columns.
+  const Picture p = shot(flip);
+  std::map<uint32_t, int> inner;
+  for (int y = 0; y < 480; ++y) {
+    for (int x = 560; x < 626; ++x) ++inner[p.at(x, y)];
+  }
+  int stray = 0;
+  for (int y = 0; y < 480; ++y) {
+    for (int x = 626; x < 640; ++x) stray += inner.count(p.at(x, y)) == 0;
+  }
+  EXPECT_EQ(stray, 0) << "flip " << flip << ": pixels of other colours at the right edge";
+}
+
 TEST_F(PlayerRun, TheSelectScreenHasNoStrayPixelsAboveTheSlotRow) {
   // Title: Start; mode select: A: the character select from about flip 100.
   RunResult r = play(tap(60, "Z") + tap(70, "V"), 130, "110");

@@ -132,7 +132,7 @@ struct TexQuad : TexSetup {
 
   bool row(int32_t y, float xbF, float xdF) {
     if (raster::RowVisible(y, clipHeight)) {
-      span(y, xbF, xdF, chain);
+      oneRow(y, xbF, xdF, chain);
     } else if (y >= 0) {
       return false;  // below the screen
     }
@@ -143,8 +143,8 @@ struct TexQuad : TexSetup {
   // Rows y .. end - 1 of a part. In an upright part (both edges vertical, and U
   // the same on every row of both chains) the rows on the screen go by
   // uprightRows, in any other by shearedRows; a part's last row alone (such as
-  // an upright quad's bottom row, a part of its own) goes by row(), which costs
-  // less than either's set-up.
+  // an upright quad's bottom row, a part of its own) goes by row() (see oneRow),
+  // which costs less than either's set-up.
   bool rows(int32_t y, int32_t end, raster::Chain& B, raster::Chain& D) {
     const bool upright = fastSpans && B.slope == 0.0f && D.slope == 0.0f &&
                          (_mm_movemask_ps(_mm_cmpeq_ps(chainStep, _mm_setzero_ps())) & 5) == 5;
@@ -790,6 +790,47 @@ struct TexQuad : TexSetup {
       c = _mm_add_ps(c, s);
     }
     chain = c;
+  }
+
+  // Row y (on the screen) of chains c alone, as row() draws it. A span along a
+  // texel row whose columns the column table already holds (an upright quad's
+  // bottom row, after the rows above it) is drawn from the table here, as span()
+  // would draw it but with fewer checks: both ends on the screen, U and V inside
+  // the texture, V's step 0, the table's U, U step and pixel count. Any other row
+  // goes to span().
+  [[gnu::noinline]] void oneRow(int32_t y, float xbF, float xdF, __m128 c) {
+    const int32_t xb = RoundF(xbF), xd = RoundF(xdF);
+    const uint32_t n1 = xb >= xd ? static_cast<uint32_t>(xb) - static_cast<uint32_t>(xd)
+                                 : static_cast<uint32_t>(xd) - static_cast<uint32_t>(xb);
+    if (fastSpans && static_cast<uint32_t>(xb) < static_cast<uint32_t>(width) &&
+        static_cast<uint32_t>(xd) < static_cast<uint32_t>(width) && n1 < static_cast<uint32_t>(kColumns)) {
+      const __m128i uvd = _mm_cvtps_epi32(
+          _mm_movelh_ps(c, _mm_mul_ps(_mm_sub_ps(_mm_movehl_ps(c, c), c), _mm_set1_ps(recips[n1 + 1]))));
+      const int32_t count = static_cast<int32_t>(n1) + 1;
+      const int same = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(uvd, g_columnTables<V>.key)));
+      const uint32_t u0 = Lane<0>(uvd), v = Lane<1>(uvd);
+      // The table was filled for this U, U step and count only after their span
+      // passed Inside, so the U of every pixel between two ends inside lies
+      // inside too (the key's V step is 0: lane 3).
+      const uint32_t uEnd = u0 + n1 * Lane<2>(uvd);
+      if ((same & 8) != 0 && ColumnsFit(same, count) && u0 < static_cast<uint32_t>(uLimit16) &&
+          uEnd < static_cast<uint32_t>(uLimit16) && (V == Variant::Floor || v < static_cast<uint32_t>(vLimit16))) {
+        int32_t row = static_cast<int32_t>(v) >> 16;
+        if constexpr (V == Variant::Floor) row &= kFloorTileSize - 1;
+        const uintptr_t texels = reinterpret_cast<uintptr_t>(origin + startOffset + row * vStep);
+        uint8_t* const p = surface + rowOffsets[y] + xd;
+        // The table's address held in a register, as in UprightDraw.
+        const int32_t* cols = g_columnTables<V>.offsets;
+        asm("" : "+r"(cols));
+        if (xb >= xd) {
+          Draw<1>(p, count, texels, cols, backWords[(y & 1) << 1]);
+        } else {
+          Draw<-1>(p, count, texels, cols, backWords[(y & 1) << 1]);
+        }
+        return;
+      }
+    }
+    span(y, xbF, xdF, c);
   }
 
   [[gnu::noinline]] void span(int32_t y, float xbF, float xdF, __m128 c) {

@@ -320,6 +320,10 @@ TEST_F(TexQuadSpansTest, WholeSpansGiveThePixelsOfThePlainPath) {
       // directions: every group count and tail of the in-place rows, with now and
       // then a row that fails the quick check between two drawn in place.
       {"rotated, spans up to 32 pixels", Shape::Rotated, 97, 61, 40, 40, 30, false, 200},
+      // Upright quads of the common size across the surface's edges: a part's row
+      // alone (the bottom row) drawn from the column table the rows above it left,
+      // or with an end off the surface, or as the only row on it.
+      {"upright, 16 x 16, clipped", Shape::Upright, 97, 61, 16, 16, 22, true, 200},
   };
   std::vector<uint8_t> texels(kFloorCopyOffset + 300 * 250);
   Lcg rng{0xC0FFEE11u};

@@ -15,6 +15,24 @@
 #include "arena/display/raster/raster.h"
 #include "arena/display/raster/raster_common.h"
 
+// The hand-scheduled loops below (i386 with SSE2) take every general register
+// but the stack pointer. Builds that keep a frame pointer (the sanitizer and
+// fuzzing builds) or do not optimise cannot give them that many, and draw by the
+// C++ loops, which give the same pixels.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TQ_FRAME_POINTER_KEPT 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || !defined(__OPTIMIZE__)
+#define TQ_FRAME_POINTER_KEPT 1
+#endif
+#if defined(__i386__) && defined(__SSE2__) && !defined(TQ_FRAME_POINTER_KEPT)
+#define TQ_HAND_SCHEDULED 1
+#else
+#define TQ_HAND_SCHEDULED 0
+#endif
+
 namespace arena {
 
 bool raster::g_texQuadWholeSpans = true;
@@ -244,7 +262,7 @@ struct TexQuad : TexSetup {
     return stop;
   }
 
-#if defined(__i386__) && defined(__SSE2__)
+#if TQ_HAND_SCHEDULED
   // On i386 (kAsmRows) the sheared rows are drawn by hand-scheduled code
   // (AsmRows): with 8 XMM and 6 or 7 general registers, GCC's code for
   // the row loop spends a third of a row on copies, reloads of spilled constants
@@ -524,7 +542,10 @@ struct TexQuad : TexSetup {
   // Rows y .. stop - 1 as the C++ loop of shearedRows draws them in place, the
   // ends xs and the chains c stepped once a row; returns the first row that this
   // loop does not draw (stop, or a row for span()), with xs and c at that row.
-  static int32_t AsmRows(int32_t y, __m128& xs, __m128& c, AsmBlock& blk) {
+  // Inlined: called out of line, a part whose rows mostly go to span() (64 px
+  // quads) ran up to 9% slower for the backed kinds, xs and c passing through
+  // memory on every such row.
+  [[gnu::always_inline]] static int32_t AsmRows(int32_t y, __m128& xs, __m128& c, AsmBlock& blk) {
     int32_t p, n, acc, t;
     __m128i v0, v1, v2, v3, v4, v5;
     // The floor and the opaque kind store every texel, the others one word a
@@ -1080,7 +1101,7 @@ struct TexQuad : TexSetup {
   [[gnu::always_inline]] static void DrawPair(uint8_t* pa, uint8_t* pb, int32_t count, uintptr_t ra, uintptr_t rb,
                                               const int32_t* offs, uint32_t backA, uint32_t backB) {
     const int32_t whole = count & ~3;
-#if defined(__i386__) && defined(__SSE2__)
+#if TQ_HAND_SCHEDULED
     if constexpr (kStep > 0) {
       if (whole != 0) PairGroups(pa, pb, ra, rb, offs, offs + whole, backA, backB);
     } else
@@ -1106,7 +1127,7 @@ struct TexQuad : TexSetup {
     }
   }
 
-#if defined(__i386__) && defined(__SSE2__)
+#if TQ_HAND_SCHEDULED
   // DrawPair's groups rightwards, by hand-scheduled code: GCC's code for the
   // loop on i386 has no register left for the offsets and the destinations and
   // reloads those instead. Here a span's group is gathered into one word with

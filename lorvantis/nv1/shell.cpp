@@ -178,6 +178,13 @@ void takeSavedSettings() {
   Dev_ApplySettings();
 }
 
+// The Option popup's three groups of check marks, from the values in use.
+void refreshCheckMarks() {
+  Shell_UpdateMovieSizeMenu();
+  Shell_UpdateSpriteDetailMenu();
+  Shell_UpdateBackgroundDetailMenu();
+}
+
 void keepSavedSettings() {
   std::memcpy(g_NvSaveExtras.padSetup, &g_PadSetup, sizeof g_PadSetup);
   g_NvSaveExtras.spriteDetail = static_cast<uint32_t>(g_SpriteDetail);
@@ -249,9 +256,7 @@ void initializeData() {
   if (MessageBoxA(g_MainWindow, text, kNvWindowTitle, MB_OKCANCEL | MB_DEFBUTTON2) != IDOK) return;
   Sav_InitializeData();
   takeSavedSettings();
-  Shell_UpdateMovieSizeMenu();
-  Shell_UpdateSpriteDetailMenu();
-  Shell_UpdateBackgroundDetailMenu();
+  refreshCheckMarks();
 }
 
 void deviceSettings() {
@@ -349,9 +354,7 @@ void Shell_AttachMenu(int32_t show) {
   } else {
     SetMenu(g_MainWindow, nullptr);
   }
-  Shell_UpdateMovieSizeMenu();
-  Shell_UpdateSpriteDetailMenu();
-  Shell_UpdateBackgroundDetailMenu();
+  refreshCheckMarks();
 }
 
 void Shell_UpdateMovieSizeMenu() {
@@ -626,6 +629,9 @@ int Shell_WinMain(HINSTANCE instance, HINSTANCE previous, char*, int show) {
   keepSavedSettings();
   Loop_Startup();
   takeSavedSettings();
+  // The window took its menu from the class, unchecked: mark the settings the file
+  // holds, or the menu shows neither detail level until one is chosen again.
+  refreshCheckMarks();
   // The screen start-up adds the keyboard and both mice to the devices present.
   g_DeviceAvailability |= padsetup::kHaveKeyboard | padsetup::kHaveMouse1 | padsetup::kHaveMouse2;
   Dpage_Clear();

@@ -6,6 +6,7 @@
 // the debug text and the sight. The stand-ins of the game's other routines log their
 // first call ("double reached=<name>").
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -45,6 +46,14 @@ void Sys_Dispatch() {
     plat::win::GetWindowRect(g_MainWindow, &r);
     plat::logf("double", "window=%d,%d,%d,%d full=%d menu=%d", int(r.left), int(r.top), int(r.right),
                int(r.bottom), int(g_FullScreen), plat::win::GetMenu(g_MainWindow) ? 1 : 0);
+    // The Option popup's check marks as the player finds them.
+    std::string marks;
+    for (unsigned id :
+         {kCmdSpriteHigh, kCmdSpriteLow, kCmdBackgroundHigh, kCmdBackgroundLow, kCmdMovieNormal, kCmdMovieDouble}) {
+      const unsigned state = plat::win::GetMenuState(plat::win::GetMenu(g_MainWindow), id, plat::win::MF_BYCOMMAND);
+      if (state != unsigned(-1) && (state & plat::win::MF_CHECKED)) marks += " " + std::to_string(id);
+    }
+    plat::logf("double", "checked:%s", marks.c_str());
   }
   ++g_steps;
   // The game's pause test: each request toggles the pause.
@@ -63,6 +72,15 @@ void Sav_LoadAtBoot() {
   std::memcpy(g_NvSaveExtras.padSetup, &kDefaultPadSetup, sizeof kDefaultPadSetup);
   g_NvSaveExtras.spriteDetail = g_NvSaveExtras.backgroundDetail = 0;
   g_NvSaveExtras.movieSize = 8;
+  // A file that keeps other display settings: "sprite,background,movie".
+  if (const char* kept = std::getenv("LORV_DOUBLE_DISPLAY")) {
+    unsigned sprite = 0, background = 0, movie = 8;
+    if (std::sscanf(kept, "%u,%u,%u", &sprite, &background, &movie) == 3) {
+      g_NvSaveExtras.spriteDetail = sprite;
+      g_NvSaveExtras.backgroundDetail = background;
+      g_NvSaveExtras.movieSize = movie;
+    }
+  }
   plat::logf("double", "save loaded");
 }
 void Sav_Write() { plat::logf("double", "save written steps=%u", g_steps); }

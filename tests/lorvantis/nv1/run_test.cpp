@@ -612,6 +612,26 @@ TEST_F(PatrolNvRun, TheMenuCommandsAreReachedByScriptedInput) {
   EXPECT_FALSE(lines("flip").empty());
 }
 
+// The window takes its menu from the class, with nothing checked: from the first frame
+// on, the Option popup marks the display settings the save file keeps.
+TEST_F(PatrolNvRun, TheOptionMenuMarksTheKeptDisplaySettingsFromTheStart) {
+  struct Case {
+    const char* kept;  // sprite detail, background detail, movie size
+    const char* marks;
+  } cases[] = {{"0,0,8", "checked: 40026 40028 40014"},
+               {"1,1,7", "checked: 40027 40029 40013"},
+               {"0,1,8", "checked: 40026 40029 40014"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kept);
+    options_.env["LORV_DOUBLE_DISPLAY"] = c.kept;
+    options_.env["PLAT_FRAMES"] = "3";
+    std::remove(log_.c_str());
+    RunResult r = launch("patrolnv_double");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(logged("double", c.marks));
+  }
+}
+
 TEST_F(PatrolNvRun, TheDebugMenuShowsTheFrameStatisticsInTheCapturedFrame) {
   writeFile(game_.file("LORV.INI"), "[Install]\r\nMode=FULL\r\n[Debug]\r\nUser=Mordant\r\n");
   writeFile(game_.file("script.txt"), "f5 menu 40018\nf60 close\n");

@@ -146,10 +146,12 @@ struct TexQuad : TexSetup {
   // an upright quad's bottom row, a part of its own) goes by row() (see oneRow),
   // which costs less than either's set-up.
   bool rows(int32_t y, int32_t end, raster::Chain& B, raster::Chain& D) {
-    const bool upright = fastSpans && B.slope == 0.0f && D.slope == 0.0f &&
-                         (_mm_movemask_ps(_mm_cmpeq_ps(chainStep, _mm_setzero_ps())) & 5) == 5;
     for (; y < end; ++y) {
       if (fastSpans && end - y > 1 && raster::RowVisible(y, clipHeight)) {
+        // Tested only here: a part of one row (as an upright quad's last) needs
+        // no test.
+        const bool upright =
+            B.slope == 0.0f && D.slope == 0.0f && (_mm_movemask_ps(_mm_cmpeq_ps(chainStep, _mm_setzero_ps())) & 5) == 5;
         const int32_t stop = std::min(end, clipHeight);
         y = upright ? uprightRows(y, stop, B.x, D.x) : shearedRows(y, stop, B, D);
         if (y == end) return true;

@@ -101,9 +101,10 @@ std::vector<uint32_t> convert(const Picture& p, int outPitchWords) {
   return out;
 }
 
-// Widths around every step size (8 and 64 pixels) and beyond all 256 indices;
-// each converted three times in a row with the palette changed in place between
-// (a conversion may keep what it worked out from the colours it saw last).
+// Widths around every step size (8, 16 and 64 pixels, and a group of 16 with 8
+// more) and beyond all 256 indices; each converted three times in a row with the
+// palette changed in place between (a conversion may keep what it worked out
+// from the colours it saw last).
 TEST_F(ConversionTest, EveryConversionGivesEachPixelItsPaletteEntry) {
   std::vector<uint8_t> palette(256 * 4);
   for (int i = 0; i < 256; ++i) {
@@ -115,7 +116,8 @@ TEST_F(ConversionTest, EveryConversionGivesEachPixelItsPaletteEntry) {
   for (PictureConversion conversion : availableConversions()) {
     SCOPED_TRACE(nameOf(conversion));
     ASSERT_TRUE(plat::backend::usePictureConversion(conversion));
-    for (int width : {1, 2, 7, 8, 9, 15, 17, 63, 64, 65, 127, 128, 129, 255, 256, 257, 319, 320, 641}) {
+    for (int width :
+         {1, 2, 7, 8, 9, 15, 16, 17, 23, 24, 25, 31, 32, 33, 63, 64, 65, 127, 128, 129, 255, 256, 257, 319, 320, 641}) {
       SCOPED_TRACE(width);
       const EightBitCase c(width, 5, uint32_t(width));
       const int outPitchWords = width + 5;

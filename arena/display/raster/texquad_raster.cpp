@@ -118,6 +118,8 @@ struct TexQuad : TexSetup {
   // the background of a span's pixels k even and odd (counted from chain D's
   // end). Dithered: the index plus the row's pattern.
   uint32_t backWords[4];
+  // Whether the sheared rows' block holds this quad's values (see makeAsmBlock).
+  bool asmBlockMade;
 
   // The chains of a part run from {D.u, D.v, B.u, B.v} on its first row to the
   // same on the row of the corner where it ends (values in texels). Their
@@ -575,13 +577,15 @@ struct TexQuad : TexSetup {
     return y;
   }
 
-  // shearedRows by AsmRows: the rows it leaves go to span(), one at a time.
-  [[gnu::noinline]] int32_t asmShearedRows(int32_t y, int32_t stop, raster::Chain& B, raster::Chain& D) {
+  // The block of AsmRows: the quad's values, made by its first sheared part,
+  // and the part's own (the steps and the last row).
+  AsmBlock asmBlock;
+
+  // The quad's values of asmBlock: the same in every part.
+  [[gnu::noinline]] void makeAsmBlock() {
     const InsideConstants in(*this);
     const RowConstants k(*this, _mm_set1_epi32(static_cast<int>(reinterpret_cast<uintptr_t>(origin + startOffset))), 0);
-    AsmBlock blk;
-    blk.xStep = _mm_setr_ps(B.slope, D.slope, 0.0f, 0.0f);
-    blk.cStep = chainStep;
+    AsmBlock& blk = asmBlock;
     blk.steps = k.steps;
     blk.start = k.start;
     blk.rowMask = k.rowMask;
@@ -595,7 +599,6 @@ struct TexQuad : TexSetup {
     blk.recips = recips;
     blk.target = surface;
     blk.width = static_cast<uint32_t>(width);
-    blk.stop = stop;
     if constexpr (V == Variant::Backed || V == Variant::BackedDithered) {
       for (int parity = 0; parity < 2; ++parity) {
         const uint32_t back = backWords[2 * parity];
@@ -605,6 +608,16 @@ struct TexQuad : TexSetup {
         blk.pixelBacks[2 + parity] = back >> 8;
       }
     }
+    asmBlockMade = true;
+  }
+
+  // shearedRows by AsmRows: the rows it leaves go to span(), one at a time.
+  [[gnu::noinline]] int32_t asmShearedRows(int32_t y, int32_t stop, raster::Chain& B, raster::Chain& D) {
+    if (!asmBlockMade) makeAsmBlock();
+    AsmBlock& blk = asmBlock;
+    blk.xStep = _mm_setr_ps(B.slope, D.slope, 0.0f, 0.0f);
+    blk.cStep = chainStep;
+    blk.stop = stop;
     __m128 xs = _mm_setr_ps(B.x, D.x, 0.0f, 0.0f);
     __m128 c = chain;
     for (;;) {
@@ -1550,6 +1563,7 @@ void DrawTexQuad(uint8_t* surface, const ScreenCorner* corners, const RasterPara
 
   alignas(16) int32_t offsets[TexQuad<V>::kColumns];
   q.offsets = offsets;
+  q.asmBlockMade = false;
   raster::WalkQuad(a, b, c, d, q);
 }
 

@@ -295,6 +295,7 @@ void Dd_ReloadBackgroundForDepth() {
     loadBackgroundFile(Fio_TexelFileName(g_TextureSetIndex, depth), g_TextureBuffers[0]);
   }
   if (depth == 16) Soft_ConvertTextures16();
+  Ldr_ReapplyTextureIndex();
   const char* scroll = Fio_ScrollFileName(g_ScrollSetIndex, depth);
   loadBackgroundFile(scroll, g_StageScrollArea);
   if (depth == 16 && scroll[0]) Soft_ConvertStageCells16();

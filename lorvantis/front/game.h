@@ -56,6 +56,10 @@ void Ldr_ModelSetSt3b();
 void Ldr_EndingModels();
 void Ldr_TextureCommon();
 void Ldr_TextureSet();
+// The current texture set's rows again for the colour depth now set, after its texels
+// were reloaded for it: a row's texels start at twice its offset in bytes at 16 bits,
+// so a depth change moves every row (patrol; patrolnv's rows do not depend on it).
+void Ldr_ReapplyTextureIndex();
 void Ldr_TextureSt3b();
 void Ldr_EndingTexture();
 void Ldr_TextureTable();

@@ -36,6 +36,7 @@ uint8_t g_Other2Buffer[kOthersBufferBytes];
 uint8_t g_TextureTableFile[kTableFileBytes];
 uint8_t g_PaletteTableFile[kTableFileBytes];
 uint8_t g_TextureIndexFile[kTableFileBytes];
+uint32_t g_TextureIndexBytes = 0;
 uint8_t g_TextureSt3bFile[kTableFileBytes];
 uint8_t g_EndingTextureFile[kTableFileBytes];
 uint8_t g_CommonTextures[kCommonTextureBytes];
@@ -533,6 +534,7 @@ void Ldr_TextureSet() {
     Ldr_ReadDataFile(index, g_TextureIndexFile);
     indexBytes = g_Reader.lastBytes;
   }
+  g_TextureIndexBytes = indexBytes;
   const int32_t depth = g_ColorDepth;
   bool read = false;
   if (set == 6) {
@@ -582,6 +584,11 @@ void Ldr_ApplyTextureIndex(uint32_t bytes, int32_t depth, uint32_t texelBase) {
   if (texelBase > sizeof g_TextureArea) return;
   applyTextureEntries(g_TextureIndexFile, bytes, g_TextureArea + texelBase,
                       (sizeof g_TextureArea - texelBase) / texelBytes, texelBytes);
+}
+
+void Ldr_ReapplyTextureIndex() {
+  if (g_GameBuild == kBuildPatrolNv) return;
+  Ldr_ApplyTextureIndex(g_TextureIndexBytes, g_ColorDepth);
 }
 
 void Ldr_ApplyTextureBlock(const uint8_t* block, uint32_t bytes) {

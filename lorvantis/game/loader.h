@@ -112,6 +112,8 @@ extern uint8_t g_Other2Buffer[kOthersBufferBytes];
 extern uint8_t g_TextureTableFile[kTableFileBytes];
 extern uint8_t g_PaletteTableFile[kTableFileBytes];
 extern uint8_t g_TextureIndexFile[kTableFileBytes];
+// The bytes of the current texture set's index file in g_TextureIndexFile (patrol).
+extern uint32_t g_TextureIndexBytes;
 extern uint8_t g_TextureSt3bFile[kTableFileBytes];
 extern uint8_t g_EndingTextureFile[kTableFileBytes];
 extern uint8_t g_CommonTextures[kCommonTextureBytes];

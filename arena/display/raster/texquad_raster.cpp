@@ -118,6 +118,8 @@ struct TexQuad : TexSetup {
   // the background of a span's pixels k even and odd (counted from chain D's
   // end). Dithered: the index plus the row's pattern.
   uint32_t backWords[4];
+  // Whether the sheared rows' block holds this quad's values (see makeAsmBlock).
+  bool asmBlockMade;
 
   // The chains of a part run from {D.u, D.v, B.u, B.v} on its first row to the
   // same on the row of the corner where it ends (values in texels). Their
@@ -343,29 +345,34 @@ struct TexQuad : TexSetup {
 
 // A group's four texels to the surface (n + P0 .. n + P3 for lanes 0 to 3,
 // WORD the lowest), from the offsets in v2 stored once and loaded one by one
-// (each load forwards from the store). KIND: OPAQUE stores each texel as it
-// comes; BACKED and KEYED gather the four into one word in address order
-// (lane A's texel in its lowest byte) and put the background (in v5) or the
-// old pixels under its texels 0, as OverZeros does.
-#define TQ_TEXEL(L, AT)                         \
-  "mov " TQ_OFFS "+" L "(%[k]), %[p]\n\t"       \
-  "movzbl (%[acc],%[p]), %[p]\n\t"              \
-  "mov %b[p], " AT "(%[n])\n\t"
+// (each load forwards from the store). Every kind gathers the four into one
+// word in address order (lane A's texel in its lowest byte) with one shift:
+// lanes C and D first, written into its two low bytes and moved up, then B and
+// A into the two low bytes again. OPAQUE (the texels' base in acc) stores the
+// word in w as it is, one store a group; BACKED and KEYED (gathered in acc from
+// the texels' addresses) put the background (in v5) or the old pixels under its
+// texels 0, as OverZeros does.
 #define TQ_STORE4_OPAQUE(P1, P2, P3, A, B, C, D, WORD) \
   "movdqa %[v2], " TQ_OFFS "(%[k])\n\t"         \
-  TQ_TEXEL("0", "0") TQ_TEXEL("4", P1)          \
-  TQ_TEXEL("8", P2) TQ_TEXEL("12", P3)
+  "mov " TQ_OFFS "+" C "(%[k]), %[p]\n\t"       \
+  "movzbl (%[acc],%[p]), %[w]\n\t"              \
+  "mov " TQ_OFFS "+" D "(%[k]), %[p]\n\t"       \
+  "movb (%[acc],%[p]), %h[w]\n\t"               \
+  "shl $16, %[w]\n\t"                           \
+  "mov " TQ_OFFS "+" B "(%[k]), %[p]\n\t"       \
+  "movb (%[acc],%[p]), %h[w]\n\t"               \
+  "mov " TQ_OFFS "+" A "(%[k]), %[p]\n\t"       \
+  "movb (%[acc],%[p]), %b[w]\n\t"               \
+  "mov %[w], " WORD "(%[n])\n\t"
 #define TQ_GATHER(A, B, C, D)                   \
   "movdqa %[v2], " TQ_OFFS "(%[k])\n\t"         \
-  "mov " TQ_OFFS "+" D "(%[k]), %[p]\n\t"       \
-  "movzbl (%[p]), %[acc]\n\t"                   \
-  "shl $8, %[acc]\n\t"                          \
   "mov " TQ_OFFS "+" C "(%[k]), %[p]\n\t"       \
-  "movb (%[p]), %b[acc]\n\t"                    \
-  "shl $8, %[acc]\n\t"                          \
+  "movzbl (%[p]), %[acc]\n\t"                   \
+  "mov " TQ_OFFS "+" D "(%[k]), %[p]\n\t"       \
+  "movb (%[p]), %h[acc]\n\t"                    \
+  "shl $16, %[acc]\n\t"                         \
   "mov " TQ_OFFS "+" B "(%[k]), %[p]\n\t"       \
-  "movb (%[p]), %b[acc]\n\t"                    \
-  "shl $8, %[acc]\n\t"                          \
+  "movb (%[p]), %h[acc]\n\t"                    \
   "mov " TQ_OFFS "+" A "(%[k]), %[p]\n\t"       \
   "movb (%[p]), %b[acc]\n\t"                    \
   "movd %[acc], %[v2]\n\t"                      \
@@ -452,9 +459,11 @@ struct TexQuad : TexSetup {
 
 // The row loop. General registers: y the row, k the block, n and p the ends
 // (xb, xd), then n the first pixel's address and p each texel; acc keeps
-// xb - xd, whose sign gives the direction; t the pixel count. XMM: xs the ends
+// xb - xd, whose sign gives the direction; t the pixel count; the opaque
+// kinds gather a group's word in w, an operand they pass as the macro's last
+// argument. XMM: xs the ends
 // {B.x, D.x}, c the chains {D.u, D.v, B.u, B.v}, v0-v4 as the comments say.
-#define TQ_ROWS_ASM(FLOOR, CHECKED, KIND)                                           \
+#define TQ_ROWS_ASM(FLOOR, CHECKED, KIND, ...)                                      \
   __asm__ volatile(                                                             \
       ".Lrow%=:\n\t"                                                            \
       /* Both ends rounded: xb in n, xd in p; both on the screen. */            \
@@ -536,7 +545,7 @@ struct TexQuad : TexSetup {
       ".Lout%=:"                                                                \
       : [y] "+r"(y), [xs] "+x"(xs), [c] "+x"(c), [p] "=&q"(p), [acc] "=&q"(acc), \
         [n] "=&r"(n), [t] "=&r"(t), [v0] "=&x"(v0), [v1] "=&x"(v1),             \
-        [v2] "=&x"(v2), [v3] "=&x"(v3), [v4] "=&x"(v4), [v5] "=&x"(v5)         \
+        [v2] "=&x"(v2), [v3] "=&x"(v3), [v4] "=&x"(v4), [v5] "=&x"(v5) __VA_ARGS__ \
       : [k] "r"(&blk)                                                           \
       : "memory", "cc")
   // clang-format on
@@ -550,14 +559,16 @@ struct TexQuad : TexSetup {
   [[gnu::always_inline]] static int32_t AsmRows(int32_t y, __m128& xs, __m128& c, AsmBlock& blk) {
     int32_t p, n, acc, t;
     __m128i v0, v1, v2, v3, v4, v5;
-    // The floor and the opaque kind store every texel, the others one word a
-    // group (see TQ_STORE4_BACKED and _KEYED); the checked bits of the packed
+    // The floor and the opaque kind gather a group's word in w (see
+    // TQ_STORE4_OPAQUE); the checked bits of the packed
     // compares: U's end 0-1, V's end 4-5, U's start 8-9, V's 10-11, du 12-13 and
     // dv 14-15 (V is not checked on the floor).
     if constexpr (V == Variant::Floor) {
-      TQ_ROWS_ASM("pand " TQ_ROWMASK "(%[k]), %[v2]\n\t", "0x3303", OPAQUE);
+      uint32_t w;
+      TQ_ROWS_ASM("pand " TQ_ROWMASK "(%[k]), %[v2]\n\t", "0x3303", OPAQUE, , [w] "=&q"(w));
     } else if constexpr (V == Variant::Opaque) {
-      TQ_ROWS_ASM("", "0xff33", OPAQUE);
+      uint32_t w;
+      TQ_ROWS_ASM("", "0xff33", OPAQUE, , [w] "=&q"(w));
     } else if constexpr (V == Variant::Keyed) {
       TQ_ROWS_ASM("", "0xff33", KEYED);
     } else {
@@ -566,13 +577,15 @@ struct TexQuad : TexSetup {
     return y;
   }
 
-  // shearedRows by AsmRows: the rows it leaves go to span(), one at a time.
-  [[gnu::noinline]] int32_t asmShearedRows(int32_t y, int32_t stop, raster::Chain& B, raster::Chain& D) {
+  // The block of AsmRows: the quad's values, made by its first sheared part,
+  // and the part's own (the steps and the last row).
+  AsmBlock asmBlock;
+
+  // The quad's values of asmBlock: the same in every part.
+  [[gnu::noinline]] void makeAsmBlock() {
     const InsideConstants in(*this);
     const RowConstants k(*this, _mm_set1_epi32(static_cast<int>(reinterpret_cast<uintptr_t>(origin + startOffset))), 0);
-    AsmBlock blk;
-    blk.xStep = _mm_setr_ps(B.slope, D.slope, 0.0f, 0.0f);
-    blk.cStep = chainStep;
+    AsmBlock& blk = asmBlock;
     blk.steps = k.steps;
     blk.start = k.start;
     blk.rowMask = k.rowMask;
@@ -586,7 +599,6 @@ struct TexQuad : TexSetup {
     blk.recips = recips;
     blk.target = surface;
     blk.width = static_cast<uint32_t>(width);
-    blk.stop = stop;
     if constexpr (V == Variant::Backed || V == Variant::BackedDithered) {
       for (int parity = 0; parity < 2; ++parity) {
         const uint32_t back = backWords[2 * parity];
@@ -596,6 +608,16 @@ struct TexQuad : TexSetup {
         blk.pixelBacks[2 + parity] = back >> 8;
       }
     }
+    asmBlockMade = true;
+  }
+
+  // shearedRows by AsmRows: the rows it leaves go to span(), one at a time.
+  [[gnu::noinline]] int32_t asmShearedRows(int32_t y, int32_t stop, raster::Chain& B, raster::Chain& D) {
+    if (!asmBlockMade) makeAsmBlock();
+    AsmBlock& blk = asmBlock;
+    blk.xStep = _mm_setr_ps(B.slope, D.slope, 0.0f, 0.0f);
+    blk.cStep = chainStep;
+    blk.stop = stop;
     __m128 xs = _mm_setr_ps(B.x, D.x, 0.0f, 0.0f);
     __m128 c = chain;
     for (;;) {
@@ -1541,6 +1563,7 @@ void DrawTexQuad(uint8_t* surface, const ScreenCorner* corners, const RasterPara
 
   alignas(16) int32_t offsets[TexQuad<V>::kColumns];
   q.offsets = offsets;
+  q.asmBlockMade = false;
   raster::WalkQuad(a, b, c, d, q);
 }
 

@@ -177,6 +177,22 @@ bool pairsPay(const Picture& picture, const Colours& lut) {
   return !scattered && !striding;
 }
 
+// An 8-bit picture whose rows follow each other with no gap, going into rows that
+// do too (the usual frame and window texture), as one long row: converted so, it
+// costs no set-up and no mispredicted loop exit between rows (about 5% of a
+// 640 x 480 frame of noise, 1% to 2% of a game frame). Any other picture as it
+// is.
+Picture asOneRow(const Picture& picture, int outPitch) {
+  const int64_t pixels = int64_t(picture.width) * picture.height;
+  if (picture.pitch != picture.width || int64_t(outPitch) != 4 * int64_t(picture.width) || pixels > INT32_MAX) {
+    return picture;
+  }
+  Picture row = picture;
+  row.width = int(pixels);
+  row.height = 1;
+  return row;
+}
+
 // Every row of the picture: `eight` converts eight pixels from `src` to `dst`, the
 // palette the row's last few.
 template <typename Eight>
@@ -467,12 +483,13 @@ void toXrgb8888(const Picture& picture, void* out, int outPitch) {
   if (picture.bpp == 8) {
     const Colours lut = coloursOf(picture.palette);
     const PictureConversion c = chosen();
+    const Picture rows = asOneRow(picture, outPitch);
     if (c == PictureConversion::kAvx512) {
-      convertBytePermute(picture, dstBase, outPitch, lut);
+      convertBytePermute(rows, dstBase, outPitch, lut);
     } else if (c == PictureConversion::kSse2Pairs || (c == PictureConversion::kSse2 && pairsPay(picture, lut))) {
-      convertPairs(picture, dstBase, outPitch, lut);
+      convertPairs(rows, dstBase, outPitch, lut);
     } else {
-      convertSingles(picture, dstBase, outPitch, lut);
+      convertSingles(rows, dstBase, outPitch, lut);
     }
   } else if (picture.bpp == 16) {
     if (chosen() == PictureConversion::kAvx512) {

@@ -600,11 +600,12 @@ Bytes makeRingImage() {
   constexpr double kPi = 3.14159265358979323846;
   for (uint32_t k = 0; k < 32; ++k) {
     put32(image, 4 * k, at);
-    // One flat tile standing on the ring at its own angle.
-    // The entry turns the ring by 0x7BF0 before it draws: each model stands
-    // that much further round, so that the letter of the slot in use is the
-    // nearest, in the middle of the screen.
-    const double a = (-static_cast<double>(k) * 0x800 + 0x7BF0) * 2.0 * kPi / 65536.0;
+    // One flat tile standing on the ring at its own angle, k x 0x800 further
+    // round. The entry turns the ring by 0x7BF0 and by minus its angle before
+    // it draws, and each turn takes its angle off a model's: so model k comes
+    // to the front, the nearest, in the middle of the screen, when the ring's
+    // angle is -(k x 0x800), the slot whose letter the entry takes.
+    const double a = (static_cast<double>(k) * 0x800 + 0x7BF0) * 2.0 * kPi / 65536.0;
     // A ring of radius 2.0: the entry's view (23.5 deep, the depth scaled by
     // -6.75) shows the front letter about 50 pixels wide on 640 x 480 and the
     // ones beside it smaller, further round.

@@ -14,6 +14,24 @@
 #include "platform/win/backend.h"
 #include "platform/win/internal.h"
 
+// The hand-scheduled row loop of the single look-ups (i386 with SSE2) takes every
+// general register but the stack pointer. Builds that keep a frame pointer (the
+// sanitizer and fuzzing builds) or do not optimise cannot give it that many, and
+// convert by the C++ loop, which gives the same pixels.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PLAT_FRAME_POINTER_KEPT 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || !defined(__OPTIMIZE__)
+#define PLAT_FRAME_POINTER_KEPT 1
+#endif
+#if defined(__i386__) && defined(__SSE2__) && !defined(PLAT_FRAME_POINTER_KEPT)
+#define PLAT_HAND_SCHEDULED 1
+#else
+#define PLAT_HAND_SCHEDULED 0
+#endif
+
 namespace plat::backend {
 
 namespace {
@@ -159,6 +177,22 @@ bool pairsPay(const Picture& picture, const Colours& lut) {
   return !scattered && !striding;
 }
 
+// An 8-bit picture whose rows follow each other with no gap, going into rows that
+// do too (the usual frame and window texture), as one long row: converted so, it
+// costs no set-up and no mispredicted loop exit between rows (about 5% of a
+// 640 x 480 frame of noise, 1% to 2% of a game frame). Any other picture as it
+// is.
+Picture asOneRow(const Picture& picture, int outPitch) {
+  const int64_t pixels = int64_t(picture.width) * picture.height;
+  if (picture.pitch != picture.width || int64_t(outPitch) != 4 * int64_t(picture.width) || pixels > INT32_MAX) {
+    return picture;
+  }
+  Picture row = picture;
+  row.width = int(pixels);
+  row.height = 1;
+  return row;
+}
+
 // Every row of the picture: `eight` converts eight pixels from `src` to `dst`, the
 // palette the row's last few.
 template <typename Eight>
@@ -202,14 +236,85 @@ inline __m128i fourColours(const Colours& lut, uint32_t indices) {
   return _mm_unpacklo_epi64(_mm_unpacklo_epi32(a, b), _mm_unpacklo_epi32(c, d));
 }
 
-// SSE2, a palette look-up per pixel: eight pixels a step, two 16-byte stores.
+#if PLAT_HAND_SCHEDULED
+// The whole groups of 16 pixels of a row, from `src` to `dst`, by hand-scheduled
+// code. The loop is bound by its palette loads and by the instructions that
+// split the indices: GCC's code spends about 17 instructions on four pixels
+// (copies and shifts to split each word of indices, a step for each of the two
+// pointers, a branch every eight pixels). Here a word's four indices take five
+// (its low and high bytes moved out, a shift by 16, the low byte again, a shift
+// by 8 that leaves the last index in place), and one register steps both
+// pointers: `q` is the destination less four times the source, so that
+// q + 4 * p (modulo 2^32, the width of an address here) is where the pixels of
+// p go. That is 14 instructions for four pixels, about 5% less time on a frame
+// of noise. Loading some of the indices byte by byte instead saves instructions
+// but adds loads, which are the scarcer: slower at every mix measured.
+[[gnu::always_inline]] inline void singlesGroups(const uint8_t* src, uint32_t* dst, int groups, const Colours& lut) {
+  const uint8_t* p = src;
+  const uint8_t* const end = src + ptrdiff_t(groups) * 16;
+  const uintptr_t q = reinterpret_cast<uintptr_t>(dst) - 4 * reinterpret_cast<uintptr_t>(src);
+  uint32_t w, a, b, c;
+  // clang-format off
+  // The word of indices at byte k of the group, its four pixels stored at 4k.
+#define PLAT_SINGLES_WORD(k, d)                   \
+  "mov " k "(%[p]), %[w]\n\t"                     \
+  "movzbl %b[w], %[a]\n\t"                        \
+  "movzbl %h[w], %[b]\n\t"                        \
+  "shr $16, %[w]\n\t"                             \
+  "movd (%[lut],%[a],4), %%xmm0\n\t"              \
+  "movd (%[lut],%[b],4), %%xmm1\n\t"              \
+  "movzbl %b[w], %[c]\n\t"                        \
+  "shr $8, %[w]\n\t"                              \
+  "punpckldq %%xmm1, %%xmm0\n\t"                  \
+  "movd (%[lut],%[c],4), %%xmm2\n\t"              \
+  "movd (%[lut],%[w],4), %%xmm1\n\t"              \
+  "punpckldq %%xmm1, %%xmm2\n\t"                  \
+  "punpcklqdq %%xmm2, %%xmm0\n\t"                 \
+  "movups %%xmm0, " d "(%[q],%[p],4)\n\t"
+  __asm__ volatile("1:\n\t"
+                   PLAT_SINGLES_WORD("0", "0")
+                   PLAT_SINGLES_WORD("4", "16")
+                   PLAT_SINGLES_WORD("8", "32")
+                   PLAT_SINGLES_WORD("12", "48")
+                   "add $16, %[p]\n\t"
+                   "cmp %[end], %[p]\n\t"
+                   "jne 1b"
+                   : [p] "+r"(p), [w] "=&Q"(w), [a] "=&r"(a), [b] "=&r"(b), [c] "=&r"(c)
+                   : [q] "r"(q), [lut] "r"(lut.data()), [end] "m"(end)
+                   : "memory", "cc", "xmm0", "xmm1", "xmm2");
+#undef PLAT_SINGLES_WORD
+  // clang-format on
+}
+#endif
+
+// SSE2, a palette look-up per pixel: two 16-byte stores for eight pixels (with
+// the hand-scheduled groups of 16 where the build has them).
 void convertSingles(const Picture& picture, uint8_t* dstBase, int outPitch, const Colours& lut) {
-  convertRows(picture, dstBase, outPitch, lut, [&lut](const uint8_t* src, uint32_t* dst) {
+  const auto eight = [&lut](const uint8_t* src, uint32_t* dst) {
     uint32_t i[2];
     std::memcpy(i, src, 8);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), fourColours(lut, i[0]));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 4), fourColours(lut, i[1]));
-  });
+  };
+#if PLAT_HAND_SCHEDULED
+  const int groups = picture.width / 16;
+  if (groups > 0) {
+    const int w = picture.width;
+    for (int y = 0; y < picture.height; ++y) {
+      const uint8_t* src = picture.pixels + ptrdiff_t(y) * picture.pitch;
+      auto* dst = reinterpret_cast<uint32_t*>(dstBase + ptrdiff_t(y) * outPitch);
+      singlesGroups(src, dst, groups, lut);
+      int x = groups * 16;
+      if (x + 8 <= w) {
+        eight(src + x, dst + x);
+        x += 8;
+      }
+      for (; x < w; ++x) dst[x] = lut[src[x]];
+    }
+    return;
+  }
+#endif
+  convertRows(picture, dstBase, outPitch, lut, eight);
 }
 
 // AVX-512 with byte permutes (VBMI), chosen at run time. The palette is split
@@ -378,12 +483,13 @@ void toXrgb8888(const Picture& picture, void* out, int outPitch) {
   if (picture.bpp == 8) {
     const Colours lut = coloursOf(picture.palette);
     const PictureConversion c = chosen();
+    const Picture rows = asOneRow(picture, outPitch);
     if (c == PictureConversion::kAvx512) {
-      convertBytePermute(picture, dstBase, outPitch, lut);
+      convertBytePermute(rows, dstBase, outPitch, lut);
     } else if (c == PictureConversion::kSse2Pairs || (c == PictureConversion::kSse2 && pairsPay(picture, lut))) {
-      convertPairs(picture, dstBase, outPitch, lut);
+      convertPairs(rows, dstBase, outPitch, lut);
     } else {
-      convertSingles(picture, dstBase, outPitch, lut);
+      convertSingles(rows, dstBase, outPitch, lut);
     }
   } else if (picture.bpp == 16) {
     if (chosen() == PictureConversion::kAvx512) {

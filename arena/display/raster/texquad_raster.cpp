@@ -118,6 +118,14 @@ struct TexQuad : TexSetup {
   // the background of a span's pixels k even and odd (counted from chain D's
   // end). Dithered: the index plus the row's pattern.
   uint32_t backWords[4];
+  // Whether the sheared rows' block holds this quad's values (see makeAsmBlock).
+  bool asmBlockMade;
+  // The quad's bottom row when it is a part of its own (corners c and d on one
+  // row, on the screen; else INT32_MIN): an upright part just above it draws it
+  // with its own last row as a pair (see UprightDraw), which leaves pairedRow at
+  // it for row() to skip.
+  int32_t bottomRow;
+  int32_t pairedRow;
 
   // The chains of a part run from {D.u, D.v, B.u, B.v} on its first row to the
   // same on the row of the corner where it ends (values in texels). Their
@@ -132,7 +140,7 @@ struct TexQuad : TexSetup {
 
   bool row(int32_t y, float xbF, float xdF) {
     if (raster::RowVisible(y, clipHeight)) {
-      oneRow(y, xbF, xdF, chain);
+      if (y != pairedRow) oneRow(y, xbF, xdF, chain);
     } else if (y >= 0) {
       return false;  // below the screen
     }
@@ -575,13 +583,15 @@ struct TexQuad : TexSetup {
     return y;
   }
 
-  // shearedRows by AsmRows: the rows it leaves go to span(), one at a time.
-  [[gnu::noinline]] int32_t asmShearedRows(int32_t y, int32_t stop, raster::Chain& B, raster::Chain& D) {
+  // The block of AsmRows: the quad's values, made by its first sheared part,
+  // and the part's own (the steps and the last row).
+  AsmBlock asmBlock;
+
+  // The quad's values of asmBlock: the same in every part.
+  [[gnu::noinline]] void makeAsmBlock() {
     const InsideConstants in(*this);
     const RowConstants k(*this, _mm_set1_epi32(static_cast<int>(reinterpret_cast<uintptr_t>(origin + startOffset))), 0);
-    AsmBlock blk;
-    blk.xStep = _mm_setr_ps(B.slope, D.slope, 0.0f, 0.0f);
-    blk.cStep = chainStep;
+    AsmBlock& blk = asmBlock;
     blk.steps = k.steps;
     blk.start = k.start;
     blk.rowMask = k.rowMask;
@@ -595,7 +605,6 @@ struct TexQuad : TexSetup {
     blk.recips = recips;
     blk.target = surface;
     blk.width = static_cast<uint32_t>(width);
-    blk.stop = stop;
     if constexpr (V == Variant::Backed || V == Variant::BackedDithered) {
       for (int parity = 0; parity < 2; ++parity) {
         const uint32_t back = backWords[2 * parity];
@@ -605,6 +614,16 @@ struct TexQuad : TexSetup {
         blk.pixelBacks[2 + parity] = back >> 8;
       }
     }
+    asmBlockMade = true;
+  }
+
+  // shearedRows by AsmRows: the rows it leaves go to span(), one at a time.
+  [[gnu::noinline]] int32_t asmShearedRows(int32_t y, int32_t stop, raster::Chain& B, raster::Chain& D) {
+    if (!asmBlockMade) makeAsmBlock();
+    AsmBlock& blk = asmBlock;
+    blk.xStep = _mm_setr_ps(B.slope, D.slope, 0.0f, 0.0f);
+    blk.cStep = chainStep;
+    blk.stop = stop;
     __m128 xs = _mm_setr_ps(B.x, D.x, 0.0f, 0.0f);
     __m128 c = chain;
     for (;;) {
@@ -768,35 +787,51 @@ struct TexQuad : TexSetup {
     const auto texelRow = [start](uint32_t part) {
       return start + static_cast<uintptr_t>(static_cast<intptr_t>(static_cast<int32_t>(part)));
     };
+    // Rows r0 and r0 + 1 of chains c0 and c1.
+    const auto pair = [&](int32_t r0, __m128 c0, __m128 c1) __attribute__((always_inline)) {
+      int ok;
+      const __m128i parts = rowsOf(c0, c1, ok);
+      if ((ok & kBoth) == kBoth) {
+        DrawPair<kStep>(line + offsetsOfRows[r0], line + offsetsOfRows[r0 + 1], count, texelRow(Lane<0>(parts)),
+                        texelRow(Lane<1>(parts)), cols, back[r0 & 1], back[~r0 & 1]);
+      } else {
+        if ((ok & kFirst) == kFirst) {
+          Draw<kStep>(line + offsetsOfRows[r0], count, texelRow(Lane<0>(parts)), cols, back[r0 & 1]);
+        } else {
+          span(r0, xbF, xdF, c0);
+        }
+        if ((ok & kSecond) == kSecond) {
+          Draw<kStep>(line + offsetsOfRows[r0 + 1], count, texelRow(Lane<1>(parts)), cols, back[~r0 & 1]);
+        } else {
+          span(r0 + 1, xbF, xdF, c1);
+        }
+      }
+    };
     for (; stop - y > 1; y += 2) {
       const __m128 c1 = _mm_add_ps(c, s);
-      int ok;
-      const __m128i parts = rowsOf(c, c1, ok);
-      if ((ok & kBoth) == kBoth) {
-        DrawPair<kStep>(line + offsetsOfRows[y], line + offsetsOfRows[y + 1], count, texelRow(Lane<0>(parts)),
-                        texelRow(Lane<1>(parts)), cols, back[y & 1], back[~y & 1]);
+      pair(y, c, c1);
+      c = _mm_add_ps(c1, s);
+    }
+    if (y < stop) {
+      // The last row, with the quad's bottom row as a pair when that row comes
+      // next (this part ends at it, on the screen), its chains those part()
+      // gives it. This part is then the middle one (the first is never upright:
+      // its U on chain B runs from 0 to U'), so the bottom row's ends are this
+      // part's (corner c lies under b on the vertical edge b-c, d under a on
+      // a-d), and its U on either chain (lanes 0 and 2 of corner c's row: 0 and
+      // U') is that of every row of this part: it reads the same columns. Else
+      // the last row goes alone (its pair's second lanes unused).
+      if (y + 1 == bottomRow) {
+        pair(y, c, _mm_mul_ps(atLow, _mm_set1_ps(65536.0f)));
+        pairedRow = bottomRow;
       } else {
+        int ok;
+        const __m128i parts = rowsOf(c, c, ok);
         if ((ok & kFirst) == kFirst) {
           Draw<kStep>(line + offsetsOfRows[y], count, texelRow(Lane<0>(parts)), cols, back[y & 1]);
         } else {
           span(y, xbF, xdF, c);
         }
-        if ((ok & kSecond) == kSecond) {
-          Draw<kStep>(line + offsetsOfRows[y + 1], count, texelRow(Lane<1>(parts)), cols, back[~y & 1]);
-        } else {
-          span(y + 1, xbF, xdF, c1);
-        }
-      }
-      c = _mm_add_ps(c1, s);
-    }
-    if (y < stop) {
-      // The last row alone (its pair's second lanes unused).
-      int ok;
-      const __m128i parts = rowsOf(c, c, ok);
-      if ((ok & kFirst) == kFirst) {
-        Draw<kStep>(line + offsetsOfRows[y], count, texelRow(Lane<0>(parts)), cols, back[y & 1]);
-      } else {
-        span(y, xbF, xdF, c);
       }
       c = _mm_add_ps(c, s);
     }
@@ -1516,6 +1551,8 @@ void DrawTexQuad(uint8_t* surface, const ScreenCorner* corners, const RasterPara
                                       raster::Recip(static_cast<uint32_t>(yhi - yb)), 0, 0);
     const __m128 m = q.maxUV;
     const __m128 vs = _mm_mul_ps(_mm_mul_ps(_mm_shuffle_ps(m, m, _MM_SHUFFLE(1, 1, 1, 1)), rows), recips);
+    q.bottomRow = ylo == yhi && ylo < q.clipHeight ? ylo : INT32_MIN;
+    q.pairedRow = INT32_MIN;
     const __m128 lanes12 = _mm_castsi128_ps(_mm_setr_epi32(0, -1, -1, 0));
     const __m128 lanes123 = _mm_castsi128_ps(_mm_setr_epi32(0, -1, -1, -1));
     const __m128 lanes13 = _mm_castsi128_ps(_mm_setr_epi32(0, -1, 0, -1));
@@ -1550,6 +1587,7 @@ void DrawTexQuad(uint8_t* surface, const ScreenCorner* corners, const RasterPara
 
   alignas(16) int32_t offsets[TexQuad<V>::kColumns];
   q.offsets = offsets;
+  q.asmBlockMade = false;
   raster::WalkQuad(a, b, c, d, q);
 }
 

@@ -438,6 +438,50 @@ TEST_F(RankTest, TheEntryScreenDrawsTheRingAsTheLettersCharacters) {
   EXPECT_EQ(Ram8(wram::kScreen2D), 0);
 }
 
+TEST_F(RankTest, TheRingShowsTheLetterThatAPressTakesAtItsFront) {
+  // Wherever the ring stands, its nearest letter (the widest face, in the
+  // middle of the screen) is the one that A, B or C would enter: the ring as
+  // drawn and the letter the entry takes turn together.
+  Disp_SetSizeParameters(40003);  // 640 x 480
+  Chr_LoadTextureTable();
+  g_ModeTimer = 0;
+  Rank_EntryEnter();
+  const uint32_t base = content::arena::kRingLetterCharacter;
+  struct Case {
+    int slot;
+    const char* shows;
+  } cases[] = {{0, "A"}, {31, "B"}, {29, "D"}, {20, "M"}, {2, "the end mark"}, {3, "the delete mark"}, {5, "?"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shows);
+    Geo_Reset3D();
+    SetRam32(0x9EA30, 0);  // a frame on which the front letter shows
+    uint8_t ring[128] = {};
+    Cpu.r[14] = Addr(ring);
+    Rank_RingTaskInit();
+    Wr32(ring + ringrec::kAngle, static_cast<uint32_t>(c.slot * 0x800));
+    Cpu.r[14] = Addr(ring);
+    Rank_RingTask();
+    ASSERT_EQ(g_RankLetterIndex, RankRingSlots[c.slot]);
+    uint32_t nearest = 0;
+    int widest = 0, centre = 0;
+    const uint32_t count = Ram16(wram::kFloorList) / 2;
+    for (uint32_t i = 1; i <= count; ++i) {
+      const uint32_t row = Ram16(wram::kFloorList + 2 * i);
+      const uint8_t* r = Ptr(Ram32(wram::kRowsA + row * draw_row::kSize + draw_row::kRecord));
+      const int left = static_cast<int16_t>(Rd32(r + draw_record::kCorners) & 0xFFFF);
+      const int right = static_cast<int16_t>(Rd32(r + draw_record::kCorners + 4) & 0xFFFF);
+      if (right - left > widest) {
+        widest = right - left;
+        nearest = Rd16(r + draw_record::kCharacter);
+        centre = (left + right) / 2;
+      }
+    }
+    EXPECT_EQ(nearest, base + g_RankLetterIndex);
+    EXPECT_NEAR(centre, 320, 40);  // the middle of the screen
+  }
+  Rank_EntryFinish();
+}
+
 // --- Versus records ------------------------------------------------------------------------------
 
 TEST_F(ScreensTest, ClearingTheVersusRecordsAlsoResetsTheRanking) {

@@ -46,15 +46,24 @@ enum class Variant { Keyed, Opaque, Backed, BackedDithered, Floor };
 constexpr int kFloorTileSize = 32;
 constexpr int32_t kFloorTileBytes = kFloorTileSize * kFloorTileSize;
 
+// x in each 32-bit lane, as a constant.
+constexpr __m128i EveryLane(uint32_t x) {
+  const auto half = static_cast<long long>(uint64_t{x} << 32 | x);
+  return __m128i{half, half};
+}
+
 // What a quad's texture (its texels and size) and its orientation give, the same
 // from quad to quad while those stay the same (see g_texSetups).
 struct TexSetup {
   // The whole-span path's constants (see the fields below and Inside).
-  __m128i limits;               // {uLimit16, vLimit16, uLimit16, vLimit16}, sign bits flipped
-  __m128i signBits;             // 2^31 in every lane
-  __m128i stepBias, stepLimit;  // 2^19, and 2^20 with its sign bit flipped (see Inside)
-  __m128i vMask;                // the floor: the bits of V that make its row index
-  __m128i uMul, vMul;           // per 32-bit lane: 0, then the index's step
+  __m128i limits;  // {uLimit16, vLimit16, uLimit16, vLimit16}, sign bits flipped
+  // The same for every texture (not copied with a set-up).
+  static constexpr __m128i signBits = EveryLane(0x80000000u);  // 2^31 in every lane
+  // 2^19, and 2^20 with its sign bit flipped (see Inside)
+  static constexpr __m128i stepBias = EveryLane(1u << 19), stepLimit = EveryLane((1u << 20) ^ 0x80000000u);
+  // the floor: the bits of V that make its row index
+  static constexpr __m128i vMask = EveryLane((kFloorTileSize - 1) << 16);
+  __m128i uMul, vMul;  // per 32-bit lane: 0, then the index's step
   // Texture addressing: texel (i, j) along U and V lies at
   //   origin + startOffset + (column index) x colStep + (row index) x rowStep,
   // where U counts rows instead of columns when swapUV is set (never for the floor).
@@ -1434,11 +1443,7 @@ bool MakeTexSetup(const RasterParams& p, uint8_t o, TexSetup& t) {
     t.fastSpans = t.extent <= 65536 && t.rowStep >= -32767 && t.rowStep <= 32767 && uLimit <= 32767 && vLimit <= 32767;
     t.uLimit16 = uLimit << 16;
     t.vLimit16 = vLimit << 16;
-    t.signBits = _mm_set1_epi32(INT32_MIN);
     t.limits = _mm_xor_si128(_mm_setr_epi32(t.uLimit16, t.vLimit16, t.uLimit16, t.vLimit16), t.signBits);
-    t.stepBias = _mm_set1_epi32(1 << 19);
-    t.stepLimit = _mm_set1_epi32(static_cast<int>((1u << 20) ^ 0x80000000u));
-    t.vMask = _mm_set1_epi32((kFloorTileSize - 1) << 16);
     const int32_t uStep = t.swapUV ? t.rowStep : t.colStep, vStep = t.swapUV ? t.colStep : t.rowStep;
     t.uMul = _mm_set1_epi32(static_cast<int>(static_cast<uint32_t>(uStep) << 16));
     t.vMul = _mm_set1_epi32(static_cast<int>(static_cast<uint32_t>(vStep) << 16));
@@ -1495,6 +1500,14 @@ template <Variant V>
   t.fastSpans = fast;
   return true;
 }
+
+// The dithered kind's background words (see TexQuad::backWords) of the colour
+// drawn last, its index and dither level (bits 0-15; above them: none yet).
+struct DitherWords {
+  uint32_t colour = ~0u;
+  uint32_t words[4];
+};
+DitherWords g_ditherWords;
 
 template <Variant V>
 void DrawTexQuad(uint8_t* surface, const ScreenCorner* corners, const RasterParams* params) {
@@ -1572,14 +1585,21 @@ void DrawTexQuad(uint8_t* surface, const ScreenCorner* corners, const RasterPara
   // kinds draw none (their words are never read for a pixel).
   const uint32_t background = p.colour & 255;
   if constexpr (V == Variant::BackedDithered) {
-    const uint32_t ditherLevel = std::min<uint32_t>((p.colour >> 8) & 255, kDitherLevels - 1);
-    for (int r = 0; r < 2; ++r) {
-      uint32_t pattern;
-      std::memcpy(&pattern, DitherPatterns[ditherLevel][r], 4);
-      const uint32_t pair = (background * 0x01010101u + pattern) & 0xFFFF;
-      q.backWords[2 * r] = pair * 0x00010001u;
-      q.backWords[2 * r + 1] = ((pair >> 8 | pair << 8) & 0xFFFF) * 0x00010001u;
+    // Made again only when the colour (index and dither level) changes.
+    DitherWords& kept = g_ditherWords;
+    const uint32_t colour = p.colour & 0xFFFF;
+    if (kept.colour != colour) {
+      const uint32_t ditherLevel = std::min<uint32_t>((colour >> 8) & 255, kDitherLevels - 1);
+      for (int r = 0; r < 2; ++r) {
+        uint32_t pattern;
+        std::memcpy(&pattern, DitherPatterns[ditherLevel][r], 4);
+        const uint32_t pair = (background * 0x01010101u + pattern) & 0xFFFF;
+        kept.words[2 * r] = pair * 0x00010001u;
+        kept.words[2 * r + 1] = ((pair >> 8 | pair << 8) & 0xFFFF) * 0x00010001u;
+      }
+      kept.colour = colour;
     }
+    std::memcpy(q.backWords, kept.words, sizeof q.backWords);
   } else {
     const uint32_t word = V == Variant::Backed ? background * 0x01010101u : 0;
     _mm_storeu_si128(reinterpret_cast<__m128i*>(q.backWords), _mm_set1_epi32(static_cast<int>(word)));

@@ -46,15 +46,24 @@ enum class Variant { Keyed, Opaque, Backed, BackedDithered, Floor };
 constexpr int kFloorTileSize = 32;
 constexpr int32_t kFloorTileBytes = kFloorTileSize * kFloorTileSize;
 
+// x in each 32-bit lane, as a constant.
+constexpr __m128i EveryLane(uint32_t x) {
+  const auto half = static_cast<long long>(uint64_t{x} << 32 | x);
+  return __m128i{half, half};
+}
+
 // What a quad's texture (its texels and size) and its orientation give, the same
 // from quad to quad while those stay the same (see g_texSetups).
 struct TexSetup {
   // The whole-span path's constants (see the fields below and Inside).
-  __m128i limits;               // {uLimit16, vLimit16, uLimit16, vLimit16}, sign bits flipped
-  __m128i signBits;             // 2^31 in every lane
-  __m128i stepBias, stepLimit;  // 2^19, and 2^20 with its sign bit flipped (see Inside)
-  __m128i vMask;                // the floor: the bits of V that make its row index
-  __m128i uMul, vMul;           // per 32-bit lane: 0, then the index's step
+  __m128i limits;  // {uLimit16, vLimit16, uLimit16, vLimit16}, sign bits flipped
+  // The same for every texture (not copied with a set-up).
+  static constexpr __m128i signBits = EveryLane(0x80000000u);  // 2^31 in every lane
+  // 2^19, and 2^20 with its sign bit flipped (see Inside)
+  static constexpr __m128i stepBias = EveryLane(1u << 19), stepLimit = EveryLane((1u << 20) ^ 0x80000000u);
+  // the floor: the bits of V that make its row index
+  static constexpr __m128i vMask = EveryLane((kFloorTileSize - 1) << 16);
+  __m128i uMul, vMul;  // per 32-bit lane: 0, then the index's step
   // Texture addressing: texel (i, j) along U and V lies at
   //   origin + startOffset + (column index) x colStep + (row index) x rowStep,
   // where U counts rows instead of columns when swapUV is set (never for the floor).
@@ -120,6 +129,12 @@ struct TexQuad : TexSetup {
   uint32_t backWords[4];
   // Whether the sheared rows' block holds this quad's values (see makeAsmBlock).
   bool asmBlockMade;
+  // The quad's bottom row when it is a part of its own (corners c and d on one
+  // row, on the screen; else INT32_MIN): an upright part just above it draws it
+  // with its own last row as a pair (see UprightDraw), which leaves pairedRow at
+  // it for row() to skip.
+  int32_t bottomRow;
+  int32_t pairedRow;
 
   // The chains of a part run from {D.u, D.v, B.u, B.v} on its first row to the
   // same on the row of the corner where it ends (values in texels). Their
@@ -134,7 +149,7 @@ struct TexQuad : TexSetup {
 
   bool row(int32_t y, float xbF, float xdF) {
     if (raster::RowVisible(y, clipHeight)) {
-      oneRow(y, xbF, xdF, chain);
+      if (y != pairedRow) oneRow(y, xbF, xdF, chain);
     } else if (y >= 0) {
       return false;  // below the screen
     }
@@ -781,35 +796,51 @@ struct TexQuad : TexSetup {
     const auto texelRow = [start](uint32_t part) {
       return start + static_cast<uintptr_t>(static_cast<intptr_t>(static_cast<int32_t>(part)));
     };
+    // Rows r0 and r0 + 1 of chains c0 and c1.
+    const auto pair = [&](int32_t r0, __m128 c0, __m128 c1) __attribute__((always_inline)) {
+      int ok;
+      const __m128i parts = rowsOf(c0, c1, ok);
+      if ((ok & kBoth) == kBoth) {
+        DrawPair<kStep>(line + offsetsOfRows[r0], line + offsetsOfRows[r0 + 1], count, texelRow(Lane<0>(parts)),
+                        texelRow(Lane<1>(parts)), cols, back[r0 & 1], back[~r0 & 1]);
+      } else {
+        if ((ok & kFirst) == kFirst) {
+          Draw<kStep>(line + offsetsOfRows[r0], count, texelRow(Lane<0>(parts)), cols, back[r0 & 1]);
+        } else {
+          span(r0, xbF, xdF, c0);
+        }
+        if ((ok & kSecond) == kSecond) {
+          Draw<kStep>(line + offsetsOfRows[r0 + 1], count, texelRow(Lane<1>(parts)), cols, back[~r0 & 1]);
+        } else {
+          span(r0 + 1, xbF, xdF, c1);
+        }
+      }
+    };
     for (; stop - y > 1; y += 2) {
       const __m128 c1 = _mm_add_ps(c, s);
-      int ok;
-      const __m128i parts = rowsOf(c, c1, ok);
-      if ((ok & kBoth) == kBoth) {
-        DrawPair<kStep>(line + offsetsOfRows[y], line + offsetsOfRows[y + 1], count, texelRow(Lane<0>(parts)),
-                        texelRow(Lane<1>(parts)), cols, back[y & 1], back[~y & 1]);
+      pair(y, c, c1);
+      c = _mm_add_ps(c1, s);
+    }
+    if (y < stop) {
+      // The last row, with the quad's bottom row as a pair when that row comes
+      // next (this part ends at it, on the screen), its chains those part()
+      // gives it. This part is then the middle one (the first is never upright:
+      // its U on chain B runs from 0 to U'), so the bottom row's ends are this
+      // part's (corner c lies under b on the vertical edge b-c, d under a on
+      // a-d), and its U on either chain (lanes 0 and 2 of corner c's row: 0 and
+      // U') is that of every row of this part: it reads the same columns. Else
+      // the last row goes alone (its pair's second lanes unused).
+      if (y + 1 == bottomRow) {
+        pair(y, c, _mm_mul_ps(atLow, _mm_set1_ps(65536.0f)));
+        pairedRow = bottomRow;
       } else {
+        int ok;
+        const __m128i parts = rowsOf(c, c, ok);
         if ((ok & kFirst) == kFirst) {
           Draw<kStep>(line + offsetsOfRows[y], count, texelRow(Lane<0>(parts)), cols, back[y & 1]);
         } else {
           span(y, xbF, xdF, c);
         }
-        if ((ok & kSecond) == kSecond) {
-          Draw<kStep>(line + offsetsOfRows[y + 1], count, texelRow(Lane<1>(parts)), cols, back[~y & 1]);
-        } else {
-          span(y + 1, xbF, xdF, c1);
-        }
-      }
-      c = _mm_add_ps(c1, s);
-    }
-    if (y < stop) {
-      // The last row alone (its pair's second lanes unused).
-      int ok;
-      const __m128i parts = rowsOf(c, c, ok);
-      if ((ok & kFirst) == kFirst) {
-        Draw<kStep>(line + offsetsOfRows[y], count, texelRow(Lane<0>(parts)), cols, back[y & 1]);
-      } else {
-        span(y, xbF, xdF, c);
       }
       c = _mm_add_ps(c, s);
     }
@@ -1412,11 +1443,7 @@ bool MakeTexSetup(const RasterParams& p, uint8_t o, TexSetup& t) {
     t.fastSpans = t.extent <= 65536 && t.rowStep >= -32767 && t.rowStep <= 32767 && uLimit <= 32767 && vLimit <= 32767;
     t.uLimit16 = uLimit << 16;
     t.vLimit16 = vLimit << 16;
-    t.signBits = _mm_set1_epi32(INT32_MIN);
     t.limits = _mm_xor_si128(_mm_setr_epi32(t.uLimit16, t.vLimit16, t.uLimit16, t.vLimit16), t.signBits);
-    t.stepBias = _mm_set1_epi32(1 << 19);
-    t.stepLimit = _mm_set1_epi32(static_cast<int>((1u << 20) ^ 0x80000000u));
-    t.vMask = _mm_set1_epi32((kFloorTileSize - 1) << 16);
     const int32_t uStep = t.swapUV ? t.rowStep : t.colStep, vStep = t.swapUV ? t.colStep : t.rowStep;
     t.uMul = _mm_set1_epi32(static_cast<int>(static_cast<uint32_t>(uStep) << 16));
     t.vMul = _mm_set1_epi32(static_cast<int>(static_cast<uint32_t>(vStep) << 16));
@@ -1474,6 +1501,14 @@ template <Variant V>
   return true;
 }
 
+// The dithered kind's background words (see TexQuad::backWords) of the colour
+// drawn last, its index and dither level (bits 0-15; above them: none yet).
+struct DitherWords {
+  uint32_t colour = ~0u;
+  uint32_t words[4];
+};
+DitherWords g_ditherWords;
+
 template <Variant V>
 void DrawTexQuad(uint8_t* surface, const ScreenCorner* corners, const RasterParams* params) {
   const RasterParams& p = *params;
@@ -1529,6 +1564,8 @@ void DrawTexQuad(uint8_t* surface, const ScreenCorner* corners, const RasterPara
                                       raster::Recip(static_cast<uint32_t>(yhi - yb)), 0, 0);
     const __m128 m = q.maxUV;
     const __m128 vs = _mm_mul_ps(_mm_mul_ps(_mm_shuffle_ps(m, m, _MM_SHUFFLE(1, 1, 1, 1)), rows), recips);
+    q.bottomRow = ylo == yhi && ylo < q.clipHeight ? ylo : INT32_MIN;
+    q.pairedRow = INT32_MIN;
     const __m128 lanes12 = _mm_castsi128_ps(_mm_setr_epi32(0, -1, -1, 0));
     const __m128 lanes123 = _mm_castsi128_ps(_mm_setr_epi32(0, -1, -1, -1));
     const __m128 lanes13 = _mm_castsi128_ps(_mm_setr_epi32(0, -1, 0, -1));
@@ -1548,14 +1585,21 @@ void DrawTexQuad(uint8_t* surface, const ScreenCorner* corners, const RasterPara
   // kinds draw none (their words are never read for a pixel).
   const uint32_t background = p.colour & 255;
   if constexpr (V == Variant::BackedDithered) {
-    const uint32_t ditherLevel = std::min<uint32_t>((p.colour >> 8) & 255, kDitherLevels - 1);
-    for (int r = 0; r < 2; ++r) {
-      uint32_t pattern;
-      std::memcpy(&pattern, DitherPatterns[ditherLevel][r], 4);
-      const uint32_t pair = (background * 0x01010101u + pattern) & 0xFFFF;
-      q.backWords[2 * r] = pair * 0x00010001u;
-      q.backWords[2 * r + 1] = ((pair >> 8 | pair << 8) & 0xFFFF) * 0x00010001u;
+    // Made again only when the colour (index and dither level) changes.
+    DitherWords& kept = g_ditherWords;
+    const uint32_t colour = p.colour & 0xFFFF;
+    if (kept.colour != colour) {
+      const uint32_t ditherLevel = std::min<uint32_t>((colour >> 8) & 255, kDitherLevels - 1);
+      for (int r = 0; r < 2; ++r) {
+        uint32_t pattern;
+        std::memcpy(&pattern, DitherPatterns[ditherLevel][r], 4);
+        const uint32_t pair = (background * 0x01010101u + pattern) & 0xFFFF;
+        kept.words[2 * r] = pair * 0x00010001u;
+        kept.words[2 * r + 1] = ((pair >> 8 | pair << 8) & 0xFFFF) * 0x00010001u;
+      }
+      kept.colour = colour;
     }
+    std::memcpy(q.backWords, kept.words, sizeof q.backWords);
   } else {
     const uint32_t word = V == Variant::Backed ? background * 0x01010101u : 0;
     _mm_storeu_si128(reinterpret_cast<__m128i*>(q.backWords), _mm_set1_epi32(static_cast<int>(word)));

@@ -405,11 +405,15 @@ struct TexQuad : TexSetup {
   "por %[v4], %[v2]\n\t"                        \
   "movd %[v2], " WORD "(%[n])\n\t"
 
-// The backed kinds' background for the row's groups into v5 (LEFT: 8 for
-// leftwards), and the row's parity into acc for its last pixels (TAIL).
-#define TQ_ROWBACK_OPAQUE(LEFT)                 \
+// The opaque kinds' texel base and index steps, in acc and v5 for all rows
+// (ENTRY); the backed kinds' background for the row's groups into v5 (LEFT: 8
+// for leftwards), and the row's parity into acc for its last pixels (TAIL).
+#define TQ_ENTRY_OPAQUE                         \
   "mov " TQ_START "(%[k]), %[acc]\n\t"          \
   "movdqa " TQ_STEPS "(%[k]), %[v5]\n\t"
+#define TQ_ENTRY_KEYED
+#define TQ_ENTRY_BACKED
+#define TQ_ROWBACK_OPAQUE(LEFT)
 #define TQ_ROWBACK_KEYED(LEFT)
 #define TQ_ROWBACK_BACKED(LEFT)                 \
   TQ_TAIL_BACKED                                \
@@ -472,30 +476,10 @@ struct TexQuad : TexSetup {
   "movd %[v4], %[p]\n\t"                        \
   TQ_PUT_##KIND(P2, "0")
 
-// The row loop. General registers: y the row, k the block, n and p the ends
-// (xb, xd), then n the first pixel's address and p each texel; acc keeps
-// xb - xd, whose sign gives the direction; t the pixel count; the opaque
-// kinds gather a group's word in w, an operand they pass as the macro's last
-// argument. XMM: xs the ends
-// {B.x, D.x}, c the chains {D.u, D.v, B.u, B.v}, v0-v4 as the comments say.
-#define TQ_ROWS_ASM(FLOOR, CHECKED, KIND, ...)                                      \
-  __asm__ volatile(                                                             \
-      ".Lrow%=:\n\t"                                                            \
-      /* Both ends rounded: xb in n, xd in p; both on the screen. */            \
-      "cvtps2dq %[xs], %[v0]\n\t"                                               \
-      "movd %[v0], %[n]\n\t"                                                    \
-      "pshufd $1, %[v0], %[v0]\n\t"                                             \
-      "movd %[v0], %[p]\n\t"                                                    \
-      "cmp " TQ_WIDTH "(%[k]), %[n]\n\t"                                        \
-      "jae .Lout%=\n\t"                                                         \
-      "cmp " TQ_WIDTH "(%[k]), %[p]\n\t"                                        \
-      "jae .Lout%=\n\t"                                                         \
-      /* acc = xb - xd; t = n1 = |xb - xd|, at most kFusedSpan - 1. */          \
-      "mov %[n], %[acc]\n\t"                                                    \
-      "sub %[p], %[acc]\n\t"                                                    \
-      "mov %[acc], %[t]\n\t"                                                    \
-      "neg %[t]\n\t"                                                            \
-      "cmovs %[acc], %[t]\n\t"                                                  \
+// A row's set-up once its direction is known and t holds n1, the pixel count
+// less 1 (drawn here when at most kFusedSpan - 1): {u, v, du, dv}, the quick
+// check, the first pixel's address in n and the pairs of the first group.
+#define TQ_ROW_SETUP(CHECKED)                                                     \
       "cmp $31, %[t]\n\t"                                                       \
       "ja .Lout%=\n\t"                                                          \
       /* uvd = {u, v, du, dv} in v2: the chains' differences over n1 + 1. */    \
@@ -541,10 +525,33 @@ struct TexQuad : TexSetup {
       "paddd %[v3], %[v3]\n\t"                                                  \
       "movdqa %[v0], %[v1]\n\t"                                                 \
       "paddd %[v3], %[v1]\n\t"                                                  \
-      "paddd %[v3], %[v3]\n\t"                                                  \
-      "test %[acc], %[acc]\n\t"                                                 \
+      "paddd %[v3], %[v3]\n\t"
+
+// The row loop. General registers: y the row, k the block, n and p the ends
+// (xb, xd), then n the first pixel's address and p each texel; t the pixel
+// count less 1, first xb - xd, whose sign gives the direction (each direction
+// has its own copy of the row's set-up); acc as the kind uses it; the opaque
+// kinds gather a group's word in w, an operand they pass as the macro's last
+// argument. XMM: xs the ends {B.x, D.x}, c the chains {D.u, D.v, B.u, B.v},
+// v0-v5 as the comments say.
+#define TQ_ROWS_ASM(FLOOR, CHECKED, KIND, ...)                                      \
+  __asm__ volatile(                                                             \
+      TQ_ENTRY_##KIND                                                           \
+      ".Lrow%=:\n\t"                                                            \
+      /* Both ends rounded: xb in n, xd in p; both on the screen. */            \
+      "cvtps2dq %[xs], %[v0]\n\t"                                               \
+      "movd %[v0], %[n]\n\t"                                                    \
+      "pshufd $1, %[v0], %[v0]\n\t"                                             \
+      "movd %[v0], %[p]\n\t"                                                    \
+      "cmp " TQ_WIDTH "(%[k]), %[n]\n\t"                                        \
+      "jae .Lout%=\n\t"                                                         \
+      "cmp " TQ_WIDTH "(%[k]), %[p]\n\t"                                        \
+      "jae .Lout%=\n\t"                                                         \
+      "mov %[n], %[t]\n\t"                                                      \
+      "sub %[p], %[t]\n\t"                                                      \
       "js .Lleft%=\n\t"                                                         \
       /* Rightwards (xb >= xd): pixel i at n + i. */                            \
+      TQ_ROW_SETUP(CHECKED)                                                     \
       TQ_SPAN("r", "1", "2", "3", "4", "0", "0", "4", "8", "12", "0", FLOOR, KIND) \
       ".Lnext%=:\n\t"                                                           \
       "addps " TQ_XSTEP "(%[k]), %[xs]\n\t"                                     \
@@ -555,6 +562,8 @@ struct TexQuad : TexSetup {
       "jmp .Lout%=\n"                                                           \
       /* Leftwards: pixel i at n - i. */                                        \
       ".Lleft%=:\n\t"                                                           \
+      "neg %[t]\n\t"                                                            \
+      TQ_ROW_SETUP(CHECKED)                                                     \
       TQ_SPAN("l", "-1", "-2", "-3", "-4", "8", "12", "8", "4", "0", "-3", FLOOR, KIND) \
       "jmp .Lnext%=\n"                                                          \
       ".Lout%=:"                                                                \

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -17,8 +18,9 @@ using plat::backend::Picture;
 // The conversions this processor can run (kSse2 always), then the default.
 std::vector<PictureConversion> availableConversions() {
   std::vector<PictureConversion> out;
-  for (PictureConversion c : {PictureConversion::kSse2, PictureConversion::kSse2Pairs, PictureConversion::kSse2Singles,
-                              PictureConversion::kAvx512, PictureConversion::kBest}) {
+  for (PictureConversion c :
+       {PictureConversion::kSse2, PictureConversion::kSse2Pairs, PictureConversion::kSse2Differences,
+        PictureConversion::kSse2Singles, PictureConversion::kAvx512, PictureConversion::kBest}) {
     if (plat::backend::pictureConversionAvailable(c)) out.push_back(c);
   }
   return out;
@@ -29,6 +31,8 @@ const char* nameOf(PictureConversion c) {
     case PictureConversion::kSse2: return "SSE2";
     case PictureConversion::kSse2Pairs:
       return "SSE2 pairs";
+    case PictureConversion::kSse2Differences:
+      return "SSE2 pairs by difference";
     case PictureConversion::kSse2Singles:
       return "SSE2 single look-ups";
     case PictureConversion::kAvx512: return "AVX-512";
@@ -242,6 +246,36 @@ TEST_F(ConversionTest, FramesOfEveryKindThroughAFadeMatchAPlainLoop) {
         const int outPitchWords = c.width + c.outGap;
         expectPlainPixels(frame, palette.data(), convert(frame.picture(palette.data()), outPitchWords), outPitchWords);
       }
+    }
+  }
+}
+
+// The ways that share the table of pixel pairs (laid out by pairs or by
+// difference) taking turns on one palette that holds still: each way finds the
+// table in the other's layout, and a picture too small to build the table takes
+// it as it finds it. The large picture is a ramp (the automatic choice takes the
+// difference layout for it where it can), the small one noise.
+TEST_F(ConversionTest, TheWaysTakeTurnsOnOnePaletteHeldStill) {
+  std::vector<uint8_t> palette(256 * 4);
+  for (int i = 0; i < 256; ++i) {
+    palette[size_t(4 * i)] = uint8_t(i * 5);
+    palette[size_t(4 * i + 1)] = uint8_t(i ^ 0x55);
+    palette[size_t(4 * i + 2)] = uint8_t(255 - i);
+  }
+  std::vector<uint8_t> ramp(size_t(401) * 200), noise(size_t(101) * 50);
+  for (size_t i = 0; i < ramp.size(); ++i) ramp[i] = uint8_t(i * 7 + i / 401);
+  uint32_t state = 99;
+  for (uint8_t& p : noise) p = uint8_t((state = state * 1103515245u + 12345u) >> 16);
+  const EightBitCase large(401, 200, ramp, 401), small(101, 50, noise, 101);
+  const PictureConversion turns[] = {PictureConversion::kSse2Pairs,       PictureConversion::kSse2,
+                                     PictureConversion::kSse2Differences, PictureConversion::kSse2,
+                                     PictureConversion::kSse2Pairs,       PictureConversion::kSse2Differences,
+                                     PictureConversion::kSse2Singles,     PictureConversion::kSse2};
+  for (size_t turn = 0; turn < std::size(turns); ++turn) {
+    SCOPED_TRACE(turn);
+    ASSERT_TRUE(plat::backend::usePictureConversion(turns[turn]));
+    for (const EightBitCase* c : {&small, &large, &small}) {
+      expectPlainPixels(*c, palette.data(), convert(c->picture(palette.data()), c->width), c->width);
     }
   }
 }

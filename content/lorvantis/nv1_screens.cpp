@@ -137,7 +137,9 @@ std::string defaultScreenZelk() {
 }
 
 std::string defaultScreenSelect() {
-  const CellPicture select = letterPicture("SELECT", 1600 / 64);
+  // The select's bands bear no word: the game draws its own "SELECT" over the panels,
+  // and letters here would stand behind the three panels, showing in pieces between them.
+  const CellPicture select = letterPicture("", 1600 / 64);
   const CellPicture briefing = letterPicture("ORDERS", 14784 / 64);
   return writeScreenFile({{0, 1600, select.cells},
                           {1600, 2640, select.mapBlock},

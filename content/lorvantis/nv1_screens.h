@@ -37,7 +37,7 @@ struct CellPicture {
   std::string mapBlock;  // 2640 bytes
 };
 // A picture of big block letters (one character of `text` per 4 x 5 cell block) on a
-// banded background, in colours 1-15 of its palette.
+// banded background, in colours 1-15 of its palette. An empty `text` gives the bands alone.
 CellPicture letterPicture(const std::string& text, uint32_t maxCells);
 // 256 console colours: a dark-to-light ramp of one hue and the letter colours (warm
 // white letters in a gold frame, or the two colours given).

@@ -14,6 +14,24 @@
 #include "platform/win/backend.h"
 #include "platform/win/internal.h"
 
+// The hand-scheduled row loop of the single look-ups (i386 with SSE2) takes every
+// general register but the stack pointer. Builds that keep a frame pointer (the
+// sanitizer and fuzzing builds) or do not optimise cannot give it that many, and
+// convert by the C++ loop, which gives the same pixels.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PLAT_FRAME_POINTER_KEPT 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || !defined(__OPTIMIZE__)
+#define PLAT_FRAME_POINTER_KEPT 1
+#endif
+#if defined(__i386__) && defined(__SSE2__) && !defined(PLAT_FRAME_POINTER_KEPT)
+#define PLAT_HAND_SCHEDULED 1
+#else
+#define PLAT_HAND_SCHEDULED 0
+#endif
+
 namespace plat::backend {
 
 namespace {
@@ -56,27 +74,49 @@ Colours coloursOf(const uint8_t* palette) {
 // the entries it reads then stay close. On a picture whose pairs nearly all
 // differ (noise) every look-up goes far, and single look-ups in the 1 KB palette
 // are faster; so is a picture too small to pay for building the table.
+//
+// The table can also be laid out by difference: entry (first | (second - first)
+// << 8, the difference modulo 256) holds the pair. A ramp, whose neighbours
+// differ by one step (diagonal stripes), then reads a single 2 KB row of it,
+// where laid out by pairs it reads a different 4 KB for every pair and runs out
+// of page translations. Pictures of runs read row 0 either way, but the
+// difference costs two more instructions for four pixels, and sprites of fine
+// detail read all over it: the game frame is faster by pairs.
 struct PairTable {
+  enum class Layout { kPairs, kDifferences };
   std::array<uint64_t, 65536> pairs;
   Colours colours;
+  Layout layout = Layout::kPairs;
   bool built = false;
 
   bool builtFor(const Colours& lut) const { return built && lut == colours; }
 
-  void update(const Colours& lut) {
-    if (builtFor(lut)) return;
+  void update(const Colours& lut, Layout wanted) {
+    if (builtFor(lut) && layout == wanted) return;
     colours = lut;
+    layout = wanted;
     built = true;
-    for (int second = 0; second < 256; ++second) {
-      const __m128i high = _mm_set1_epi32(static_cast<int>(lut[size_t(second)]));
-      uint64_t* row = pairs.data() + size_t(second) * 256;
+    // The palette twice over, so that the second pixels of a row of the
+    // difference layout are four neighbouring entries, whatever the wrap.
+    std::array<uint32_t, 512> twice;
+    std::copy(lut.begin(), lut.end(), twice.begin());
+    std::copy(lut.begin(), lut.end(), twice.begin() + 256);
+    for (int row = 0; row < 256; ++row) {
+      uint64_t* out = pairs.data() + size_t(row) * 256;
       for (int first = 0; first < 256; first += 4) {
         const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lut.data() + first));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + first), _mm_unpacklo_epi32(low, high));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + first + 2), _mm_unpackhi_epi32(low, high));
+        const __m128i high = wanted == Layout::kPairs
+                                 ? _mm_set1_epi32(static_cast<int>(lut[size_t(row)]))
+                                 : _mm_loadu_si128(reinterpret_cast<const __m128i*>(twice.data() + first + row));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + first), _mm_unpacklo_epi32(low, high));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + first + 2), _mm_unpackhi_epi32(low, high));
       }
     }
   }
+
+  // The entry of the pixel pair `index` (first pixel in the low byte) in the
+  // difference layout.
+  static uint32_t byDifference(uint32_t index) { return (index & 0xFF) | (((index >> 8) - index) & 0xFF) << 8; }
 
   // What a sample of the picture's pixel pairs says of the entries it reads: runs
   // of eight neighbouring pairs (16 bytes of a row), at rows spread evenly and
@@ -85,11 +125,12 @@ struct PairTable {
   // from memory overlap; the distinct pairs are counted in a small hash set on
   // the stack, which stays in the nearest cache.
   struct Sample {
-    int pairs = 0;      // sampled
-    int distinct = 0;   // of them, differing from every other one sampled
-    int steps = 0;      // neighbours of a run whose entries lie in different 4 KB of the table
-    int stepsSeen = 0;  // neighbours of a run
-    int pages = 0;      // 4 KB pieces of the table the sample reads
+    int pairs = 0;            // sampled
+    int distinct = 0;         // of them, differing from every other one sampled
+    int steps = 0;            // neighbours of a run whose entries lie in different 4 KB of the table
+    int stepsSeen = 0;        // neighbours of a run
+    int pages = 0;            // 4 KB pieces of the table the sample reads
+    int differencePages = 0;  // the same in the difference layout
   };
   static constexpr int kRuns = 16, kPairsPerRun = 8;
   static Sample sample(const Picture& picture) {
@@ -105,7 +146,7 @@ struct PairTable {
     constexpr uint32_t kEmpty = 0xFFFFFFFF;
     std::array<uint32_t, 2 * kRuns * kPairsPerRun> set;  // open addressing, at most half full
     set.fill(kEmpty);
-    std::array<uint32_t, 65536 / 512 / 32> pagesRead{};
+    std::array<uint32_t, 65536 / 512 / 32> pagesRead{}, differencePagesRead{};
     Sample out;
     for (const auto& run : runs) {
       for (int k = 0; k < pairsPerRun; ++k) {
@@ -116,6 +157,8 @@ struct PairTable {
         }
         ++out.pairs;
         pagesRead[index >> 14] |= 1u << ((index >> 9) & 31);
+        const uint32_t difference = byDifference(index);
+        differencePagesRead[difference >> 14] |= 1u << ((difference >> 9) & 31);
         for (uint32_t slot = (index * 40503u) >> 7;; ++slot) {
           uint32_t& entry = set[slot % set.size()];
           if (entry == index) break;
@@ -130,6 +173,9 @@ struct PairTable {
     for (uint32_t word : pagesRead) {
       for (; word; word &= word - 1) ++out.pages;
     }
+    for (uint32_t word : differencePagesRead) {
+      for (; word; word &= word - 1) ++out.differencePages;
+    }
     return out;
   }
 };
@@ -140,23 +186,50 @@ PairTable& pairTable() {
   return *table;
 }
 
-// Whether the pair table is the faster way for this picture (see PairTable).
-// Pictures with fewer pixels than the table has entries take it only while it
-// holds their colours. Larger ones take it unless nearly every sampled pair
-// differs (15 in 16), or nearly every pair lies in other 4 KB of the table than
-// its neighbour (7 in 8) and the small sample alone reads 32 of those pieces or
-// more (half the page translations the processor keeps at hand). Otherwise the
-// pairs a picture reads repeat, or come from few colours, or follow each other
-// closely (ramps with runs), and the table wins or the two ways cost about the
-// same.
-bool pairsPay(const Picture& picture, const Colours& lut) {
-  if (picture.width < 2) return false;
+// The ways an 8-bit picture can be converted by SSE2.
+enum class Way { kSingles, kPairs, kDifferences };
+
+// Which way is the fastest for this picture (see PairTable). Pictures with fewer
+// pixels than the table has entries take the table only while it holds their
+// colours, in the layout it has. Larger ones take it unless nearly every sampled
+// pair differs (15 in 16), or nearly every pair lies in other 4 KB of the table
+// than its neighbour (7 in 8) and the small sample alone reads 32 of those
+// pieces or more (half the page translations the processor keeps at hand).
+// Those take single look-ups, but for a ramp: a picture of the second kind
+// whose sample reads at most 4 pieces of the table laid out by difference takes
+// that layout, where the build has its hand-scheduled loop (the C++ loop's
+// arithmetic for the difference costs more than it saves). Otherwise the pairs a
+// picture reads repeat, or come from few colours, or follow each other closely
+// (ramps with runs), and the table wins or the two ways cost about the same.
+Way wayFor(const Picture& picture, const Colours& lut) {
+  if (picture.width < 2) return Way::kSingles;
   PairTable& table = pairTable();
-  if (int64_t(picture.width) * picture.height < 65536) return table.builtFor(lut);
+  if (int64_t(picture.width) * picture.height < 65536) {
+    if (!table.builtFor(lut)) return Way::kSingles;
+    return table.layout == PairTable::Layout::kPairs ? Way::kPairs : Way::kDifferences;
+  }
   const PairTable::Sample s = PairTable::sample(picture);
   const bool scattered = s.distinct * 16 >= s.pairs * 15;
   const bool striding = s.steps * 8 >= s.stepsSeen * 7 && s.stepsSeen > 0 && s.pages >= 32;
-  return !scattered && !striding;
+  if (scattered) return Way::kSingles;
+  if (striding) return PLAT_HAND_SCHEDULED && s.differencePages <= 4 ? Way::kDifferences : Way::kSingles;
+  return Way::kPairs;
+}
+
+// An 8-bit picture whose rows follow each other with no gap, going into rows that
+// do too (the usual frame and window texture), as one long row: converted so, it
+// costs no set-up and no mispredicted loop exit between rows (about 5% of a
+// 640 x 480 frame of noise, 1% to 2% of a game frame). Any other picture as it
+// is.
+Picture asOneRow(const Picture& picture, int outPitch) {
+  const int64_t pixels = int64_t(picture.width) * picture.height;
+  if (picture.pitch != picture.width || int64_t(outPitch) != 4 * int64_t(picture.width) || pixels > INT32_MAX) {
+    return picture;
+  }
+  Picture row = picture;
+  row.width = int(pixels);
+  row.height = 1;
+  return row;
 }
 
 // Every row of the picture: `eight` converts eight pixels from `src` to `dst`, the
@@ -178,7 +251,7 @@ inline void convertRows(const Picture& picture, uint8_t* dstBase, int outPitch, 
 // nearest the core, and narrower stores into them cost several times more).
 void convertPairs(const Picture& picture, uint8_t* dstBase, int outPitch, const Colours& lut) {
   PairTable& table = pairTable();
-  table.update(lut);
+  table.update(lut, PairTable::Layout::kPairs);
   const uint64_t* const pairs = table.pairs.data();
   convertRows(picture, dstBase, outPitch, lut, [pairs](const uint8_t* src, uint32_t* dst) {
     uint16_t i[4];
@@ -192,6 +265,84 @@ void convertPairs(const Picture& picture, uint8_t* dstBase, int outPitch, const 
   });
 }
 
+#if PLAT_HAND_SCHEDULED
+// The whole groups of 16 pixels of a row, from `src` to `dst`, through the table
+// laid out by difference, by hand-scheduled code (as singlesGroups, whose `q`
+// it shares). A word of four indices is split into its two pairs, and each
+// pair's entry is found by subtracting its low byte from its high byte in
+// place: nine instructions for four pixels.
+[[gnu::always_inline]] inline void differenceGroups(const uint8_t* src, uint32_t* dst, int groups,
+                                                    const uint64_t* table) {
+  const uint8_t* p = src;
+  const uint8_t* const end = src + ptrdiff_t(groups) * 16;
+  const uintptr_t q = reinterpret_cast<uintptr_t>(dst) - 4 * reinterpret_cast<uintptr_t>(src);
+  uint32_t w, a, b, c;
+  // clang-format off
+  // The word of indices at byte k of the group into the registers `lo` and
+  // `hi`, its four pixels through xmm `x` and `y` stored at 4k.
+#define PLAT_DIFFERENCE_WORD(k, d, lo, hi, x, y)  \
+  "mov " k "(%[p]), %[" hi "]\n\t"               \
+  "movzwl %w[" hi "], %[" lo "]\n\t"              \
+  "shr $16, %[" hi "]\n\t"                        \
+  "subb %b[" lo "], %h[" lo "]\n\t"               \
+  "subb %b[" hi "], %h[" hi "]\n\t"               \
+  "movq (%[t],%[" lo "],8), %%" x "\n\t"          \
+  "movq (%[t],%[" hi "],8), %%" y "\n\t"          \
+  "punpcklqdq %%" y ", %%" x "\n\t"               \
+  "movups %%" x ", " d "(%[q],%[p],4)\n\t"
+  __asm__ volatile("1:\n\t"
+                   PLAT_DIFFERENCE_WORD("0", "0", "a", "b", "xmm0", "xmm1")
+                   PLAT_DIFFERENCE_WORD("4", "16", "c", "w", "xmm2", "xmm3")
+                   PLAT_DIFFERENCE_WORD("8", "32", "a", "b", "xmm0", "xmm1")
+                   PLAT_DIFFERENCE_WORD("12", "48", "c", "w", "xmm2", "xmm3")
+                   "add $16, %[p]\n\t"
+                   "cmp %[end], %[p]\n\t"
+                   "jne 1b"
+                   : [p] "+r"(p), [w] "=&Q"(w), [a] "=&Q"(a), [b] "=&Q"(b), [c] "=&Q"(c)
+                   : [q] "r"(q), [t] "r"(table), [end] "m"(end)
+                   : "memory", "cc", "xmm0", "xmm1", "xmm2", "xmm3");
+#undef PLAT_DIFFERENCE_WORD
+  // clang-format on
+}
+#endif
+
+// SSE2 through the table laid out by difference: as convertPairs, the entries
+// found by PairTable::byDifference (with the hand-scheduled groups of 16 where
+// the build has them).
+void convertDifferences(const Picture& picture, uint8_t* dstBase, int outPitch, const Colours& lut) {
+  PairTable& table = pairTable();
+  table.update(lut, PairTable::Layout::kDifferences);
+  const uint64_t* const pairs = table.pairs.data();
+  const auto eight = [pairs](const uint8_t* src, uint32_t* dst) {
+    uint16_t i[4];
+    std::memcpy(i, src, 8);
+    const auto entry = [pairs](uint16_t index) {
+      return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pairs + PairTable::byDifference(index)));
+    };
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), _mm_unpacklo_epi64(entry(i[0]), entry(i[1])));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 4), _mm_unpacklo_epi64(entry(i[2]), entry(i[3])));
+  };
+#if PLAT_HAND_SCHEDULED
+  const int groups = picture.width / 16;
+  if (groups > 0) {
+    const int w = picture.width;
+    for (int y = 0; y < picture.height; ++y) {
+      const uint8_t* src = picture.pixels + ptrdiff_t(y) * picture.pitch;
+      auto* dst = reinterpret_cast<uint32_t*>(dstBase + ptrdiff_t(y) * outPitch);
+      differenceGroups(src, dst, groups, pairs);
+      int x = groups * 16;
+      if (x + 8 <= w) {
+        eight(src + x, dst + x);
+        x += 8;
+      }
+      for (; x < w; ++x) dst[x] = lut[src[x]];
+    }
+    return;
+  }
+#endif
+  convertRows(picture, dstBase, outPitch, lut, eight);
+}
+
 // Four pixels, whose indices are the bytes of `indices` (the first lowest), from
 // the palette.
 inline __m128i fourColours(const Colours& lut, uint32_t indices) {
@@ -202,14 +353,85 @@ inline __m128i fourColours(const Colours& lut, uint32_t indices) {
   return _mm_unpacklo_epi64(_mm_unpacklo_epi32(a, b), _mm_unpacklo_epi32(c, d));
 }
 
-// SSE2, a palette look-up per pixel: eight pixels a step, two 16-byte stores.
+#if PLAT_HAND_SCHEDULED
+// The whole groups of 16 pixels of a row, from `src` to `dst`, by hand-scheduled
+// code. The loop is bound by its palette loads and by the instructions that
+// split the indices: GCC's code spends about 17 instructions on four pixels
+// (copies and shifts to split each word of indices, a step for each of the two
+// pointers, a branch every eight pixels). Here a word's four indices take five
+// (its low and high bytes moved out, a shift by 16, the low byte again, a shift
+// by 8 that leaves the last index in place), and one register steps both
+// pointers: `q` is the destination less four times the source, so that
+// q + 4 * p (modulo 2^32, the width of an address here) is where the pixels of
+// p go. That is 14 instructions for four pixels, about 5% less time on a frame
+// of noise. Loading some of the indices byte by byte instead saves instructions
+// but adds loads, which are the scarcer: slower at every mix measured.
+[[gnu::always_inline]] inline void singlesGroups(const uint8_t* src, uint32_t* dst, int groups, const Colours& lut) {
+  const uint8_t* p = src;
+  const uint8_t* const end = src + ptrdiff_t(groups) * 16;
+  const uintptr_t q = reinterpret_cast<uintptr_t>(dst) - 4 * reinterpret_cast<uintptr_t>(src);
+  uint32_t w, a, b, c;
+  // clang-format off
+  // The word of indices at byte k of the group, its four pixels stored at 4k.
+#define PLAT_SINGLES_WORD(k, d)                   \
+  "mov " k "(%[p]), %[w]\n\t"                     \
+  "movzbl %b[w], %[a]\n\t"                        \
+  "movzbl %h[w], %[b]\n\t"                        \
+  "shr $16, %[w]\n\t"                             \
+  "movd (%[lut],%[a],4), %%xmm0\n\t"              \
+  "movd (%[lut],%[b],4), %%xmm1\n\t"              \
+  "movzbl %b[w], %[c]\n\t"                        \
+  "shr $8, %[w]\n\t"                              \
+  "punpckldq %%xmm1, %%xmm0\n\t"                  \
+  "movd (%[lut],%[c],4), %%xmm2\n\t"              \
+  "movd (%[lut],%[w],4), %%xmm1\n\t"              \
+  "punpckldq %%xmm1, %%xmm2\n\t"                  \
+  "punpcklqdq %%xmm2, %%xmm0\n\t"                 \
+  "movups %%xmm0, " d "(%[q],%[p],4)\n\t"
+  __asm__ volatile("1:\n\t"
+                   PLAT_SINGLES_WORD("0", "0")
+                   PLAT_SINGLES_WORD("4", "16")
+                   PLAT_SINGLES_WORD("8", "32")
+                   PLAT_SINGLES_WORD("12", "48")
+                   "add $16, %[p]\n\t"
+                   "cmp %[end], %[p]\n\t"
+                   "jne 1b"
+                   : [p] "+r"(p), [w] "=&Q"(w), [a] "=&r"(a), [b] "=&r"(b), [c] "=&r"(c)
+                   : [q] "r"(q), [lut] "r"(lut.data()), [end] "m"(end)
+                   : "memory", "cc", "xmm0", "xmm1", "xmm2");
+#undef PLAT_SINGLES_WORD
+  // clang-format on
+}
+#endif
+
+// SSE2, a palette look-up per pixel: two 16-byte stores for eight pixels (with
+// the hand-scheduled groups of 16 where the build has them).
 void convertSingles(const Picture& picture, uint8_t* dstBase, int outPitch, const Colours& lut) {
-  convertRows(picture, dstBase, outPitch, lut, [&lut](const uint8_t* src, uint32_t* dst) {
+  const auto eight = [&lut](const uint8_t* src, uint32_t* dst) {
     uint32_t i[2];
     std::memcpy(i, src, 8);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), fourColours(lut, i[0]));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 4), fourColours(lut, i[1]));
-  });
+  };
+#if PLAT_HAND_SCHEDULED
+  const int groups = picture.width / 16;
+  if (groups > 0) {
+    const int w = picture.width;
+    for (int y = 0; y < picture.height; ++y) {
+      const uint8_t* src = picture.pixels + ptrdiff_t(y) * picture.pitch;
+      auto* dst = reinterpret_cast<uint32_t*>(dstBase + ptrdiff_t(y) * outPitch);
+      singlesGroups(src, dst, groups, lut);
+      int x = groups * 16;
+      if (x + 8 <= w) {
+        eight(src + x, dst + x);
+        x += 8;
+      }
+      for (; x < w; ++x) dst[x] = lut[src[x]];
+    }
+    return;
+  }
+#endif
+  convertRows(picture, dstBase, outPitch, lut, eight);
 }
 
 // AVX-512 with byte permutes (VBMI), chosen at run time. The palette is split
@@ -378,12 +600,21 @@ void toXrgb8888(const Picture& picture, void* out, int outPitch) {
   if (picture.bpp == 8) {
     const Colours lut = coloursOf(picture.palette);
     const PictureConversion c = chosen();
+    const Picture rows = asOneRow(picture, outPitch);
     if (c == PictureConversion::kAvx512) {
-      convertBytePermute(picture, dstBase, outPitch, lut);
-    } else if (c == PictureConversion::kSse2Pairs || (c == PictureConversion::kSse2 && pairsPay(picture, lut))) {
-      convertPairs(picture, dstBase, outPitch, lut);
+      convertBytePermute(rows, dstBase, outPitch, lut);
     } else {
-      convertSingles(picture, dstBase, outPitch, lut);
+      const Way way = c == PictureConversion::kSse2Pairs         ? Way::kPairs
+                      : c == PictureConversion::kSse2Differences ? Way::kDifferences
+                      : c == PictureConversion::kSse2Singles     ? Way::kSingles
+                                                                 : wayFor(picture, lut);
+      if (way == Way::kPairs) {
+        convertPairs(rows, dstBase, outPitch, lut);
+      } else if (way == Way::kDifferences) {
+        convertDifferences(rows, dstBase, outPitch, lut);
+      } else {
+        convertSingles(rows, dstBase, outPitch, lut);
+      }
     }
   } else if (picture.bpp == 16) {
     if (chosen() == PictureConversion::kAvx512) {

@@ -32,12 +32,13 @@ void toXrgb8888(const Picture& picture, void* out, int outPitch);
 
 // How 8- and 16-bit pictures are converted: kSse2 runs on every processor of the
 // build, and for each 8-bit picture picks between a table of pixel pairs and a
-// palette look-up per pixel, whichever suits the picture; kSse2Pairs and
-// kSse2Singles are those two ways held fixed (16-bit pictures as kSse2); kAvx512
+// palette look-up per pixel, whichever suits the picture (the table laid out by
+// the difference of a pair's indices for a ramp); kSse2Pairs, kSse2Differences and
+// kSse2Singles are those ways held fixed (16-bit pictures as kSse2); kAvx512
 // needs AVX-512 with byte and word instructions and byte permutes (BW, VBMI);
 // kBest, the default, takes the fastest this processor has. Every one gives the
 // same pixels; tests and benchmarks choose one to compare them.
-enum class PictureConversion { kBest, kSse2, kSse2Pairs, kSse2Singles, kAvx512 };
+enum class PictureConversion { kBest, kSse2, kSse2Pairs, kSse2Singles, kAvx512, kSse2Differences };
 bool pictureConversionAvailable(PictureConversion c);
 // False (and nothing changes) when this processor cannot run `c`.
 bool usePictureConversion(PictureConversion c);

@@ -46,15 +46,24 @@ enum class Variant { Keyed, Opaque, Backed, BackedDithered, Floor };
 constexpr int kFloorTileSize = 32;
 constexpr int32_t kFloorTileBytes = kFloorTileSize * kFloorTileSize;
 
+// x in each 32-bit lane, as a constant.
+constexpr __m128i EveryLane(uint32_t x) {
+  const auto half = static_cast<long long>(uint64_t{x} << 32 | x);
+  return __m128i{half, half};
+}
+
 // What a quad's texture (its texels and size) and its orientation give, the same
 // from quad to quad while those stay the same (see g_texSetups).
 struct TexSetup {
   // The whole-span path's constants (see the fields below and Inside).
-  __m128i limits;               // {uLimit16, vLimit16, uLimit16, vLimit16}, sign bits flipped
-  __m128i signBits;             // 2^31 in every lane
-  __m128i stepBias, stepLimit;  // 2^19, and 2^20 with its sign bit flipped (see Inside)
-  __m128i vMask;                // the floor: the bits of V that make its row index
-  __m128i uMul, vMul;           // per 32-bit lane: 0, then the index's step
+  __m128i limits;  // {uLimit16, vLimit16, uLimit16, vLimit16}, sign bits flipped
+  // The same for every texture (not copied with a set-up).
+  static constexpr __m128i signBits = EveryLane(0x80000000u);  // 2^31 in every lane
+  // 2^19, and 2^20 with its sign bit flipped (see Inside)
+  static constexpr __m128i stepBias = EveryLane(1u << 19), stepLimit = EveryLane((1u << 20) ^ 0x80000000u);
+  // the floor: the bits of V that make its row index
+  static constexpr __m128i vMask = EveryLane((kFloorTileSize - 1) << 16);
+  __m128i uMul, vMul;  // per 32-bit lane: 0, then the index's step
   // Texture addressing: texel (i, j) along U and V lies at
   //   origin + startOffset + (column index) x colStep + (row index) x rowStep,
   // where U counts rows instead of columns when swapUV is set (never for the floor).
@@ -120,6 +129,12 @@ struct TexQuad : TexSetup {
   uint32_t backWords[4];
   // Whether the sheared rows' block holds this quad's values (see makeAsmBlock).
   bool asmBlockMade;
+  // The quad's bottom row when it is a part of its own (corners c and d on one
+  // row, on the screen; else INT32_MIN): an upright part just above it draws it
+  // with its own last row as a pair (see UprightDraw), which leaves pairedRow at
+  // it for row() to skip.
+  int32_t bottomRow;
+  int32_t pairedRow;
 
   // The chains of a part run from {D.u, D.v, B.u, B.v} on its first row to the
   // same on the row of the corner where it ends (values in texels). Their
@@ -134,7 +149,7 @@ struct TexQuad : TexSetup {
 
   bool row(int32_t y, float xbF, float xdF) {
     if (raster::RowVisible(y, clipHeight)) {
-      oneRow(y, xbF, xdF, chain);
+      if (y != pairedRow) oneRow(y, xbF, xdF, chain);
     } else if (y >= 0) {
       return false;  // below the screen
     }
@@ -390,11 +405,15 @@ struct TexQuad : TexSetup {
   "por %[v4], %[v2]\n\t"                        \
   "movd %[v2], " WORD "(%[n])\n\t"
 
-// The backed kinds' background for the row's groups into v5 (LEFT: 8 for
-// leftwards), and the row's parity into acc for its last pixels (TAIL).
-#define TQ_ROWBACK_OPAQUE(LEFT)                 \
+// The opaque kinds' texel base and index steps, in acc and v5 for all rows
+// (ENTRY); the backed kinds' background for the row's groups into v5 (LEFT: 8
+// for leftwards), and the row's parity into acc for its last pixels (TAIL).
+#define TQ_ENTRY_OPAQUE                         \
   "mov " TQ_START "(%[k]), %[acc]\n\t"          \
   "movdqa " TQ_STEPS "(%[k]), %[v5]\n\t"
+#define TQ_ENTRY_KEYED
+#define TQ_ENTRY_BACKED
+#define TQ_ROWBACK_OPAQUE(LEFT)
 #define TQ_ROWBACK_KEYED(LEFT)
 #define TQ_ROWBACK_BACKED(LEFT)                 \
   TQ_TAIL_BACKED                                \
@@ -457,30 +476,10 @@ struct TexQuad : TexSetup {
   "movd %[v4], %[p]\n\t"                        \
   TQ_PUT_##KIND(P2, "0")
 
-// The row loop. General registers: y the row, k the block, n and p the ends
-// (xb, xd), then n the first pixel's address and p each texel; acc keeps
-// xb - xd, whose sign gives the direction; t the pixel count; the opaque
-// kinds gather a group's word in w, an operand they pass as the macro's last
-// argument. XMM: xs the ends
-// {B.x, D.x}, c the chains {D.u, D.v, B.u, B.v}, v0-v4 as the comments say.
-#define TQ_ROWS_ASM(FLOOR, CHECKED, KIND, ...)                                      \
-  __asm__ volatile(                                                             \
-      ".Lrow%=:\n\t"                                                            \
-      /* Both ends rounded: xb in n, xd in p; both on the screen. */            \
-      "cvtps2dq %[xs], %[v0]\n\t"                                               \
-      "movd %[v0], %[n]\n\t"                                                    \
-      "pshufd $1, %[v0], %[v0]\n\t"                                             \
-      "movd %[v0], %[p]\n\t"                                                    \
-      "cmp " TQ_WIDTH "(%[k]), %[n]\n\t"                                        \
-      "jae .Lout%=\n\t"                                                         \
-      "cmp " TQ_WIDTH "(%[k]), %[p]\n\t"                                        \
-      "jae .Lout%=\n\t"                                                         \
-      /* acc = xb - xd; t = n1 = |xb - xd|, at most kFusedSpan - 1. */          \
-      "mov %[n], %[acc]\n\t"                                                    \
-      "sub %[p], %[acc]\n\t"                                                    \
-      "mov %[acc], %[t]\n\t"                                                    \
-      "neg %[t]\n\t"                                                            \
-      "cmovs %[acc], %[t]\n\t"                                                  \
+// A row's set-up once its direction is known and t holds n1, the pixel count
+// less 1 (drawn here when at most kFusedSpan - 1): {u, v, du, dv}, the quick
+// check, the first pixel's address in n and the pairs of the first group.
+#define TQ_ROW_SETUP(CHECKED)                                                     \
       "cmp $31, %[t]\n\t"                                                       \
       "ja .Lout%=\n\t"                                                          \
       /* uvd = {u, v, du, dv} in v2: the chains' differences over n1 + 1. */    \
@@ -526,10 +525,33 @@ struct TexQuad : TexSetup {
       "paddd %[v3], %[v3]\n\t"                                                  \
       "movdqa %[v0], %[v1]\n\t"                                                 \
       "paddd %[v3], %[v1]\n\t"                                                  \
-      "paddd %[v3], %[v3]\n\t"                                                  \
-      "test %[acc], %[acc]\n\t"                                                 \
+      "paddd %[v3], %[v3]\n\t"
+
+// The row loop. General registers: y the row, k the block, n and p the ends
+// (xb, xd), then n the first pixel's address and p each texel; t the pixel
+// count less 1, first xb - xd, whose sign gives the direction (each direction
+// has its own copy of the row's set-up); acc as the kind uses it; the opaque
+// kinds gather a group's word in w, an operand they pass as the macro's last
+// argument. XMM: xs the ends {B.x, D.x}, c the chains {D.u, D.v, B.u, B.v},
+// v0-v5 as the comments say.
+#define TQ_ROWS_ASM(FLOOR, CHECKED, KIND, ...)                                      \
+  __asm__ volatile(                                                             \
+      TQ_ENTRY_##KIND                                                           \
+      ".Lrow%=:\n\t"                                                            \
+      /* Both ends rounded: xb in n, xd in p; both on the screen. */            \
+      "cvtps2dq %[xs], %[v0]\n\t"                                               \
+      "movd %[v0], %[n]\n\t"                                                    \
+      "pshufd $1, %[v0], %[v0]\n\t"                                             \
+      "movd %[v0], %[p]\n\t"                                                    \
+      "cmp " TQ_WIDTH "(%[k]), %[n]\n\t"                                        \
+      "jae .Lout%=\n\t"                                                         \
+      "cmp " TQ_WIDTH "(%[k]), %[p]\n\t"                                        \
+      "jae .Lout%=\n\t"                                                         \
+      "mov %[n], %[t]\n\t"                                                      \
+      "sub %[p], %[t]\n\t"                                                      \
       "js .Lleft%=\n\t"                                                         \
       /* Rightwards (xb >= xd): pixel i at n + i. */                            \
+      TQ_ROW_SETUP(CHECKED)                                                     \
       TQ_SPAN("r", "1", "2", "3", "4", "0", "0", "4", "8", "12", "0", FLOOR, KIND) \
       ".Lnext%=:\n\t"                                                           \
       "addps " TQ_XSTEP "(%[k]), %[xs]\n\t"                                     \
@@ -540,6 +562,8 @@ struct TexQuad : TexSetup {
       "jmp .Lout%=\n"                                                           \
       /* Leftwards: pixel i at n - i. */                                        \
       ".Lleft%=:\n\t"                                                           \
+      "neg %[t]\n\t"                                                            \
+      TQ_ROW_SETUP(CHECKED)                                                     \
       TQ_SPAN("l", "-1", "-2", "-3", "-4", "8", "12", "8", "4", "0", "-3", FLOOR, KIND) \
       "jmp .Lnext%=\n"                                                          \
       ".Lout%=:"                                                                \
@@ -781,35 +805,51 @@ struct TexQuad : TexSetup {
     const auto texelRow = [start](uint32_t part) {
       return start + static_cast<uintptr_t>(static_cast<intptr_t>(static_cast<int32_t>(part)));
     };
+    // Rows r0 and r0 + 1 of chains c0 and c1.
+    const auto pair = [&](int32_t r0, __m128 c0, __m128 c1) __attribute__((always_inline)) {
+      int ok;
+      const __m128i parts = rowsOf(c0, c1, ok);
+      if ((ok & kBoth) == kBoth) {
+        DrawPair<kStep>(line + offsetsOfRows[r0], line + offsetsOfRows[r0 + 1], count, texelRow(Lane<0>(parts)),
+                        texelRow(Lane<1>(parts)), cols, back[r0 & 1], back[~r0 & 1]);
+      } else {
+        if ((ok & kFirst) == kFirst) {
+          Draw<kStep>(line + offsetsOfRows[r0], count, texelRow(Lane<0>(parts)), cols, back[r0 & 1]);
+        } else {
+          span(r0, xbF, xdF, c0);
+        }
+        if ((ok & kSecond) == kSecond) {
+          Draw<kStep>(line + offsetsOfRows[r0 + 1], count, texelRow(Lane<1>(parts)), cols, back[~r0 & 1]);
+        } else {
+          span(r0 + 1, xbF, xdF, c1);
+        }
+      }
+    };
     for (; stop - y > 1; y += 2) {
       const __m128 c1 = _mm_add_ps(c, s);
-      int ok;
-      const __m128i parts = rowsOf(c, c1, ok);
-      if ((ok & kBoth) == kBoth) {
-        DrawPair<kStep>(line + offsetsOfRows[y], line + offsetsOfRows[y + 1], count, texelRow(Lane<0>(parts)),
-                        texelRow(Lane<1>(parts)), cols, back[y & 1], back[~y & 1]);
+      pair(y, c, c1);
+      c = _mm_add_ps(c1, s);
+    }
+    if (y < stop) {
+      // The last row, with the quad's bottom row as a pair when that row comes
+      // next (this part ends at it, on the screen), its chains those part()
+      // gives it. This part is then the middle one (the first is never upright:
+      // its U on chain B runs from 0 to U'), so the bottom row's ends are this
+      // part's (corner c lies under b on the vertical edge b-c, d under a on
+      // a-d), and its U on either chain (lanes 0 and 2 of corner c's row: 0 and
+      // U') is that of every row of this part: it reads the same columns. Else
+      // the last row goes alone (its pair's second lanes unused).
+      if (y + 1 == bottomRow) {
+        pair(y, c, _mm_mul_ps(atLow, _mm_set1_ps(65536.0f)));
+        pairedRow = bottomRow;
       } else {
+        int ok;
+        const __m128i parts = rowsOf(c, c, ok);
         if ((ok & kFirst) == kFirst) {
           Draw<kStep>(line + offsetsOfRows[y], count, texelRow(Lane<0>(parts)), cols, back[y & 1]);
         } else {
           span(y, xbF, xdF, c);
         }
-        if ((ok & kSecond) == kSecond) {
-          Draw<kStep>(line + offsetsOfRows[y + 1], count, texelRow(Lane<1>(parts)), cols, back[~y & 1]);
-        } else {
-          span(y + 1, xbF, xdF, c1);
-        }
-      }
-      c = _mm_add_ps(c1, s);
-    }
-    if (y < stop) {
-      // The last row alone (its pair's second lanes unused).
-      int ok;
-      const __m128i parts = rowsOf(c, c, ok);
-      if ((ok & kFirst) == kFirst) {
-        Draw<kStep>(line + offsetsOfRows[y], count, texelRow(Lane<0>(parts)), cols, back[y & 1]);
-      } else {
-        span(y, xbF, xdF, c);
       }
       c = _mm_add_ps(c, s);
     }
@@ -1412,11 +1452,7 @@ bool MakeTexSetup(const RasterParams& p, uint8_t o, TexSetup& t) {
     t.fastSpans = t.extent <= 65536 && t.rowStep >= -32767 && t.rowStep <= 32767 && uLimit <= 32767 && vLimit <= 32767;
     t.uLimit16 = uLimit << 16;
     t.vLimit16 = vLimit << 16;
-    t.signBits = _mm_set1_epi32(INT32_MIN);
     t.limits = _mm_xor_si128(_mm_setr_epi32(t.uLimit16, t.vLimit16, t.uLimit16, t.vLimit16), t.signBits);
-    t.stepBias = _mm_set1_epi32(1 << 19);
-    t.stepLimit = _mm_set1_epi32(static_cast<int>((1u << 20) ^ 0x80000000u));
-    t.vMask = _mm_set1_epi32((kFloorTileSize - 1) << 16);
     const int32_t uStep = t.swapUV ? t.rowStep : t.colStep, vStep = t.swapUV ? t.colStep : t.rowStep;
     t.uMul = _mm_set1_epi32(static_cast<int>(static_cast<uint32_t>(uStep) << 16));
     t.vMul = _mm_set1_epi32(static_cast<int>(static_cast<uint32_t>(vStep) << 16));
@@ -1474,6 +1510,14 @@ template <Variant V>
   return true;
 }
 
+// The dithered kind's background words (see TexQuad::backWords) of the colour
+// drawn last, its index and dither level (bits 0-15; above them: none yet).
+struct DitherWords {
+  uint32_t colour = ~0u;
+  uint32_t words[4];
+};
+DitherWords g_ditherWords;
+
 template <Variant V>
 void DrawTexQuad(uint8_t* surface, const ScreenCorner* corners, const RasterParams* params) {
   const RasterParams& p = *params;
@@ -1529,6 +1573,8 @@ void DrawTexQuad(uint8_t* surface, const ScreenCorner* corners, const RasterPara
                                       raster::Recip(static_cast<uint32_t>(yhi - yb)), 0, 0);
     const __m128 m = q.maxUV;
     const __m128 vs = _mm_mul_ps(_mm_mul_ps(_mm_shuffle_ps(m, m, _MM_SHUFFLE(1, 1, 1, 1)), rows), recips);
+    q.bottomRow = ylo == yhi && ylo < q.clipHeight ? ylo : INT32_MIN;
+    q.pairedRow = INT32_MIN;
     const __m128 lanes12 = _mm_castsi128_ps(_mm_setr_epi32(0, -1, -1, 0));
     const __m128 lanes123 = _mm_castsi128_ps(_mm_setr_epi32(0, -1, -1, -1));
     const __m128 lanes13 = _mm_castsi128_ps(_mm_setr_epi32(0, -1, 0, -1));
@@ -1548,14 +1594,21 @@ void DrawTexQuad(uint8_t* surface, const ScreenCorner* corners, const RasterPara
   // kinds draw none (their words are never read for a pixel).
   const uint32_t background = p.colour & 255;
   if constexpr (V == Variant::BackedDithered) {
-    const uint32_t ditherLevel = std::min<uint32_t>((p.colour >> 8) & 255, kDitherLevels - 1);
-    for (int r = 0; r < 2; ++r) {
-      uint32_t pattern;
-      std::memcpy(&pattern, DitherPatterns[ditherLevel][r], 4);
-      const uint32_t pair = (background * 0x01010101u + pattern) & 0xFFFF;
-      q.backWords[2 * r] = pair * 0x00010001u;
-      q.backWords[2 * r + 1] = ((pair >> 8 | pair << 8) & 0xFFFF) * 0x00010001u;
+    // Made again only when the colour (index and dither level) changes.
+    DitherWords& kept = g_ditherWords;
+    const uint32_t colour = p.colour & 0xFFFF;
+    if (kept.colour != colour) {
+      const uint32_t ditherLevel = std::min<uint32_t>((colour >> 8) & 255, kDitherLevels - 1);
+      for (int r = 0; r < 2; ++r) {
+        uint32_t pattern;
+        std::memcpy(&pattern, DitherPatterns[ditherLevel][r], 4);
+        const uint32_t pair = (background * 0x01010101u + pattern) & 0xFFFF;
+        kept.words[2 * r] = pair * 0x00010001u;
+        kept.words[2 * r + 1] = ((pair >> 8 | pair << 8) & 0xFFFF) * 0x00010001u;
+      }
+      kept.colour = colour;
     }
+    std::memcpy(q.backWords, kept.words, sizeof q.backWords);
   } else {
     const uint32_t word = V == Variant::Backed ? background * 0x01010101u : 0;
     _mm_storeu_si128(reinterpret_cast<__m128i*>(q.backWords), _mm_set1_epi32(static_cast<int>(word)));

@@ -132,16 +132,19 @@ void BM_ConvertFrame8To32Sse2(benchmark::State& state) {
 }
 BENCHMARK(BM_ConvertFrame8To32Sse2)->ArgName("frame")->Arg(kGame)->Arg(kNoise)->Arg(kStripes);
 
-// The two SSE2 ways held fixed on each frame (way:0 the pair table, way:1 a
-// palette look-up per pixel): what the choice between them above picks from.
+// The SSE2 ways held fixed on each frame (way:0 the pair table, way:1 a palette
+// look-up per pixel, way:2 the pair table laid out by difference): what the
+// choice between them above picks from.
 void BM_ConvertFrame8To32Way(benchmark::State& state) {
   benchsupport::measuredAgainst(state, "BM_MemcpyFrame32");
   using plat::backend::PictureConversion;
-  plat::backend::usePictureConversion(state.range(1) ? PictureConversion::kSse2Singles : PictureConversion::kSse2Pairs);
+  const PictureConversion ways[] = {PictureConversion::kSse2Pairs, PictureConversion::kSse2Singles,
+                                    PictureConversion::kSse2Differences};
+  plat::backend::usePictureConversion(ways[state.range(1)]);
   convertFrames(state);
   plat::backend::usePictureConversion(PictureConversion::kBest);
 }
-BENCHMARK(BM_ConvertFrame8To32Way)->ArgNames({"frame", "way"})->ArgsProduct({{kGame, kNoise, kStripes}, {0, 1}});
+BENCHMARK(BM_ConvertFrame8To32Way)->ArgNames({"frame", "way"})->ArgsProduct({{kGame, kNoise, kStripes}, {0, 1, 2}});
 
 // A palette fade on the game frame: every frame has colours the one before did
 // not. sse2:1 takes the SSE2 conversion, sse2:0 the fastest.

@@ -1193,13 +1193,14 @@ TEST(NvScreenFiles, MapBlocksNameOnlyTheirPicturesCellsAndColoursSitAtTheirOffse
   struct Picture {
     std::string file;
     uint32_t cells, cellBytes, map;
+    bool letters = true;  // the select's bands bear no word (the game draws its title over the panels)
   };
   const std::string zelk = cl::defaultScreenZelk(), select = cl::defaultScreenSelect(),
                     title = cl::defaultScreenTitle();
   EXPECT_EQ(zelk.size(), 20960u + 512u);
   EXPECT_EQ(title.size(), 25664u + 51968u);
-  const Picture pictures[] = {{zelk, 0, 8832, 8832},      {zelk, 11536, 6784, 18320},   {select, 0, 1600, 1600},
-                              {select, 4304, 14784, 19088}, {title, 0, 18560, 18560}, {title, 25664, 51968, 23024}};
+  const Picture pictures[] = {{zelk, 0, 8832, 8832},        {zelk, 11536, 6784, 18320}, {select, 0, 1600, 1600, false},
+                              {select, 4304, 14784, 19088}, {title, 0, 18560, 18560},   {title, 25664, 51968, 23024}};
   for (const Picture& p : pictures) {
     const uint32_t count = p.cellBytes / 64;
     bool letters = false;
@@ -1210,7 +1211,7 @@ TEST(NvScreenFiles, MapBlocksNameOnlyTheirPicturesCellsAndColoursSitAtTheirOffse
       EXPECT_LT(word / 2, count) << p.map;
       letters |= word == 2 * 9;  // the letter cell
     }
-    EXPECT_TRUE(letters) << p.map;
+    EXPECT_EQ(letters, p.letters) << p.map;
     // The letter cell's texels are drawn (not blank).
     EXPECT_NE(p.file[p.cells + 9 * 64 + 9], 0) << p.map;
   }

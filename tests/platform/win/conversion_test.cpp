@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -17,8 +18,9 @@ using plat::backend::Picture;
 // The conversions this processor can run (kSse2 always), then the default.
 std::vector<PictureConversion> availableConversions() {
   std::vector<PictureConversion> out;
-  for (PictureConversion c : {PictureConversion::kSse2, PictureConversion::kSse2Pairs, PictureConversion::kSse2Singles,
-                              PictureConversion::kAvx512, PictureConversion::kBest}) {
+  for (PictureConversion c :
+       {PictureConversion::kSse2, PictureConversion::kSse2Pairs, PictureConversion::kSse2Differences,
+        PictureConversion::kSse2Singles, PictureConversion::kAvx512, PictureConversion::kBest}) {
     if (plat::backend::pictureConversionAvailable(c)) out.push_back(c);
   }
   return out;
@@ -29,6 +31,8 @@ const char* nameOf(PictureConversion c) {
     case PictureConversion::kSse2: return "SSE2";
     case PictureConversion::kSse2Pairs:
       return "SSE2 pairs";
+    case PictureConversion::kSse2Differences:
+      return "SSE2 pairs by difference";
     case PictureConversion::kSse2Singles:
       return "SSE2 single look-ups";
     case PictureConversion::kAvx512: return "AVX-512";
@@ -76,6 +80,8 @@ struct EightBitCase {
 };
 
 constexpr uint32_t kPadding = 0xDEADBEEF;
+// Padding words after the last row, which no conversion may touch either.
+constexpr size_t kGuardWords = 16;
 
 // What the conversion must give: each pixel its palette entry's red, green and
 // blue as 0x00RRGGBB; the flags byte never shows; padding stays.
@@ -93,17 +99,21 @@ void expectPlainPixels(const EightBitCase& c, const uint8_t* palette, const std:
       ASSERT_EQ(got, want) << "pixel " << x << "," << y;
     }
   }
+  for (size_t i = size_t(c.height) * size_t(outPitchWords); i < out.size(); ++i) {
+    ASSERT_EQ(out[i], kPadding) << "after the last row, word " << i;
+  }
 }
 
 std::vector<uint32_t> convert(const Picture& p, int outPitchWords) {
-  std::vector<uint32_t> out(size_t(outPitchWords) * size_t(p.height), kPadding);
+  std::vector<uint32_t> out(size_t(outPitchWords) * size_t(p.height) + kGuardWords, kPadding);
   plat::backend::toXrgb8888(p, out.data(), outPitchWords * 4);
   return out;
 }
 
-// Widths around every step size (8 and 64 pixels) and beyond all 256 indices;
-// each converted three times in a row with the palette changed in place between
-// (a conversion may keep what it worked out from the colours it saw last).
+// Widths around every step size (8, 16 and 64 pixels, and a group of 16 with 8
+// more) and beyond all 256 indices; each converted three times in a row with the
+// palette changed in place between (a conversion may keep what it worked out
+// from the colours it saw last).
 TEST_F(ConversionTest, EveryConversionGivesEachPixelItsPaletteEntry) {
   std::vector<uint8_t> palette(256 * 4);
   for (int i = 0; i < 256; ++i) {
@@ -115,7 +125,8 @@ TEST_F(ConversionTest, EveryConversionGivesEachPixelItsPaletteEntry) {
   for (PictureConversion conversion : availableConversions()) {
     SCOPED_TRACE(nameOf(conversion));
     ASSERT_TRUE(plat::backend::usePictureConversion(conversion));
-    for (int width : {1, 2, 7, 8, 9, 15, 17, 63, 64, 65, 127, 128, 129, 255, 256, 257, 319, 320, 641}) {
+    for (int width :
+         {1, 2, 7, 8, 9, 15, 16, 17, 23, 24, 25, 31, 32, 33, 63, 64, 65, 127, 128, 129, 255, 256, 257, 319, 320, 641}) {
       SCOPED_TRACE(width);
       const EightBitCase c(width, 5, uint32_t(width));
       const int outPitchWords = width + 5;
@@ -157,27 +168,36 @@ TEST_F(ConversionTest, APaletteHeldStillThenReplacedShowsAtOnce) {
 // then held, compared with a plain per-pixel loop. The kinds differ in how often
 // neighbouring pixels repeat, which is what the conversion looks at to pick its
 // way; sizes around the 65536 pixels below which a picture is too small to pay
-// for building the pair table, and rows of odd length on an odd pitch.
+// for building the pair table, rows of odd length on an odd pitch, and rows that
+// follow each other with no gap in the picture and in the output (or in one of
+// the two only).
 TEST_F(ConversionTest, FramesOfEveryKindThroughAFadeMatchAPlainLoop) {
   enum Kind { kRuns, kNoise, kFewColourNoise, kStripes, kNoiseBesideRuns };
   struct Case {
     const char* name;
     Kind kind;
     int width, height, pitch;
+    int outGap;  // words between the output's rows
   };
   const Case cases[] = {
-      {"runs of colour", kRuns, 640, 480, 640},
-      {"noise", kNoise, 640, 480, 640},
-      {"noise of 32 colours", kFewColourNoise, 640, 480, 640},
-      {"diagonal stripes", kStripes, 640, 480, 640},
-      {"noise above, runs below", kNoiseBesideRuns, 640, 480, 640},
-      {"noise, odd rows on an odd pitch", kNoise, 639, 401, 643},
-      {"runs, odd rows on an odd pitch", kRuns, 639, 401, 643},
-      {"noise, one pixel under 65536", kNoise, 257, 255, 257},
-      {"runs, one pixel under 65536", kRuns, 257, 255, 257},
-      {"noise, 65536 pixels", kNoise, 256, 256, 256},
-      {"runs, 65536 pixels", kRuns, 256, 256, 256},
-      {"a single column", kNoise, 1, 70000, 3},
+      {"runs of colour", kRuns, 640, 480, 640, 2},
+      {"noise", kNoise, 640, 480, 640, 2},
+      {"noise of 32 colours", kFewColourNoise, 640, 480, 640, 2},
+      {"diagonal stripes", kStripes, 640, 480, 640, 2},
+      {"noise above, runs below", kNoiseBesideRuns, 640, 480, 640, 2},
+      {"noise, odd rows on an odd pitch", kNoise, 639, 401, 643, 2},
+      {"runs, odd rows on an odd pitch", kRuns, 639, 401, 643, 2},
+      {"noise, one pixel under 65536", kNoise, 257, 255, 257, 2},
+      {"runs, one pixel under 65536", kRuns, 257, 255, 257, 2},
+      {"noise, 65536 pixels", kNoise, 256, 256, 256, 2},
+      {"runs, 65536 pixels", kRuns, 256, 256, 256, 2},
+      {"a single column", kNoise, 1, 70000, 3, 2},
+      {"noise, no gaps in or out", kNoise, 640, 480, 640, 0},
+      {"runs, no gaps in or out", kRuns, 640, 480, 640, 0},
+      {"noise, odd rows with no gaps in or out", kNoise, 639, 401, 639, 0},
+      {"runs, odd rows with no gaps in or out", kRuns, 639, 401, 639, 0},
+      {"noise, gaps in, none out", kNoise, 639, 401, 643, 0},
+      {"a single column with no gaps in or out", kNoise, 1, 70000, 1, 0},
   };
   std::vector<std::vector<uint8_t>> palettes;
   for (int step = 0; step < 4; ++step) {  // a fade from black to full colour
@@ -223,9 +243,39 @@ TEST_F(ConversionTest, FramesOfEveryKindThroughAFadeMatchAPlainLoop) {
       for (size_t round = 0; round < palettes.size() + 2; ++round) {
         SCOPED_TRACE(round);
         const std::vector<uint8_t>& palette = palettes[std::min(round, palettes.size() - 1)];
-        const int outPitchWords = c.width + 2;
+        const int outPitchWords = c.width + c.outGap;
         expectPlainPixels(frame, palette.data(), convert(frame.picture(palette.data()), outPitchWords), outPitchWords);
       }
+    }
+  }
+}
+
+// The ways that share the table of pixel pairs (laid out by pairs or by
+// difference) taking turns on one palette that holds still: each way finds the
+// table in the other's layout, and a picture too small to build the table takes
+// it as it finds it. The large picture is a ramp (the automatic choice takes the
+// difference layout for it where it can), the small one noise.
+TEST_F(ConversionTest, TheWaysTakeTurnsOnOnePaletteHeldStill) {
+  std::vector<uint8_t> palette(256 * 4);
+  for (int i = 0; i < 256; ++i) {
+    palette[size_t(4 * i)] = uint8_t(i * 5);
+    palette[size_t(4 * i + 1)] = uint8_t(i ^ 0x55);
+    palette[size_t(4 * i + 2)] = uint8_t(255 - i);
+  }
+  std::vector<uint8_t> ramp(size_t(401) * 200), noise(size_t(101) * 50);
+  for (size_t i = 0; i < ramp.size(); ++i) ramp[i] = uint8_t(i * 7 + i / 401);
+  uint32_t state = 99;
+  for (uint8_t& p : noise) p = uint8_t((state = state * 1103515245u + 12345u) >> 16);
+  const EightBitCase large(401, 200, ramp, 401), small(101, 50, noise, 101);
+  const PictureConversion turns[] = {PictureConversion::kSse2Pairs,       PictureConversion::kSse2,
+                                     PictureConversion::kSse2Differences, PictureConversion::kSse2,
+                                     PictureConversion::kSse2Pairs,       PictureConversion::kSse2Differences,
+                                     PictureConversion::kSse2Singles,     PictureConversion::kSse2};
+  for (size_t turn = 0; turn < std::size(turns); ++turn) {
+    SCOPED_TRACE(turn);
+    ASSERT_TRUE(plat::backend::usePictureConversion(turns[turn]));
+    for (const EightBitCase* c : {&small, &large, &small}) {
+      expectPlainPixels(*c, palette.data(), convert(c->picture(palette.data()), c->width), c->width);
     }
   }
 }
@@ -237,7 +287,7 @@ TEST_F(ConversionTest, NoPaletteIsBlack) {
     ASSERT_TRUE(plat::backend::usePictureConversion(conversion));
     const EightBitCase c(130, 2, 1);
     const std::vector<uint32_t> out = convert(c.picture(nullptr), 130);
-    for (size_t i = 0; i < out.size(); ++i) ASSERT_EQ(out[i], 0u) << i;
+    for (size_t i = 0; i < out.size(); ++i) ASSERT_EQ(out[i], i < out.size() - kGuardWords ? 0u : kPadding) << i;
   }
 }
 

@@ -302,8 +302,8 @@ struct TexQuad : TexSetup {
     // v flipped against U's and V's last inside value (the start test), du and dv
     // biased as InsideConstants does.
     __m128i stepBias, lastStep;
-    // A group's texels: their offsets from the start (the floor and the opaque
-    // kind) or their addresses, stored at once and loaded one by one.
+    // A group's texels: their offsets from the start, stored at once and
+    // loaded one by one.
     int32_t offs[4];
     const int32_t* rowOffsets;
     const float* recips;
@@ -350,12 +350,11 @@ struct TexQuad : TexSetup {
   "packssdw %[v4], %[v2]\n\t"                   \
   FLOOR                                         \
   TQ_MADD_##KIND
-// OPAQUE: the steps in v5 and the start in acc (the texel loads' base), which
-// spares each group two loads; the others: both from the block.
+// The offsets are from the texture's start, in acc (the texel loads' base).
+// OPAQUE: the steps in v5, which spares each group a load; the others: the
+// steps from the block.
 #define TQ_MADD_OPAQUE "pmaddwd %[v5], %[v2]\n\t"
-#define TQ_MADD_BACKED                          \
-  "pmaddwd " TQ_STEPS "(%[k]), %[v2]\n\t"       \
-  "paddd " TQ_START "(%[k]), %[v2]\n\t"
+#define TQ_MADD_BACKED "pmaddwd " TQ_STEPS "(%[k]), %[v2]\n\t"
 #define TQ_MADD_KEYED TQ_MADD_BACKED
 
 // A group's four texels to the surface (n + P0 .. n + P3 for lanes 0 to 3,
@@ -363,11 +362,10 @@ struct TexQuad : TexSetup {
 // (each load forwards from the store). Every kind gathers the four into one
 // word in address order (lane A's texel in its lowest byte) with one shift:
 // lanes C and D first, written into its two low bytes and moved up, then B and
-// A into the two low bytes again. OPAQUE (the texels' base in acc) stores the
-// word in w as it is, one store a group; BACKED and KEYED (gathered in acc from
-// the texels' addresses) put the background (in v5) or the old pixels under its
-// texels 0, as OverZeros does.
-#define TQ_STORE4_OPAQUE(P1, P2, P3, A, B, C, D, WORD) \
+// A into the two low bytes again (in w, the texels' base in acc). OPAQUE
+// stores the word as it is, one store a group; BACKED and KEYED put the
+// background (in v5) or the old pixels under its texels 0, as OverZeros does.
+#define TQ_GATHER(A, B, C, D)                   \
   "movdqa %[v2], " TQ_OFFS "(%[k])\n\t"         \
   "mov " TQ_OFFS "+" C "(%[k]), %[p]\n\t"       \
   "movzbl (%[acc],%[p]), %[w]\n\t"              \
@@ -377,52 +375,45 @@ struct TexQuad : TexSetup {
   "mov " TQ_OFFS "+" B "(%[k]), %[p]\n\t"       \
   "movb (%[acc],%[p]), %h[w]\n\t"               \
   "mov " TQ_OFFS "+" A "(%[k]), %[p]\n\t"       \
-  "movb (%[acc],%[p]), %b[w]\n\t"               \
+  "movb (%[acc],%[p]), %b[w]\n\t"
+#define TQ_STORE4_OPAQUE(P1, P2, P3, A, B, C, D, WORD) \
+  TQ_GATHER(A, B, C, D)                         \
   "mov %[w], " WORD "(%[n])\n\t"
-#define TQ_GATHER(A, B, C, D)                   \
-  "movdqa %[v2], " TQ_OFFS "(%[k])\n\t"         \
-  "mov " TQ_OFFS "+" C "(%[k]), %[p]\n\t"       \
-  "movzbl (%[p]), %[acc]\n\t"                   \
-  "mov " TQ_OFFS "+" D "(%[k]), %[p]\n\t"       \
-  "movb (%[p]), %h[acc]\n\t"                    \
-  "shl $16, %[acc]\n\t"                         \
-  "mov " TQ_OFFS "+" B "(%[k]), %[p]\n\t"       \
-  "movb (%[p]), %h[acc]\n\t"                    \
-  "mov " TQ_OFFS "+" A "(%[k]), %[p]\n\t"       \
-  "movb (%[p]), %b[acc]\n\t"                    \
-  "movd %[acc], %[v2]\n\t"                      \
+#define TQ_OVER(A, B, C, D)                     \
+  TQ_GATHER(A, B, C, D)                         \
+  "movd %[w], %[v2]\n\t"                        \
   "pxor %[v4], %[v4]\n\t"                       \
   "pcmpeqb %[v2], %[v4]\n\t"
 #define TQ_STORE4_BACKED(P1, P2, P3, A, B, C, D, WORD) \
-  TQ_GATHER(A, B, C, D)                         \
+  TQ_OVER(A, B, C, D)                           \
   "pand %[v5], %[v4]\n\t"                       \
   "por %[v4], %[v2]\n\t"                        \
   "movd %[v2], " WORD "(%[n])\n\t"
 #define TQ_STORE4_KEYED(P1, P2, P3, A, B, C, D, WORD) \
-  TQ_GATHER(A, B, C, D)                         \
+  TQ_OVER(A, B, C, D)                           \
   "movd " WORD "(%[n]), %[v5]\n\t"              \
   "pand %[v5], %[v4]\n\t"                       \
   "por %[v4], %[v2]\n\t"                        \
   "movd %[v2], " WORD "(%[n])\n\t"
 
-// The opaque kinds' texel base and index steps, in acc and v5 for all rows
+// The texel base in acc, and the opaque kinds' index steps in v5, for all rows
 // (ENTRY); the backed kinds' background for the row's groups into v5 (LEFT: 8
-// for leftwards), and the row's parity into acc for its last pixels (TAIL).
+// for leftwards), and the row's parity into w for its last pixels (TAIL).
+#define TQ_ENTRY_KEYED "mov " TQ_START "(%[k]), %[acc]\n\t"
+#define TQ_ENTRY_BACKED TQ_ENTRY_KEYED
 #define TQ_ENTRY_OPAQUE                         \
-  "mov " TQ_START "(%[k]), %[acc]\n\t"          \
+  TQ_ENTRY_KEYED                                \
   "movdqa " TQ_STEPS "(%[k]), %[v5]\n\t"
-#define TQ_ENTRY_KEYED
-#define TQ_ENTRY_BACKED
 #define TQ_ROWBACK_OPAQUE(LEFT)
 #define TQ_ROWBACK_KEYED(LEFT)
 #define TQ_ROWBACK_BACKED(LEFT)                 \
   TQ_TAIL_BACKED                                \
-  "movd " TQ_GROUPBACKS "+" LEFT "(%[k],%[acc],4), %[v5]\n\t"
+  "movd " TQ_GROUPBACKS "+" LEFT "(%[k],%[w],4), %[v5]\n\t"
 #define TQ_TAIL_OPAQUE
 #define TQ_TAIL_KEYED
 #define TQ_TAIL_BACKED                          \
-  "mov %[y], %[acc]\n\t"                        \
-  "and $1, %[acc]\n\t"
+  "mov %[y], %[w]\n\t"                          \
+  "and $1, %[w]\n\t"
 
 // A last pixel, its texel's address in p, to n + AT: as it is (OPAQUE), the
 // old pixel kept under a texel 0 (KEYED), or the background there (BACKED,
@@ -431,15 +422,15 @@ struct TexQuad : TexSetup {
   "movzbl (%[acc],%[p]), %[p]\n\t"              \
   "mov %b[p], " AT "(%[n])\n\t"
 #define TQ_PUT_KEYED(AT, ODD)                   \
-  "movzbl (%[p]), %[p]\n\t"                     \
-  "movzbl " AT "(%[n]), %[acc]\n\t"             \
+  "movzbl (%[acc],%[p]), %[p]\n\t"              \
+  "movzbl " AT "(%[n]), %[w]\n\t"               \
   "test %[p], %[p]\n\t"                         \
-  "cmovz %[acc], %[p]\n\t"                      \
+  "cmovz %[w], %[p]\n\t"                        \
   "mov %b[p], " AT "(%[n])\n\t"
 #define TQ_PUT_BACKED(AT, ODD)                  \
-  "movzbl (%[p]), %[p]\n\t"                     \
+  "movzbl (%[acc],%[p]), %[p]\n\t"              \
   "test %[p], %[p]\n\t"                         \
-  "cmovz " TQ_PIXELBACKS "+" ODD "(%[k],%[acc],4), %[p]\n\t" \
+  "cmovz " TQ_PIXELBACKS "+" ODD "(%[k],%[w],4), %[p]\n\t" \
   "mov %b[p], " AT "(%[n])\n\t"
 
 // One direction's groups and last pixels, pixel i at n + i x (P1): t holds n1
@@ -530,11 +521,10 @@ struct TexQuad : TexSetup {
 // The row loop. General registers: y the row, k the block, n and p the ends
 // (xb, xd), then n the first pixel's address and p each texel; t the pixel
 // count less 1, first xb - xd, whose sign gives the direction (each direction
-// has its own copy of the row's set-up); acc as the kind uses it; the opaque
-// kinds gather a group's word in w, an operand they pass as the macro's last
-// argument. XMM: xs the ends {B.x, D.x}, c the chains {D.u, D.v, B.u, B.v},
+// has its own copy of the row's set-up); acc the texels' base; w a group's
+// word, and the backed kinds' row parity. XMM: xs the ends {B.x, D.x}, c the chains {D.u, D.v, B.u, B.v},
 // v0-v5 as the comments say.
-#define TQ_ROWS_ASM(FLOOR, CHECKED, KIND, ...)                                      \
+#define TQ_ROWS_ASM(FLOOR, CHECKED, KIND)                                           \
   __asm__ volatile(                                                             \
       TQ_ENTRY_##KIND                                                           \
       ".Lrow%=:\n\t"                                                            \
@@ -567,9 +557,10 @@ struct TexQuad : TexSetup {
       TQ_SPAN("l", "-1", "-2", "-3", "-4", "8", "12", "8", "4", "0", "-3", FLOOR, KIND) \
       "jmp .Lnext%=\n"                                                          \
       ".Lout%=:"                                                                \
-      : [y] "+r"(y), [xs] "+x"(xs), [c] "+x"(c), [p] "=&q"(p), [acc] "=&q"(acc), \
-        [n] "=&r"(n), [t] "=&r"(t), [v0] "=&x"(v0), [v1] "=&x"(v1),             \
-        [v2] "=&x"(v2), [v3] "=&x"(v3), [v4] "=&x"(v4), [v5] "=&x"(v5) __VA_ARGS__ \
+      : [y] "+r"(y), [xs] "+x"(xs), [c] "+x"(c), [p] "=&q"(p), [w] "=&q"(w),   \
+        [acc] "=&r"(acc), [n] "=&r"(n), [t] "=&r"(t), [v0] "=&x"(v0),           \
+        [v1] "=&x"(v1), [v2] "=&x"(v2), [v3] "=&x"(v3), [v4] "=&x"(v4),         \
+        [v5] "=&x"(v5)                                                          \
       : [k] "r"(&blk)                                                           \
       : "memory", "cc")
   // clang-format on
@@ -582,17 +573,14 @@ struct TexQuad : TexSetup {
   // memory on every such row.
   [[gnu::always_inline]] static int32_t AsmRows(int32_t y, __m128& xs, __m128& c, AsmBlock& blk) {
     int32_t p, n, acc, t;
+    uint32_t w;
     __m128i v0, v1, v2, v3, v4, v5;
-    // The floor and the opaque kind gather a group's word in w (see
-    // TQ_STORE4_OPAQUE); the checked bits of the packed
-    // compares: U's end 0-1, V's end 4-5, U's start 8-9, V's 10-11, du 12-13 and
+    // The checked bits of the packed compares: U's end 0-1, V's end 4-5, U's start 8-9, V's 10-11, du 12-13 and
     // dv 14-15 (V is not checked on the floor).
     if constexpr (V == Variant::Floor) {
-      uint32_t w;
-      TQ_ROWS_ASM("pand " TQ_ROWMASK "(%[k]), %[v2]\n\t", "0x3303", OPAQUE, , [w] "=&q"(w));
+      TQ_ROWS_ASM("pand " TQ_ROWMASK "(%[k]), %[v2]\n\t", "0x3303", OPAQUE);
     } else if constexpr (V == Variant::Opaque) {
-      uint32_t w;
-      TQ_ROWS_ASM("", "0xff33", OPAQUE, , [w] "=&q"(w));
+      TQ_ROWS_ASM("", "0xff33", OPAQUE);
     } else if constexpr (V == Variant::Keyed) {
       TQ_ROWS_ASM("", "0xff33", KEYED);
     } else {

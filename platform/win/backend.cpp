@@ -354,8 +354,8 @@ inline __m128i fourColours(const Colours& lut, uint32_t indices) {
 }
 
 #if PLAT_HAND_SCHEDULED
-// The whole groups of 16 pixels of a row, from `src` to `dst`, by hand-scheduled
-// code. The loop is bound by its palette loads and by the instructions that
+// The whole groups of kStep pixels (16 or 64) of a row, from `src` to `dst`, by
+// hand-scheduled code. The loop is bound by its palette loads and by the instructions that
 // split the indices: GCC's code spends about 17 instructions on four pixels
 // (copies and shifts to split each word of indices, a step for each of the two
 // pointers, a branch every eight pixels). Here a word's four indices take five
@@ -364,11 +364,14 @@ inline __m128i fourColours(const Colours& lut, uint32_t indices) {
 // pointers: `q` is the destination less four times the source, so that
 // q + 4 * p (modulo 2^32, the width of an address here) is where the pixels of
 // p go. That is 14 instructions for four pixels, about 5% less time on a frame
-// of noise. Loading some of the indices byte by byte instead saves instructions
-// but adds loads, which are the scarcer: slower at every mix measured.
+// of noise; groups of 64 save another 3% or so on the loop's step and branch.
+// Loading some of the indices byte by byte instead saves instructions but adds
+// loads, which are the scarcer: slower at every mix measured.
+template <int kStep>
 [[gnu::always_inline]] inline void singlesGroups(const uint8_t* src, uint32_t* dst, int groups, const Colours& lut) {
+  static_assert(kStep == 16 || kStep == 64);
   const uint8_t* p = src;
-  const uint8_t* const end = src + ptrdiff_t(groups) * 16;
+  const uint8_t* const end = src + ptrdiff_t(groups) * kStep;
   const uintptr_t q = reinterpret_cast<uintptr_t>(dst) - 4 * reinterpret_cast<uintptr_t>(src);
   uint32_t w, a, b, c;
   // clang-format off
@@ -388,24 +391,39 @@ inline __m128i fourColours(const Colours& lut, uint32_t indices) {
   "punpckldq %%xmm1, %%xmm2\n\t"                  \
   "punpcklqdq %%xmm2, %%xmm0\n\t"                 \
   "movups %%xmm0, " d "(%[q],%[p],4)\n\t"
-  __asm__ volatile("1:\n\t"
-                   PLAT_SINGLES_WORD("0", "0")
-                   PLAT_SINGLES_WORD("4", "16")
-                   PLAT_SINGLES_WORD("8", "32")
-                   PLAT_SINGLES_WORD("12", "48")
-                   "add $16, %[p]\n\t"
-                   "cmp %[end], %[p]\n\t"
-                   "jne 1b"
-                   : [p] "+r"(p), [w] "=&Q"(w), [a] "=&r"(a), [b] "=&r"(b), [c] "=&r"(c)
-                   : [q] "r"(q), [lut] "r"(lut.data()), [end] "m"(end)
-                   : "memory", "cc", "xmm0", "xmm1", "xmm2");
+#define PLAT_SINGLES_16(k0, k1, k2, k3, d0, d1, d2, d3)                                        \
+  PLAT_SINGLES_WORD(k0, d0) PLAT_SINGLES_WORD(k1, d1) PLAT_SINGLES_WORD(k2, d2) PLAT_SINGLES_WORD(k3, d3)
+#define PLAT_SINGLES_OPERANDS                                                                     \
+  : [p] "+r"(p), [w] "=&Q"(w), [a] "=&r"(a), [b] "=&r"(b), [c] "=&r"(c)                         \
+  : [q] "r"(q), [lut] "r"(lut.data()), [end] "m"(end)                                           \
+  : "memory", "cc", "xmm0", "xmm1", "xmm2"
+  if constexpr (kStep == 16) {
+    __asm__ volatile("1:\n\t"
+                     PLAT_SINGLES_16("0", "4", "8", "12", "0", "16", "32", "48")
+                     "add $16, %[p]\n\t"
+                     "cmp %[end], %[p]\n\t"
+                     "jne 1b"
+                     PLAT_SINGLES_OPERANDS);
+  } else {
+    __asm__ volatile("1:\n\t"
+                     PLAT_SINGLES_16("0", "4", "8", "12", "0", "16", "32", "48")
+                     PLAT_SINGLES_16("16", "20", "24", "28", "64", "80", "96", "112")
+                     PLAT_SINGLES_16("32", "36", "40", "44", "128", "144", "160", "176")
+                     PLAT_SINGLES_16("48", "52", "56", "60", "192", "208", "224", "240")
+                     "add $64, %[p]\n\t"
+                     "cmp %[end], %[p]\n\t"
+                     "jne 1b"
+                     PLAT_SINGLES_OPERANDS);
+  }
+#undef PLAT_SINGLES_OPERANDS
+#undef PLAT_SINGLES_16
 #undef PLAT_SINGLES_WORD
   // clang-format on
 }
 #endif
 
 // SSE2, a palette look-up per pixel: two 16-byte stores for eight pixels (with
-// the hand-scheduled groups of 16 where the build has them).
+// the hand-scheduled groups of 64 and 16 where the build has them).
 void convertSingles(const Picture& picture, uint8_t* dstBase, int outPitch, const Colours& lut) {
   const auto eight = [&lut](const uint8_t* src, uint32_t* dst) {
     uint32_t i[2];
@@ -414,14 +432,16 @@ void convertSingles(const Picture& picture, uint8_t* dstBase, int outPitch, cons
     _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 4), fourColours(lut, i[1]));
   };
 #if PLAT_HAND_SCHEDULED
-  const int groups = picture.width / 16;
-  if (groups > 0) {
-    const int w = picture.width;
+  const int w = picture.width;
+  if (w >= 16) {
+    const int large = w / 64, small = w % 64 / 16;
     for (int y = 0; y < picture.height; ++y) {
       const uint8_t* src = picture.pixels + ptrdiff_t(y) * picture.pitch;
       auto* dst = reinterpret_cast<uint32_t*>(dstBase + ptrdiff_t(y) * outPitch);
-      singlesGroups(src, dst, groups, lut);
-      int x = groups * 16;
+      if (large > 0) singlesGroups<64>(src, dst, large, lut);
+      int x = large * 64;
+      if (small > 0) singlesGroups<16>(src + x, dst + x, small, lut);
+      x += small * 16;
       if (x + 8 <= w) {
         eight(src + x, dst + x);
         x += 8;

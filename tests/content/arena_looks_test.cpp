@@ -17,6 +17,7 @@
 #include "content/arena/fighter_art.h"
 #include "content/arena/fighter_looks.h"
 #include "content/arena/media.h"
+#include "content/arena/menu_art.h"
 #include "content/arena/panorama_art.h"
 #include "content/arena/sprite_content.h"
 #include "content/arena/tables.h"
@@ -308,4 +309,17 @@ TEST(ArenaLooks, PanoramasCloseTheTurnAndFeedTheFills) {
   // Each stage has a place of its own.
   std::set<std::vector<uint8_t>> pictures;
   for (int stage = 1; stage <= 8; ++stage) EXPECT_TRUE(pictures.insert(ca::panoramaPicture(stage, false).pixels).second) << stage;
+}
+
+TEST(ArenaLooks, EveryLetterOnTheNameEntryRingShows) {
+  // The ring offers all 32 of the entry's letters and marks; each must be seen
+  // to be chosen: some ink, and no two alike.
+  std::set<content::arena::Bytes> seen;
+  for (int index = 0; index < 32; ++index) {
+    const content::arena::Bytes c = content::arena::ringLetterCharacter(index);
+    bool ink = false;
+    for (uint8_t b : c) ink = ink || b != 0;
+    EXPECT_TRUE(ink) << "'" << content::arena::kRingLetters[index] << "' is blank";
+    EXPECT_TRUE(seen.insert(c).second) << "'" << content::arena::kRingLetters[index] << "' looks like another";
+  }
 }

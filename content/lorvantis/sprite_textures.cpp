@@ -241,8 +241,41 @@ SpriteTexture padToWidthStep(SpriteTexture texture) {
 
 const char* const kStageNames[3] = {"CITY STREETS", "INDUSTRIAL ZONE", "THE HARBOUR"};
 
+namespace {
+
+// A stage's preview on its select panel: a street at night, its buildings against the
+// sky with their lit windows, the road along the bottom with its lamp line, and the
+// moon over the left side, so that the picture reads the other way round when mirrored.
+SpriteTexture stagePreview(int stage) {
+  constexpr int kW = kSelectPreviewWidth, kH = kSelectPreviewHeight;
+  Canvas c(static_cast<uint16_t>(kSelectPreviewTextures + stage), kW, kH);
+  for (int y = 0; y < kH; ++y) c.fill(0, y, kW, y + 1, shade(7, 1 + y * 3 / kH));
+  c.fill(8, 5, 13, 10, shade(4, 14));
+  const uint8_t walls[4] = {shade(0, 4), shade(7, 4), shade(0, 6), shade(8, 3)};
+  const uint8_t lit[3] = {shade(4, 13), shade(3, 12), shade(0, 13)};
+  int x = 2;
+  for (int k = 0; x < kW - 2; ++k) {
+    const int w = 9 + ((k * 5 + stage * 3) % 4) * 3;
+    const int top = 10 + ((k * 7 + stage * 2) % 6) * 5;
+    const int right = std::min(x + w, kW - 2);
+    c.fill(x, top, right - 1, kH - 14, walls[(k + stage) % 4]);
+    for (int wy = top + 3; wy + 3 < kH - 16; wy += 5) {
+      for (int wx = x + 2; wx + 2 < right - 2; wx += 4) {
+        if ((wx + wy + stage) % 3 != 0) c.fill(wx, wy, wx + 2, wy + 3, lit[(k + stage) % 3]);
+      }
+    }
+    x = right;
+  }
+  c.fill(0, kH - 14, kW, kH, shade(0, 2));
+  c.fill(3, kH - 8, kW - 3, kH - 7, shade(4, 12));
+  return c.t;
+}
+
+}  // namespace
+
 std::vector<SpriteTexture> selectTextures() {
   std::vector<SpriteTexture> out = {textTexture(628, "SELECT", 3, 3, kYellow), textTexture(629, "SHOOT A PANEL", 2, 2, kWhite)};
+  for (int stage = 0; stage < 3; ++stage) out.push_back(stagePreview(stage));
   // The stage title cards that follow the select: the stage's number in gold over its
   // name on a bar, "STAGE" in the Japanese set (782-784) and "ROUND" in the English one
   // (785-787), as the NV1 build's title pictures read.

@@ -31,6 +31,10 @@ extern const char* const kStageNames[3];
 // The select set: 628 the title, 629 the hint, 782-787 the stage title cards (the
 // Japanese set, then the English one) shown after the select.
 constexpr uint16_t kTitleCardTextures = 782;
+// 630-632: the three stages' previews on their select panels (the first polygon of each
+// panel's model, whose control word the select writes with the mirror look).
+constexpr uint16_t kSelectPreviewTextures = 630;
+constexpr int kSelectPreviewWidth = 80, kSelectPreviewHeight = 64;
 std::vector<SpriteTexture> selectTextures();
 std::vector<SpriteTexture> trainingTextures();  // 700-731: briefing frame, levels, titles, labels, digits, marks
 std::vector<SpriteTexture> nameEntryTextures(); // 640-643 board frames, 644 timer label, 645 hint

@@ -5,6 +5,8 @@
 #include "content/lorvantis/fixdata.h"
 #include "content/lorvantis/object_data.h"
 #include "content/lorvantis/pictures.h"
+#include "content/lorvantis/sprite_textures.h"
+#include "content/lorvantis/stage_textures.h"
 #include <cmath>
 #include <cstring>
 
@@ -500,24 +502,16 @@ std::vector<Model> selectModels() {
   std::vector<Model> models;
   const uint16_t frames[3] = {consoleColour(8, 14, 28), consoleColour(26, 16, 6), consoleColour(24, 6, 8)};
   for (int stage = 0; stage < 3; ++stage) {
-    // A street at night: buildings against the sky, their lit windows, the road.
-    Builder b = panel(frames[stage], consoleColour(2, 3, 8));
-    float x = -kW + 0.3f;
-    for (int k = 0; x < kW - 0.6f; ++k) {
-      const float w = 0.9f + 0.25f * static_cast<float>((k * 5 + stage * 3) % 4);
-      const float top = -0.6f + 0.55f * static_cast<float>((k * 7 + stage * 2) % 6);
-      const float right = std::min(x + w, kW - 0.3f);
-      rect(b, x, -kH + 1.0f, right - 0.08f, top, 0.05f, kWalls[(k + stage) % 6]);
-      for (float wy = top - 0.35f; wy > -kH + 1.2f; wy -= 0.45f) {
-        for (float wx = x + 0.15f; wx + 0.2f < right - 0.1f; wx += 0.35f) {
-          if ((static_cast<int>(wx * 10) + static_cast<int>(wy * 10) + stage) % 3 == 0) continue;
-          rect(b, wx, wy - 0.18f, wx + 0.16f, wy, 0.0f, kLit[(k + stage) % 4]);
-        }
-      }
-      x = right;
-    }
-    rect(b, -kW + 0.3f, -kH + 0.3f, kW - 0.3f, -kH + 1.0f, 0.05f, kAsphalt);
-    rect(b, -kW + 0.5f, -kH + 0.6f, kW - 0.5f, -kH + 0.68f, 0.0f, kLit[3]);
+    // A street at night, the picture of the stage's preview texture. It is the model's
+    // first polygon, whose control word the select writes with the mirror look: a
+    // distorted sprite, drawn flipped left-right while the mirror is off (this engine's
+    // views turn x over).
+    Builder b;
+    b.quad({-kW + 0.3f, kH - 0.3f, 0.1f}, {kW - 0.3f, kH - 0.3f, 0.1f}, {kW - 0.3f, -kH + 0.3f, 0.1f},
+           {-kW + 0.3f, -kH + 0.3f, 0.1f}, toward, kTexturedControl | kBothSides, 0);
+    b.model.polygons.back().texture = static_cast<uint16_t>(kSelectPreviewTextures + stage);
+    b.quad({-kW, kH, 0.2f}, {kW, kH, 0.2f}, {kW, -kH, 0.2f}, {-kW, -kH, 0.2f}, toward, kFlat | kBothSides,
+           frames[stage]);
     models.push_back(b.model);
   }
   // The courses: one target (training) or two side by side (versus), as rings of

@@ -99,8 +99,9 @@ constexpr int kSoundTestItems = 15;
 constexpr uint32_t kSoundTestMarkerModel = kSoundTestItemModel + kSoundTestItems;
 std::vector<Model> commonModels();
 // The select set (SEL_): the three stage preview panels, then the training course's and
-// the versus course's panels. Each model's first polygon is a point that carries the
-// preview's mirror look (the select screen writes its control word).
+// the versus course's panels. A stage panel's first polygon is its preview picture
+// (texture 630-632 of the select's texture set), whose control word the select screen
+// writes with the mirror look; the courses' first polygon is a point.
 std::vector<Model> selectModels();
 
 // The names the maker logo's two pictures spell, in both builds.

@@ -82,7 +82,7 @@ struct Screen {
 const Screen kScreens[] = {
     {"attract", 290, 0x60137ec87ef42901ull, Look::kScene, 96, 208},     // the demo's street
     {"start-menu", 340, 0xbce3c6714020ff49ull, Look::kText, 18, 29},    // the start menu under the title
-    {"select", 600, 0xce875b5aa11c3150ull, Look::kText, 8, 10},         // the panels' labels
+    {"select", 600, 0xb1ad05dfa21e77ebull, Look::kText, 8, 10},         // the panels' labels
     {"play-1500", 1500, 0x0c84f4b0ec67caf0ull, Look::kScene, 96, 208},  // the street below the skyline
     {"play-1501", 1501, 0xed42c333b910afedull, Look::kScene, 96, 208},  // the next: the sight in its colours
     {"play-2500", 2500, 0x57d7840240573d14ull, Look::kScene, 96, 208},

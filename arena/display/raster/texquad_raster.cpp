@@ -315,6 +315,9 @@ struct TexQuad : TexSetup {
     // by the row's parity, pixels 0 and 2 of a group then pixel 1.
     uint32_t groupBacks[4];
     uint32_t pixelBacks[4];
+    // The backed kind of one background (PLAIN): its word in every lane, the
+    // operand of the groups' and the pairs' masks.
+    alignas(16) uint32_t plainBacks[4];
   };
 #define TQ_XSTEP "0x00"
 #define TQ_CSTEP "0x10"
@@ -333,11 +336,13 @@ struct TexQuad : TexSetup {
 #define TQ_STOP "0xb0"
 #define TQ_GROUPBACKS "0xb4"
 #define TQ_PIXELBACKS "0xc4"
+#define TQ_PLAINBACKS "0xe0"
   static_assert(offsetof(AsmBlock, steps) == 0x20 && offsetof(AsmBlock, rowMask) == 0x40);
   static_assert(offsetof(AsmBlock, signBits) == 0x50 && offsetof(AsmBlock, lastStep) == 0x80);
   static_assert(offsetof(AsmBlock, offs) == 0x90 && offsetof(AsmBlock, rowOffsets) == 0xa0);
   static_assert(offsetof(AsmBlock, width) == 0xac && offsetof(AsmBlock, stop) == 0xb0);
   static_assert(offsetof(AsmBlock, groupBacks) == 0xb4 && offsetof(AsmBlock, pixelBacks) == 0xc4);
+  static_assert(offsetof(AsmBlock, plainBacks) == 0xe0);
 
 // clang-format off
 // The offsets of a group from the pairs a (v0) and b (v1), into v2: each
@@ -396,18 +401,59 @@ struct TexQuad : TexSetup {
   "pand %[v5], %[v4]\n\t"                       \
   "por %[v4], %[v2]\n\t"                        \
   "movd %[v2], " WORD "(%[n])\n\t"
-#define TQ_STORE4_PLAIN TQ_STORE4_BACKED
+#define TQ_STORE4_PLAIN(P1, P2, P3, A, B, C, D, WORD) \
+  TQ_OVER(A, B, C, D)                           \
+  "pand " TQ_PLAINBACKS "(%[k]), %[v4]\n\t"     \
+  "por %[v4], %[v2]\n\t"                        \
+  "movd %[v2], " WORD "(%[n])\n\t"
+
+// KEYED and PLAIN draw two groups at a time while at least eight pixels are
+// left (t = n1 - 7 on entry, the pixel count less 8): the two words joined in
+// address order (HOLD the first group's, PAIR then both; the other, SPARE,
+// free), one mask, one merge and one 8-byte store at n + AT, n then stepped by
+// STEP; on leaving t is again the pixel count less 4 (for the group loop).
+#define TQ_PAIRS_OPAQUE(DIR, A, B, C, D, AT, STEP, JOIN, PAIR, SPARE, FLOOR, KIND) "sub $3, %[t]\n\t"
+#define TQ_PAIRS_BACKED TQ_PAIRS_OPAQUE
+#define TQ_PAIRS_KEYED(DIR, A, B, C, D, AT, STEP, JOIN, PAIR, SPARE, FLOOR, KIND) \
+  "sub $7, %[t]\n\t"                            \
+  "js .Lone" DIR "%=\n"                         \
+  ".Lpair" DIR "%=:\n\t"                        \
+  TQ_GATHER(A, B, C, D)                         \
+  "movd %[w], %[v5]\n\t"                        \
+  "paddd %[v3], %[v0]\n\t"                      \
+  "paddd %[v3], %[v1]\n\t"                      \
+  TQ_GROUP(FLOOR, KIND)                         \
+  TQ_GATHER(A, B, C, D)                         \
+  "movd %[w], %[v4]\n\t"                        \
+  JOIN                                          \
+  "pxor %[v2], %[v2]\n\t"                       \
+  "pcmpeqb %[" PAIR "], %[v2]\n\t"              \
+  TQ_PAIRMASK_##KIND(AT, SPARE)                 \
+  "por %[v2], %[" PAIR "]\n\t"                  \
+  "movq %[" PAIR "], " AT "(%[n])\n\t"          \
+  "paddd %[v3], %[v0]\n\t"                      \
+  "paddd %[v3], %[v1]\n\t"                      \
+  TQ_GROUP(FLOOR, KIND)                         \
+  "add $" STEP ", %[n]\n\t"                     \
+  "sub $8, %[t]\n\t"                            \
+  "jns .Lpair" DIR "%=\n"                       \
+  ".Lone" DIR "%=:\n\t"                         \
+  "add $4, %[t]\n\t"
+#define TQ_PAIRS_PLAIN TQ_PAIRS_KEYED
+#define TQ_PAIRMASK_KEYED(AT, SPARE)            \
+  "movq " AT "(%[n]), %[" SPARE "]\n\t"         \
+  "pand %[" SPARE "], %[v2]\n\t"
+#define TQ_PAIRMASK_PLAIN(AT, SPARE) "pand " TQ_PLAINBACKS "(%[k]), %[v2]\n\t"
 
 // The texel base in acc, and the opaque kinds' index steps in v5, for all rows
 // (ENTRY); the backed kinds' background for the row's groups into v5 (LEFT: 8
 // for leftwards), and the row's parity into w for its last pixels (TAIL).
 // PLAIN, the backed kind of one background (the same word for both row
-// parities and either direction), takes it into v5 once on entry.
+// parities and either direction), reads it from the block (plainBacks), v5
+// being the pairs' (see TQ_PAIRS_KEYED).
 #define TQ_ENTRY_KEYED "mov " TQ_START "(%[k]), %[acc]\n\t"
 #define TQ_ENTRY_BACKED TQ_ENTRY_KEYED
-#define TQ_ENTRY_PLAIN                          \
-  TQ_ENTRY_KEYED                                \
-  "movd " TQ_GROUPBACKS "(%[k]), %[v5]\n\t"
+#define TQ_ENTRY_PLAIN TQ_ENTRY_KEYED
 #define TQ_ENTRY_OPAQUE                         \
   TQ_ENTRY_KEYED                                \
   "movdqa " TQ_STEPS "(%[k]), %[v5]\n\t"
@@ -451,10 +497,10 @@ struct TexQuad : TexSetup {
 // (the pixel count less 1), n the first pixel's address and v2 the first
 // group's offsets; a group's pixels go by TQ_STORE4 (A-D, WORD: see there), n
 // then steps by STEP; the last count % 4 pixels come from v2's lanes.
-#define TQ_SPAN(DIR, P1, P2, P3, STEP, LEFT, A, B, C, D, WORD, FLOOR, KIND) \
+#define TQ_SPAN(DIR, P1, P2, P3, STEP, LEFT, A, B, C, D, WORD, PAIRAT, PAIRSTEP, JOIN, PAIR, SPARE, FLOOR, KIND) \
   TQ_ROWBACK_##KIND(LEFT)                       \
   TQ_GROUP(FLOOR, KIND)                         \
-  "sub $3, %[t]\n\t"                            \
+  TQ_PAIRS_##KIND(DIR, A, B, C, D, PAIRAT, PAIRSTEP, JOIN, PAIR, SPARE, FLOOR, KIND) \
   "js .Ltail" DIR "%=\n"                        \
   ".Lgroup" DIR "%=:\n\t"                       \
   TQ_STORE4_##KIND(P1, P2, P3, A, B, C, D, WORD) \
@@ -556,7 +602,8 @@ struct TexQuad : TexSetup {
       "js .Lleft%=\n\t"                                                         \
       /* Rightwards (xb >= xd): pixel i at n + i. */                            \
       TQ_ROW_SETUP(CHECKED)                                                     \
-      TQ_SPAN("r", "1", "2", "3", "4", "0", "0", "4", "8", "12", "0", FLOOR, KIND) \
+      TQ_SPAN("r", "1", "2", "3", "4", "0", "0", "4", "8", "12", "0", "0", "8",   \
+              "punpckldq %[v4], %[v5]\n\t", "v5", "v4", FLOOR, KIND)               \
       ".Lnext%=:\n\t"                                                           \
       "addps " TQ_XSTEP "(%[k]), %[xs]\n\t"                                     \
       "addps " TQ_CSTEP "(%[k]), %[c]\n\t"                                      \
@@ -568,7 +615,8 @@ struct TexQuad : TexSetup {
       ".Lleft%=:\n\t"                                                           \
       "neg %[t]\n\t"                                                            \
       TQ_ROW_SETUP(CHECKED)                                                     \
-      TQ_SPAN("l", "-1", "-2", "-3", "-4", "8", "12", "8", "4", "0", "-3", FLOOR, KIND) \
+      TQ_SPAN("l", "-1", "-2", "-3", "-4", "8", "12", "8", "4", "0", "-3", "-7", "-8", \
+              "punpckldq %[v5], %[v4]\n\t", "v4", "v5", FLOOR, KIND)                \
       "jmp .Lnext%=\n"                                                          \
       ".Lout%=:"                                                                \
       : [y] "+r"(y), [xs] "+x"(xs), [c] "+x"(c), [p] "=&q"(p), [w] "=&q"(w),   \
@@ -635,6 +683,7 @@ struct TexQuad : TexSetup {
         blk.pixelBacks[parity] = back;
         blk.pixelBacks[2 + parity] = back >> 8;
       }
+      for (uint32_t& back : blk.plainBacks) back = backWords[0];
     }
     asmBlockMade = true;
   }

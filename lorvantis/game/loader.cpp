@@ -534,7 +534,6 @@ void Ldr_TextureSet() {
     Ldr_ReadDataFile(index, g_TextureIndexFile);
     indexBytes = g_Reader.lastBytes;
   }
-  g_TextureIndexBytes = indexBytes;
   const int32_t depth = g_ColorDepth;
   bool read = false;
   if (set == 6) {
@@ -546,6 +545,9 @@ void Ldr_TextureSet() {
   }
   // Texels already converted are not converted again when nothing new arrived.
   if (depth == 16 && read && g_BuildServices.convertTextures16) g_BuildServices.convertTextures16();
+  // A depth change applies the rows again (Ldr_ReapplyTextureIndex), only those that were
+  // applied here.
+  g_TextureIndexBytes = read ? indexBytes : 0;
   if (read) Ldr_ApplyTextureIndex(indexBytes, depth);
 }
 

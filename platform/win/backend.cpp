@@ -14,10 +14,10 @@
 #include "platform/win/backend.h"
 #include "platform/win/internal.h"
 
-// The hand-scheduled row loop of the single look-ups (i386 with SSE2) takes every
+// The hand-scheduled row loops of the 8-bit conversion (i386 with SSE2) take every
 // general register but the stack pointer. Builds that keep a frame pointer (the
-// sanitizer and fuzzing builds) or do not optimise cannot give it that many, and
-// convert by the C++ loop, which gives the same pixels.
+// sanitizer and fuzzing builds) or do not optimise cannot give them that many,
+// and convert by the C++ loops, which give the same pixels.
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
 #define PLAT_FRAME_POINTER_KEPT 1
@@ -79,9 +79,10 @@ Colours coloursOf(const uint8_t* palette) {
 // << 8, the difference modulo 256) holds the pair. A ramp, whose neighbours
 // differ by one step (diagonal stripes), then reads a single 2 KB row of it,
 // where laid out by pairs it reads a different 4 KB for every pair and runs out
-// of page translations. Pictures of runs read row 0 either way, but the
-// difference costs two more instructions for four pixels, and sprites of fine
-// detail read all over it: the game frame is faster by pairs.
+// of page translations. A picture of runs reads one entry for each colour either
+// way (all in row 0 by difference), but the difference costs two more
+// instructions for four pixels, and sprites of fine detail read all over the
+// table: the game frame is faster by pairs.
 struct PairTable {
   enum class Layout { kPairs, kDifferences };
   std::array<uint64_t, 65536> pairs;

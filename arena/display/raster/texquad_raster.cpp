@@ -356,6 +356,7 @@ struct TexQuad : TexSetup {
 #define TQ_MADD_OPAQUE "pmaddwd %[v5], %[v2]\n\t"
 #define TQ_MADD_BACKED "pmaddwd " TQ_STEPS "(%[k]), %[v2]\n\t"
 #define TQ_MADD_KEYED TQ_MADD_BACKED
+#define TQ_MADD_PLAIN TQ_MADD_BACKED
 
 // A group's four texels to the surface (n + P0 .. n + P3 for lanes 0 to 3,
 // WORD the lowest), from the offsets in v2 stored once and loaded one by one
@@ -395,22 +396,30 @@ struct TexQuad : TexSetup {
   "pand %[v5], %[v4]\n\t"                       \
   "por %[v4], %[v2]\n\t"                        \
   "movd %[v2], " WORD "(%[n])\n\t"
+#define TQ_STORE4_PLAIN TQ_STORE4_BACKED
 
 // The texel base in acc, and the opaque kinds' index steps in v5, for all rows
 // (ENTRY); the backed kinds' background for the row's groups into v5 (LEFT: 8
 // for leftwards), and the row's parity into w for its last pixels (TAIL).
+// PLAIN, the backed kind of one background (the same word for both row
+// parities and either direction), takes it into v5 once on entry.
 #define TQ_ENTRY_KEYED "mov " TQ_START "(%[k]), %[acc]\n\t"
 #define TQ_ENTRY_BACKED TQ_ENTRY_KEYED
+#define TQ_ENTRY_PLAIN                          \
+  TQ_ENTRY_KEYED                                \
+  "movd " TQ_GROUPBACKS "(%[k]), %[v5]\n\t"
 #define TQ_ENTRY_OPAQUE                         \
   TQ_ENTRY_KEYED                                \
   "movdqa " TQ_STEPS "(%[k]), %[v5]\n\t"
 #define TQ_ROWBACK_OPAQUE(LEFT)
 #define TQ_ROWBACK_KEYED(LEFT)
+#define TQ_ROWBACK_PLAIN(LEFT)
 #define TQ_ROWBACK_BACKED(LEFT)                 \
   TQ_TAIL_BACKED                                \
   "movd " TQ_GROUPBACKS "+" LEFT "(%[k],%[w],4), %[v5]\n\t"
 #define TQ_TAIL_OPAQUE
 #define TQ_TAIL_KEYED
+#define TQ_TAIL_PLAIN
 #define TQ_TAIL_BACKED                          \
   "mov %[y], %[w]\n\t"                          \
   "and $1, %[w]\n\t"
@@ -431,6 +440,11 @@ struct TexQuad : TexSetup {
   "movzbl (%[acc],%[p]), %[p]\n\t"              \
   "test %[p], %[p]\n\t"                         \
   "cmovz " TQ_PIXELBACKS "+" ODD "(%[k],%[w],4), %[p]\n\t" \
+  "mov %b[p], " AT "(%[n])\n\t"
+#define TQ_PUT_PLAIN(AT, ODD)                   \
+  "movzbl (%[acc],%[p]), %[p]\n\t"              \
+  "test %[p], %[p]\n\t"                         \
+  "cmovz " TQ_PIXELBACKS "(%[k]), %[p]\n\t"     \
   "mov %b[p], " AT "(%[n])\n\t"
 
 // One direction's groups and last pixels, pixel i at n + i x (P1): t holds n1
@@ -583,6 +597,8 @@ struct TexQuad : TexSetup {
       TQ_ROWS_ASM("", "0xff33", OPAQUE);
     } else if constexpr (V == Variant::Keyed) {
       TQ_ROWS_ASM("", "0xff33", KEYED);
+    } else if constexpr (V == Variant::Backed) {
+      TQ_ROWS_ASM("", "0xff33", PLAIN);
     } else {
       TQ_ROWS_ASM("", "0xff33", BACKED);
     }

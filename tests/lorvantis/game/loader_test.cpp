@@ -246,6 +246,35 @@ TEST_F(Loading, TheIndexFileNamesTheRowsOfTheSetsTextures) {
   EXPECT_EQ(static_cast<const uint8_t*>(g_TextureTable[628].pixels)[1], 6);
 }
 
+// A colour-depth change reloads the set's texels for the new depth and applies its rows
+// again: at 16 bits a row's texels start at twice its 8-bit byte offset. Rows that the
+// last load did not apply (its texels were missing) are not applied then either.
+TEST_F(Loading, ADepthChangeAppliesTheSetsRowsAgainForTheNewDepth) {
+  namespace cl = content::lorvantis;
+  const cl::TextureSetFiles set = cl::writeTextureSet({{628, 2, 1, {5, 6}}, {629, 1, 2, {7, 0}}});
+  g_DataSet = 3;
+  write("TEXSEL.BIN", set.index);
+  write("SEL.TEX", set.texels8);
+  g_ColorDepth = 8;
+  Ldr_TextureSet();
+  ASSERT_EQ(static_cast<const uint8_t*>(g_TextureTable[629].pixels), g_TextureArea + 2);
+  g_ColorDepth = 16;
+  Ldr_ReapplyTextureIndex();
+  EXPECT_EQ(static_cast<const uint8_t*>(g_TextureTable[629].pixels), g_TextureArea + 4);
+  EXPECT_EQ(g_TextureTable[629].height, 2);
+  g_ColorDepth = 8;
+  Ldr_ReapplyTextureIndex();
+  EXPECT_EQ(static_cast<const uint8_t*>(g_TextureTable[629].pixels), g_TextureArea + 2) << "and back";
+  // A load whose texels are missing applies no row; a depth change then leaves the table.
+  std::remove(dir_.file("SEL.TEX").c_str());
+  g_TextureTable[629] = TextureEntry{};
+  Ldr_TextureSet();
+  g_ColorDepth = 16;
+  Ldr_ReapplyTextureIndex();
+  EXPECT_EQ(g_TextureTable[629].pixels, nullptr);
+  g_ColorDepth = 8;
+}
+
 TEST_F(Loading, AFileIsReadWholeButNeverPastItsBuffer) {
   write("TEXTBL.BIN", std::string(kTableFileBytes + 100, '\7'));
   g_TextureTableFile[kTableFileBytes - 1] = 0;

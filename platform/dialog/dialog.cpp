@@ -123,7 +123,9 @@ LRESULT commonControlMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, 
     case WM_SHOWWINDOW:
     case WM_ENABLE:
     case WM_SETFOCUS:
-    case WM_KILLFOCUS: invalidateTop(hwnd); return 0;
+    case WM_KILLFOCUS:
+      invalidateTop(hwnd);
+      return 0;
     case WM_SETTEXT: {
       LRESULT r = DefWindowProcA(hwnd, msg, wParam, lParam);
       invalidateTop(hwnd);
@@ -407,7 +409,8 @@ void focusDialog(HWND dialog) {
   Record* r = mutableRecordOf(dialog);
   if (!r || GetParent(dialog)) return;
   if (focusedControl(dialog)) return;
-  HWND target = r->focus && IsWindow(r->focus) && topOf(r->focus) == dialog && takesFocus(r->focus) ? r->focus : nullptr;
+  HWND target =
+      r->focus && IsWindow(r->focus) && topOf(r->focus) == dialog && takesFocus(r->focus) ? r->focus : nullptr;
   if (!target) {
     std::vector<HWND> order;
     tabOrder(dialog, &order);
@@ -476,7 +479,9 @@ bool dialogKey(const MSG& m, HWND modal) {
   // An open list (or the drop-down list with the focus) takes its keys first.
   if (listKey(modal, vk)) return true;
   switch (vk) {
-    case VK_ESCAPE: SendMessageA(modal, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0); return true;
+    case VK_ESCAPE:
+      SendMessageA(modal, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+      return true;
     case VK_RETURN:
       if (isPushButton(rec)) {
         pressControl(focus);
@@ -492,7 +497,8 @@ bool dialogKey(const MSG& m, HWND modal) {
       if (!rec || rec->kind != Record::Button) return false;
       pressControl(focus);
       return true;
-    case VK_F4: return rec && rec->kind == Record::Combo && openListFromKeys(focus);
+    case VK_F4:
+      return rec && rec->kind == Record::Combo && openListFromKeys(focus);
     case VK_LEFT:
     case VK_RIGHT:
     case VK_UP:
@@ -509,7 +515,8 @@ bool dialogKey(const MSG& m, HWND modal) {
       }
       return false;
     }
-    default: return false;
+    default:
+      return false;
   }
 }
 

@@ -447,10 +447,11 @@ TEST_F(PadSetup, TheKeyboardAloneReachesEveryPageAndControl) {
        toPlayer1Pad + "f5 key SPACE\nf6 key DOWN\nf7 key DOWN\n" + backToTabs + toKeys + toPlayer1Up +
            "f24 key DOWN\nf25 key F4\nf26 key DOWN\nf27 key RETURN\nf28 key RETURN\n",
        true},
-      {"Enter on Cancel cancels", toPlayer1Pad + "f5 key SPACE\nf6 key DOWN\nf7 key DOWN\nf8 key TAB\n"
-                                               "f9 keydown SHIFT\nf10 key TAB\nf11 key TAB\nf12 key TAB\n"
-                                               "f13 key TAB\nf14 key TAB\n"  // 114 back to Cancel
-                                               "f15 keyup SHIFT\nf16 key RETURN\n",
+      {"Enter on Cancel cancels",
+       toPlayer1Pad + "f5 key SPACE\nf6 key DOWN\nf7 key DOWN\nf8 key TAB\n"
+                      "f9 keydown SHIFT\nf10 key TAB\nf11 key TAB\nf12 key TAB\n"
+                      "f13 key TAB\nf14 key TAB\n"  // 114 back to Cancel
+                      "f15 keyup SHIFT\nf16 key RETURN\n",
        false},
       {"Escape cancels", toPlayer1Pad + "f5 key SPACE\nf6 key DOWN\nf7 key DOWN\nf8 key ESCAPE\n", false},
   };
@@ -462,8 +463,8 @@ TEST_F(PadSetup, TheKeyboardAloneReachesEveryPageAndControl) {
       expected.player1Device = kDeviceGamepad;  // Space on the pad, then down twice: mouse, gamepad
       expected.player1Keys[kKeyUp] = 'Y';       // W stepped to X, then the open list's next entry
     }
-    EXPECT_TRUE(sameBytes(record_, expected)) << c.name << ": player 1 device " << record_.player1Device
-                                              << ", up key " << int(record_.player1Keys[kKeyUp]);
+    EXPECT_TRUE(sameBytes(record_, expected))
+        << c.name << ": player 1 device " << record_.player1Device << ", up key " << int(record_.player1Keys[kKeyUp]);
   }
 }
 

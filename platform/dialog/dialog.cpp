@@ -464,8 +464,10 @@ void stepRadio(HWND radio, bool back) {
 // modal dialog); Enter presses the focused push button, else the Ok button (id 1) where
 // one is reachable; Tab and Shift+Tab move the focus; Space presses the focused button;
 // the arrow keys choose among the radio buttons of a run and step the focused tab
-// control; F4, Alt+Down and Alt+Up open the focused drop-down list.
+// control; F4, Alt+Down and Alt+Up open the focused drop-down list; a character typed on
+// a drop-down list chooses its next entry that starts with it.
 bool dialogKey(const MSG& m, HWND modal) {
+  if (m.message == WM_CHAR) return listChar(modal, static_cast<int>(m.wParam));
   if (m.message != WM_KEYDOWN && m.message != WM_SYSKEYDOWN) return false;
   const int vk = static_cast<int>(m.wParam);
   HWND focus = focusedControl(modal);

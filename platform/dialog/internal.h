@@ -65,6 +65,9 @@ void mouseMoved(win::HWND dialog);
 // dialog (one list is open at a time); the keys of the modal loop reach the open
 // list, or the drop-down list that has the focus, first: true when `vk` was taken.
 bool listKey(win::HWND modal, int vk);
+// A character typed on the open list, or on the drop-down list with the focus: the next
+// entry that starts with it (whatever its case) is highlighted, or chosen; true when taken.
+bool listChar(win::HWND modal, int ch);
 // Opens the list of the drop-down list `combo` from the keys (F4, Alt+Down); false when
 // it cannot open (hidden, disabled, not a drop-down list).
 bool openListFromKeys(win::HWND combo);

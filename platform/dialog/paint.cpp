@@ -13,6 +13,7 @@
 // drop-down list that has the focus (the last one clicked) steps its choice with the
 // up and down keys.
 #include <algorithm>
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -636,6 +637,46 @@ bool listKey(HWND modal, int vk) {
   if (n == 0) return true;
   int next = rec->selection < 0 ? 0 : std::clamp(rec->selection + (vk == VK_UP ? -1 : 1), 0, n - 1);
   if (next != rec->selection) selectControl(c, next);
+  return true;
+}
+
+namespace {
+
+// The entry after `from` (round the end) whose text starts with `ch`, whatever its case; -1 when none.
+int entryStartingWith(const std::vector<std::string>& items, int from, int ch) {
+  int n = static_cast<int>(items.size());
+  int want = std::tolower(ch);
+  for (int k = 1; k <= n; ++k) {
+    int i = ((from < 0 ? -1 : from) + k) % n;
+    if (!items[static_cast<size_t>(i)].empty() &&
+        std::tolower(static_cast<unsigned char>(items[static_cast<size_t>(i)][0])) == want) {
+      return i;
+    }
+  }
+  return -1;
+}
+
+}  // namespace
+
+bool listChar(HWND modal, int ch) {
+  if (ch < 0x21 || ch > 0x7E) return false;
+  DropList l;
+  if (currentList(&l) && topOf(g_open.combo) == modal) {
+    const Record* rec = recordOf(g_open.combo);
+    int i = entryStartingWith(rec->items, l.hot, ch);
+    if (i >= 0) {
+      l.highlight(i);
+      keep(l);
+    }
+    return true;
+  }
+  HWND c = GetFocus();
+  const Record* rec = recordOf(c);
+  if (!rec || rec->kind != Record::Combo || topOf(c) != modal || !IsWindowVisible(c) || !IsWindowEnabled(c)) {
+    return false;
+  }
+  int i = entryStartingWith(rec->items, rec->selection, ch);
+  if (i >= 0 && i != rec->selection) selectControl(c, i);
   return true;
 }
 

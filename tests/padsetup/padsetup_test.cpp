@@ -479,3 +479,20 @@ TEST_F(PadSetup, TheArrowsChooseAmongOnePlayersEnabledDevices) {
   EXPECT_EQ(record_.player1Device, kDevicePad1);
   EXPECT_EQ(record_.player2Device, kDeviceKeyboard);
 }
+
+// On the keyboard page a typed letter chooses the next key of the list that starts
+// with it, by the same hand-over rule as a choice by the mouse.
+TEST_F(PadSetup, ALetterTypedOnAKeyListChoosesTheKeyItNames) {
+  EXPECT_EQ(run("f1 key RIGHT\nf2 key RIGHT\nf3 key RIGHT\nf4 key RIGHT\n"  // the keyboard page
+                "f5 key TAB\nf6 key TAB\nf7 key TAB\nf8 key TAB\n"          // player 1's MOVE UP
+                "f9 key D     # the next entry after W with D: Down, player 2's MOVE DOWN, which gets W\n"
+                "f10 key D    # then Delete, which nobody holds\n"
+                "f11 key F4\nf12 key Q\nf13 key RETURN   # in the open list\n"
+                "f14 key RETURN\n"),
+            1);
+  PadSetupRecord expected = kDefault;
+  expected.player1Keys[kKeyUp] = 'Q';
+  expected.player2Keys[kKeyDown] = 'W';
+  EXPECT_TRUE(sameBytes(record_, expected))
+      << int(record_.player1Keys[kKeyUp]) << " " << int(record_.player2Keys[kKeyDown]);
+}

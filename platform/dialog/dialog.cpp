@@ -121,7 +121,11 @@ LRESULT commonControlMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, 
     }
     case WM_NCDESTROY: records().erase(hwnd); return 0;
     case WM_SHOWWINDOW:
-    case WM_ENABLE: invalidateTop(hwnd); return 0;
+    case WM_ENABLE:
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+      invalidateTop(hwnd);
+      return 0;
     case WM_SETTEXT: {
       LRESULT r = DefWindowProcA(hwnd, msg, wParam, lParam);
       invalidateTop(hwnd);
@@ -354,21 +358,168 @@ HWND createDialog(HINSTANCE instance, LPCSTR name, HWND parent, DLGPROC proc, LP
   return IsWindow(dlg) ? dlg : nullptr;
 }
 
-// The keys a dialog handles itself in the modal loop: Escape cancels (IDCANCEL to
-// the modal dialog), Enter presses the Ok button (id 1) where one is reachable.
+// --- The keyboard interface -------------------------------------------------------------------
+// The controls the Tab key reaches: visible, enabled controls with WS_TABSTOP that take
+// input (buttons other than group boxes, drop-down lists, tab controls), in the order
+// they were made, the controls of a visible dialog inside (a page) taking their place
+// among their parent's.
+bool takesFocus(HWND c) {
+  const Record* r = recordOf(c);
+  if (!r || !(r->style & WS_TABSTOP) || !IsWindowVisible(c) || !IsWindowEnabled(c)) return false;
+  if (r->kind == Record::Button) return (r->style & BS_TYPEMASK) != BS_GROUPBOX;
+  return r->kind == Record::Combo || r->kind == Record::Tab;
+}
+
+void tabOrder(HWND dialog, std::vector<HWND>* out) {
+  Window* w = detail::own(dialog);
+  if (!w) return;
+  for (HWND c : w->children) {
+    const Record* r = recordOf(c);
+    if (r && r->kind == Record::Dialog) {
+      if (IsWindowVisible(c)) tabOrder(c, out);
+    } else if (takesFocus(c)) {
+      out->push_back(c);
+    }
+  }
+}
+
+bool isRadio(const Record* r) {
+  if (!r || r->kind != Record::Button) return false;
+  DWORD type = r->style & BS_TYPEMASK;
+  return type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON;
+}
+
+bool isPushButton(const Record* r) {
+  if (!r || r->kind != Record::Button) return false;
+  DWORD type = r->style & BS_TYPEMASK;
+  return type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON;
+}
+
+// The control of `top`'s dialogs that has the focus, or nullptr.
+HWND focusedControl(HWND top) {
+  HWND f = GetFocus();
+  if (!f || f == top || topOf(f) != top) return nullptr;
+  const Record* r = recordOf(f);
+  return r && r->kind != Record::Dialog ? f : nullptr;
+}
+
+// Gives the focus to the control that had it when the dialog was left, else to its
+// first tab stop (as a dialog opens).
+void focusDialog(HWND dialog) {
+  Record* r = mutableRecordOf(dialog);
+  if (!r || GetParent(dialog)) return;
+  if (focusedControl(dialog)) return;
+  HWND target =
+      r->focus && IsWindow(r->focus) && topOf(r->focus) == dialog && takesFocus(r->focus) ? r->focus : nullptr;
+  if (!target) {
+    std::vector<HWND> order;
+    tabOrder(dialog, &order);
+    if (!order.empty()) target = order.front();
+  }
+  if (target) SetFocus(target);
+}
+
+// Tab and Shift+Tab: the next or previous tab stop, round the end.
+void stepFocus(HWND top, HWND from, bool back) {
+  std::vector<HWND> order;
+  tabOrder(top, &order);
+  if (order.empty()) return;
+  auto it = std::find(order.begin(), order.end(), from);
+  size_t n = order.size();
+  size_t next = 0;
+  if (it == order.end()) {
+    next = back ? n - 1 : 0;
+  } else {
+    size_t at = static_cast<size_t>(it - order.begin());
+    next = back ? (at + n - 1) % n : (at + 1) % n;
+  }
+  SetFocus(order[next]);
+}
+
+// The arrow keys on a radio button: the next or previous enabled radio button of its
+// run (the radio buttons that follow one another in its dialog), round the run, which
+// takes the focus and is chosen.
+void stepRadio(HWND radio, bool back) {
+  Window* w = detail::own(GetParent(radio));
+  if (!w) return;
+  const std::vector<HWND>& kids = w->children;
+  auto at = std::find(kids.begin(), kids.end(), radio);
+  if (at == kids.end()) return;
+  auto first = at, last = at;
+  while (first != kids.begin() && isRadio(recordOf(*(first - 1)))) --first;
+  while (last + 1 != kids.end() && isRadio(recordOf(*(last + 1)))) ++last;
+  std::vector<HWND> run(first, last + 1);
+  size_t n = run.size(), i = static_cast<size_t>(at - first);
+  for (size_t k = 1; k < n; ++k) {
+    HWND c = run[back ? (i + n - k) % n : (i + k) % n];
+    if (IsWindowVisible(c) && IsWindowEnabled(c)) {
+      SetFocus(c);
+      pressControl(c);
+      return;
+    }
+  }
+}
+
+// The keys a dialog handles itself in the modal loop: Escape cancels (IDCANCEL to the
+// modal dialog); Enter presses the focused push button, else the Ok button (id 1) where
+// one is reachable; Tab and Shift+Tab move the focus; Space presses the focused button;
+// the arrow keys choose among the radio buttons of a run and step the focused tab
+// control; F4, Alt+Down and Alt+Up open the focused drop-down list; a character typed on
+// a drop-down list chooses its next entry that starts with it.
 bool dialogKey(const MSG& m, HWND modal) {
-  if (m.message != WM_KEYDOWN) return false;
+  if (m.message == WM_CHAR) return listChar(modal, static_cast<int>(m.wParam));
+  if (m.message != WM_KEYDOWN && m.message != WM_SYSKEYDOWN) return false;
+  const int vk = static_cast<int>(m.wParam);
+  HWND focus = focusedControl(modal);
+  const Record* rec = recordOf(focus);
+  if (m.message == WM_SYSKEYDOWN) {
+    if ((vk == VK_DOWN || vk == VK_UP) && rec && rec->kind == Record::Combo && !openListControl()) {
+      return openListFromKeys(focus);
+    }
+    return false;
+  }
   // An open list (or the drop-down list with the focus) takes its keys first.
-  if (listKey(modal, static_cast<int>(m.wParam))) return true;
-  if (m.wParam == VK_ESCAPE) {
-    SendMessageA(modal, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
-    return true;
+  if (listKey(modal, vk)) return true;
+  switch (vk) {
+    case VK_ESCAPE:
+      SendMessageA(modal, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+      return true;
+    case VK_RETURN:
+      if (isPushButton(rec)) {
+        pressControl(focus);
+      } else {
+        userPress(IDOK);
+      }
+      return true;
+    case VK_TAB:
+      if (GetKeyState(VK_CONTROL) < 0) return false;
+      stepFocus(modal, focus, GetKeyState(VK_SHIFT) < 0);
+      return true;
+    case VK_SPACE:
+      if (!rec || rec->kind != Record::Button) return false;
+      pressControl(focus);
+      return true;
+    case VK_F4:
+      return rec && rec->kind == Record::Combo && openListFromKeys(focus);
+    case VK_LEFT:
+    case VK_RIGHT:
+    case VK_UP:
+    case VK_DOWN: {
+      bool back = vk == VK_LEFT || vk == VK_UP;
+      if (isRadio(rec)) {
+        stepRadio(focus, back);
+        return true;
+      }
+      if (rec && rec->kind == Record::Tab && (vk == VK_LEFT || vk == VK_RIGHT)) {
+        int next = rec->selection + (back ? -1 : 1);
+        if (next >= 0 && next < static_cast<int>(rec->items.size())) selectControl(focus, next);
+        return true;
+      }
+      return false;
+    }
+    default:
+      return false;
   }
-  if (m.wParam == VK_RETURN) {
-    userPress(IDOK);
-    return true;
-  }
-  return false;
 }
 
 // --- Script events -------------------------------------------------------------------------------
@@ -649,6 +800,7 @@ INT_PTR DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND owner, DLG
   };
   if (!ended()) {
     ShowWindow(dlg, SW_SHOWNORMAL);
+    plat::dialog::focusDialog(dlg);
     plat::dialog::logState();
   }
   while (!ended()) {
@@ -708,10 +860,18 @@ LRESULT DefDlgProcA(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_RBUTTONDOWN: plat::dialog::mouseDown(dialog, msg == WM_RBUTTONDOWN); return 0;
     case WM_LBUTTONUP: plat::dialog::mouseUp(dialog); return 0;
     case WM_MOUSEMOVE: plat::dialog::mouseMoved(dialog); return 0;
-    case WM_ACTIVATE:
-      // A list left open when its dialog is deactivated closes with no change.
-      if (LOWORD(wParam) == WA_INACTIVE) plat::dialog::closeListsOf(dialog);
-      return DefWindowProcA(dialog, msg, wParam, lParam);
+    case WM_ACTIVATE: {
+      // A list left open when its dialog is deactivated closes with no change; the
+      // control with the focus gets it back when the dialog is active again.
+      if (LOWORD(wParam) == WA_INACTIVE) {
+        plat::dialog::closeListsOf(dialog);
+        if (Record* r = plat::dialog::mutableRecordOf(dialog)) r->focus = plat::dialog::focusedControl(dialog);
+        return DefWindowProcA(dialog, msg, wParam, lParam);
+      }
+      LRESULT result = DefWindowProcA(dialog, msg, wParam, lParam);
+      plat::dialog::focusDialog(dialog);
+      return result;
+    }
     default: return DefWindowProcA(dialog, msg, wParam, lParam);
   }
 }

@@ -16,6 +16,13 @@
 // (so timers of the dialogs run), and the caller's own loop waits until EndDialog.
 // While a modal dialog is up, a close of the program (the headless frame limit, the
 // host closing the window) closes that dialog instead: a close cancels it.
+// The keys work a modal dialog as a user expects: the focus starts on its first tab
+// stop; Tab and Shift+Tab move it through the visible, enabled WS_TABSTOP controls
+// (those of a page inside in their place); Space presses the focused button; the
+// arrows choose among the radio buttons that follow one another, step the focused tab
+// control's tabs and the focused drop-down list's entries; F4 or Alt+Down opens the
+// focused drop-down list; Enter presses the focused push button, else Ok (id 1);
+// Escape cancels. The focused control shows a dotted frame.
 //
 // Headless, the input script drives the dialogs (events registered here):
 //   select <id> <index>   chooses entry <index> of the drop-down list or tab <index> of

@@ -29,6 +29,7 @@ struct Record {
   win::INT_PTR result = 0;
   win::HWND owner = nullptr;
   std::string name;  // the template's key ("MASTERDLG", "#1049")
+  win::HWND focus = nullptr;  // a top-level dialog: the control that had the focus when it was deactivated
 };
 
 struct Bitmap {
@@ -64,6 +65,12 @@ void mouseMoved(win::HWND dialog);
 // dialog (one list is open at a time); the keys of the modal loop reach the open
 // list, or the drop-down list that has the focus, first: true when `vk` was taken.
 bool listKey(win::HWND modal, int vk);
+// A character typed on the open list, or on the drop-down list with the focus: the next
+// entry that starts with it (whatever its case) is highlighted, or chosen; true when taken.
+bool listChar(win::HWND modal, int ch);
+// Opens the list of the drop-down list `combo` from the keys (F4, Alt+Down); false when
+// it cannot open (hidden, disabled, not a drop-down list).
+bool openListFromKeys(win::HWND combo);
 // A drop-down list's own message: the open list closes when its control goes (is
 // hidden, disabled, emptied or destroyed) or loses the focus; the focus repaints it.
 void comboMessage(win::HWND combo, win::UINT msg, win::WPARAM wParam);

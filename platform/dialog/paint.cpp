@@ -13,6 +13,7 @@
 // drop-down list that has the focus (the last one clicked) steps its choice with the
 // up and down keys.
 #include <algorithm>
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,22 @@ struct Canvas {
     fill(RECT{r.left, r.top, r.left + 1, r.bottom}, topLeft);
     fill(RECT{r.left, r.bottom - 1, r.right, r.bottom}, bottomRight);
     fill(RECT{r.right - 1, r.top, r.right, r.bottom}, bottomRight);
+  }
+  // The dotted frame round the control that has the focus.
+  void focusFrame(RECT r) {
+    for (int x = r.left; x < r.right; x += 2) {
+      fill(RECT{x, r.top, x + 1, r.top + 1}, kDark);
+      fill(RECT{x, r.bottom - 1, x + 1, r.bottom}, kDark);
+    }
+    for (int y = r.top; y < r.bottom; y += 2) {
+      fill(RECT{r.left, y, r.left + 1, y + 1}, kDark);
+      fill(RECT{r.right - 1, y, r.right, y + 1}, kDark);
+    }
+  }
+  int textWidth(const std::string& s) {
+    gdi::SIZE size{0, 0};
+    gdi::GetTextExtentPoint32A(dc, s.c_str(), static_cast<int>(s.size()), &size);
+    return static_cast<int>(size.cx);
   }
   void text(const std::string& s, RECT r, UINT format, bool enabled) {
     textIn(s, r, format, enabled ? RGB(0, 0, 0) : RGB(128, 128, 128));
@@ -201,12 +218,17 @@ void drawControl(Canvas& cv, HWND top, HWND c, const Record& rec) {
         cv.fill(box, kField);
         cv.frame(box, kShadow, kLight);
         if (rec.check) cv.fill(RECT{box.left + 3, box.top + 3, box.right - 3, box.bottom - 3}, kDark);
-        cv.text(text, textRectOf(rec, r), gdi::DT_LEFT, enabled);
+        RECT t = textRectOf(rec, r);
+        cv.text(text, t, gdi::DT_LEFT, enabled);
+        if (enabled && GetFocus() == c) {
+          cv.focusFrame(RECT{t.left - 2, r.top, std::min<LONG>(r.right, t.left + cv.textWidth(text) + 2), r.bottom});
+        }
       } else {
         cv.fill(r, kFace);
         cv.frame(r, kLight, kDark);
         cv.frame(RECT{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1}, kFace, kShadow);
         cv.text(text, textRectOf(rec, r), gdi::DT_CENTER, enabled);
+        if (enabled && GetFocus() == c) cv.focusFrame(RECT{r.left + 3, r.top + 3, r.right - 3, r.bottom - 3});
       }
       break;
     }
@@ -260,6 +282,9 @@ void drawControl(Canvas& cv, HWND top, HWND c, const Record& rec) {
         cv.frame(RECT{h.left, h.top, h.right, h.bottom + 1}, kLight, kDark);
         if (i == rec.selection) cv.fill(RECT{h.left + 1, h.bottom - 1, h.right - 1, h.bottom + 1}, kFace);
         cv.text(rec.items[i], h, gdi::DT_CENTER, enabled);
+        if (i == rec.selection && enabled && GetFocus() == c) {
+          cv.focusFrame(RECT{h.left + 3, h.top + 3, h.right - 3, h.bottom - 2});
+        }
       }
       break;
     }
@@ -526,7 +551,11 @@ void mouseDown(HWND dialog, bool rightButton) {
   const Record* rec = recordOf(c);
   if (!rec || !IsWindowEnabled(c)) return;
   switch (rec->kind) {
-    case Record::Button: pressControl(c); break;
+    case Record::Button:
+      // A click gives a button the focus, as the keys do.
+      if ((rec->style & WS_TABSTOP) && (rec->style & BS_TYPEMASK) != BS_GROUPBOX) SetFocus(c);
+      pressControl(c);
+      break;
     case Record::Combo:
       if (!rightButton) {
         SetFocus(c);
@@ -542,6 +571,7 @@ void mouseDown(HWND dialog, bool rightButton) {
         const RECT& h = headers[static_cast<size_t>(i)];
         if (p.x >= h.left && p.x < h.right && i != rec->selection) selectControl(c, i);
       }
+      if (rec->style & WS_TABSTOP) SetFocus(c);
       break;
     }
     default: break;
@@ -607,6 +637,54 @@ bool listKey(HWND modal, int vk) {
   if (n == 0) return true;
   int next = rec->selection < 0 ? 0 : std::clamp(rec->selection + (vk == VK_UP ? -1 : 1), 0, n - 1);
   if (next != rec->selection) selectControl(c, next);
+  return true;
+}
+
+namespace {
+
+// The entry after `from` (round the end) whose text starts with `ch`, whatever its case; -1 when none.
+int entryStartingWith(const std::vector<std::string>& items, int from, int ch) {
+  int n = static_cast<int>(items.size());
+  int want = std::tolower(ch);
+  for (int k = 1; k <= n; ++k) {
+    int i = ((from < 0 ? -1 : from) + k) % n;
+    if (!items[static_cast<size_t>(i)].empty() &&
+        std::tolower(static_cast<unsigned char>(items[static_cast<size_t>(i)][0])) == want) {
+      return i;
+    }
+  }
+  return -1;
+}
+
+}  // namespace
+
+bool listChar(HWND modal, int ch) {
+  if (ch < 0x21 || ch > 0x7E) return false;
+  DropList l;
+  if (currentList(&l) && topOf(g_open.combo) == modal) {
+    const Record* rec = recordOf(g_open.combo);
+    int i = entryStartingWith(rec->items, l.hot, ch);
+    if (i >= 0) {
+      l.highlight(i);
+      keep(l);
+    }
+    return true;
+  }
+  HWND c = GetFocus();
+  const Record* rec = recordOf(c);
+  if (!rec || rec->kind != Record::Combo || topOf(c) != modal || !IsWindowVisible(c) || !IsWindowEnabled(c)) {
+    return false;
+  }
+  int i = entryStartingWith(rec->items, rec->selection, ch);
+  if (i >= 0 && i != rec->selection) selectControl(c, i);
+  return true;
+}
+
+bool openListFromKeys(HWND combo) {
+  const Record* rec = recordOf(combo);
+  if (!rec || rec->kind != Record::Combo || !IsWindowVisible(combo) || !IsWindowEnabled(combo)) return false;
+  openList(combo);
+  g_open.held = false;  // no press to let go of
   return true;
 }
 

@@ -423,3 +423,76 @@ TEST_F(PadSetup, HelpOpensTheTopicAndClosingQuitsTheHelp) {
 }
 
 }  // namespace
+
+// The dialog by the keyboard alone: the focus starts on the tabs, Tab and Shift+Tab
+// walk the page host's buttons and the shown page's controls, the arrows choose among
+// a player's device buttons and step the tabs and the lists, F4 opens a list, Space
+// presses the focused button, Enter presses the focused push button (else Ok), Escape
+// cancels.
+TEST_F(PadSetup, TheKeyboardAloneReachesEveryPageAndControl) {
+  // Focus order on the device page: tabs, Ok, Cancel, Help, 111-118, 110.
+  const std::string toPlayer1Pad = "f1 key TAB\nf2 key TAB\nf3 key TAB\nf4 key TAB\n";
+  const std::string backToTabs =
+      "f8 keydown SHIFT\nf9 key TAB\nf10 key TAB\nf11 key TAB\nf12 key TAB\nf13 key TAB\nf14 key TAB\n"
+      "f15 keyup SHIFT\n";
+  const std::string toKeys = "f16 key RIGHT\nf17 key RIGHT\nf18 key RIGHT\nf19 key RIGHT\n";
+  const std::string toPlayer1Up = "f20 key TAB\nf21 key TAB\nf22 key TAB\nf23 key TAB\n";
+  struct Case {
+    const char* name;
+    std::string script;
+    bool written;
+  };
+  const Case cases[] = {
+      {"Enter on a list presses Ok",
+       toPlayer1Pad + "f5 key SPACE\nf6 key DOWN\nf7 key DOWN\n" + backToTabs + toKeys + toPlayer1Up +
+           "f24 key DOWN\nf25 key F4\nf26 key DOWN\nf27 key RETURN\nf28 key RETURN\n",
+       true},
+      {"Enter on Cancel cancels",
+       toPlayer1Pad + "f5 key SPACE\nf6 key DOWN\nf7 key DOWN\nf8 key TAB\n"
+                      "f9 keydown SHIFT\nf10 key TAB\nf11 key TAB\nf12 key TAB\n"
+                      "f13 key TAB\nf14 key TAB\n"  // 114 back to Cancel
+                      "f15 keyup SHIFT\nf16 key RETURN\n",
+       false},
+      {"Escape cancels", toPlayer1Pad + "f5 key SPACE\nf6 key DOWN\nf7 key DOWN\nf8 key ESCAPE\n", false},
+  };
+  for (const Case& c : cases) {
+    record_ = kDefault;
+    EXPECT_EQ(run(c.script), 1) << c.name;
+    PadSetupRecord expected = kDefault;
+    if (c.written) {
+      expected.player1Device = kDeviceGamepad;  // Space on the pad, then down twice: mouse, gamepad
+      expected.player1Keys[kKeyUp] = 'Y';       // W stepped to X, then the open list's next entry
+    }
+    EXPECT_TRUE(sameBytes(record_, expected))
+        << c.name << ": player 1 device " << record_.player1Device << ", up key " << int(record_.player1Keys[kKeyUp]);
+  }
+}
+
+// The arrows stay among the enabled device buttons of one player, round the four.
+TEST_F(PadSetup, TheArrowsChooseAmongOnePlayersEnabledDevices) {
+  // Without the gamepad: player 1's Down from the mouse skips it to the keyboard, and on
+  // round to the pad; player 2 (on the keyboard) is not touched by player 1's buttons.
+  EXPECT_EQ(run("f1 key TAB\nf2 key TAB\nf3 key TAB\nf4 key TAB\nf5 key TAB\n"  // 112, player 1's mouse
+                "f6 key DOWN\nf7 key DOWN\nf8 key RETURN\n",
+                0xFF & ~kHaveGamepad),
+            1);
+  EXPECT_EQ(record_.player1Device, kDevicePad1);
+  EXPECT_EQ(record_.player2Device, kDeviceKeyboard);
+}
+
+// On the keyboard page a typed letter chooses the next key of the list that starts
+// with it, by the same hand-over rule as a choice by the mouse.
+TEST_F(PadSetup, ALetterTypedOnAKeyListChoosesTheKeyItNames) {
+  EXPECT_EQ(run("f1 key RIGHT\nf2 key RIGHT\nf3 key RIGHT\nf4 key RIGHT\n"  // the keyboard page
+                "f5 key TAB\nf6 key TAB\nf7 key TAB\nf8 key TAB\n"          // player 1's MOVE UP
+                "f9 key D     # the next entry after W with D: Down, player 2's MOVE DOWN, which gets W\n"
+                "f10 key D    # then Delete, which nobody holds\n"
+                "f11 key F4\nf12 key Q\nf13 key RETURN   # in the open list\n"
+                "f14 key RETURN\n"),
+            1);
+  PadSetupRecord expected = kDefault;
+  expected.player1Keys[kKeyUp] = 'Q';
+  expected.player2Keys[kKeyDown] = 'W';
+  EXPECT_TRUE(sameBytes(record_, expected))
+      << int(record_.player1Keys[kKeyUp]) << " " << int(record_.player2Keys[kKeyDown]);
+}

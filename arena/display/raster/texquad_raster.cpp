@@ -675,7 +675,11 @@ struct TexQuad : TexSetup {
     blk.recips = recips;
     blk.target = surface;
     blk.width = static_cast<uint32_t>(width);
-    if constexpr (V == Variant::Backed || V == Variant::BackedDithered) {
+    if constexpr (V == Variant::Backed) {
+      // PLAIN reads only these two.
+      _mm_store_si128(reinterpret_cast<__m128i*>(blk.plainBacks), _mm_set1_epi32(static_cast<int>(backWords[0])));
+      blk.pixelBacks[0] = backWords[0];
+    } else if constexpr (V == Variant::BackedDithered) {
       for (int parity = 0; parity < 2; ++parity) {
         const uint32_t back = backWords[2 * parity];
         blk.groupBacks[parity] = back;
@@ -683,7 +687,6 @@ struct TexQuad : TexSetup {
         blk.pixelBacks[parity] = back;
         blk.pixelBacks[2 + parity] = back >> 8;
       }
-      for (uint32_t& back : blk.plainBacks) back = backWords[0];
     }
     asmBlockMade = true;
   }

@@ -8,10 +8,10 @@
 // (or the opening press dragged onto an entry and let go there) chooses an entry
 // (CBN_SELCHANGE when it is another one) and closes the list, a click on
 // its scroll bar scrolls it, a click anywhere else closes it with no change (and does
-// nothing else); the mouse highlights the entry under it, the up and down keys move
-// the highlight, Enter chooses it and Escape closes the list with no change. A closed
-// drop-down list that has the focus (the last one clicked) steps its choice with the
-// up and down keys.
+// nothing else); the mouse highlights the entry under it, the up and down keys, Page
+// Up, Page Down, Home and End move the highlight, Enter chooses it and Escape closes
+// the list with no change. A closed drop-down list that has the focus steps its
+// choice with the same keys.
 #include <algorithm>
 #include <cctype>
 #include <string>
@@ -612,6 +612,40 @@ void mouseMoved(HWND dialog) {
   }
 }
 
+namespace {
+
+// The entry a key moves a list from `at` to: a row up or down, a page of `rows`, the
+// first or the last, kept within the `count` entries.
+int stepped(int at, int vk, int rows, int count) {
+  int page = std::max(1, rows - 1);
+  int next = at;
+  switch (vk) {
+    case VK_UP:
+      next = at - 1;
+      break;
+    case VK_DOWN:
+      next = at + 1;
+      break;
+    case VK_PRIOR:
+      next = at - page;
+      break;
+    case VK_NEXT:
+      next = at + page;
+      break;
+    case VK_HOME:
+      next = 0;
+      break;
+    case VK_END:
+      next = count - 1;
+      break;
+    default:
+      break;
+  }
+  return std::clamp(next, 0, count - 1);
+}
+
+}  // namespace
+
 bool listKey(HWND modal, int vk) {
   DropList l;
   if (currentList(&l) && topOf(g_open.combo) == modal) {
@@ -620,13 +654,17 @@ bool listKey(HWND modal, int vk) {
       case VK_RETURN: closeList(true, l.hot); return true;
       case VK_UP:
       case VK_DOWN:
-        l.highlight(l.hot < 0 ? 0 : l.hot + (vk == VK_UP ? -1 : 1));
+      case VK_PRIOR:
+      case VK_NEXT:
+      case VK_HOME:
+      case VK_END:
+        l.highlight(l.hot < 0 ? 0 : stepped(l.hot, vk, l.rows, l.count));
         keep(l);
         return true;
       default: return false;
     }
   }
-  if (vk != VK_UP && vk != VK_DOWN) return false;
+  if (vk != VK_UP && vk != VK_DOWN && vk != VK_PRIOR && vk != VK_NEXT && vk != VK_HOME && vk != VK_END) return false;
   // A closed drop-down list with the focus steps its choice, with the notification.
   HWND c = GetFocus();
   const Record* rec = recordOf(c);
@@ -635,7 +673,11 @@ bool listKey(HWND modal, int vk) {
   }
   int n = static_cast<int>(rec->items.size());
   if (n == 0) return true;
-  int next = rec->selection < 0 ? 0 : std::clamp(rec->selection + (vk == VK_UP ? -1 : 1), 0, n - 1);
+  HWND top = topOf(c);
+  RECT client;
+  GetClientRect(top, &client);
+  int rows = layoutDropList(clientRectIn(top, c), client.right, client.bottom, n, rec->selection).rows;
+  int next = rec->selection < 0 ? 0 : stepped(rec->selection, vk, rows, n);
   if (next != rec->selection) selectControl(c, next);
   return true;
 }

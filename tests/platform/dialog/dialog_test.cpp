@@ -274,4 +274,39 @@ TEST_F(Dialogs, TheDialogsPictureShowsItsControls) {
   DestroyWindow(dlg);
 }
 
+// The control with the focus shows it with a frame inside its own rectangle, and
+// nowhere else; the frame goes with the focus.
+TEST_F(Dialogs, TheFocusedControlIsFramedInItsOwnPlace) {
+  plat::comctl::InitCommonControls();
+  HWND dlg = CreateDialogParamA(module_, "TESTDLG", owner_, &recordingProc, 0);
+  ASSERT_NE(dlg, nullptr);
+  ShowWindow(dlg, SW_SHOW);
+  SetFocus(dlg);
+  std::vector<uint32_t> plain, focused, back;
+  int w = 0, h = 0;
+  ASSERT_TRUE(plat::dialog::render(dlg, &plain, &w, &h));
+  HWND cancel = GetDlgItem(dlg, IDCANCEL);
+  SetFocus(cancel);
+  ASSERT_TRUE(plat::dialog::render(dlg, &focused, &w, &h));
+  RECT r;
+  GetWindowRect(cancel, &r);
+  POINT origin{0, 0};
+  ClientToScreen(dlg, &origin);
+  int changed = 0, outside = 0;
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      size_t i = static_cast<size_t>(y) * w + x;
+      if (plain[i] == focused[i]) continue;
+      bool in = x >= r.left - origin.x && x < r.right - origin.x && y >= r.top - origin.y && y < r.bottom - origin.y;
+      ++(in ? changed : outside);
+    }
+  }
+  EXPECT_GT(changed, 20) << "the frame round the focused button";
+  EXPECT_EQ(outside, 0);
+  SetFocus(dlg);
+  ASSERT_TRUE(plat::dialog::render(dlg, &back, &w, &h));
+  EXPECT_EQ(back, plain) << "the frame goes with the focus";
+  DestroyWindow(dlg);
+}
+
 }  // namespace

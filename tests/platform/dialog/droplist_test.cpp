@@ -294,6 +294,23 @@ TEST_F(DropLists, TheKeysMoveTheHighlightOfTheOpenListOrStepTheFocusedOne) {
                                                 "command 1 code 0"}));
 }
 
+// Page Up and Page Down move a page (the rows shown, less one), Home and End to the ends,
+// on the open list's highlight and on the focused closed list's choice.
+TEST_F(DropLists, PageKeysHomeAndEndMoveAPageOrToTheEnds) {
+  // List 102: twelve entries in five rows.
+  std::vector<std::string> lists = run({
+      at(200, 25), "click left",                                     // open, entry 0 highlighted
+      "key NEXT", "key NEXT",                                        // 4, 8
+      "key END", "key HOME",                                         // 11, 0
+      "key NEXT", "key RETURN",                                      // 4 chosen
+      "key END", "key PRIOR", "key PRIOR", "key PRIOR", "key HOME",  // closed: 11, 7, 3, 0, 0
+  });
+  EXPECT_EQ(lists, (std::vector<std::string>{"list id=102 open", "list id=102 closed"}));
+  EXPECT_EQ(g_events, (std::vector<std::string>{"command 102 code 1 sel 4", "command 102 code 1 sel 11",
+                                                "command 102 code 1 sel 7", "command 102 code 1 sel 3",
+                                                "command 102 code 1 sel 0", "command 1 code 0"}));
+}
+
 TEST_F(DropLists, TheScrollBarScrollsALongList) {
   // List 102: twelve entries in five rows from y 35 (14 each), its scroll bar at x
   // 238-254 with the arrows at 35-51 and 89-105.

@@ -689,6 +689,14 @@ class Sdl final : public Backend {
         bool extended = false;
         int vk = vkFromScancode(e.key.keysym.scancode, &extended);
         if (vk) plat::input::keyEvent(vk, e.type == SDL_KEYDOWN, extended);
+        // A window that gets the focus hears at once of the keys already held (the host
+        // sends them as presses): an Alt held over from the window that had the focus,
+        // as after Alt+F4 closes a dialog, is no Alt pressed here, and its release opens
+        // no menu.
+        if ((vk == VK_LMENU || vk == VK_RMENU) && e.type == SDL_KEYDOWN && focusGained_ &&
+            e.key.timestamp - focusGainedAt_ <= kHeldOverMs) {
+          plat::input::takeAltTap();
+        }
         break;
       }
       case SDL_MOUSEMOTION: {
@@ -725,6 +733,9 @@ class Sdl final : public Backend {
           // (settleFocus): the focus going from one of its windows to another is no
           // change of the program's activation.
           case SDL_WINDOWEVENT_FOCUS_GAINED:
+            focusGained_ = true;
+            focusGainedAt_ = e.window.timestamp;
+            break;
           case SDL_WINDOWEVENT_FOCUS_LOST: break;
           case SDL_WINDOWEVENT_CLOSE: plat::input::closeRequest(); break;
           case SDL_WINDOWEVENT_EXPOSED:
@@ -781,6 +792,11 @@ class Sdl final : public Backend {
   bool started_ = false;
   bool ignoreWarp_ = false;
   bool swallowReturnUp_ = false;
+  // When one of the program's windows last got the host's keyboard focus; the keys
+  // the host reports down within a few milliseconds of it were held before it.
+  bool focusGained_ = false;
+  Uint32 focusGainedAt_ = 0;
+  static constexpr Uint32 kHeldOverMs = 5;
   // Whether the program was last told that one of its windows has the host's focus; the
   // window it last asked the focus for, and when.
   bool hostFocused_ = false;

@@ -3,7 +3,9 @@
 // settings dialog in a window of its own; its Help box is on the screen whole, and
 // the dialog's Ok closes it at the first click after the box; closing the dialog gives
 // the game window the keyboard focus back, without the game ever hearing that it lost
-// it (which would pause the next stage), so that F5 reaches the game again.
+// it (which would pause the next stage), so that F5 reaches the game again. Closed
+// by Alt+F4, the dialog leaves the Alt still held to the game window, whose release
+// then opens no menu: the next F5 reaches the game.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -158,6 +160,19 @@ TEST_F(PatrolNvWindow, TheDeviceDialogsHelpFitsAndClosingTheDialogGivesTheGameTh
   // F5 reaches the game again.
   EXPECT_FALSE(openDialog(2).empty());
   EXPECT_EQ(log().find("focus active=0"), std::string::npos) << log();
+}
+
+TEST_F(PatrolNvWindow, AltF4ClosesTheDialogAndTheAltLetGoAfterItOpensNoMenu) {
+  std::string dialog = openDialog(1);
+  ASSERT_FALSE(dialog.empty());
+  // Alt held over the dialog, F4, and Alt let go a moment after the dialog has gone,
+  // over the game window, as a player's hand does.
+  ASSERT_EQ(xdotool("mousemove --window " + dialog + " 20 20 keydown alt key F4"), 0);
+  ASSERT_TRUE(waitFor(5, [&] { return log().find("dialog end name=\"MASTERDLG\"") != std::string::npos; })) << log();
+  ASSERT_EQ(xdotool("mousemove --window " + gameWindow_ + " 320 200 sleep 0.3 keyup alt"), 0);
+  // The next F5 reaches the game, not a menu bar waiting for a key.
+  EXPECT_FALSE(openDialog(2).empty());
+  EXPECT_EQ(log().find("menu bar id="), std::string::npos) << log();
 }
 
 }  // namespace

@@ -233,18 +233,26 @@ Picture asOneRow(const Picture& picture, int outPitch) {
   return row;
 }
 
-// Every row of the picture: `eight` converts eight pixels from `src` to `dst`, the
+// Every row of the picture: `lead` converts the row's first pixels from `src` to
+// `dst` and returns how many, `eight` converts eight pixels at a time after them, the
 // palette the row's last few.
-template <typename Eight>
-inline void convertRows(const Picture& picture, uint8_t* dstBase, int outPitch, const Colours& lut, Eight eight) {
+template <typename Lead, typename Eight>
+inline void convertRows(const Picture& picture, uint8_t* dstBase, int outPitch, const Colours& lut, Lead lead,
+                        Eight eight) {
   const int w = picture.width;
   for (int y = 0; y < picture.height; ++y) {
     const uint8_t* src = picture.pixels + ptrdiff_t(y) * picture.pitch;
     auto* dst = reinterpret_cast<uint32_t*>(dstBase + ptrdiff_t(y) * outPitch);
-    int x = 0;
+    int x = lead(src, dst);
     for (; x + 8 <= w; x += 8) eight(src + x, dst + x);
     for (; x < w; ++x) dst[x] = lut[src[x]];
   }
+}
+
+template <typename Eight>
+inline void convertRows(const Picture& picture, uint8_t* dstBase, int outPitch, const Colours& lut, Eight eight) {
+  convertRows(
+      picture, dstBase, outPitch, lut, [](const uint8_t*, uint32_t*) { return 0; }, eight);
 }
 
 // SSE2, which every processor of the build has. Eight pixels a step: four pair
@@ -326,18 +334,11 @@ void convertDifferences(const Picture& picture, uint8_t* dstBase, int outPitch, 
 #if PLAT_HAND_SCHEDULED
   const int groups = picture.width / 16;
   if (groups > 0) {
-    const int w = picture.width;
-    for (int y = 0; y < picture.height; ++y) {
-      const uint8_t* src = picture.pixels + ptrdiff_t(y) * picture.pitch;
-      auto* dst = reinterpret_cast<uint32_t*>(dstBase + ptrdiff_t(y) * outPitch);
+    const auto lead = [groups, pairs](const uint8_t* src, uint32_t* dst) {
       differenceGroups(src, dst, groups, pairs);
-      int x = groups * 16;
-      if (x + 8 <= w) {
-        eight(src + x, dst + x);
-        x += 8;
-      }
-      for (; x < w; ++x) dst[x] = lut[src[x]];
-    }
+      return groups * 16;
+    };
+    convertRows(picture, dstBase, outPitch, lut, lead, eight);
     return;
   }
 #endif
@@ -436,19 +437,13 @@ void convertSingles(const Picture& picture, uint8_t* dstBase, int outPitch, cons
   const int w = picture.width;
   if (w >= 16) {
     const int large = w / 64, small = w % 64 / 16;
-    for (int y = 0; y < picture.height; ++y) {
-      const uint8_t* src = picture.pixels + ptrdiff_t(y) * picture.pitch;
-      auto* dst = reinterpret_cast<uint32_t*>(dstBase + ptrdiff_t(y) * outPitch);
+    const auto lead = [large, small, &lut](const uint8_t* src, uint32_t* dst) {
       if (large > 0) singlesGroups<64>(src, dst, large, lut);
-      int x = large * 64;
+      const int x = large * 64;
       if (small > 0) singlesGroups<16>(src + x, dst + x, small, lut);
-      x += small * 16;
-      if (x + 8 <= w) {
-        eight(src + x, dst + x);
-        x += 8;
-      }
-      for (; x < w; ++x) dst[x] = lut[src[x]];
-    }
+      return x + small * 16;
+    };
+    convertRows(picture, dstBase, outPitch, lut, lead, eight);
     return;
   }
 #endif

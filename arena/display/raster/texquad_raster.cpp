@@ -286,8 +286,8 @@ struct TexQuad : TexSetup {
   // (AsmRows): with 8 XMM and 6 or 7 general registers, GCC's code for
   // the row loop spends a third of a row on copies, reloads of spilled constants
   // and spills. The values are those of the C++ row loop, lane by lane; only the
-  // quick check's start test moves into the step compare's unused lanes (see
-  // AsmBlock).
+  // quick check's start test moves into the step compare's unused lanes, and the
+  // test of both ends on the screen into the end compare's (see AsmBlock).
   static constexpr bool kAsmRows = true;
 
   // What the row loop reads, at fixed offsets from one register.
@@ -297,7 +297,9 @@ struct TexQuad : TexSetup {
     __m128i start;        // the texture's start in every lane
     __m128i rowMask;      // the floor's RowConstants::rowMask
     __m128i signBits;     // 2^31
-    __m128i lastInside;   // InsideConstants::lastInside: lanes 0 and 2 used
+    // InsideConstants::lastInside's U and V with the last column between:
+    // {width - 1, U, width - 1, V}, sign bits flipped.
+    __m128i lastInside;
     // The quick check's step compare, on all four lanes of {u, v, du, dv}: u and
     // v flipped against U's and V's last inside value (the start test), du and dv
     // biased as InsideConstants does.
@@ -306,7 +308,7 @@ struct TexQuad : TexSetup {
     // loaded one by one.
     int32_t offs[4];
     const int32_t* rowOffsets;
-    const float* recips;
+    const float* recips;  // kRecipPairs
     uint8_t* target;
     uint32_t width;
     int32_t stop;
@@ -508,27 +510,28 @@ struct TexQuad : TexSetup {
       "movhlps %[c], %[v1]\n\t"                                                 \
       "subps %[c], %[v1]\n\t"                                                   \
       "mov " TQ_RECIPS "(%[k]), %[n]\n\t"                                       \
-      "movss 4(%[n],%[t],4), %[v2]\n\t"                                         \
-      "shufps $0, %[v2], %[v2]\n\t"                                             \
+      "movq 8(%[n],%[t],8), %[v2]\n\t"                                          \
       "mulps %[v2], %[v1]\n\t"                                                  \
       "movaps %[c], %[v2]\n\t"                                                  \
       "movlhps %[v1], %[v2]\n\t"                                                \
       "cvtps2dq %[v2], %[v2]\n\t"                                               \
-      /* The quick check: the ends {u + n1 du, -, v + n1 dv, -} against */      \
-      /* the limits (v3); the starts and the steps (v4). */                     \
-      "pshufd $0x50, %[v2], %[v3]\n\t"                                          \
-      "pxor " TQ_SIGN "(%[k]), %[v3]\n\t"                                       \
+      /* The quick check, with the test of both ends on the screen: */          \
+      /* {xd, u + n1 du, xb, v + n1 dv} against the limits (v0, from */         \
+      /* {xd, xb, -, -}); the starts and the steps (v4). */                     \
+      "punpckldq %[v2], %[v0]\n\t"                                              \
+      "pxor " TQ_SIGN "(%[k]), %[v0]\n\t"                                       \
       "pshufd $0xfa, %[v2], %[v4]\n\t"                                          \
       "movd %[t], %[v1]\n\t"                                                    \
       "pshufd $0, %[v1], %[v1]\n\t"                                             \
       "pmuludq %[v1], %[v4]\n\t"                                                \
-      "paddd %[v4], %[v3]\n\t"                                                  \
-      "pcmpgtd " TQ_LASTIN "(%[k]), %[v3]\n\t"                                  \
+      "psllq $32, %[v4]\n\t"                                                    \
+      "paddd %[v4], %[v0]\n\t"                                                  \
+      "pcmpgtd " TQ_LASTIN "(%[k]), %[v0]\n\t"                                  \
       "movdqa %[v2], %[v4]\n\t"                                                 \
       "paddd " TQ_BIAS "(%[k]), %[v4]\n\t"                                      \
       "pcmpgtd " TQ_LASTSTEP "(%[k]), %[v4]\n\t"                                \
-      "packssdw %[v4], %[v3]\n\t"                                               \
-      "pmovmskb %[v3], %[n]\n\t"                                                \
+      "packssdw %[v4], %[v0]\n\t"                                               \
+      "pmovmskb %[v0], %[n]\n\t"                                                \
       "test $" CHECKED ", %[n]\n\t"                                             \
       "jnz .Lout%=\n\t"                                                         \
       /* n: the first pixel's address. */                                       \
@@ -539,10 +542,9 @@ struct TexQuad : TexSetup {
       /* The pairs a = {u, v, u + du, v + dv} (v0) and b = a + 2 {du, dv} */    \
       /* (v1), both stepped by v3 = 4 {du, dv}; the first group's offsets. */   \
       "pshufd $0xee, %[v2], %[v3]\n\t"                                          \
-      "pshufd $0x44, %[v2], %[v0]\n\t"                                          \
-      "movdqa %[v3], %[v4]\n\t"                                                 \
-      "pslldq $8, %[v4]\n\t"                                                    \
-      "paddd %[v4], %[v0]\n\t"                                                  \
+      "movdqa %[v2], %[v0]\n\t"                                                 \
+      "pslldq $8, %[v0]\n\t"                                                    \
+      "paddd %[v2], %[v0]\n\t"                                                  \
       "paddd %[v3], %[v3]\n\t"                                                  \
       "movdqa %[v0], %[v1]\n\t"                                                 \
       "paddd %[v3], %[v1]\n\t"                                                  \
@@ -557,15 +559,12 @@ struct TexQuad : TexSetup {
 // kinds' backgrounds (see TQ_SPAN) rightwards at RIGHT, leftwards at LEFT.
 #define TQ_ROW(ROW, NEXT, FLOOR, CHECKED, KIND, RIGHT, LEFT, EVEN, ODD)          \
       ".Lrow" ROW "%=:\n\t"                                                     \
-      /* Both ends rounded: xb in n, xd in p; both on the screen. */            \
+      /* Both ends rounded: xb in n, xd in p, and {xd, xb, -, -} in v0 (for */  \
+      /* the set-up's test of both on the screen). */                           \
       "cvtps2dq %[xs], %[v0]\n\t"                                               \
       "movd %[v0], %[n]\n\t"                                                    \
       "pshufd $1, %[v0], %[v0]\n\t"                                             \
       "movd %[v0], %[p]\n\t"                                                    \
-      "cmp " TQ_WIDTH "(%[k]), %[n]\n\t"                                        \
-      "jae .Lout%=\n\t"                                                         \
-      "cmp " TQ_WIDTH "(%[k]), %[p]\n\t"                                        \
-      "jae .Lout%=\n\t"                                                         \
       "mov %[n], %[t]\n\t"                                                      \
       "sub %[p], %[t]\n\t"                                                      \
       "js .Lleft" ROW "%=\n\t"                                                  \
@@ -612,29 +611,40 @@ struct TexQuad : TexSetup {
     int32_t p, n, acc, t;
     uint32_t w;
     __m128i v0, v1, v2, v3, v4, v5;
-    // The checked bits of the packed compares: U's end 0-1, V's end 4-5, U's start 8-9, V's 10-11, du 12-13 and
-    // dv 14-15 (V is not checked on the floor).
+    // The checked bits of the packed compares: xd 0-1, U's end 2-3, xb 4-5, V's end 6-7, U's start 8-9, V's
+    // 10-11, du 12-13 and dv 14-15 (V is not checked on the floor).
     if constexpr (V == Variant::Floor) {
-      TQ_ROWS_ASM(TQ_ROW("", "", "pand " TQ_ROWMASK "(%[k]), %[v2]\n\t", "0x3303", OPAQUE, "", "", "", ""), OPAQUE);
+      TQ_ROWS_ASM(TQ_ROW("", "", "pand " TQ_ROWMASK "(%[k]), %[v2]\n\t", "0x333f", OPAQUE, "", "", "", ""), OPAQUE);
     } else if constexpr (V == Variant::Opaque) {
-      TQ_ROWS_ASM(TQ_ROW("", "", "", "0xff33", OPAQUE, "", "", "", ""), OPAQUE);
+      TQ_ROWS_ASM(TQ_ROW("", "", "", "0xffff", OPAQUE, "", "", "", ""), OPAQUE);
     } else if constexpr (V == Variant::Keyed) {
-      TQ_ROWS_ASM(TQ_ROW("", "", "", "0xff33", KEYED, "", "", "", ""), KEYED);
+      TQ_ROWS_ASM(TQ_ROW("", "", "", "0xffff", KEYED, "", "", "", ""), KEYED);
     } else if constexpr (V == Variant::Backed) {
       // One background for every row, pixel and direction.
-      TQ_ROWS_ASM(TQ_ROW("", "", "", "0xff33", PLAIN, "0", "0", "0", "0"), PLAIN);
+      TQ_ROWS_ASM(TQ_ROW("", "", "", "0xffff", PLAIN, "0", "0", "0", "0"), PLAIN);
     } else {
       // The dithered kind: a copy of the row for each row parity, which then
       // needs no test, each going on to the other (pixelBacks and groupBacks
       // as backWords: see AsmBlock).
       TQ_ROWS_ASM(
           "test $1, %[y]\n\t"
-          "jnz .Lrow1%=\n" TQ_ROW("0", "1", "", "0xff33", PLAIN, "0", "32", "0", "4")
-              TQ_ROW("1", "0", "", "0xff33", PLAIN, "16", "48", "8", "12"),
+          "jnz .Lrow1%=\n" TQ_ROW("0", "1", "", "0xffff", PLAIN, "0", "32", "0", "4")
+              TQ_ROW("1", "0", "", "0xffff", PLAIN, "16", "48", "8", "12"),
           PLAIN);
     }
     return y;
   }
+
+  // {1 / n, 1 / n} for n of 1 to kFusedSpan, as the reciprocal table holds
+  // them: a row's pixel count picks its pair, the multiplier of both chains'
+  // differences.
+  struct RecipPairs {
+    alignas(16) float lanes[kFusedSpan + 1][2];
+    constexpr RecipPairs() : lanes{} {
+      for (int n = 0; n <= kFusedSpan; ++n) lanes[n][0] = lanes[n][1] = n == 0 ? 1.0f : 1.0f / static_cast<float>(n);
+    }
+  };
+  static constexpr RecipPairs kRecipPairs{};
 
   // The block of AsmRows: the quad's values, made by its first sheared part,
   // and the part's own (the steps and the last row).
@@ -649,13 +659,15 @@ struct TexQuad : TexSetup {
     blk.start = k.start;
     blk.rowMask = k.rowMask;
     blk.signBits = in.signBits;
-    blk.lastInside = in.lastInside;
+    blk.lastInside =
+        _mm_unpacklo_epi32(_mm_set1_epi32(static_cast<int>((static_cast<uint32_t>(width) - 1) ^ 0x80000000u)),
+                           _mm_shuffle_epi32(in.lastInside, _MM_SHUFFLE(2, 2, 2, 0)));
     blk.stepBias = _mm_castps_si128(
         _mm_shuffle_ps(_mm_castsi128_ps(in.signBits), _mm_castsi128_ps(in.stepBias), _MM_SHUFFLE(3, 2, 1, 0)));
     blk.lastStep = _mm_castps_si128(
         _mm_shuffle_ps(_mm_castsi128_ps(in.lastInside), _mm_castsi128_ps(in.lastStep), _MM_SHUFFLE(3, 2, 2, 0)));
     blk.rowOffsets = rowOffsets;
-    blk.recips = recips;
+    blk.recips = kRecipPairs.lanes[0];
     blk.target = surface;
     blk.width = static_cast<uint32_t>(width);
     if constexpr (V == Variant::Backed) {
@@ -685,7 +697,9 @@ struct TexQuad : TexSetup {
     __m128 xs = _mm_setr_ps(B.x, D.x, 0.0f, 0.0f);
     __m128 c = chain;
     for (;;) {
-      y = AsmRows(y, xs, c, blk);
+      // (A surface of no columns: its last column would pass every end.)
+      if (width != 0) [[likely]]
+        y = AsmRows(y, xs, c, blk);
       if (y >= stop) break;
       span(y, _mm_cvtss_f32(xs), _mm_cvtss_f32(_mm_shuffle_ps(xs, xs, 1)), c);
       xs = _mm_add_ps(xs, blk.xStep);

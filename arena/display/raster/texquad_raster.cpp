@@ -304,8 +304,8 @@ struct TexQuad : TexSetup {
     // v flipped against U's and V's last inside value (the start test), du and dv
     // biased as InsideConstants does.
     __m128i stepBias, lastStep;
-    // A group's texels: their offsets from the start, stored at once and
-    // loaded one by one.
+    // A group's texels: their offsets from the start, stored at once, lanes 1
+    // and 3 loaded (see TQ_GATHER).
     int32_t offs[4];
     const int32_t* rowOffsets;
     const float* recips;  // kRecipPairs
@@ -362,24 +362,33 @@ struct TexQuad : TexSetup {
 #define TQ_MADD_PLAIN TQ_MADD_KEYED
 
 // A group's four texels to the surface (n + P0 .. n + P3 for lanes 0 to 3,
-// WORD the lowest), from the offsets in v2 stored once and loaded one by one
-// (each load forwards from the store). Every kind gathers the four into one
-// word in address order (lane A's texel in its lowest byte) with one shift:
-// lanes C and D first, written into its two low bytes and moved up, then B and
-// A into the two low bytes again (in w, the texels' base in acc). OPAQUE
+// WORD the lowest; A-D the lanes in address order), from the offsets in v2:
+// lane 0 moved out, lane 2 shuffled down and moved out, lanes 1 and 3 stored
+// with the others and loaded (each load forwards from the store). The row
+// loop is bound by its loads: lanes 0 and 2 load nothing, while a shuffle
+// and a move for the other two as well cost more than their loads. Every
+// kind gathers the four into one word in address order (lane A's texel in its
+// lowest byte) with one shift: lanes C and D first, written into its two low
+// bytes and moved up, then B and A into the two low bytes again (in w, the
+// texels' base in acc). OPAQUE
 // stores the word as it is, one store a group; PLAIN and KEYED put the
 // background (at BACK in the block) or the old pixels under its texels 0, as
 // OverZeros does.
+#define TQ_LANES "movdqa %[v2], " TQ_OFFS "(%[k])\n\t"
+#define TQ_LANE_0 "movd %[v2], %[p]\n\t"
+#define TQ_LANE_1 "mov " TQ_OFFS "+4(%[k]), %[p]\n\t"
+#define TQ_LANE_2 "pshufd $2, %[v2], %[v4]\n\tmovd %[v4], %[p]\n\t"
+#define TQ_LANE_3 "mov " TQ_OFFS "+12(%[k]), %[p]\n\t"
 #define TQ_GATHER(A, B, C, D)                   \
-  "movdqa %[v2], " TQ_OFFS "(%[k])\n\t"         \
-  "mov " TQ_OFFS "+" C "(%[k]), %[p]\n\t"       \
+  TQ_LANES                                      \
+  TQ_LANE_##C                                   \
   "movzbl (%[acc],%[p]), %[w]\n\t"              \
-  "mov " TQ_OFFS "+" D "(%[k]), %[p]\n\t"       \
+  TQ_LANE_##D                                   \
   "movb (%[acc],%[p]), %h[w]\n\t"               \
   "shl $16, %[w]\n\t"                           \
-  "mov " TQ_OFFS "+" B "(%[k]), %[p]\n\t"       \
+  TQ_LANE_##B                                   \
   "movb (%[acc],%[p]), %h[w]\n\t"               \
-  "mov " TQ_OFFS "+" A "(%[k]), %[p]\n\t"       \
+  TQ_LANE_##A                                   \
   "movb (%[acc],%[p]), %b[w]\n\t"
 #define TQ_STORE4_OPAQUE(P1, P2, P3, A, B, C, D, WORD, BACK) \
   TQ_GATHER(A, B, C, D)                         \
@@ -570,7 +579,7 @@ struct TexQuad : TexSetup {
       "js .Lleft" ROW "%=\n\t"                                                  \
       /* Rightwards (xb >= xd): pixel i at n + i. */                            \
       TQ_ROW_SETUP(CHECKED)                                                     \
-      TQ_SPAN("r" ROW, ROW, "1", "2", "3", "4", "0", "4", "8", "12", "0", "0", "8", \
+      TQ_SPAN("r" ROW, ROW, "1", "2", "3", "4", 0, 1, 2, 3, "0", "0", "8", \
               "punpckldq %[v4], %[v5]\n\t", "v5", "v4", FLOOR, KIND, RIGHT, EVEN, ODD) \
       ".Lnext" ROW "%=:\n\t"                                                    \
       "addps " TQ_XSTEP "(%[k]), %[xs]\n\t"                                     \
@@ -583,7 +592,7 @@ struct TexQuad : TexSetup {
       ".Lleft" ROW "%=:\n\t"                                                    \
       "neg %[t]\n\t"                                                            \
       TQ_ROW_SETUP(CHECKED)                                                     \
-      TQ_SPAN("l" ROW, ROW, "-1", "-2", "-3", "-4", "12", "8", "4", "0", "-3", "-7", "-8", \
+      TQ_SPAN("l" ROW, ROW, "-1", "-2", "-3", "-4", 3, 2, 1, 0, "-3", "-7", "-8", \
               "punpckldq %[v5], %[v4]\n\t", "v4", "v5", FLOOR, KIND, LEFT, EVEN, ODD) \
       "jmp .Lnext" ROW "%=\n"
 

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <map>
 
 #include "content/arena/backdrop_art.h"
@@ -56,14 +57,58 @@ Canvas textCanvas(int cols, int rows, const std::vector<Text>& texts) {
   return c;
 }
 
-Screen screen(int cols, int rows, const std::vector<Text>& texts) {
-  const SharedCharacters s = shareCharacters(textCanvas(cols, rows, texts));
+Screen screen(const Canvas& c) {
+  const SharedCharacters s = shareCharacters(c);
   Screen out;
   out.characters = s.characters;
-  putBE16(out.block, static_cast<uint16_t>(cols));
-  putBE16(out.block, static_cast<uint16_t>(rows));
+  putBE16(out.block, static_cast<uint16_t>(c.width / 8));
+  putBE16(out.block, static_cast<uint16_t>(c.height / 8));
   for (uint16_t cell : s.cells) putBE16(out.block, cell);
   return out;
+}
+
+Screen screen(int cols, int rows, const std::vector<Text>& texts) { return screen(textCanvas(cols, rows, texts)); }
+
+// Narrow capitals, 7 rows of 4 or 5 columns ('#' ink), for a three-letter code
+// in two cells (16 pixels): the letters of the fighters' codes.
+const char* const* narrowLetter(char c) {
+  static const std::map<char, std::vector<const char*>> kLetters = {
+      {'A', {".##.", "#..#", "#..#", "####", "#..#", "#..#", "#..#"}},
+      {'D', {"###.", "#..#", "#..#", "#..#", "#..#", "#..#", "###."}},
+      {'E', {"####", "#...", "#...", "###.", "#...", "#...", "####"}},
+      {'H', {"#..#", "#..#", "#..#", "####", "#..#", "#..#", "#..#"}},
+      {'K', {"#..#", "#.#.", "##..", "#...", "##..", "#.#.", "#..#"}},
+      {'L', {"#...", "#...", "#...", "#...", "#...", "#...", "####"}},
+      {'N', {"#..#", "##.#", "##.#", "#.##", "#.##", "#..#", "#..#"}},
+      {'O', {".##.", "#..#", "#..#", "#..#", "#..#", "#..#", ".##."}},
+      {'R', {"###.", "#..#", "#..#", "###.", "#.#.", "#..#", "#..#"}},
+      {'S', {".###", "#...", "#...", ".##.", "...#", "...#", "###."}},
+      {'T', {"#####", "..#..", "..#..", "..#..", "..#..", "..#..", "..#.."}},
+      {'U', {"#..#", "#..#", "#..#", "#..#", "#..#", "#..#", ".##."}},
+      {'V', {"#...#", "#...#", "#...#", "#...#", "#...#", ".#.#.", "..#.."}},
+      {'Z', {"####", "...#", "..#.", "..#.", ".#..", "#...", "####"}},
+  };
+  auto it = kLetters.find(c);
+  return it == kLetters.end() ? nullptr : it->second.data();
+}
+
+// Draws `code` in narrow capitals, one column apart, centred in the 16 pixels
+// from x, its rows from y.
+void narrowLabel(Canvas& c, int x, int y, const std::string& code, uint8_t ink) {
+  int width = -1;
+  for (char ch : code) width += narrowLetter(ch) ? static_cast<int>(std::strlen(narrowLetter(ch)[0])) + 1 : 0;
+  int at = x + (16 - width) / 2;
+  for (char ch : code) {
+    const char* const* rows = narrowLetter(ch);
+    if (!rows) continue;
+    const int w = static_cast<int>(std::strlen(rows[0]));
+    for (int r = 0; r < 7; ++r) {
+      for (int k = 0; k < w; ++k) {
+        if (rows[r][k] == '#') c.set(at + k, y + r, ink);
+      }
+    }
+    at += w + 1;
+  }
 }
 
 // Small pictures of one character set: each text in a w x h cell block (the
@@ -194,22 +239,27 @@ Bytes makeVsCgImage(std::string* error) {
   // Versus records: the table frame (from column 4), its heading and the
   // detail frame; their characters.
   static const char* const kCodes[9] = {"RNK", "VUN", "OSK", "TAV", "HOL", "SRO", "LNN", "DNR", "ZEK"};
-  // The frame lies from column 4; the counts of row w stand on lines 2w + 6
-  // (player 1) and 2w + 7 (player 2) from column 4l + 7, the ninth row's label
-  // and column head are blanked at columns 3-5 of line 22 and 39-41 of line 4
-  // while the boss is locked: row labels of two letters in the frame's first
-  // two columns, column heads of three above the counts.
-  static const char* const kRowCodes[9] = {"RE", "VU", "OS", "TA", "HO", "SI", "LI", "DO", "ZE"};
+  // The frame lies from column 4 to 47; the counts of row w stand on lines
+  // 2w + 6 (player 1) and 2w + 7 (player 2) from column 4l + 7, the sums at
+  // columns 44-47. While the boss is locked the ninth row's label and column
+  // head are blanked at columns 3-5 of line 22 and 39-41 of line 4, so a row
+  // label has the frame's first two columns: the fighter's code in narrow
+  // letters. The column heads (the same codes, and SUM over the sums) stand on
+  // line 4.
   std::vector<Text> table = {{1, 10, "VERSUS RECORDS", kInk, 0, true},
-                             {2, 4, "UPPER 1P WINS  LOWER 2P WINS", kInk, 0, true}};
-  for (int r = 0; r < 9; ++r) {
-    table.push_back({2 * r + 6, 0, kRowCodes[r], kInk});
-    table.push_back({4, 3 + 4 * r, kCodes[r], kInk, 0, true});
-  }
-  const Screen frame = screen(44, 24, table);
-  // The heading goes to column 42 (40 without the boss), the sums are printed
-  // at columns 44-47.
-  const Screen heading = screen(6, 1, {{0, 2, "SUM", kInk}});
+                             {2, 4, "UPPER 1P WINS  LOWER 2P WINS", kInk, 0, true},
+                             {4, 41, "SUM", kInk, 0, true}};
+  for (int r = 0; r < 9; ++r) table.push_back({4, 3 + 4 * r, kCodes[r], kInk, 0, true});
+  Canvas frameCanvas = textCanvas(44, 24, table);
+  for (int r = 0; r < 9; ++r) narrowLabel(frameCanvas, 0, (2 * r + 6) * 8, kCodes[r], kInk);
+  const Screen frame = screen(frameCanvas);
+  // The heading, at line 5 from column 42 (40 without the boss, whose column
+  // is then blank): the rule between the table and its sums, down to the
+  // ninth row's second line. It stands midway between the last column shown
+  // and the sums either way.
+  Canvas rule(16, 19 * 8, 0);
+  rule.box(7, 2, 1, 19 * 8 - 2, kInk);
+  const Screen heading = screen(rule);
   Bytes recordChars = frame.characters;
   // The heading's characters follow the frame's.
   Bytes headingBlock = heading.block;

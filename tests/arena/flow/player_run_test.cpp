@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -205,6 +206,73 @@ TEST_F(PlayerRun, TheOptionScreensShowNoHiddenRowAndTheirHeadingsOverThePicture)
   const Picture records = shot(250);
   EXPECT_TRUE(headingsOnPlates(records, 0, 84, kText, &seen)) << "the picture shows through the records' headings";
   EXPECT_GT(seen, 1000);
+}
+
+TEST_F(PlayerRun, TheVersusRecordsLabelEveryFighterAndHeadTheSumsOnTheirLine) {
+  // The versus records table (the option screen's VS RECORDS row) with the
+  // boss locked (eight fighters) and unlocked (nine). Its rows and columns are
+  // the fighters: each row label is three letters, one label unlike another,
+  // and the SUM head stands on the line of the fighters' column heads. A
+  // locked boss has neither label nor column head.
+  constexpr uint32_t kText = 0xF8F8F8;
+  // The screen rows of text line n (the menu's 224 lines over 480).
+  auto lineTop = [](int n) { return n * 8 * 15 / 7; };
+  auto inkRows = [&](const Picture& p, int x0, int x1, int y0, int y1) {
+    std::vector<int> rows;
+    for (int y = y0; y < y1; ++y) {
+      bool ink = false;
+      for (int x = x0; x < x1 && !ink; ++x) ink = p.at(x, y) == kText;
+      if (ink) rows.push_back(y);
+    }
+    return rows;
+  };
+  // The label left of the counts of row w (columns 3-6): its ink, and the
+  // number of letters in it (runs of columns with ink).
+  auto label = [&](const Picture& p, int w, int* letters) {
+    std::vector<uint32_t> ink;
+    *letters = 0;
+    bool inLetter = false;
+    for (int x = 36; x < 84; ++x) {
+      bool any = false;
+      for (int y = lineTop(2 * w + 6); y < lineTop(2 * w + 7); ++y) {
+        const bool on = p.at(x, y) == kText;
+        ink.push_back(on);
+        any = any || on;
+      }
+      *letters += any && !inLetter;
+      inLetter = any;
+    }
+    return ink;
+  };
+  std::string script = tap(60, "Z") + tap(70, "S") + tap(76, "S") + tap(82, "V");
+  for (int i = 0; i < 8; ++i) script += tap(160 + 6 * i, "S");
+  script += tap(220, "V");
+  for (const int fighters : {8, 9}) {
+    SCOPED_TRACE(fighters);
+    content::arena::SaveRecordDesc save;
+    save.flag228 = fighters == 9;  // the boss unlocked
+    const content::arena::Bytes bytes = content::arena::writeSaveRecord(save);
+    writeFile(game_.file("KV_PRAVO_01"), std::string(bytes.begin(), bytes.end()));
+    RunResult r = play(script, 260, "250", "boss" + std::to_string(fighters));
+    ASSERT_FALSE(r.timedOut);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const Picture p = shot(250);
+    // Column heads on line 4: the first eight fighters' (columns 7-38) and
+    // SUM over the sums (columns 44-47) in the same screen rows.
+    const std::vector<int> heads = inkRows(p, 84, 468, lineTop(3), lineTop(6));
+    ASSERT_FALSE(heads.empty()) << "no column heads";
+    EXPECT_EQ(heads.front(), lineTop(4));
+    EXPECT_EQ(inkRows(p, 528, 580, lineTop(3), lineTop(6)), heads) << "SUM is not on the column heads' line";
+    EXPECT_EQ(inkRows(p, 468, 504, lineTop(4), lineTop(5)).empty(), fighters == 8) << "the ninth column head";
+    std::set<std::vector<uint32_t>> labels;
+    for (int w = 0; w < 9; ++w) {
+      int letters = 0;
+      const std::vector<uint32_t> ink = label(p, w, &letters);
+      EXPECT_EQ(letters, w < fighters ? 3 : 0) << "row " << w << "'s label";
+      if (w < fighters) labels.insert(ink);
+    }
+    EXPECT_EQ(labels.size(), size_t(fighters)) << "two rows have one label";
+  }
 }
 
 TEST_F(PlayerRun, TheOptionScreensCursorShowsOnTheSpecialRowAndNowhereElse) {

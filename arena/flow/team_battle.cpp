@@ -186,9 +186,15 @@ void faceSelect(uint32_t* slot, int t, bool random) {
   }
 }
 
-void completePrompt(uint32_t* slot, int t) {
+// The team-complete prompt's two pictures, which the order changes show too
+// (their OK position).
+void drawPrompt(int t) {
   picture(729040, 144, 32, t == 0 ? 136 : 360, 312);
   picture(733648, 128, 32, t == 0 ? 144 : 368, 310);
+}
+
+void completePrompt(uint32_t* slot, int t) {
+  drawPrompt(t);
   TeamSelect& s = g_TeamSelect[t];
   if (manual(t) && backOn(t)) {
     for (int i = 0; i < 5; ++i) members(t)[i] = -1;
@@ -280,7 +286,7 @@ void orderDone(uint32_t* slot, int t) {
 
 void manualOrder(uint32_t* slot, int t) {
   TeamSelect& s = g_TeamSelect[t];
-  picture(729040, 144, 32, t == 0 ? 136 : 360, 312);
+  drawPrompt(t);
   drawOrderMarks(t, true);
   const int n = size();
   if (g_pad[t] & kUp) s.orderCursor = s.orderCursor == 0 ? n : s.orderCursor - 1;
@@ -299,6 +305,7 @@ void manualOrder(uint32_t* slot, int t) {
 
 void randomOrder(uint32_t* slot, int t) {
   TeamSelect& s = g_TeamSelect[t];
+  drawPrompt(t);
   drawOrderMarks(t, s.secondPick >= 0 || s.firstPick >= 0);
   const int n = size();
   if (s.swaps == 0) {

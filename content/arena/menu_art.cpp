@@ -443,6 +443,32 @@ Canvas faceCursor(int kind) {
   return c;
 }
 
+// The team-complete prompt, laid in two pictures: the plate (144 x 32) and,
+// 8 pixels in and 2 up, its word (128 x 32), which shows the plate through it.
+// The word stands 11 rows down, so that it sits in the middle of the plate.
+Canvas promptPlate() {
+  Canvas c(144, 32, kTeamGrey0 + 2);
+  c.frame(0, 0, 144, 32, kTeamFrameColour, 2);
+  return c;
+}
+
+Canvas promptWord() {
+  Canvas c(128, 32, 0);
+  c.textCentred(11, "COMPLETE", 2, 2, kTeamInkColour);
+  return c;
+}
+
+// A mark round a member's place (144 x 32) on a list whose name plates lie 8
+// pixels in: a frame in the margin that the plate leaves on each side,
+// so that it shows whether the plate is drawn over it or under it. The order
+// cursor (and the board's current member) in white, the first pick of an order
+// change in the interface red.
+Canvas memberMark(uint8_t colour) {
+  Canvas c(144, 32, 0);
+  c.frame(1, 0, 142, 32, colour, 3);
+  return c;
+}
+
 // An ordinal (32 or 40 x 16) in the gap of the member caption.
 Canvas ordinal(const std::string& s, int width) {
   Canvas c(width, 16, 0);
@@ -454,12 +480,16 @@ Canvas ordinal(const std::string& s, int width) {
 
 Bytes makeTeamDataFile() {
   static const char* const kFaces[8] = {"RENKO", "VUN", "OSK", "TAVO", "HOLGAR", "SIRO", "LINNE", "DORIN"};
-  std::vector<RawPicture> list = {
-      {811848, 168, 32, "PLAYER 1"}, {817224, 168, 32, "PLAYER 2"}, {835912, 200, 31, "CPU"}, {805136, 200, 31, "CPU"},
-      {832840, 192, 16, "CHANGE THE ORDER"},
-      {729040, 144, 32, "TEAM"}, {733648, 128, 32, "COMPLETE"}, {178048, 144, 184, ""}, {204544, 144, 184, ""},
-      {574528, 144, 105, ""}, {864576, 144, 105, ""}, {908368, 128, 32, "?"}, {565312, 144, 32, ""},
-      {569920, 144, 32, ""}};
+  std::vector<RawPicture> list = {{811848, 168, 32, "PLAYER 1"},
+                                  {817224, 168, 32, "PLAYER 2"},
+                                  {835912, 200, 31, "CPU"},
+                                  {805136, 200, 31, "CPU"},
+                                  {832840, 192, 16, "CHANGE THE ORDER"},
+                                  {178048, 144, 184, ""},
+                                  {204544, 144, 184, ""},
+                                  {574528, 144, 105, ""},
+                                  {864576, 144, 105, ""},
+                                  {908368, 128, 32, "?"}};
   const uint32_t portraits[2][8] = {{235648, 657040, 634576, 701968, 589648, 612112, 679504, 128320},
                                     {782672, 946320, 991248, 1013712, 737744, 968784, 842112, 760208}};
   const uint32_t plates[8] = {912464, 900176, 904272, 896080, 891984, 883792, 887888, 879696};
@@ -483,6 +513,10 @@ Bytes makeTeamDataFile() {
   lettered(827208, 176, 32, "WIN", 4, 3, kTeamGold0 + 8);
   lettered(822600, 144, 32, "LOSE", 4, 3, kTeamGrey0 + 6);
   putPicture(file, 724432, defeatedMark());
+  putPicture(file, 729040, promptPlate());
+  putPicture(file, 733648, promptWord());
+  putPicture(file, 565312, memberMark(kTeamGrey0 + 15));
+  putPicture(file, 569920, memberMark(14));
   const uint32_t cursors[4] = {0, 7488, 22464, 29952};
   for (int k = 0; k < 4; ++k) putPicture(file, cursors[k], faceCursor(k));
   putPicture(file, 811336, ordinal("1ST", 32));

@@ -286,8 +286,8 @@ struct TexQuad : TexSetup {
   // (AsmRows): with 8 XMM and 6 or 7 general registers, GCC's code for
   // the row loop spends a third of a row on copies, reloads of spilled constants
   // and spills. The values are those of the C++ row loop, lane by lane; only the
-  // quick check's start test moves into the step compare's unused lanes (see
-  // AsmBlock).
+  // quick check's start test moves into the step compare's unused lanes, and the
+  // test of both ends on the screen into the end compare's (see AsmBlock).
   static constexpr bool kAsmRows = true;
 
   // What the row loop reads, at fixed offsets from one register.
@@ -297,27 +297,28 @@ struct TexQuad : TexSetup {
     __m128i start;        // the texture's start in every lane
     __m128i rowMask;      // the floor's RowConstants::rowMask
     __m128i signBits;     // 2^31
-    __m128i lastInside;   // InsideConstants::lastInside: lanes 0 and 2 used
+    // InsideConstants::lastInside's U and V with the last column between:
+    // {width - 1, U, width - 1, V}, sign bits flipped.
+    __m128i lastInside;
     // The quick check's step compare, on all four lanes of {u, v, du, dv}: u and
     // v flipped against U's and V's last inside value (the start test), du and dv
     // biased as InsideConstants does.
     __m128i stepBias, lastStep;
-    // A group's texels: their offsets from the start, stored at once and
-    // loaded one by one.
+    // A group's texels: their offsets from the start, stored at once, lanes 1
+    // and 3 loaded (see TQ_GATHER).
     int32_t offs[4];
     const int32_t* rowOffsets;
-    const float* recips;
+    const float* recips;  // kRecipPairs
     uint8_t* target;
     uint32_t width;
     int32_t stop;
-    // The backed kinds: a group's background word in address order by the
-    // row's parity, rightwards then leftwards; the background of a last pixel
-    // by the row's parity, pixels 0 and 2 of a group then pixel 1.
-    uint32_t groupBacks[4];
+    // The backed kinds: the background of a last pixel in its low byte, by
+    // 2 x (the row's parity) + (the pixel's parity), as backWords; and a
+    // group's background word in address order in every lane (the operand of
+    // the groups' and the pairs' masks), by 2 x (leftwards) + (the row's
+    // parity). The backed kind of one background reads only the first of each.
     uint32_t pixelBacks[4];
-    // The backed kind of one background (PLAIN): its word in every lane, the
-    // operand of the groups' and the pairs' masks.
-    alignas(16) uint32_t plainBacks[4];
+    alignas(16) uint32_t groupBacks[4][4];
   };
 #define TQ_XSTEP "0x00"
 #define TQ_CSTEP "0x10"
@@ -334,15 +335,13 @@ struct TexQuad : TexSetup {
 #define TQ_TARGET "0xa8"
 #define TQ_WIDTH "0xac"
 #define TQ_STOP "0xb0"
-#define TQ_GROUPBACKS "0xb4"
-#define TQ_PIXELBACKS "0xc4"
-#define TQ_PLAINBACKS "0xe0"
+#define TQ_PIXELBACKS "0xb4"
+#define TQ_GROUPBACKS "0xd0"
   static_assert(offsetof(AsmBlock, steps) == 0x20 && offsetof(AsmBlock, rowMask) == 0x40);
   static_assert(offsetof(AsmBlock, signBits) == 0x50 && offsetof(AsmBlock, lastStep) == 0x80);
   static_assert(offsetof(AsmBlock, offs) == 0x90 && offsetof(AsmBlock, rowOffsets) == 0xa0);
   static_assert(offsetof(AsmBlock, width) == 0xac && offsetof(AsmBlock, stop) == 0xb0);
-  static_assert(offsetof(AsmBlock, groupBacks) == 0xb4 && offsetof(AsmBlock, pixelBacks) == 0xc4);
-  static_assert(offsetof(AsmBlock, plainBacks) == 0xe0);
+  static_assert(offsetof(AsmBlock, pixelBacks) == 0xb4 && offsetof(AsmBlock, groupBacks) == 0xd0);
 
 // clang-format off
 // The offsets of a group from the pairs a (v0) and b (v1), into v2: each
@@ -359,30 +358,39 @@ struct TexQuad : TexSetup {
 // OPAQUE: the steps in v5, which spares each group a load; the others: the
 // steps from the block.
 #define TQ_MADD_OPAQUE "pmaddwd %[v5], %[v2]\n\t"
-#define TQ_MADD_BACKED "pmaddwd " TQ_STEPS "(%[k]), %[v2]\n\t"
-#define TQ_MADD_KEYED TQ_MADD_BACKED
-#define TQ_MADD_PLAIN TQ_MADD_BACKED
+#define TQ_MADD_KEYED "pmaddwd " TQ_STEPS "(%[k]), %[v2]\n\t"
+#define TQ_MADD_PLAIN TQ_MADD_KEYED
 
 // A group's four texels to the surface (n + P0 .. n + P3 for lanes 0 to 3,
-// WORD the lowest), from the offsets in v2 stored once and loaded one by one
-// (each load forwards from the store). Every kind gathers the four into one
-// word in address order (lane A's texel in its lowest byte) with one shift:
-// lanes C and D first, written into its two low bytes and moved up, then B and
-// A into the two low bytes again (in w, the texels' base in acc). OPAQUE
-// stores the word as it is, one store a group; BACKED and KEYED put the
-// background (in v5) or the old pixels under its texels 0, as OverZeros does.
+// WORD the lowest; A-D the lanes in address order), from the offsets in v2:
+// lane 0 moved out, lane 2 shuffled down and moved out, lanes 1 and 3 stored
+// with the others and loaded (each load forwards from the store). The row
+// loop is bound by its loads: lanes 0 and 2 load nothing, while a shuffle
+// and a move for the other two as well cost more than their loads. Every
+// kind gathers the four into one word in address order (lane A's texel in its
+// lowest byte) with one shift: lanes C and D first, written into its two low
+// bytes and moved up, then B and A into the two low bytes again (in w, the
+// texels' base in acc). OPAQUE
+// stores the word as it is, one store a group; PLAIN and KEYED put the
+// background (at BACK in the block) or the old pixels under its texels 0, as
+// OverZeros does.
+#define TQ_LANES "movdqa %[v2], " TQ_OFFS "(%[k])\n\t"
+#define TQ_LANE_0 "movd %[v2], %[p]\n\t"
+#define TQ_LANE_1 "mov " TQ_OFFS "+4(%[k]), %[p]\n\t"
+#define TQ_LANE_2 "pshufd $2, %[v2], %[v4]\n\tmovd %[v4], %[p]\n\t"
+#define TQ_LANE_3 "mov " TQ_OFFS "+12(%[k]), %[p]\n\t"
 #define TQ_GATHER(A, B, C, D)                   \
-  "movdqa %[v2], " TQ_OFFS "(%[k])\n\t"         \
-  "mov " TQ_OFFS "+" C "(%[k]), %[p]\n\t"       \
+  TQ_LANES                                      \
+  TQ_LANE_##C                                   \
   "movzbl (%[acc],%[p]), %[w]\n\t"              \
-  "mov " TQ_OFFS "+" D "(%[k]), %[p]\n\t"       \
+  TQ_LANE_##D                                   \
   "movb (%[acc],%[p]), %h[w]\n\t"               \
   "shl $16, %[w]\n\t"                           \
-  "mov " TQ_OFFS "+" B "(%[k]), %[p]\n\t"       \
+  TQ_LANE_##B                                   \
   "movb (%[acc],%[p]), %h[w]\n\t"               \
-  "mov " TQ_OFFS "+" A "(%[k]), %[p]\n\t"       \
+  TQ_LANE_##A                                   \
   "movb (%[acc],%[p]), %b[w]\n\t"
-#define TQ_STORE4_OPAQUE(P1, P2, P3, A, B, C, D, WORD) \
+#define TQ_STORE4_OPAQUE(P1, P2, P3, A, B, C, D, WORD, BACK) \
   TQ_GATHER(A, B, C, D)                         \
   "mov %[w], " WORD "(%[n])\n\t"
 #define TQ_OVER(A, B, C, D)                     \
@@ -390,20 +398,15 @@ struct TexQuad : TexSetup {
   "movd %[w], %[v2]\n\t"                        \
   "pxor %[v4], %[v4]\n\t"                       \
   "pcmpeqb %[v2], %[v4]\n\t"
-#define TQ_STORE4_BACKED(P1, P2, P3, A, B, C, D, WORD) \
-  TQ_OVER(A, B, C, D)                           \
-  "pand %[v5], %[v4]\n\t"                       \
-  "por %[v4], %[v2]\n\t"                        \
-  "movd %[v2], " WORD "(%[n])\n\t"
-#define TQ_STORE4_KEYED(P1, P2, P3, A, B, C, D, WORD) \
+#define TQ_STORE4_KEYED(P1, P2, P3, A, B, C, D, WORD, BACK) \
   TQ_OVER(A, B, C, D)                           \
   "movd " WORD "(%[n]), %[v5]\n\t"              \
   "pand %[v5], %[v4]\n\t"                       \
   "por %[v4], %[v2]\n\t"                        \
   "movd %[v2], " WORD "(%[n])\n\t"
-#define TQ_STORE4_PLAIN(P1, P2, P3, A, B, C, D, WORD) \
+#define TQ_STORE4_PLAIN(P1, P2, P3, A, B, C, D, WORD, BACK) \
   TQ_OVER(A, B, C, D)                           \
-  "pand " TQ_PLAINBACKS "(%[k]), %[v4]\n\t"     \
+  "pand " TQ_GROUPBACKS "+" BACK "(%[k]), %[v4]\n\t" \
   "por %[v4], %[v2]\n\t"                        \
   "movd %[v2], " WORD "(%[n])\n\t"
 
@@ -412,9 +415,8 @@ struct TexQuad : TexSetup {
 // address order (HOLD the first group's, PAIR then both; the other, SPARE,
 // free), one mask, one merge and one 8-byte store at n + AT, n then stepped by
 // STEP; on leaving t is again the pixel count less 4 (for the group loop).
-#define TQ_PAIRS_OPAQUE(DIR, A, B, C, D, AT, STEP, JOIN, PAIR, SPARE, FLOOR, KIND) "sub $3, %[t]\n\t"
-#define TQ_PAIRS_BACKED TQ_PAIRS_OPAQUE
-#define TQ_PAIRS_KEYED(DIR, A, B, C, D, AT, STEP, JOIN, PAIR, SPARE, FLOOR, KIND) \
+#define TQ_PAIRS_OPAQUE(DIR, A, B, C, D, AT, STEP, JOIN, PAIR, SPARE, FLOOR, KIND, BACK) "sub $3, %[t]\n\t"
+#define TQ_PAIRS_KEYED(DIR, A, B, C, D, AT, STEP, JOIN, PAIR, SPARE, FLOOR, KIND, BACK) \
   "sub $7, %[t]\n\t"                            \
   "js .Lone" DIR "%=\n"                         \
   ".Lpair" DIR "%=:\n\t"                        \
@@ -428,7 +430,7 @@ struct TexQuad : TexSetup {
   JOIN                                          \
   "pxor %[v2], %[v2]\n\t"                       \
   "pcmpeqb %[" PAIR "], %[v2]\n\t"              \
-  TQ_PAIRMASK_##KIND(AT, SPARE)                 \
+  TQ_PAIRMASK_##KIND(AT, SPARE, BACK)           \
   "por %[v2], %[" PAIR "]\n\t"                  \
   "movq %[" PAIR "], " AT "(%[n])\n\t"          \
   "paddd %[v3], %[v0]\n\t"                      \
@@ -440,70 +442,50 @@ struct TexQuad : TexSetup {
   ".Lone" DIR "%=:\n\t"                         \
   "add $4, %[t]\n\t"
 #define TQ_PAIRS_PLAIN TQ_PAIRS_KEYED
-#define TQ_PAIRMASK_KEYED(AT, SPARE)            \
+#define TQ_PAIRMASK_KEYED(AT, SPARE, BACK)      \
   "movq " AT "(%[n]), %[" SPARE "]\n\t"         \
   "pand %[" SPARE "], %[v2]\n\t"
-#define TQ_PAIRMASK_PLAIN(AT, SPARE) "pand " TQ_PLAINBACKS "(%[k]), %[v2]\n\t"
+#define TQ_PAIRMASK_PLAIN(AT, SPARE, BACK) "pand " TQ_GROUPBACKS "+" BACK "(%[k]), %[v2]\n\t"
 
-// The texel base in acc, and the opaque kinds' index steps in v5, for all rows
-// (ENTRY); the backed kinds' background for the row's groups into v5 (LEFT: 8
-// for leftwards), and the row's parity into w for its last pixels (TAIL).
-// PLAIN, the backed kind of one background (the same word for both row
-// parities and either direction), reads it from the block (plainBacks), v5
-// being the pairs' (see TQ_PAIRS_KEYED).
+// The texel base in acc, and the opaque kinds' index steps in v5, for all rows.
 #define TQ_ENTRY_KEYED "mov " TQ_START "(%[k]), %[acc]\n\t"
-#define TQ_ENTRY_BACKED TQ_ENTRY_KEYED
 #define TQ_ENTRY_PLAIN TQ_ENTRY_KEYED
 #define TQ_ENTRY_OPAQUE                         \
   TQ_ENTRY_KEYED                                \
   "movdqa " TQ_STEPS "(%[k]), %[v5]\n\t"
-#define TQ_ROWBACK_OPAQUE(LEFT)
-#define TQ_ROWBACK_KEYED(LEFT)
-#define TQ_ROWBACK_PLAIN(LEFT)
-#define TQ_ROWBACK_BACKED(LEFT)                 \
-  TQ_TAIL_BACKED                                \
-  "movd " TQ_GROUPBACKS "+" LEFT "(%[k],%[w],4), %[v5]\n\t"
-#define TQ_TAIL_OPAQUE
-#define TQ_TAIL_KEYED
-#define TQ_TAIL_PLAIN
-#define TQ_TAIL_BACKED                          \
-  "mov %[y], %[w]\n\t"                          \
-  "and $1, %[w]\n\t"
 
 // A last pixel, its texel's address in p, to n + AT: as it is (OPAQUE), the
-// old pixel kept under a texel 0 (KEYED), or the background there (BACKED,
-// ODD: 8 for a group's pixel 1).
-#define TQ_PUT_OPAQUE(AT, ODD)                  \
+// old pixel kept under a texel 0 (KEYED), or the background there (PLAIN, the
+// background at pixelBacks + BACK).
+#define TQ_PUT_OPAQUE(AT, BACK)                 \
   "movzbl (%[acc],%[p]), %[p]\n\t"              \
   "mov %b[p], " AT "(%[n])\n\t"
-#define TQ_PUT_KEYED(AT, ODD)                   \
+#define TQ_PUT_KEYED(AT, BACK)                  \
   "movzbl (%[acc],%[p]), %[p]\n\t"              \
   "movzbl " AT "(%[n]), %[w]\n\t"               \
   "test %[p], %[p]\n\t"                         \
   "cmovz %[w], %[p]\n\t"                        \
   "mov %b[p], " AT "(%[n])\n\t"
-#define TQ_PUT_BACKED(AT, ODD)                  \
+#define TQ_PUT_PLAIN(AT, BACK)                  \
   "movzbl (%[acc],%[p]), %[p]\n\t"              \
   "test %[p], %[p]\n\t"                         \
-  "cmovz " TQ_PIXELBACKS "+" ODD "(%[k],%[w],4), %[p]\n\t" \
-  "mov %b[p], " AT "(%[n])\n\t"
-#define TQ_PUT_PLAIN(AT, ODD)                   \
-  "movzbl (%[acc],%[p]), %[p]\n\t"              \
-  "test %[p], %[p]\n\t"                         \
-  "cmovz " TQ_PIXELBACKS "(%[k]), %[p]\n\t"     \
+  "cmovz " TQ_PIXELBACKS "+" BACK "(%[k]), %[p]\n\t" \
   "mov %b[p], " AT "(%[n])\n\t"
 
 // One direction's groups and last pixels, pixel i at n + i x (P1): t holds n1
 // (the pixel count less 1), n the first pixel's address and v2 the first
 // group's offsets; a group's pixels go by TQ_STORE4 (A-D, WORD: see there), n
-// then steps by STEP; the last count % 4 pixels come from v2's lanes.
-#define TQ_SPAN(DIR, P1, P2, P3, STEP, LEFT, A, B, C, D, WORD, PAIRAT, PAIRSTEP, JOIN, PAIR, SPARE, FLOOR, KIND) \
-  TQ_ROWBACK_##KIND(LEFT)                       \
+// then steps by STEP; the last count % 4 pixels come from v2's lanes. DIR
+// names the labels of this copy, ROW those of its row loop. The backed kinds'
+// backgrounds: the groups' at groupBacks + BACK, the last pixels' at
+// pixelBacks + EVEN (a group's pixels 0 and 2) and + ODD (pixel 1).
+#define TQ_SPAN(DIR, ROW, P1, P2, P3, STEP, A, B, C, D, WORD, PAIRAT, PAIRSTEP, JOIN, PAIR, SPARE, FLOOR, KIND, \
+                BACK, EVEN, ODD)                \
   TQ_GROUP(FLOOR, KIND)                         \
-  TQ_PAIRS_##KIND(DIR, A, B, C, D, PAIRAT, PAIRSTEP, JOIN, PAIR, SPARE, FLOOR, KIND) \
+  TQ_PAIRS_##KIND(DIR, A, B, C, D, PAIRAT, PAIRSTEP, JOIN, PAIR, SPARE, FLOOR, KIND, BACK) \
   "js .Ltail" DIR "%=\n"                        \
   ".Lgroup" DIR "%=:\n\t"                       \
-  TQ_STORE4_##KIND(P1, P2, P3, A, B, C, D, WORD) \
+  TQ_STORE4_##KIND(P1, P2, P3, A, B, C, D, WORD, BACK) \
   "paddd %[v3], %[v0]\n\t"                      \
   "paddd %[v3], %[v1]\n\t"                      \
   TQ_GROUP(FLOOR, KIND)                         \
@@ -512,20 +494,19 @@ struct TexQuad : TexSetup {
   "jns .Lgroup" DIR "%=\n"                      \
   ".Ltail" DIR "%=:\n\t"                        \
   "add $4, %[t]\n\t"                            \
-  "jz .Lnext%=\n\t"                             \
-  TQ_TAIL_##KIND                                \
+  "jz .Lnext" ROW "%=\n\t"                      \
   "movd %[v2], %[p]\n\t"                        \
-  TQ_PUT_##KIND("0", "0")                       \
+  TQ_PUT_##KIND("0", EVEN)                      \
   "cmp $1, %[t]\n\t"                            \
-  "je .Lnext%=\n\t"                             \
+  "je .Lnext" ROW "%=\n\t"                      \
   "pshufd $1, %[v2], %[v4]\n\t"                 \
   "movd %[v4], %[p]\n\t"                        \
-  TQ_PUT_##KIND(P1, "8")                        \
+  TQ_PUT_##KIND(P1, ODD)                        \
   "cmp $2, %[t]\n\t"                            \
-  "je .Lnext%=\n\t"                             \
+  "je .Lnext" ROW "%=\n\t"                      \
   "pshufd $2, %[v2], %[v4]\n\t"                 \
   "movd %[v4], %[p]\n\t"                        \
-  TQ_PUT_##KIND(P2, "0")
+  TQ_PUT_##KIND(P2, EVEN)
 
 // A row's set-up once its direction is known and t holds n1, the pixel count
 // less 1 (drawn here when at most kFusedSpan - 1): {u, v, du, dv}, the quick
@@ -538,27 +519,28 @@ struct TexQuad : TexSetup {
       "movhlps %[c], %[v1]\n\t"                                                 \
       "subps %[c], %[v1]\n\t"                                                   \
       "mov " TQ_RECIPS "(%[k]), %[n]\n\t"                                       \
-      "movss 4(%[n],%[t],4), %[v2]\n\t"                                         \
-      "shufps $0, %[v2], %[v2]\n\t"                                             \
+      "movq 8(%[n],%[t],8), %[v2]\n\t"                                          \
       "mulps %[v2], %[v1]\n\t"                                                  \
       "movaps %[c], %[v2]\n\t"                                                  \
       "movlhps %[v1], %[v2]\n\t"                                                \
       "cvtps2dq %[v2], %[v2]\n\t"                                               \
-      /* The quick check: the ends {u + n1 du, -, v + n1 dv, -} against */      \
-      /* the limits (v3); the starts and the steps (v4). */                     \
-      "pshufd $0x50, %[v2], %[v3]\n\t"                                          \
-      "pxor " TQ_SIGN "(%[k]), %[v3]\n\t"                                       \
+      /* The quick check, with the test of both ends on the screen: */          \
+      /* {xd, u + n1 du, xb, v + n1 dv} against the limits (v0, from */         \
+      /* {xd, xb, -, -}); the starts and the steps (v4). */                     \
+      "punpckldq %[v2], %[v0]\n\t"                                              \
+      "pxor " TQ_SIGN "(%[k]), %[v0]\n\t"                                       \
       "pshufd $0xfa, %[v2], %[v4]\n\t"                                          \
       "movd %[t], %[v1]\n\t"                                                    \
       "pshufd $0, %[v1], %[v1]\n\t"                                             \
       "pmuludq %[v1], %[v4]\n\t"                                                \
-      "paddd %[v4], %[v3]\n\t"                                                  \
-      "pcmpgtd " TQ_LASTIN "(%[k]), %[v3]\n\t"                                  \
+      "psllq $32, %[v4]\n\t"                                                    \
+      "paddd %[v4], %[v0]\n\t"                                                  \
+      "pcmpgtd " TQ_LASTIN "(%[k]), %[v0]\n\t"                                  \
       "movdqa %[v2], %[v4]\n\t"                                                 \
       "paddd " TQ_BIAS "(%[k]), %[v4]\n\t"                                      \
       "pcmpgtd " TQ_LASTSTEP "(%[k]), %[v4]\n\t"                                \
-      "packssdw %[v4], %[v3]\n\t"                                               \
-      "pmovmskb %[v3], %[n]\n\t"                                                \
+      "packssdw %[v4], %[v0]\n\t"                                               \
+      "pmovmskb %[v0], %[n]\n\t"                                                \
       "test $" CHECKED ", %[n]\n\t"                                             \
       "jnz .Lout%=\n\t"                                                         \
       /* n: the first pixel's address. */                                       \
@@ -569,55 +551,56 @@ struct TexQuad : TexSetup {
       /* The pairs a = {u, v, u + du, v + dv} (v0) and b = a + 2 {du, dv} */    \
       /* (v1), both stepped by v3 = 4 {du, dv}; the first group's offsets. */   \
       "pshufd $0xee, %[v2], %[v3]\n\t"                                          \
-      "pshufd $0x44, %[v2], %[v0]\n\t"                                          \
-      "movdqa %[v3], %[v4]\n\t"                                                 \
-      "pslldq $8, %[v4]\n\t"                                                    \
-      "paddd %[v4], %[v0]\n\t"                                                  \
+      "movdqa %[v2], %[v0]\n\t"                                                 \
+      "pslldq $8, %[v0]\n\t"                                                    \
+      "paddd %[v2], %[v0]\n\t"                                                  \
       "paddd %[v3], %[v3]\n\t"                                                  \
       "movdqa %[v0], %[v1]\n\t"                                                 \
       "paddd %[v3], %[v1]\n\t"                                                  \
       "paddd %[v3], %[v3]\n\t"
 
-// The row loop. General registers: y the row, k the block, n and p the ends
-// (xb, xd), then n the first pixel's address and p each texel; t the pixel
-// count less 1, first xb - xd, whose sign gives the direction (each direction
-// has its own copy of the row's set-up); acc the texels' base; w a group's
-// word, and the backed kinds' row parity. XMM: xs the ends {B.x, D.x}, c the chains {D.u, D.v, B.u, B.v},
-// v0-v5 as the comments say.
-#define TQ_ROWS_ASM(FLOOR, CHECKED, KIND)                                           \
-  __asm__ volatile(                                                             \
-      TQ_ENTRY_##KIND                                                           \
-      ".Lrow%=:\n\t"                                                            \
-      /* Both ends rounded: xb in n, xd in p; both on the screen. */            \
+// One row, and the next from .Lnext ROW on (continuing at .Lrow NEXT). General
+// registers: y the row, k the block, n and p the ends (xb, xd), then n the first
+// pixel's address and p each texel; t the pixel count less 1, first xb - xd,
+// whose sign gives the direction (each direction has its own copy of the row's
+// set-up); acc the texels' base; w a group's word. XMM: xs the ends {B.x, D.x},
+// c the chains {D.u, D.v, B.u, B.v}, v0-v5 as the comments say. The backed
+// kinds' backgrounds (see TQ_SPAN) rightwards at RIGHT, leftwards at LEFT.
+#define TQ_ROW(ROW, NEXT, FLOOR, CHECKED, KIND, RIGHT, LEFT, EVEN, ODD)          \
+      ".Lrow" ROW "%=:\n\t"                                                     \
+      /* Both ends rounded: xb in n, xd in p, and {xd, xb, -, -} in v0 (for */  \
+      /* the set-up's test of both on the screen). */                           \
       "cvtps2dq %[xs], %[v0]\n\t"                                               \
       "movd %[v0], %[n]\n\t"                                                    \
       "pshufd $1, %[v0], %[v0]\n\t"                                             \
       "movd %[v0], %[p]\n\t"                                                    \
-      "cmp " TQ_WIDTH "(%[k]), %[n]\n\t"                                        \
-      "jae .Lout%=\n\t"                                                         \
-      "cmp " TQ_WIDTH "(%[k]), %[p]\n\t"                                        \
-      "jae .Lout%=\n\t"                                                         \
       "mov %[n], %[t]\n\t"                                                      \
       "sub %[p], %[t]\n\t"                                                      \
-      "js .Lleft%=\n\t"                                                         \
+      "js .Lleft" ROW "%=\n\t"                                                  \
       /* Rightwards (xb >= xd): pixel i at n + i. */                            \
       TQ_ROW_SETUP(CHECKED)                                                     \
-      TQ_SPAN("r", "1", "2", "3", "4", "0", "0", "4", "8", "12", "0", "0", "8",   \
-              "punpckldq %[v4], %[v5]\n\t", "v5", "v4", FLOOR, KIND)               \
-      ".Lnext%=:\n\t"                                                           \
+      TQ_SPAN("r" ROW, ROW, "1", "2", "3", "4", 0, 1, 2, 3, "0", "0", "8", \
+              "punpckldq %[v4], %[v5]\n\t", "v5", "v4", FLOOR, KIND, RIGHT, EVEN, ODD) \
+      ".Lnext" ROW "%=:\n\t"                                                    \
       "addps " TQ_XSTEP "(%[k]), %[xs]\n\t"                                     \
       "addps " TQ_CSTEP "(%[k]), %[c]\n\t"                                      \
       "add $1, %[y]\n\t"                                                        \
       "cmp " TQ_STOP "(%[k]), %[y]\n\t"                                         \
-      "jl .Lrow%=\n\t"                                                          \
+      "jl .Lrow" NEXT "%=\n\t"                                                  \
       "jmp .Lout%=\n"                                                           \
       /* Leftwards: pixel i at n - i. */                                        \
-      ".Lleft%=:\n\t"                                                           \
+      ".Lleft" ROW "%=:\n\t"                                                    \
       "neg %[t]\n\t"                                                            \
       TQ_ROW_SETUP(CHECKED)                                                     \
-      TQ_SPAN("l", "-1", "-2", "-3", "-4", "8", "12", "8", "4", "0", "-3", "-7", "-8", \
-              "punpckldq %[v5], %[v4]\n\t", "v4", "v5", FLOOR, KIND)                \
-      "jmp .Lnext%=\n"                                                          \
+      TQ_SPAN("l" ROW, ROW, "-1", "-2", "-3", "-4", 3, 2, 1, 0, "-3", "-7", "-8", \
+              "punpckldq %[v5], %[v4]\n\t", "v4", "v5", FLOOR, KIND, LEFT, EVEN, ODD) \
+      "jmp .Lnext" ROW "%=\n"
+
+// The row loop, ROWS its rows (TQ_ROW).
+#define TQ_ROWS_ASM(ROWS, KIND)                                                 \
+  __asm__ volatile(                                                             \
+      TQ_ENTRY_##KIND                                                           \
+      ROWS                                                                      \
       ".Lout%=:"                                                                \
       : [y] "+r"(y), [xs] "+x"(xs), [c] "+x"(c), [p] "=&q"(p), [w] "=&q"(w),   \
         [acc] "=&r"(acc), [n] "=&r"(n), [t] "=&r"(t), [v0] "=&x"(v0),           \
@@ -637,21 +620,40 @@ struct TexQuad : TexSetup {
     int32_t p, n, acc, t;
     uint32_t w;
     __m128i v0, v1, v2, v3, v4, v5;
-    // The checked bits of the packed compares: U's end 0-1, V's end 4-5, U's start 8-9, V's 10-11, du 12-13 and
-    // dv 14-15 (V is not checked on the floor).
+    // The checked bits of the packed compares: xd 0-1, U's end 2-3, xb 4-5, V's end 6-7, U's start 8-9, V's
+    // 10-11, du 12-13 and dv 14-15 (V is not checked on the floor).
     if constexpr (V == Variant::Floor) {
-      TQ_ROWS_ASM("pand " TQ_ROWMASK "(%[k]), %[v2]\n\t", "0x3303", OPAQUE);
+      TQ_ROWS_ASM(TQ_ROW("", "", "pand " TQ_ROWMASK "(%[k]), %[v2]\n\t", "0x333f", OPAQUE, "", "", "", ""), OPAQUE);
     } else if constexpr (V == Variant::Opaque) {
-      TQ_ROWS_ASM("", "0xff33", OPAQUE);
+      TQ_ROWS_ASM(TQ_ROW("", "", "", "0xffff", OPAQUE, "", "", "", ""), OPAQUE);
     } else if constexpr (V == Variant::Keyed) {
-      TQ_ROWS_ASM("", "0xff33", KEYED);
+      TQ_ROWS_ASM(TQ_ROW("", "", "", "0xffff", KEYED, "", "", "", ""), KEYED);
     } else if constexpr (V == Variant::Backed) {
-      TQ_ROWS_ASM("", "0xff33", PLAIN);
+      // One background for every row, pixel and direction.
+      TQ_ROWS_ASM(TQ_ROW("", "", "", "0xffff", PLAIN, "0", "0", "0", "0"), PLAIN);
     } else {
-      TQ_ROWS_ASM("", "0xff33", BACKED);
+      // The dithered kind: a copy of the row for each row parity, which then
+      // needs no test, each going on to the other (pixelBacks and groupBacks
+      // as backWords: see AsmBlock).
+      TQ_ROWS_ASM(
+          "test $1, %[y]\n\t"
+          "jnz .Lrow1%=\n" TQ_ROW("0", "1", "", "0xffff", PLAIN, "0", "32", "0", "4")
+              TQ_ROW("1", "0", "", "0xffff", PLAIN, "16", "48", "8", "12"),
+          PLAIN);
     }
     return y;
   }
+
+  // {1 / n, 1 / n} for n of 1 to kFusedSpan, as the reciprocal table holds
+  // them: a row's pixel count picks its pair, the multiplier of both chains'
+  // differences.
+  struct RecipPairs {
+    alignas(16) float lanes[kFusedSpan + 1][2];
+    constexpr RecipPairs() : lanes{} {
+      for (int n = 0; n <= kFusedSpan; ++n) lanes[n][0] = lanes[n][1] = n == 0 ? 1.0f : 1.0f / static_cast<float>(n);
+    }
+  };
+  static constexpr RecipPairs kRecipPairs{};
 
   // The block of AsmRows: the quad's values, made by its first sheared part,
   // and the part's own (the steps and the last row).
@@ -666,26 +668,29 @@ struct TexQuad : TexSetup {
     blk.start = k.start;
     blk.rowMask = k.rowMask;
     blk.signBits = in.signBits;
-    blk.lastInside = in.lastInside;
+    blk.lastInside =
+        _mm_unpacklo_epi32(_mm_set1_epi32(static_cast<int>((static_cast<uint32_t>(width) - 1) ^ 0x80000000u)),
+                           _mm_shuffle_epi32(in.lastInside, _MM_SHUFFLE(2, 2, 2, 0)));
     blk.stepBias = _mm_castps_si128(
         _mm_shuffle_ps(_mm_castsi128_ps(in.signBits), _mm_castsi128_ps(in.stepBias), _MM_SHUFFLE(3, 2, 1, 0)));
     blk.lastStep = _mm_castps_si128(
         _mm_shuffle_ps(_mm_castsi128_ps(in.lastInside), _mm_castsi128_ps(in.lastStep), _MM_SHUFFLE(3, 2, 2, 0)));
     blk.rowOffsets = rowOffsets;
-    blk.recips = recips;
+    blk.recips = kRecipPairs.lanes[0];
     blk.target = surface;
     blk.width = static_cast<uint32_t>(width);
     if constexpr (V == Variant::Backed) {
-      // PLAIN reads only these two.
-      _mm_store_si128(reinterpret_cast<__m128i*>(blk.plainBacks), _mm_set1_epi32(static_cast<int>(backWords[0])));
+      // Its rows read only the first of each.
+      _mm_store_si128(reinterpret_cast<__m128i*>(blk.groupBacks[0]), _mm_set1_epi32(static_cast<int>(backWords[0])));
       blk.pixelBacks[0] = backWords[0];
     } else if constexpr (V == Variant::BackedDithered) {
-      for (int parity = 0; parity < 2; ++parity) {
-        const uint32_t back = backWords[2 * parity];
-        blk.groupBacks[parity] = back;
-        blk.groupBacks[2 + parity] = __builtin_bswap32(back);
-        blk.pixelBacks[parity] = back;
-        blk.pixelBacks[2 + parity] = back >> 8;
+      // backWords: rightwards the row's word (2 x parity), leftwards the same
+      // word in the other byte order (2 x parity + 1), whose low byte is the
+      // background of a pixel 1.
+      std::memcpy(blk.pixelBacks, backWords, sizeof blk.pixelBacks);
+      for (int i = 0; i < 4; ++i) {
+        _mm_store_si128(reinterpret_cast<__m128i*>(blk.groupBacks[(i & 1) << 1 | i >> 1]),
+                        _mm_set1_epi32(static_cast<int>(backWords[i])));
       }
     }
     asmBlockMade = true;
@@ -701,7 +706,9 @@ struct TexQuad : TexSetup {
     __m128 xs = _mm_setr_ps(B.x, D.x, 0.0f, 0.0f);
     __m128 c = chain;
     for (;;) {
-      y = AsmRows(y, xs, c, blk);
+      // (A surface of no columns: its last column would pass every end.)
+      if (width != 0) [[likely]]
+        y = AsmRows(y, xs, c, blk);
       if (y >= stop) break;
       span(y, _mm_cvtss_f32(xs), _mm_cvtss_f32(_mm_shuffle_ps(xs, xs, 1)), c);
       xs = _mm_add_ps(xs, blk.xStep);

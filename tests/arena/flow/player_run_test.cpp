@@ -466,4 +466,80 @@ TEST_F(PlayerRun, TheAttractAfterATeamBattleHasTheAttractsPalette) {
                           << ") differs from a fresh one (flip " << referenceFlip << ")";
 }
 
+TEST_F(PlayerRun, TheTeamSelectShowsItsPromptWholeAndTheOrderCursor) {
+  // A team battle of three against the computer, chosen by hand (the mode
+  // select's fourth entry; PLAYER VS CPU, 3 ON 3, RECOVER LIFE, MANUAL SELECT):
+  // three faces taken, the team-complete prompt shown (flip 520) and
+  // confirmed; then the order change, its cursor moved down once (flips
+  // 680-683) and twice more, to the OK place under the list (flips 800-803).
+  std::string script = tap(60, "Z") + tap(90, "S") + tap(100, "S") + tap(110, "S") + tap(130, "V") + tap(200, "S") +
+                       tap(220, "V") + tap(260, "V") + tap(300, "V") + tap(340, "V") + tap(400, "V") + tap(430, "D") +
+                       tap(440, "V") + tap(470, "D") + tap(480, "V") + tap(560, "V") + tap(640, "S") + tap(700, "S") +
+                       tap(760, "S");
+  RunResult r = play(script, 820, "520,680,681,682,683,800,801,802,803");
+  ASSERT_FALSE(r.timedOut);
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  ASSERT_EQ(flipsOf("fileopen name=\"teamdata.bin\"").size(), 1u) << "no team battle";
+
+  // The prompt is one word: the ink of its word picture (128 x 32 at (144,
+  // 310), over its plate at (136, 312)) and no other ink round it.
+  const std::string team = readFile(game_.file("teamdata.bin"));
+  ASSERT_GE(team.size(), 733648u + 128 * 32);
+  constexpr uint8_t kInk = 227;
+  auto wordInk = [&](int x, int y) {
+    const int i = x - 144, j = y - 310;
+    return i >= 0 && i < 128 && j >= 0 && j < 32 && static_cast<uint8_t>(team[733648 + j * 128 + i]) == kInk;
+  };
+  const Picture prompt = shot(520);
+  uint32_t ink = 0;
+  for (int j = 0; j < 32 * 128 && ink == 0; ++j) {
+    if (wordInk(144 + j % 128, 310 + j / 128)) ink = prompt.at(144 + j % 128, 310 + j / 128);
+  }
+  ASSERT_NE(ink, 0u) << "the prompt's word has no ink";
+  auto count = [&](const Picture& p, int* missing, int* stray) {
+    *missing = *stray = 0;
+    for (int y = 306; y < 348; ++y) {
+      for (int x = 130; x < 286; ++x) {
+        const bool shown = p.at(x, y) == ink;
+        *missing += wordInk(x, y) && !shown;
+        *stray += !wordInk(x, y) && shown;
+      }
+    }
+  };
+  int missing = 0, stray = 0;
+  count(prompt, &missing, &stray);
+  EXPECT_EQ(missing, 0) << "the prompt's word is covered";
+  EXPECT_EQ(stray, 0) << "other letters show in the prompt";
+  // The order change shows the same prompt as its OK place (the cursor's
+  // frame may share the ink's colour, so only the word is looked for).
+  count(shot(800), &missing, &stray);
+  EXPECT_EQ(missing, 0) << "the order change's OK place lacks the prompt's word";
+
+  // The order cursor blinks (one flip in two) beside the member it stands on,
+  // in the margin left of the name plates, and nowhere else on the list.
+  struct Case {
+    int flip;
+    int row;  // 0-2 the members, 3 the OK place
+  };
+  const int rowTop[4] = {164, 201, 238, 313};
+  for (const Case c : {Case{680, 1}, Case{800, 3}}) {
+    int blinks[4] = {0, 0, 0, 0};
+    for (int f = c.flip; f < c.flip + 3; ++f) {
+      const Picture a = shot(f), b = shot(f + 1);
+      for (int row = 0; row < 4; ++row) {
+        for (int y = rowTop[row] + 4; y < rowTop[row] + 28; ++y) {
+          for (int x = 137; x < 140; ++x) blinks[row] += a.at(x, y) != b.at(x, y);
+        }
+      }
+    }
+    for (int row = 0; row < 4; ++row) {
+      if (row == c.row) {
+        EXPECT_GT(blinks[row], 0) << "flip " << c.flip << ": no cursor on row " << row;
+      } else {
+        EXPECT_EQ(blinks[row], 0) << "flip " << c.flip << ": a cursor on row " << row;
+      }
+    }
+  }
+}
+
 }  // namespace

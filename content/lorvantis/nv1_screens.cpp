@@ -140,7 +140,10 @@ std::string defaultScreenSelect() {
   // The select's bands bear no word: the game draws its own "SELECT" over the panels,
   // and letters here would stand behind the three panels, showing in pieces between them.
   const CellPicture select = letterPicture("", 1600 / 64);
-  const CellPicture briefing = letterPicture("ORDERS", 14784 / 64);
+  // Nor do the briefing's: the name entry and the ranking board stand on this picture
+  // (in palette 8), and a word here would stand in big letters among the letters to
+  // shoot and the board's names and scores.
+  const CellPicture briefing = letterPicture("", 14784 / 64);
   return writeScreenFile({{0, 1600, select.cells},
                           {1600, 2640, select.mapBlock},
                           {4240, 512, screenColours(2)},

@@ -1193,14 +1193,17 @@ TEST(NvScreenFiles, MapBlocksNameOnlyTheirPicturesCellsAndColoursSitAtTheirOffse
   struct Picture {
     std::string file;
     uint32_t cells, cellBytes, map;
-    bool letters = true;  // the select's bands bear no word (the game draws its title over the panels)
+    // The select's bands bear no word (the game draws its title over the panels), nor do
+    // the briefing's (the name entry and the ranking board stand on them).
+    bool letters = true;
   };
   const std::string zelk = cl::defaultScreenZelk(), select = cl::defaultScreenSelect(),
                     title = cl::defaultScreenTitle();
   EXPECT_EQ(zelk.size(), 20960u + 512u);
   EXPECT_EQ(title.size(), 25664u + 51968u);
-  const Picture pictures[] = {{zelk, 0, 8832, 8832},        {zelk, 11536, 6784, 18320}, {select, 0, 1600, 1600, false},
-                              {select, 4304, 14784, 19088}, {title, 0, 18560, 18560},   {title, 25664, 51968, 23024}};
+  const Picture pictures[] = {{zelk, 0, 8832, 8832},          {zelk, 11536, 6784, 18320},
+                              {select, 0, 1600, 1600, false}, {select, 4304, 14784, 19088, false},
+                              {title, 0, 18560, 18560},       {title, 25664, 51968, 23024}};
   for (const Picture& p : pictures) {
     const uint32_t count = p.cellBytes / 64;
     bool letters = false;

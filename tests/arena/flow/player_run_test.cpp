@@ -288,11 +288,22 @@ TEST_F(PlayerRun, TheOptionScreensCursorShowsOnTheSpecialRowAndNowhereElse) {
   constexpr uint32_t kText = 0xF8F8F8, kCursor = 0xF8F800;  // a label, the cursor row's label
   const std::string optionScreen = tap(64, "Z") + tap(74, "S") + tap(80, "S") + tap(86, "V");
 
+  // The picture's frame line below the label (rows 464-465) stays whole, locked
+  // (the label in black) or not: the label does not cut into it.
+  auto lineCut = [](const Picture& p) {
+    int n = 0;
+    for (int y = 464; y < 466; ++y) {
+      for (int x = 16; x < 624; ++x) n += p.at(x, y) != p.at(16, y);
+    }
+    return n;
+  };
+
   // Locked: the row cannot be reached, and its label shows in neither colour.
   RunResult r = play(optionScreen, 160, "150", "locked");
   ASSERT_EQ(r.exitCode, 0) << r.err;
   const Picture locked = shot(150);
   EXPECT_EQ(inkOfSpecial(locked, kText) + inkOfSpecial(locked, kCursor), 0) << "a locked SPECIAL row shows";
+  EXPECT_EQ(lineCut(locked), 0) << "the locked SPECIAL label cuts the frame line";
 
   // Y pressed five times on the title unlocks the row. The cursor starts on
   // LIFE (flip 150), goes down to SPECIAL (flip 235), into SPECIAL CONFIG and
@@ -314,6 +325,7 @@ TEST_F(PlayerRun, TheOptionScreensCursorShowsOnTheSpecialRowAndNowhereElse) {
     const Picture p = shot(c.flip);
     EXPECT_EQ(inkOfSpecial(p, kCursor) > 100, c.onSpecial) << "the SPECIAL label's highlight";
     EXPECT_EQ(inkOfSpecial(p, kText) > 100, !c.onSpecial) << "the SPECIAL label's plain colour";
+    EXPECT_EQ(lineCut(p), 0) << "the SPECIAL label cuts the frame line";
   }
 }
 

@@ -177,8 +177,8 @@ std::vector<Text> optionTexts() {
   // into the frame line of the picture behind (also while the row is locked
   // and its label drawn in black).
   static const int kLines[12] = {5, 7, 9, 11, 13, 16, 18, 20, 22, 23, 25, 26};
-  static const int kDy[12] = {kBesidePicture, kBesidePicture, kBesidePicture, kBesidePicture, kBesidePicture, 0, 0,
-                              0, 0, 0, 0, 1};
+  static const int kDy[12] = {
+      kBesidePicture, kBesidePicture, kBesidePicture, kBesidePicture, kBesidePicture, 0, 0, 0, 0, 0, 0, 1};
   std::vector<Text> t = {{2, 17, "OPTION", kInk, 0, true}, {4, 19, "1P", kInk, 0, true}, {4, 32, "2P", kInk, 0, true}};
   for (int r = 0; r < 12; ++r) {
     const uint8_t entry = r == 11 ? kVsCgSpecialLabelEntry : static_cast<uint8_t>(17 + r);

@@ -282,12 +282,13 @@ int gradient(int, int v, int, int count) {
   return clampShade(2 + (v - 40) * (count - 2) / 472, count);
 }
 
-// A grating of bars.
+// A grating of bars: broad grey bars over darker gaps. Its colours run from black to
+// near white; the bars and gaps keep to two neighbouring shades of the middle, so that
+// the grating, drawn a few pixels a tile overhead, reads as a grey ceiling and not as
+// a flicker.
 int grating(int u, int v, int, int count) {
   const int iu = u % 16, iv = v % 16;
-  if (iu < 2 || iv < 2) return 1;
-  if (iu < 4 || iv < 4) return count - 2;
-  return clampShade(3 + (iu + iv) % 3, count);
+  return clampShade(iu < 5 || iv < 5 ? 4 : 3, count);
 }
 
 // Light concrete with cracks.

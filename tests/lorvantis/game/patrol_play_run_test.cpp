@@ -454,4 +454,39 @@ TEST_F(Patrol, TheThirdStagesConveyorRollsItsBeltInViewOnTheRide) {
   EXPECT_GT(changed, 200) << "the belt's pixels change between the two frames";
 }
 
+// The third stage's street runs under a grating (a 16-texel plane texture of the
+// stage's scroll set) a few pixels a tile on the screen. Its bars keep to two
+// neighbouring greys, so the ceiling reads as grey; in bars of black, white and
+// three greys it showed as a field of static. Measured as the mean step of green
+// between neighbouring pixels across the ceiling: about 9 for a calm texture, 44 for
+// the static.
+TEST_F(Patrol, TheThirdStagesGratingOverheadShowsAsACalmCeiling) {
+  TempDir captures{"grating"};
+  const int flip = 7400;
+  RunResult r = play(kStartClicks, flip + 200,
+                     {{"PATROL_STAGE", "2"},
+                      {"PATROL_GUNNER", "shoot"},
+                      {"PATROL_KEEP_LIFE", "1"},
+                      {"PLAT_CAPTURE", captures.path() + ":" + std::to_string(flip)}});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  int width = 0, height = 0;
+  std::vector<uint32_t> rgb;
+  ASSERT_TRUE(plat::ddraw::testing::readPng(captures.file("flip-007400.png"), &width, &height, &rgb));
+  ASSERT_EQ(width, 640);
+  ASSERT_EQ(height, 480);
+  // The ceiling fills the top of the screen right of the near building's edge.
+  long steps = 0, pairs = 0, grey = 0;
+  for (int y = 10; y < 220; ++y) {
+    for (int x = 150; x < 630; ++x) {
+      const uint32_t c = rgb[static_cast<size_t>(y * 640 + x)], d = rgb[static_cast<size_t>(y * 640 + x + 1)];
+      steps += std::abs(static_cast<int>((c >> 8) & 0xFF) - static_cast<int>((d >> 8) & 0xFF));
+      ++pairs;
+      const int red = (c >> 16) & 0xFF, green = (c >> 8) & 0xFF, blue = c & 0xFF;
+      grey += red == green && green == blue && green > 0x20;
+    }
+  }
+  EXPECT_GT(grey, pairs * 9 / 10) << "the grating is overhead on this frame";
+  EXPECT_LT(steps, pairs * 16) << "the grating flickers (mean step " << steps / pairs << ")";
+}
+
 }  // namespace

@@ -259,9 +259,10 @@ Bytes makeVsCgImage(std::string* error) {
   // The heading, at line 5 from column 42 (40 without the boss, whose column
   // is then blank): the rule between the table and its sums, down to the
   // ninth row's second line. It stands midway between the last column shown
-  // and the sums either way.
+  // and the sums either way, in the first pixel column of its second cell:
+  // the 3/4 narrowing of this screen at 320 x 240 drops a cell's last column.
   Canvas rule(16, 19 * 8, 0);
-  rule.box(7, 2, 1, 19 * 8 - 2, kInk);
+  rule.box(8, 2, 1, 19 * 8 - 2, kInk);
   const Screen heading = screen(rule);
   Bytes recordChars = frame.characters;
   // The heading's characters follow the frame's.

@@ -275,6 +275,46 @@ TEST_F(PlayerRun, TheVersusRecordsLabelEveryFighterAndHeadTheSumsOnTheirLine) {
   }
 }
 
+TEST_F(PlayerRun, TheVersusRecordsRuleBeforeTheSumsShowsAtBothResolutions) {
+  // A vertical line between the last fighter's column and the sums, through
+  // every row of the table, at 640 x 480 and at 320 x 240 (where the table's
+  // cells are narrowed to 3/4 and lose one pixel column in four).
+  constexpr uint32_t kText = 0xF8F8F8;
+  auto ruleShows = [&](const Picture& p, int scale) {
+    // Columns 38-43, lines 6-21 of the menu map.
+    const int x0 = 38 * 6 * scale, x1 = 44 * 6 * scale;
+    const int y0 = 6 * 8 * 17 * scale / 16, y1 = 22 * 8 * 17 * scale / 16;
+    for (int x = x0; x < x1; ++x) {
+      bool whole = true;
+      for (int y = y0; y < y1 && whole; ++y) whole = p.at(x, y) == kText;
+      if (whole) return true;
+    }
+    return false;
+  };
+  std::string options = tap(70, "S") + tap(76, "S") + tap(82, "V");
+  for (int i = 0; i < 8; ++i) options += tap(160 + 6 * i, "S");
+  RunResult r = play(tap(60, "Z") + options + tap(220, "V"), 260, "250", "full");
+  ASSERT_FALSE(r.timedOut);
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_TRUE(ruleShows(shot(250), 2)) << "at 640 x 480";
+
+  // Half resolution: chosen in a fight (F6, RIGHT, F6), then F8 RESTART, YES;
+  // from the title that follows (by the clock: about 20 s in) the same road.
+  std::string script = arcadeStart() + tap(340, "F6") + tap(346, "RIGHT") + tap(352, "F6") + tap(420, "F8") +
+                       tap(426, "LEFT") + tap(432, "RETURN");
+  const int at[] = {20600, 20900, 21100, 21300, 22500, 22700, 22900, 23100, 23300, 23500, 23700, 23900, 24500};
+  const char* const keys[] = {"Z", "S", "S", "V", "S", "S", "S", "S", "S", "S", "S", "S", "V"};
+  for (size_t i = 0; i < sizeof at / sizeof at[0]; ++i) script += std::to_string(at[i]) + "ms key " + keys[i] + "\n";
+  r = play(script, 1000, "880", "half");
+  ASSERT_FALSE(r.timedOut);
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  Picture half;
+  ASSERT_TRUE(plat::ddraw::testing::readPng(shots_ + "/flip-000880.png", &half.width, &half.height, &half.rgb));
+  ASSERT_EQ(half.width, 320) << "not at half resolution";
+  ASSERT_GT(flipsOf("fileopen name=\"VS_CG.BIN\"").size(), 0u) << "no option screen";
+  EXPECT_TRUE(ruleShows(half, 1)) << "at 320 x 240";
+}
+
 TEST_F(PlayerRun, TheOptionScreensCursorShowsOnTheSpecialRowAndNowhereElse) {
   // The pixels of one colour in the box of the SPECIAL label (the option
   // screen's last row, at the bottom left).

@@ -662,4 +662,87 @@ TEST_F(PlayerRun, TheTeamSelectShowsItsPromptWholeAndTheOrderCursor) {
   }
 }
 
+TEST_F(PlayerRun, TheComputersTeamStaysTheOneItDrewFromBoardToBout) {
+  // PLAYER VS CPU, 3 ON 3, chosen by hand, one short round a bout. The
+  // computer draws its members and order at random; whatever it drew, the
+  // first pairing board's list of its team, the fighter it sends into the
+  // first bout and its list on the board after that bout are one team in one
+  // order.
+  shortMatches();
+  const std::string script = tap(60, "Z") + tap(90, "S") + tap(100, "S") + tap(110, "S") + tap(130, "V") +
+                             tap(200, "S") + tap(220, "V") + tap(260, "V") + tap(300, "V") + tap(340, "V") +
+                             tap(400, "V") + tap(430, "D") + tap(440, "V") + tap(470, "D") + tap(480, "V") +
+                             tap(560, "V") + tap(640, "S") + tap(700, "S") + tap(760, "S") + tap(800, "V");
+  // The first board, and every tenth flip after it.
+  std::string capture = "840";
+  for (int f = 900; f <= 4000; f += 10) capture += "," + std::to_string(f);
+  RunResult r = play(script, 4200, capture);
+  ASSERT_FALSE(r.timedOut);
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+
+  // The face on the computer's name plate of row m (team 2's list, plates at
+  // (368, 161 + 37 m)), read against the plates of teamdata.bin: the one face
+  // whose plate shows every colour index as one colour. The pixels that the
+  // current-member and defeated marks (at x 360) may cover are left out.
+  const std::string team = readFile(game_.file("teamdata.bin"));
+  ASSERT_GE(team.size(), 912464u + 128 * 32);
+  const uint32_t kPlates[8] = {912464, 900176, 904272, 896080, 891984, 883792, 887888, 879696};
+  auto covered = [&](int i, int j) {
+    return team[565312 + j * 144 + i + 8] != 0 || team[724432 + j * 144 + i + 8] != 0;
+  };
+  auto faceOnRow = [&](const Picture& p, int m) {
+    int found = -1;
+    for (int f = 0; f < 8; ++f) {
+      std::map<uint8_t, uint32_t> colourOf;
+      std::set<uint32_t> colours;
+      bool same = true;
+      for (int j = 0; j < 32 && same; ++j) {
+        for (int i = 0; i < 128 && same; ++i) {
+          const uint8_t index = static_cast<uint8_t>(team[kPlates[f] + j * 128 + i]);
+          if (index == 0 || covered(i, j)) continue;
+          const uint32_t c = p.at(368 + i, 161 + 37 * m + j);
+          auto [it, fresh] = colourOf.emplace(index, c);
+          same = fresh || it->second == c;
+          colours.insert(c);
+        }
+      }
+      if (same && colours.size() >= 2) {
+        if (found >= 0) return -2;  // two plates fit: the picture tells nothing
+        found = f;
+      }
+    }
+    return found;
+  };
+  auto list = [&](int flip) {
+    const Picture p = shot(flip);
+    std::vector<int> faces;
+    for (int m = 0; m < 3; ++m) faces.push_back(faceOnRow(p, m));
+    return faces;
+  };
+  const std::vector<int> first = list(840);
+  for (int f : first) ASSERT_GE(f, 0) << "no computer's list on the first board";
+
+  // The bout's fighters' motions are loaded player 1's first, then player 2's
+  // (the computer's).
+  const std::vector<std::string> log = logLines(log_);
+  const char* const kFiles[8] = {"MOT_RNK.BIN", "MOT_VUN.BIN", "MOT_OSK.BIN", "MOT_TAV.BIN",
+                                 "MOT_HOL.BIN", "MOT_SRO.BIN", "MOT_LNN.BIN", "MOT_DNR.BIN"};
+  std::vector<int> loaded;
+  for (const std::string& l : log) {
+    if (l.find("fileopen name=\"MOT_") == std::string::npos) continue;
+    for (int f = 0; f < 8; ++f) {
+      if (l.find(std::string("\"") + kFiles[f] + "\"") != std::string::npos) loaded.push_back(f);
+    }
+  }
+  ASSERT_GE(loaded.size(), 2u) << "no bout";
+  EXPECT_EQ(loaded[1], first[0]) << "the first bout is not against the first member of the computer's list";
+
+  // The board after the bout: the team picture loaded a second time.
+  const std::vector<int> boards = flipsOf("fileopen name=\"bankin_t.bmp\"");
+  ASSERT_GE(boards.size(), 2u) << "no board after the first bout";
+  const int after = (boards[1] + 29) / 10 * 10;
+  ASSERT_LE(after, 4000) << "the first bout took too long";
+  EXPECT_EQ(list(after), first) << "the computer's list changed over the bout";
+}
+
 }  // namespace

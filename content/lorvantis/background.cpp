@@ -303,10 +303,10 @@ int slabs(int u, int v, int, int count) {
 int rooftop(int u, int v, int, int count) {
   const double du = u - 127.5, dv = v - 127.5;
   const double r = std::sqrt(du * du + dv * dv);
-  if (r > 92 && r < 104) return 0;
-  if (r < 70 && std::abs(dv) < 8 && std::abs(du) < 44) return 0;
-  if (r < 70 && std::abs(du) > 36 && std::abs(du) < 44 && std::abs(dv) < 44) return 0;
-  if (u % 32 == 0 || v % 32 == 0) return count - 1;
+  if (r > 92 && r < 104) return 1;
+  if (r < 70 && std::abs(dv) < 8 && std::abs(du) < 44) return 1;
+  if (r < 70 && std::abs(du) > 36 && std::abs(du) < 44 && std::abs(dv) < 44) return 1;
+  if (u % 32 == 0 || v % 32 == 0) return clampShade(5, count);
   return clampShade(1 + static_cast<int>(hash(u / 32, v / 32, 7) % 3) + (r < 104 ? 2 : 0), count);
 }
 

@@ -454,39 +454,54 @@ TEST_F(Patrol, TheThirdStagesConveyorRollsItsBeltInViewOnTheRide) {
   EXPECT_GT(changed, 200) << "the belt's pixels change between the two frames";
 }
 
-// The third stage's street runs under a grating (a 16-texel plane texture of the
-// stage's scroll set) a few pixels a tile on the screen. Its bars keep to two
-// neighbouring greys, so the ceiling reads as grey; in bars of black, white and
-// three greys it showed as a field of static. Measured as the mean step of green
-// between neighbouring pixels across the ceiling: about 9 for a calm texture, 44 for
-// the static.
-TEST_F(Patrol, TheThirdStagesGratingOverheadShowsAsACalmCeiling) {
-  TempDir captures{"grating"};
-  const int flip = 7400;
-  RunResult r = play(kStartClicks, flip + 200,
+// The third stage's street runs under a grating and beside a wall, each a plane
+// texture of the stage's scroll set drawn small: the grating (16 x 16 texels) a few
+// pixels a tile overhead, the wall (the rooftop texture) squeezed along the street.
+// Their shades keep close, so the ceiling reads as grey and the wall as a grey face;
+// in bars of black, white and three greys, and in white rings and dark joints, they
+// showed as a field of static and as flickering white streaks. Measured as the mean
+// step of green between neighbouring pixels across each: about 9 and 19 now, 44 and
+// 32 in the static.
+TEST_F(Patrol, TheThirdStagesCeilingAndWallShowCalm) {
+  struct Case {
+    const char* what;
+    int flip;
+    int x0, y0, x1, y1;  // the region the plane fills on that flip
+    int meanStep;        // at most
+  };
+  const Case cases[] = {
+      {"the grating overhead", 7400, 150, 10, 630, 220, 16},
+      {"the wall along the street", 8600, 100, 245, 630, 330, 26},
+  };
+  TempDir captures{"planes"};
+  RunResult r = play(kStartClicks, 8800,
                      {{"PATROL_STAGE", "2"},
                       {"PATROL_GUNNER", "shoot"},
                       {"PATROL_KEEP_LIFE", "1"},
-                      {"PLAT_CAPTURE", captures.path() + ":" + std::to_string(flip)}});
+                      {"PLAT_CAPTURE", captures.path() + ":7400,8600"}});
   ASSERT_EQ(r.exitCode, 0) << r.err;
-  int width = 0, height = 0;
-  std::vector<uint32_t> rgb;
-  ASSERT_TRUE(plat::ddraw::testing::readPng(captures.file("flip-007400.png"), &width, &height, &rgb));
-  ASSERT_EQ(width, 640);
-  ASSERT_EQ(height, 480);
-  // The ceiling fills the top of the screen right of the near building's edge.
-  long steps = 0, pairs = 0, grey = 0;
-  for (int y = 10; y < 220; ++y) {
-    for (int x = 150; x < 630; ++x) {
-      const uint32_t c = rgb[static_cast<size_t>(y * 640 + x)], d = rgb[static_cast<size_t>(y * 640 + x + 1)];
-      steps += std::abs(static_cast<int>((c >> 8) & 0xFF) - static_cast<int>((d >> 8) & 0xFF));
-      ++pairs;
-      const int red = (c >> 16) & 0xFF, green = (c >> 8) & 0xFF, blue = c & 0xFF;
-      grey += red == green && green == blue && green > 0x20;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    char name[32];
+    std::snprintf(name, sizeof name, "flip-%06d.png", c.flip);
+    int width = 0, height = 0;
+    std::vector<uint32_t> rgb;
+    ASSERT_TRUE(plat::ddraw::testing::readPng(captures.file(name), &width, &height, &rgb)) << name;
+    ASSERT_EQ(width, 640);
+    ASSERT_EQ(height, 480);
+    long steps = 0, pairs = 0, grey = 0;
+    for (int y = c.y0; y < c.y1; ++y) {
+      for (int x = c.x0; x < c.x1; ++x) {
+        const uint32_t a = rgb[static_cast<size_t>(y * 640 + x)], b = rgb[static_cast<size_t>(y * 640 + x + 1)];
+        const int red = (a >> 16) & 0xFF, green = (a >> 8) & 0xFF, blue = a & 0xFF;
+        steps += std::abs(green - static_cast<int>((b >> 8) & 0xFF));
+        ++pairs;
+        grey += std::abs(red - green) < 0x18 && std::abs(blue - green) < 0x18 && green > 0x20;
+      }
     }
+    EXPECT_GT(grey, pairs * 8 / 10) << "the plane fills the region on this frame";
+    EXPECT_LE(steps, pairs * c.meanStep) << "it flickers (mean step " << steps / pairs << ")";
   }
-  EXPECT_GT(grey, pairs * 9 / 10) << "the grating is overhead on this frame";
-  EXPECT_LT(steps, pairs * 16) << "the grating flickers (mean step " << steps / pairs << ")";
 }
 
 }  // namespace

@@ -295,13 +295,13 @@ int gradient(int, int v, int, int count) {
   return clampShade(2 + (v - 40) * (count - 2) / 472, count);
 }
 
-// A grating of bars: broad grey bars over darker gaps. Its colours run from black to
-// near white; the bars and gaps keep to two neighbouring shades of the middle, so that
-// the grating, drawn a few pixels a tile overhead, reads as a grey ceiling and not as
-// a flicker.
+// A grating: thin bars over wide gaps. Its colours run from black to near white; the
+// bars and gaps keep to two neighbouring shades of the middle, and the bars to two
+// texels of the sixteen, so that the grating, drawn a few pixels a tile overhead, reads
+// as a grey ceiling: bars over half the texels showed in patrolnv as a wavy moire.
 int grating(int u, int v, int, int count) {
   const int iu = u % 16, iv = v % 16;
-  return clampShade(iu < 5 || iv < 5 ? 4 : 3, count);
+  return clampShade(iu < 2 || iv < 2 ? 4 : 3, count);
 }
 
 // Light concrete with cracks.

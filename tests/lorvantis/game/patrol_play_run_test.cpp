@@ -461,8 +461,9 @@ TEST_F(Patrol, TheThirdStagesConveyorRollsItsBeltInViewOnTheRide) {
 // Their shades keep close, so the ceiling reads as grey and the wall as a grey face;
 // in bars of black, white and three greys, and in white rings and dark joints, they
 // showed as a field of static and as flickering white streaks. Measured as the mean
-// step of green between neighbouring pixels across each: about 9 and 19 now, 44 and
-// 32 in the static.
+// step of green between neighbouring pixels across each: about 7 and 19 now, 44 and
+// 32 in the static (and 9 for a grating whose broad bars of the lighter grey covered
+// half its texels, which patrolnv's screen showed as a wavy moire).
 TEST_F(Patrol, TheThirdStagesCeilingAndWallShowCalm) {
   struct Case {
     const char* what;
@@ -471,7 +472,7 @@ TEST_F(Patrol, TheThirdStagesCeilingAndWallShowCalm) {
     int meanStep;        // at most
   };
   const Case cases[] = {
-      {"the grating overhead", 7400, 150, 10, 630, 220, 16},
+      {"the grating overhead", 7400, 150, 10, 630, 220, 8},
       {"the wall along the street", 8600, 100, 245, 630, 330, 26},
   };
   TempDir captures{"planes"};

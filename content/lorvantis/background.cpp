@@ -4,6 +4,8 @@
 #include <cstring>
 #include <map>
 
+#include "content/lorvantis/plane_colours.h"
+
 namespace content::lorvantis {
 
 uint16_t consoleColour(uint32_t rgb) {
@@ -83,17 +85,28 @@ int skyShadeOfRow(int y) {
   return clampShade(level * 12 / 512, 12);
 }
 
+// A stage's backdrop texture (plane 1) puts its colour row into the background palette
+// when the stage's scroll is set up, and the stage's colour tables are loaded after that:
+// a backdrop whose entries lie within the row's copied entries shows, in 8 bits, the
+// row's colours there. The third stage's night backdrop (texture 7, entries 0-7) so
+// showed the haze's slate grey where the 16-bit screens show its dark blues; the night
+// row holds the backdrop's own colours in those entries instead of the haze.
 struct BackgroundRow {
   Rgbx colour[128];
-  explicit BackgroundRow(int look) {
+  BackgroundRow(int look, int backdrop) {
     uint32_t sky[kSkyShades];
     skyShades(kSkyLooks[look], sky);
     for (int i = 0; i < 8; ++i) colour[i] = rgbx(mix(kSkyLooks[look].haze, kSkyLooks[look].horizon, i / 7.0));
     for (int i = 0; i < kSkyShades; ++i) colour[kSkyFirstEntry + i] = rgbx(sky[i]);
     for (int i = 24; i < 128; ++i) colour[i] = rgbx(mix(0x202020, 0xE0E0E0, (i % 32) / 31.0));
+    if (backdrop >= 0) {
+      const lorv::TextureColourRow& row = lorv::kTextureColourRows[backdrop];
+      for (int i = 0; i < 8; ++i) colour[row.first + i] = rgbx(row.colour[i]);
+    }
   }
 };
-const BackgroundRow g_day(0), g_evening(1), g_night(2);
+constexpr int kNoBackdropInTheRow = -1, kNightBackdrop = 7;
+const BackgroundRow g_day(0, kNoBackdropInTheRow), g_evening(1, kNoBackdropInTheRow), g_night(2, kNightBackdrop);
 
 }  // namespace
 

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "content/lorvantis/plane_colours.h"
 #include "platform/ddraw/testing.h"
 #include "tests/lorvantis/game/play_log.h"
 #include "tests/support/process.h"
@@ -502,6 +503,50 @@ TEST_F(Patrol, TheThirdStagesCeilingAndWallShowCalm) {
     EXPECT_GT(grey, pairs * 8 / 10) << "the plane fills the region on this frame";
     EXPECT_LE(steps, pairs * c.meanStep) << "it flickers (mean step " << steps / pairs << ")";
   }
+}
+
+// The third stage's backdrop (plane 1, the night gradient of texture 7) puts its colour
+// row into background-palette entries 0-7 when the stage's scroll is set up; the stage's
+// colour tables, loaded after it, copy their first 24 background colours over those
+// entries. In 8 bits the backdrop then showed the data set's haze, a slate grey-blue,
+// where the 16-bit screens show its own dark blues. On a frame with the sky of the
+// second area's street open above the road, every pixel of that sky is one of the
+// backdrop's colours (about 10 pixels of 54000 before).
+TEST_F(Patrol, TheThirdStagesBackdropShowsItsOwnColoursIn8Bits) {
+  constexpr int kFlip = 2700, kX0 = 0, kY0 = 40, kX1 = 300, kY1 = 220;
+  TempDir captures{"backdrop"};
+  RunResult r = play(kStartClicks, kFlip + 100,
+                     {{"PATROL_STAGE", "2"},
+                      {"PATROL_GUNNER", "shoot"},
+                      {"PATROL_KEEP_LIFE", "1"},
+                      {"PATROL_SKIP_SCENES", "1"},
+                      {"PLAT_CAPTURE", captures.path() + ":" + std::to_string(kFlip)}});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  ASSERT_GE(first("play play stage=2").ms, 0) << "the third stage is played";
+  char name[32];
+  std::snprintf(name, sizeof name, "flip-%06d.png", kFlip);
+  int width = 0, height = 0;
+  std::vector<uint32_t> rgb;
+  ASSERT_TRUE(plat::ddraw::testing::readPng(captures.file(name), &width, &height, &rgb)) << name;
+  ASSERT_EQ(width, 640);
+  ASSERT_EQ(height, 480);
+  const lorv::TextureColourRow& backdrop = lorv::kTextureColourRows[7];
+  long own = 0, pixels = 0;
+  for (int y = kY0; y < kY1; ++y) {
+    for (int x = kX0; x < kX1; ++x) {
+      const uint32_t c = rgb[static_cast<size_t>(y * 640 + x)];
+      int nearest = 768;
+      for (uint32_t b : backdrop.colour) {
+        const int d = std::abs(static_cast<int>((c >> 16) & 0xFF) - static_cast<int>((b >> 16) & 0xFF)) +
+                      std::abs(static_cast<int>((c >> 8) & 0xFF) - static_cast<int>((b >> 8) & 0xFF)) +
+                      std::abs(static_cast<int>(c & 0xFF) - static_cast<int>(b & 0xFF));
+        nearest = std::min(nearest, d);
+      }
+      own += nearest <= 24;
+      ++pixels;
+    }
+  }
+  EXPECT_GE(own, pixels * 98 / 100) << own << " of " << pixels << " pixels in the backdrop's colours";
 }
 
 }  // namespace

@@ -590,7 +590,9 @@ class Sdl final : public Backend {
         if (vk && (GetAsyncKeyState(vk) & 0x8000)) plat::input::keyEvent(vk, false, extended);
         break;
       }
-      case SDL_MOUSEBUTTONDOWN: swallowedButtons_ |= buttonBit(e.button.button); break;
+      case SDL_MOUSEBUTTONDOWN:
+        swallowedButtons_ |= buttonBit(e.button.button);
+        break;
       case SDL_MOUSEBUTTONUP: {
         const unsigned bit = buttonBit(e.button.button);
         if (swallowedButtons_ & bit) {
@@ -601,8 +603,11 @@ class Sdl final : public Backend {
         break;
       }
       case SDL_QUIT:
-      case SDL_WINDOWEVENT: handle(e); break;
-      default: break;
+      case SDL_WINDOWEVENT:
+        handle(e);
+        break;
+      default:
+        break;
     }
   }
 

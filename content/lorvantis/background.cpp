@@ -111,7 +111,7 @@ const BackgroundRow g_day(0, kNoBackdropInTheRow), g_evening(1, kNoBackdropInThe
 }  // namespace
 
 const ColourTables kColourTables = {{
-    {nullptr, nullptr, nullptr, nullptr, nullptr},                  // common
+    {nullptr, nullptr, nullptr, nullptr, nullptr},                 // common
     {nullptr, nullptr, nullptr, g_base.colour, g_day.colour},      // stage 1
     {nullptr, nullptr, nullptr, g_base.colour, g_evening.colour},  // stage 2
     {nullptr, nullptr, nullptr, g_base.colour, g_night.colour},    // stage 3
@@ -124,7 +124,7 @@ const ColourTables kColourTables = {{
     {nullptr, nullptr, nullptr, g_base.colour, g_day.colour},
     {nullptr, nullptr, nullptr, g_base.colour, g_day.colour},
     {nullptr, nullptr, nullptr, nullptr, nullptr},
-    {nullptr, nullptr, nullptr, g_base.colour, g_day.colour},      // name entry
+    {nullptr, nullptr, nullptr, g_base.colour, g_day.colour},  // name entry
 }};
 const ColourTables* g_ColourTables = &kColourTables;
 
@@ -337,8 +337,8 @@ struct TexturePlan {
   unsigned stages;  // bit s: drawn into stage s's scroll set
 };
 const TexturePlan kPlans[kStageTextures] = {
-    {paving, 1},  {asphalt, 1}, {water, 1},    {planks, 2},  {tiles, 2},   {concrete, 2},
-    {plates, 4},  {gradient, 4}, {grating, 4}, {slabs, 4},   {rooftop, 4}, {bricks, 4},
+    {paving, 1}, {asphalt, 1},  {water, 1},   {planks, 2}, {tiles, 2},   {concrete, 2},
+    {plates, 4}, {gradient, 4}, {grating, 4}, {slabs, 4},  {rooftop, 4}, {bricks, 4},
 };
 
 int colourCount(const TextureSpot& s) {

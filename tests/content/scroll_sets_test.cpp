@@ -32,7 +32,8 @@ TEST(ScrollSets, TheThirdStagesGratingIsOneGreyWithThinBarsOfTheNext) {
   for (const Case& c : {Case{"SCRSTG3.BIN", false}, Case{"SCRSTG3H.BIN", true}}) {
     SCOPED_TRACE(c.file);
     const std::string set = readFile(data.file(c.file));
-    const size_t at = c.sixteen ? spot.offset16 : spot.offset8, bytes = static_cast<size_t>(texels) * (c.sixteen ? 2 : 1);
+    const size_t at = c.sixteen ? spot.offset16 : spot.offset8,
+                 bytes = static_cast<size_t>(texels) * (c.sixteen ? 2 : 1);
     ASSERT_GE(set.size(), at + bytes);
     std::map<uint32_t, int> count;
     for (int i = 0; i < texels; ++i) {
@@ -57,7 +58,8 @@ TEST(ScrollSets, TheThirdStagesGratingIsOneGreyWithThinBarsOfTheNext) {
     for (int s = 0; s < 8; ++s) {
       const uint32_t rgb = row.colour[s];
       const uint32_t console = ((rgb >> 19) & 0x1F) | (((rgb >> 11) & 0x1F) << 5) | (((rgb >> 3) & 0x1F) << 10);
-      const uint32_t value = c.sixteen ? console : static_cast<uint32_t>(lorv::kBackgroundPaletteScreenEntry + row.first + s);
+      const uint32_t value =
+          c.sixteen ? console : static_cast<uint32_t>(lorv::kBackgroundPaletteScreenEntry + row.first + s);
       if (value == main) shadeOfMain = s;
       if (value == bars) shadeOfBars = s;
     }

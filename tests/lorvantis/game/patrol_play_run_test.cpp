@@ -44,9 +44,9 @@ class Patrol : public ::testing::Test {
     ASSERT_EQ(gen.exitCode, 0) << gen.err;
     options_.cwd = game_.path();
     options_.env = {{"PLAT_BACKEND", "headless"}, {"PLAT_REGISTRY", registry_.path()}, {"PLAT_LOG", log_}};
-    options_.unsetEnv = {"PLAT_FRAMES", "PLAT_INPUT", "PLAT_FAIL", "PLAT_CD", "PLAT_CAPTURE", "PATROL_GUNNER",
-                         "PATROL_UNTIL_AREA", "PATROL_TRACK", "PATROL_STAGE", "PATROL_OBJECTS", "PATROL_KEEP_LIFE",
-                         "PATROL_SKIP_SCENES"};
+    options_.unsetEnv = {"PLAT_FRAMES",  "PLAT_INPUT",     "PLAT_FAIL",         "PLAT_CD",
+                         "PLAT_CAPTURE", "PATROL_GUNNER",  "PATROL_UNTIL_AREA", "PATROL_TRACK",
+                         "PATROL_STAGE", "PATROL_OBJECTS", "PATROL_KEEP_LIFE",  "PATROL_SKIP_SCENES"};
     options_.timeoutSeconds = 240;
   }
 
@@ -209,15 +209,15 @@ TEST_F(Patrol, TheLaterStagesPlaceTheirOwnObjectsAndTheGunnerShootsThem) {
     const char* stage;
     std::vector<int> placed;  // kinds of the first set that only this stage has
     std::vector<Shot> shot;
-    std::vector<int> gone;    // kinds removed by the shots' consequences
+    std::vector<int> gone;  // kinds removed by the shots' consequences
   } cases[] = {
       {"1", {4, 61, 63, 62, 65, 67, 69}, {{4, 0}, {65, 0}}, {65, 4, 61}},
       {"2", {13, 40, 41}, {{40, 1000}, {41, 5000}}, {}},
   };
   for (const Case& c : cases) {
-    RunResult r = play(kStartClicks, 2000,
-                       {{"PATROL_STAGE", c.stage}, {"PATROL_GUNNER", "shoot"}, {"PATROL_OBJECTS", "1"},
-                        {"PATROL_KEEP_LIFE", "1"}});
+    RunResult r = play(
+        kStartClicks, 2000,
+        {{"PATROL_STAGE", c.stage}, {"PATROL_GUNNER", "shoot"}, {"PATROL_OBJECTS", "1"}, {"PATROL_KEEP_LIFE", "1"}});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_FALSE(r.timedOut);
     const Line start = first(std::string("play stage=") + c.stage);
@@ -247,7 +247,8 @@ TEST_F(Patrol, TheLaterStagesPlaceTheirOwnObjectsAndTheGunnerShootsThem) {
     }
     for (int k : c.gone) {
       bool seen = false;
-      for (const Line& l : lines()) seen = seen || (l.ms > set.ms && l.has("object gone slot=") && l.field("kind") == k);
+      for (const Line& l : lines())
+        seen = seen || (l.ms > set.ms && l.has("object gone slot=") && l.field("kind") == k);
       EXPECT_TRUE(seen) << "stage " << c.stage << " kind " << k << " went";
     }
   }
@@ -263,7 +264,9 @@ struct Ride {
     return std::sqrt(dx * dx + dy * dy + dz * dz);
   }
   bool movedFrom(const Ride& r) const {
-    return std::fabs(object[0] - r.object[0]) + std::fabs(object[1] - r.object[1]) + std::fabs(object[2] - r.object[2]) > 0.05f;
+    return std::fabs(object[0] - r.object[0]) + std::fabs(object[1] - r.object[1]) +
+               std::fabs(object[2] - r.object[2]) >
+           0.05f;
   }
 };
 Ride rideOf(const Line& l) {
@@ -283,7 +286,10 @@ Ride rideOf(const Line& l) {
 // one round a cross street.
 TEST_F(Patrol, TheSecondStagesRidersComeIntoViewOnTheirVehiclesAndAreShot) {
   RunResult r = play(kStartClicks, 4700,
-                     {{"PATROL_STAGE", "1"}, {"PATROL_GUNNER", "shoot"}, {"PATROL_TRACK", "1"}, {"PATROL_KEEP_LIFE", "1"},
+                     {{"PATROL_STAGE", "1"},
+                      {"PATROL_GUNNER", "shoot"},
+                      {"PATROL_TRACK", "1"},
+                      {"PATROL_KEEP_LIFE", "1"},
                       {"PATROL_SKIP_SCENES", "1"}});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_FALSE(r.timedOut);
@@ -365,7 +371,8 @@ TEST_F(Patrol, TheEndingPlaysItsScenesIntoNameEntry) {
   const std::vector<std::string> files = logLines(log_, "fileopen");
   for (const char* name : {"SCNEND1.BIN", "ENDCPD.BIN", "END1PD.BIN", "MOTADV.BIN"}) {
     bool read = false;
-    for (const std::string& l : files) read = read || (l.find(name) != std::string::npos && l.find("ok=1") != std::string::npos);
+    for (const std::string& l : files)
+      read = read || (l.find(name) != std::string::npos && l.find("ok=1") != std::string::npos);
     EXPECT_TRUE(read) << name;
   }
 }
@@ -375,8 +382,10 @@ TEST_F(Patrol, TheEndingPlaysItsScenesIntoNameEntry) {
 // view for much of that ride, and the screen shows its belt there (its yellow edge
 // dashes below the street's lit windows), its pixels changing from frame to frame.
 TEST_F(Patrol, TheThirdStagesConveyorRollsItsBeltInViewOnTheRide) {
-  const std::map<std::string, std::string> env = {{"PATROL_STAGE", "2"}, {"PATROL_GUNNER", "shoot"},
-                                                  {"PATROL_KEEP_LIFE", "1"}, {"PATROL_SKIP_SCENES", "1"},
+  const std::map<std::string, std::string> env = {{"PATROL_STAGE", "2"},
+                                                  {"PATROL_GUNNER", "shoot"},
+                                                  {"PATROL_KEEP_LIFE", "1"},
+                                                  {"PATROL_SKIP_SCENES", "1"},
                                                   {"PATROL_TRACK", "1"}};
   RunResult r = play(kStartClicks, 4100, env);
   ASSERT_EQ(r.exitCode, 0) << r.err;

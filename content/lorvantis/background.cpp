@@ -4,6 +4,8 @@
 #include <cstring>
 #include <map>
 
+#include "content/lorvantis/plane_colours.h"
+
 namespace content::lorvantis {
 
 uint16_t consoleColour(uint32_t rgb) {
@@ -83,22 +85,33 @@ int skyShadeOfRow(int y) {
   return clampShade(level * 12 / 512, 12);
 }
 
+// A stage's backdrop texture (plane 1) puts its colour row into the background palette
+// when the stage's scroll is set up, and the stage's colour tables are loaded after that:
+// a backdrop whose entries lie within the row's copied entries shows, in 8 bits, the
+// row's colours there. The third stage's night backdrop (texture 7, entries 0-7) so
+// showed the haze's slate grey where the 16-bit screens show its dark blues; the night
+// row holds the backdrop's own colours in those entries instead of the haze.
 struct BackgroundRow {
   Rgbx colour[128];
-  explicit BackgroundRow(int look) {
+  BackgroundRow(int look, int backdrop) {
     uint32_t sky[kSkyShades];
     skyShades(kSkyLooks[look], sky);
     for (int i = 0; i < 8; ++i) colour[i] = rgbx(mix(kSkyLooks[look].haze, kSkyLooks[look].horizon, i / 7.0));
     for (int i = 0; i < kSkyShades; ++i) colour[kSkyFirstEntry + i] = rgbx(sky[i]);
     for (int i = 24; i < 128; ++i) colour[i] = rgbx(mix(0x202020, 0xE0E0E0, (i % 32) / 31.0));
+    if (backdrop >= 0) {
+      const lorv::TextureColourRow& row = lorv::kTextureColourRows[backdrop];
+      for (int i = 0; i < 8; ++i) colour[row.first + i] = rgbx(row.colour[i]);
+    }
   }
 };
-const BackgroundRow g_day(0), g_evening(1), g_night(2);
+constexpr int kNoBackdropInTheRow = -1, kNightBackdrop = 7;
+const BackgroundRow g_day(0, kNoBackdropInTheRow), g_evening(1, kNoBackdropInTheRow), g_night(2, kNightBackdrop);
 
 }  // namespace
 
 const ColourTables kColourTables = {{
-    {nullptr, nullptr, nullptr, nullptr, nullptr},                  // common
+    {nullptr, nullptr, nullptr, nullptr, nullptr},                 // common
     {nullptr, nullptr, nullptr, g_base.colour, g_day.colour},      // stage 1
     {nullptr, nullptr, nullptr, g_base.colour, g_evening.colour},  // stage 2
     {nullptr, nullptr, nullptr, g_base.colour, g_night.colour},    // stage 3
@@ -111,7 +124,7 @@ const ColourTables kColourTables = {{
     {nullptr, nullptr, nullptr, g_base.colour, g_day.colour},
     {nullptr, nullptr, nullptr, g_base.colour, g_day.colour},
     {nullptr, nullptr, nullptr, nullptr, nullptr},
-    {nullptr, nullptr, nullptr, g_base.colour, g_day.colour},      // name entry
+    {nullptr, nullptr, nullptr, g_base.colour, g_day.colour},  // name entry
 }};
 const ColourTables* g_ColourTables = &kColourTables;
 
@@ -282,13 +295,13 @@ int gradient(int, int v, int, int count) {
   return clampShade(2 + (v - 40) * (count - 2) / 472, count);
 }
 
-// A grating of bars: broad grey bars over darker gaps. Its colours run from black to
-// near white; the bars and gaps keep to two neighbouring shades of the middle, so that
-// the grating, drawn a few pixels a tile overhead, reads as a grey ceiling and not as
-// a flicker.
+// A grating: thin bars over wide gaps. Its colours run from black to near white; the
+// bars and gaps keep to two neighbouring shades of the middle, and the bars to two
+// texels of the sixteen, so that the grating, drawn a few pixels a tile overhead, reads
+// as a grey ceiling: bars over half the texels showed in patrolnv as a wavy moire.
 int grating(int u, int v, int, int count) {
   const int iu = u % 16, iv = v % 16;
-  return clampShade(iu < 5 || iv < 5 ? 4 : 3, count);
+  return clampShade(iu < 2 || iv < 2 ? 4 : 3, count);
 }
 
 // Light concrete with cracks.
@@ -324,8 +337,8 @@ struct TexturePlan {
   unsigned stages;  // bit s: drawn into stage s's scroll set
 };
 const TexturePlan kPlans[kStageTextures] = {
-    {paving, 1},  {asphalt, 1}, {water, 1},    {planks, 2},  {tiles, 2},   {concrete, 2},
-    {plates, 4},  {gradient, 4}, {grating, 4}, {slabs, 4},   {rooftop, 4}, {bricks, 4},
+    {paving, 1}, {asphalt, 1},  {water, 1},   {planks, 2}, {tiles, 2},   {concrete, 2},
+    {plates, 4}, {gradient, 4}, {grating, 4}, {slabs, 4},  {rooftop, 4}, {bricks, 4},
 };
 
 int colourCount(const TextureSpot& s) {

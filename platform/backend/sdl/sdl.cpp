@@ -15,9 +15,11 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/win/internal.h"
@@ -267,7 +269,7 @@ class Sdl final : public Backend {
     int shown = SDL_ShowCursor(SDL_QUERY);
     SDL_ShowCursor(SDL_ENABLE);
     int answer = 0;
-    if (SDL_ShowMessageBox(&box, &answer) != 0 || answer <= 0) answer = defaultAnswer;
+    if (!boxWithLiveWindows(box, &answer) || answer <= 0) answer = defaultAnswer;
     SDL_ShowCursor(shown);
     return answer;
   }
@@ -550,6 +552,62 @@ class Sdl final : public Backend {
         }
         break;
       default: break;
+    }
+  }
+
+  // Shows a box and waits for its answer, as a modal box does: the program waits,
+  // and its windows take no input meanwhile. What runs on its own clock goes on behind
+  // the box, as it does behind a box of the platform's: a movie plays on in its window
+  // (and ends on time, its end told to the program when the box has gone), sounds and
+  // music play on, and the windows are painted again when the box has covered them.
+  // The box itself waits on a thread of its own (SDL's box runs in a process of its
+  // own on X11 and only waits for it there); this thread keeps the windows.
+  bool boxWithLiveWindows(const SDL_MessageBoxData& box, int* answer) {
+    std::atomic<bool> done{false};
+    int result = -1;
+    std::thread waiter([&] {
+      result = SDL_ShowMessageBox(&box, answer);
+      done = true;
+    });
+    while (!done) {
+      SDL_Event e;
+      if (waitEvent(&e, 20)) boxEvent(e);
+      pollClockedSources();
+    }
+    waiter.join();
+    return result == 0;
+  }
+
+  // One host event while a box is up: the program's windows are disabled, so a key or
+  // a button pressed now reaches none of them (nor its release), while a key or a
+  // button held since before the box has its release delivered, and the windows'
+  // own events (paint, size, focus, close) are handled as ever.
+  void boxEvent(const SDL_Event& e) {
+    switch (e.type) {
+      case SDL_KEYUP: {
+        bool extended = false;
+        int vk = vkFromScancode(e.key.keysym.scancode, &extended);
+        if (vk && (GetAsyncKeyState(vk) & 0x8000)) plat::input::keyEvent(vk, false, extended);
+        break;
+      }
+      case SDL_MOUSEBUTTONDOWN:
+        swallowedButtons_ |= buttonBit(e.button.button);
+        break;
+      case SDL_MOUSEBUTTONUP: {
+        const unsigned bit = buttonBit(e.button.button);
+        if (swallowedButtons_ & bit) {
+          swallowedButtons_ &= ~bit;
+        } else {
+          handle(e);
+        }
+        break;
+      }
+      case SDL_QUIT:
+      case SDL_WINDOWEVENT:
+        handle(e);
+        break;
+      default:
+        break;
     }
   }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/ddraw/testing.h"
+#include "tests/lorvantis/game/saved_game.h"
 #include "tests/support/process.h"
 
 using namespace testsupport;
@@ -46,9 +47,7 @@ class DisplayRun : public ::testing::Test {
       EXPECT_EQ(save.size(), 276u);
       if (save.size() != 276u) return {};
       save[0x108] = static_cast<char>(depth);
-      uint32_t sum = 0;
-      for (size_t i = 4; i < save.size(); ++i) sum += static_cast<uint8_t>(save[i]);
-      for (int i = 0; i < 4; ++i) save[i] = static_cast<char>((sum >> (8 * i)) & 0xFF);
+      lorvtest::setSaveSum(save);
       writeFile(game_.file("Lorv.dat"), save);
     }
     const std::string script = "f" + std::to_string(kOpen) + " key F6\nf" + std::to_string(kFirstKey) + " key " +

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "content/lorvantis/plane_colours.h"
 #include "platform/ddraw/testing.h"
 #include "tests/lorvantis/game/play_log.h"
 #include "tests/support/process.h"
@@ -43,9 +44,9 @@ class Patrol : public ::testing::Test {
     ASSERT_EQ(gen.exitCode, 0) << gen.err;
     options_.cwd = game_.path();
     options_.env = {{"PLAT_BACKEND", "headless"}, {"PLAT_REGISTRY", registry_.path()}, {"PLAT_LOG", log_}};
-    options_.unsetEnv = {"PLAT_FRAMES", "PLAT_INPUT", "PLAT_FAIL", "PLAT_CD", "PLAT_CAPTURE", "PATROL_GUNNER",
-                         "PATROL_UNTIL_AREA", "PATROL_TRACK", "PATROL_STAGE", "PATROL_OBJECTS", "PATROL_KEEP_LIFE",
-                         "PATROL_SKIP_SCENES"};
+    options_.unsetEnv = {"PLAT_FRAMES",  "PLAT_INPUT",     "PLAT_FAIL",         "PLAT_CD",
+                         "PLAT_CAPTURE", "PATROL_GUNNER",  "PATROL_UNTIL_AREA", "PATROL_TRACK",
+                         "PATROL_STAGE", "PATROL_OBJECTS", "PATROL_KEEP_LIFE",  "PATROL_SKIP_SCENES"};
     options_.timeoutSeconds = 240;
   }
 
@@ -208,15 +209,15 @@ TEST_F(Patrol, TheLaterStagesPlaceTheirOwnObjectsAndTheGunnerShootsThem) {
     const char* stage;
     std::vector<int> placed;  // kinds of the first set that only this stage has
     std::vector<Shot> shot;
-    std::vector<int> gone;    // kinds removed by the shots' consequences
+    std::vector<int> gone;  // kinds removed by the shots' consequences
   } cases[] = {
       {"1", {4, 61, 63, 62, 65, 67, 69}, {{4, 0}, {65, 0}}, {65, 4, 61}},
       {"2", {13, 40, 41}, {{40, 1000}, {41, 5000}}, {}},
   };
   for (const Case& c : cases) {
-    RunResult r = play(kStartClicks, 2000,
-                       {{"PATROL_STAGE", c.stage}, {"PATROL_GUNNER", "shoot"}, {"PATROL_OBJECTS", "1"},
-                        {"PATROL_KEEP_LIFE", "1"}});
+    RunResult r = play(
+        kStartClicks, 2000,
+        {{"PATROL_STAGE", c.stage}, {"PATROL_GUNNER", "shoot"}, {"PATROL_OBJECTS", "1"}, {"PATROL_KEEP_LIFE", "1"}});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_FALSE(r.timedOut);
     const Line start = first(std::string("play stage=") + c.stage);
@@ -246,7 +247,8 @@ TEST_F(Patrol, TheLaterStagesPlaceTheirOwnObjectsAndTheGunnerShootsThem) {
     }
     for (int k : c.gone) {
       bool seen = false;
-      for (const Line& l : lines()) seen = seen || (l.ms > set.ms && l.has("object gone slot=") && l.field("kind") == k);
+      for (const Line& l : lines())
+        seen = seen || (l.ms > set.ms && l.has("object gone slot=") && l.field("kind") == k);
       EXPECT_TRUE(seen) << "stage " << c.stage << " kind " << k << " went";
     }
   }
@@ -262,7 +264,9 @@ struct Ride {
     return std::sqrt(dx * dx + dy * dy + dz * dz);
   }
   bool movedFrom(const Ride& r) const {
-    return std::fabs(object[0] - r.object[0]) + std::fabs(object[1] - r.object[1]) + std::fabs(object[2] - r.object[2]) > 0.05f;
+    return std::fabs(object[0] - r.object[0]) + std::fabs(object[1] - r.object[1]) +
+               std::fabs(object[2] - r.object[2]) >
+           0.05f;
   }
 };
 Ride rideOf(const Line& l) {
@@ -282,7 +286,10 @@ Ride rideOf(const Line& l) {
 // one round a cross street.
 TEST_F(Patrol, TheSecondStagesRidersComeIntoViewOnTheirVehiclesAndAreShot) {
   RunResult r = play(kStartClicks, 4700,
-                     {{"PATROL_STAGE", "1"}, {"PATROL_GUNNER", "shoot"}, {"PATROL_TRACK", "1"}, {"PATROL_KEEP_LIFE", "1"},
+                     {{"PATROL_STAGE", "1"},
+                      {"PATROL_GUNNER", "shoot"},
+                      {"PATROL_TRACK", "1"},
+                      {"PATROL_KEEP_LIFE", "1"},
                       {"PATROL_SKIP_SCENES", "1"}});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_FALSE(r.timedOut);
@@ -364,7 +371,8 @@ TEST_F(Patrol, TheEndingPlaysItsScenesIntoNameEntry) {
   const std::vector<std::string> files = logLines(log_, "fileopen");
   for (const char* name : {"SCNEND1.BIN", "ENDCPD.BIN", "END1PD.BIN", "MOTADV.BIN"}) {
     bool read = false;
-    for (const std::string& l : files) read = read || (l.find(name) != std::string::npos && l.find("ok=1") != std::string::npos);
+    for (const std::string& l : files)
+      read = read || (l.find(name) != std::string::npos && l.find("ok=1") != std::string::npos);
     EXPECT_TRUE(read) << name;
   }
 }
@@ -374,8 +382,10 @@ TEST_F(Patrol, TheEndingPlaysItsScenesIntoNameEntry) {
 // view for much of that ride, and the screen shows its belt there (its yellow edge
 // dashes below the street's lit windows), its pixels changing from frame to frame.
 TEST_F(Patrol, TheThirdStagesConveyorRollsItsBeltInViewOnTheRide) {
-  const std::map<std::string, std::string> env = {{"PATROL_STAGE", "2"}, {"PATROL_GUNNER", "shoot"},
-                                                  {"PATROL_KEEP_LIFE", "1"}, {"PATROL_SKIP_SCENES", "1"},
+  const std::map<std::string, std::string> env = {{"PATROL_STAGE", "2"},
+                                                  {"PATROL_GUNNER", "shoot"},
+                                                  {"PATROL_KEEP_LIFE", "1"},
+                                                  {"PATROL_SKIP_SCENES", "1"},
                                                   {"PATROL_TRACK", "1"}};
   RunResult r = play(kStartClicks, 4100, env);
   ASSERT_EQ(r.exitCode, 0) << r.err;
@@ -460,8 +470,9 @@ TEST_F(Patrol, TheThirdStagesConveyorRollsItsBeltInViewOnTheRide) {
 // Their shades keep close, so the ceiling reads as grey and the wall as a grey face;
 // in bars of black, white and three greys, and in white rings and dark joints, they
 // showed as a field of static and as flickering white streaks. Measured as the mean
-// step of green between neighbouring pixels across each: about 9 and 19 now, 44 and
-// 32 in the static.
+// step of green between neighbouring pixels across each: about 7 and 19 now, 44 and
+// 32 in the static (and 9 for a grating whose broad bars of the lighter grey covered
+// half its texels, which patrolnv's screen showed as a wavy moire).
 TEST_F(Patrol, TheThirdStagesCeilingAndWallShowCalm) {
   struct Case {
     const char* what;
@@ -470,7 +481,7 @@ TEST_F(Patrol, TheThirdStagesCeilingAndWallShowCalm) {
     int meanStep;        // at most
   };
   const Case cases[] = {
-      {"the grating overhead", 7400, 150, 10, 630, 220, 16},
+      {"the grating overhead", 7400, 150, 10, 630, 220, 8},
       {"the wall along the street", 8600, 100, 245, 630, 330, 26},
   };
   TempDir captures{"planes"};
@@ -502,6 +513,50 @@ TEST_F(Patrol, TheThirdStagesCeilingAndWallShowCalm) {
     EXPECT_GT(grey, pairs * 8 / 10) << "the plane fills the region on this frame";
     EXPECT_LE(steps, pairs * c.meanStep) << "it flickers (mean step " << steps / pairs << ")";
   }
+}
+
+// The third stage's backdrop (plane 1, the night gradient of texture 7) puts its colour
+// row into background-palette entries 0-7 when the stage's scroll is set up; the stage's
+// colour tables, loaded after it, copy their first 24 background colours over those
+// entries. In 8 bits the backdrop then showed the data set's haze, a slate grey-blue,
+// where the 16-bit screens show its own dark blues. On a frame with the sky of the
+// second area's street open above the road, every pixel of that sky is one of the
+// backdrop's colours (about 10 pixels of 54000 before).
+TEST_F(Patrol, TheThirdStagesBackdropShowsItsOwnColoursIn8Bits) {
+  constexpr int kFlip = 2700, kX0 = 0, kY0 = 40, kX1 = 300, kY1 = 220;
+  TempDir captures{"backdrop"};
+  RunResult r = play(kStartClicks, kFlip + 100,
+                     {{"PATROL_STAGE", "2"},
+                      {"PATROL_GUNNER", "shoot"},
+                      {"PATROL_KEEP_LIFE", "1"},
+                      {"PATROL_SKIP_SCENES", "1"},
+                      {"PLAT_CAPTURE", captures.path() + ":" + std::to_string(kFlip)}});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  ASSERT_GE(first("play play stage=2").ms, 0) << "the third stage is played";
+  char name[32];
+  std::snprintf(name, sizeof name, "flip-%06d.png", kFlip);
+  int width = 0, height = 0;
+  std::vector<uint32_t> rgb;
+  ASSERT_TRUE(plat::ddraw::testing::readPng(captures.file(name), &width, &height, &rgb)) << name;
+  ASSERT_EQ(width, 640);
+  ASSERT_EQ(height, 480);
+  const lorv::TextureColourRow& backdrop = lorv::kTextureColourRows[7];
+  long own = 0, pixels = 0;
+  for (int y = kY0; y < kY1; ++y) {
+    for (int x = kX0; x < kX1; ++x) {
+      const uint32_t c = rgb[static_cast<size_t>(y * 640 + x)];
+      int nearest = 768;
+      for (uint32_t b : backdrop.colour) {
+        const int d = std::abs(static_cast<int>((c >> 16) & 0xFF) - static_cast<int>((b >> 16) & 0xFF)) +
+                      std::abs(static_cast<int>((c >> 8) & 0xFF) - static_cast<int>((b >> 8) & 0xFF)) +
+                      std::abs(static_cast<int>(c & 0xFF) - static_cast<int>(b & 0xFF));
+        nearest = std::min(nearest, d);
+      }
+      own += nearest <= 24;
+      ++pixels;
+    }
+  }
+  EXPECT_GE(own, pixels * 98 / 100) << own << " of " << pixels << " pixels in the backdrop's colours";
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/ddraw/testing.h"
+#include "tests/lorvantis/game/saved_game.h"
 #include "tests/support/process.h"
 
 using namespace testsupport;
@@ -50,9 +51,7 @@ void writeZeroRanking(const std::string& path) {
   }
   ASSERT_NE(at, std::string::npos) << "the default ranking in " << path;
   for (size_t e = 0; e < 10; ++e) save.replace(at + 8 * e, 4, std::string(4, '\0'));
-  uint32_t sum = 0;
-  for (size_t i = 4; i < save.size(); ++i) sum += static_cast<uint8_t>(save[i]);
-  for (int i = 0; i < 4; ++i) save[static_cast<size_t>(i)] = static_cast<char>((sum >> (8 * i)) & 0xFF);
+  lorvtest::setSaveSum(save);
   writeFile(path, save);
 }
 
@@ -60,12 +59,7 @@ TEST(RankingRun, TheNameEntryAndTheBoardOfPatrolnvShowNoLettersOfTheirPicture) {
   TempDir game{"ranking"}, registry{"reg"}, logs{"log"}, captures{"cap"};
   RunResult gen = run(binPath("datagen_lorvantis"), {binPath("datagen_lorvantis"), game.path()}, RunOptions{});
   ASSERT_EQ(gen.exitCode, 0) << gen.err;
-  RunOptions options;
-  options.cwd = game.path();
-  options.env = {{"PLAT_BACKEND", "headless"}, {"PLAT_REGISTRY", registry.path()}, {"PLAT_FRAMES", "5"}};
-  options.unsetEnv = {"PLAT_FAIL", "PLAT_CD",        "PLAT_CAPTURE", "PLAT_INPUT",
-                      "PLAT_LOG",  "PLAT_NV1_PORTS", "PLAT_DESKTOP", "PLAT_SYSDIR"};
-  options.timeoutSeconds = 300;  // a hang guard: a loaded machine runs the chip model slowly
+  RunOptions options = lorvtest::headlessRun(game.path(), registry.path());
   // A first short run writes Lorv.dat, whose ranking is then made all zeros.
   ASSERT_EQ(run(binPath("patrolnv"), {binPath("patrolnv")}, options).exitCode, 0);
   writeZeroRanking(game.file("Lorv.dat"));

@@ -12,6 +12,7 @@
 
 #include "platform/ddraw/testing.h"
 #include "tests/platform/mm/media_files.h"
+#include "tests/lorvantis/game/saved_game.h"
 #include "tests/support/process.h"
 
 using namespace testsupport;
@@ -51,9 +52,7 @@ class Road : public ::testing::Test {
     std::string save = readFile(game_.file("Lorv.dat"));
     ASSERT_EQ(save.size(), 276u);
     save[0x108] = 16;
-    uint32_t sum = 0;
-    for (size_t i = 4; i < save.size(); ++i) sum += static_cast<uint8_t>(save[i]);
-    for (int i = 0; i < 4; ++i) save[i] = static_cast<char>((sum >> (8 * i)) & 0xFF);
+    lorvtest::setSaveSum(save);
     writeFile(game_.file("Lorv.dat"), save);
     std::remove(log_.c_str());
   }

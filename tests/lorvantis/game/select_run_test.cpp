@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/ddraw/testing.h"
+#include "tests/lorvantis/game/saved_game.h"
 #include "tests/support/process.h"
 
 using namespace testsupport;
@@ -65,20 +66,13 @@ TEST(SelectRun, TheFirstStagesPreviewReadsTheOtherWayRoundInTheMirroredGameInBot
       TempDir game{"select"}, registry{"reg"}, logs{"log"}, captures{"cap"};
       RunResult gen = run(binPath("datagen_lorvantis"), {binPath("datagen_lorvantis"), game.path()}, RunOptions{});
       ASSERT_EQ(gen.exitCode, 0) << gen.err;
-      RunOptions options;
-      options.cwd = game.path();
-      options.env = {{"PLAT_BACKEND", "headless"}, {"PLAT_REGISTRY", registry.path()}, {"PLAT_FRAMES", "5"}};
-      options.unsetEnv = {"PLAT_FAIL", "PLAT_CD",        "PLAT_CAPTURE", "PLAT_INPUT",
-                          "PLAT_LOG",  "PLAT_NV1_PORTS", "PLAT_DESKTOP", "PLAT_SYSDIR"};
-      options.timeoutSeconds = 300;  // a hang guard: a loaded machine runs the chip model slowly
+      RunOptions options = lorvtest::headlessRun(game.path(), registry.path());
       // A first short run writes Lorv.dat; its MIRROR flag is set as the case asks.
       ASSERT_EQ(run(binPath(c.program), {binPath(c.program)}, options).exitCode, 0);
       std::string save = readFile(game.file("Lorv.dat"));
       ASSERT_GT(save.size(), c.mirrorByte);
       save[c.mirrorByte] = static_cast<char>(mirror);
-      uint32_t sum = 0;
-      for (size_t i = 4; i < save.size(); ++i) sum += static_cast<uint8_t>(save[i]);
-      for (int i = 0; i < 4; ++i) save[i] = static_cast<char>((sum >> (8 * i)) & 0xFF);
+      lorvtest::setSaveSum(save);
       writeFile(game.file("Lorv.dat"), save);
 
       writeFile(logs.file("input"), "f320 click left\nf350 click left\nf380 click left\n");

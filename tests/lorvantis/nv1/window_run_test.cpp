@@ -5,7 +5,8 @@
 // the game window the keyboard focus back, without the game ever hearing that it lost
 // it (which would pause the next stage), so that F5 reaches the game again. Closed
 // by Alt+F4, the dialog leaves the Alt still held to the game window, whose release
-// then opens no menu: the next F5 reaches the game.
+// then opens no menu: the next F5 reaches the game. A box over the opening movie (the
+// About box) lets the movie play on behind it and end on its own time.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -32,10 +33,11 @@ class PatrolNvWindow : public ::testing::Test {
  protected:
   void SetUp() override {
     xserver_ = std::make_unique<XServer>(std::to_string(kScreenW) + "x" + std::to_string(kScreenH) + "x24",
-                                         std::vector<std::string>{"xdotool"});
+                                         std::vector<std::string>{"xdotool", "xwd"});
     if (!xserver_->ready()) GTEST_SKIP() << xserver_->why();
     RunResult gen = run(binPath("datagen_lorvantis"), {binPath("datagen_lorvantis"), game_.path()}, RunOptions{});
     ASSERT_EQ(gen.exitCode, 0) << gen.err;
+    beforeStart();
     RunOptions o;
     o.cwd = game_.path();
     o.env = {{"PLAT_BACKEND", "sdl"}, {"DISPLAY", xserver_->display()}, {"SDL_AUDIODRIVER", "dummy"},
@@ -53,7 +55,16 @@ class PatrolNvWindow : public ::testing::Test {
     }
   }
 
+  virtual void beforeStart() {}
   std::string log() { return readFile(log_); }
+  // The platform clock (ms) of the first log line holding `text`, or -1.
+  long long clockAt(const std::string& text) {
+    const std::string l = log();
+    const size_t at = l.find(text);
+    if (at == std::string::npos) return -1;
+    const size_t line = l.rfind('\n', at);
+    return std::atoll(l.c_str() + (line == std::string::npos ? 0 : line + 1));
+  }
   size_t count(const std::string& text) {
     const std::string l = log();
     size_t n = 0;
@@ -93,6 +104,39 @@ class PatrolNvWindow : public ::testing::Test {
     EXPECT_EQ(count("dialog open name=\"MASTERDLG\""), opened) << log();
     return output("search --sync --name '^Device Settings$'");
   }
+  // Chooses a menu entry with the mouse: its bar title, then the entry (in the game
+  // window's pixels), given again until the command's line is in the log (a click the
+  // server delivers before the window or the drop-down is mapped is lost).
+  void chooseMenu(int titleX, int entryX, int entryY, const std::string& logged) {
+    bool done = false;
+    for (int attempt = 0; attempt < 5 && !done; ++attempt) {
+      clickIn(gameWindow_, titleX, 10);
+      waitFor(1, [&] { return false; });
+      clickIn(gameWindow_, entryX, entryY);
+      done = waitFor(3, [&] { return log().find(logged) != std::string::npos; });
+    }
+    ASSERT_TRUE(done) << logged << "\n" << log();
+  }
+  void geometry(const std::string& window, int* x, int* y, int* w, int* h) {
+    output("getwindowgeometry --shell " + window);
+    std::istringstream lines(readFile(registry_.file("xdotool.out")));
+    for (std::string l; std::getline(lines, l);) {
+      std::sscanf(l.c_str(), "X=%d", x);
+      std::sscanf(l.c_str(), "Y=%d", y);
+      std::sscanf(l.c_str(), "WIDTH=%d", w);
+      std::sscanf(l.c_str(), "HEIGHT=%d", h);
+    }
+  }
+  bool isVisible(const std::string& window) {
+    const std::vector<std::string> all = visibleWindows();
+    return std::find(all.begin(), all.end(), window) != all.end();
+  }
+  // The whole screen as the server holds it.
+  std::string screen() {
+    const std::string dump = registry_.file("screen.xwd");
+    if (system(("DISPLAY=" + xserver_->display() + " xwd -root -silent > " + dump).c_str()) != 0) return "";
+    return readFile(dump);
+  }
   void clickIn(const std::string& window, int x, int y) {
     ASSERT_EQ(xdotool("mousemove --window " + window + " " + std::to_string(x) + " " + std::to_string(y) + " click 1"),
               0);
@@ -128,14 +172,7 @@ TEST_F(PatrolNvWindow, TheDeviceDialogsHelpFitsAndClosingTheDialogGivesTheGameTh
   });
   ASSERT_FALSE(box.empty()) << "the help box's window";
   int x = -1, y = -1, w = 0, h = 0;
-  output("getwindowgeometry --shell " + box);
-  std::istringstream lines(readFile(registry_.file("xdotool.out")));
-  for (std::string l; std::getline(lines, l);) {
-    std::sscanf(l.c_str(), "X=%d", &x);
-    std::sscanf(l.c_str(), "Y=%d", &y);
-    std::sscanf(l.c_str(), "WIDTH=%d", &w);
-    std::sscanf(l.c_str(), "HEIGHT=%d", &h);
-  }
+  geometry(box, &x, &y, &w, &h);
   EXPECT_GE(x, 0);
   EXPECT_GE(y, 0);
   EXPECT_GT(w, 0);
@@ -144,12 +181,7 @@ TEST_F(PatrolNvWindow, TheDeviceDialogsHelpFitsAndClosingTheDialogGivesTheGameTh
   // A click on the box's button (in the middle of its bottom row) closes it; then the
   // first click on the dialog's Ok ends the dialog.
   clickIn(box, w / 2, h - 40);
-  ASSERT_TRUE(waitFor(10, [&] {
-    for (const std::string& id : visibleWindows()) {
-      if (id == box) return false;
-    }
-    return true;
-  }));
+  ASSERT_TRUE(waitFor(10, [&] { return !isVisible(box); }));
   clickIn(dialog, kOkX, kButtonsY);
   ASSERT_TRUE(waitFor(5, [&] { return log().find("dialog end name=\"MASTERDLG\"") != std::string::npos; }))
       << "the first click on Ok closed the dialog";
@@ -173,6 +205,55 @@ TEST_F(PatrolNvWindow, AltF4ClosesTheDialogAndTheAltLetGoAfterItOpensNoMenu) {
   // The next F5 reaches the game, not a menu bar waiting for a key.
   EXPECT_FALSE(openDialog(2).empty());
   EXPECT_EQ(log().find("menu bar id="), std::string::npos) << log();
+}
+
+}  // namespace
+
+namespace {
+
+// The game with its debug menu (its Debug popup after Help), whose AVI_Play starts the
+// opening movie at once.
+class PatrolNvDebugWindow : public PatrolNvWindow {
+ protected:
+  void beforeStart() override { writeFile(game_.file("LORV.INI"), "[Debug]\r\nUser=MORDANT\r\n"); }
+};
+
+// The menu bar's titles and the entries used, in the game window's pixels.
+constexpr int kHelpTitleX = 113, kAboutX = 159, kAboutY = 129;
+constexpr int kDebugTitleX = 150, kAviPlayX = 176, kAviPlayY = 84;
+
+TEST_F(PatrolNvDebugWindow, TheMoviePlaysOnBehindTheAboutBoxAndEndsOnItsOwnTime) {
+  chooseMenu(kDebugTitleX, kAviPlayX, kAviPlayY, "type=avivideo name=\"movie\"");
+  const long long started = clockAt("type=avivideo name=\"movie\"");
+  const std::vector<std::string> before = visibleWindows();
+  chooseMenu(kHelpTitleX, kAboutX, kAboutY, "help file=\"lv.hlp\" command=1 context=112");
+  std::string box;
+  ASSERT_TRUE(waitFor(10, [&] {
+    for (const std::string& id : visibleWindows()) {
+      if (std::find(before.begin(), before.end(), id) == before.end()) box = id;
+    }
+    return !box.empty();
+  })) << "the About box's window";
+  // Behind the box the movie's pictures go on changing.
+  ASSERT_EQ(log().find("mci end"), std::string::npos) << "the movie ended before the box came";
+  const std::string first = screen();
+  waitFor(0.7, [] { return false; });
+  const std::string second = screen();
+  ASSERT_FALSE(first.empty());
+  EXPECT_NE(first, second) << "the screen stood still behind the box";
+  // The movie ends after its 5 seconds while the box is still up, not when the box goes.
+  ASSERT_TRUE(waitFor(15, [&] { return log().find("mci end") != std::string::npos; })) << log();
+  EXPECT_LE(clockAt("mci end") - started, 6500) << log();
+  EXPECT_TRUE(isVisible(box));
+  // The program heard nothing of it yet (it waits for the box); once the box is
+  // answered, the movie's end is taken and the game steps on.
+  EXPECT_EQ(log().find("mci close"), std::string::npos) << log();
+  const size_t steps = count("state step=");
+  int x = 0, y = 0, w = 0, h = 0;
+  geometry(box, &x, &y, &w, &h);
+  clickIn(box, w / 2, h - 40);
+  ASSERT_TRUE(waitFor(10, [&] { return log().find("mci close") != std::string::npos; })) << log();
+  EXPECT_TRUE(waitFor(10, [&] { return count("state step=") > steps + 30; })) << log();
 }
 
 }  // namespace

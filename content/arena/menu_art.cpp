@@ -7,6 +7,7 @@
 #include <map>
 
 #include "content/arena/backdrop_art.h"
+#include "content/arena/pixel_font.h"
 #include "content/arena/portrait_art.h"
 #include "content/arena/screen_art.h"
 #include "content/arena/writers.h"
@@ -523,6 +524,21 @@ Canvas memberMark(uint8_t colour) {
   return c;
 }
 
+// The order change's caption (192 x 16): framed like the other captions, its
+// words in the even-grid capitals, which 320 x 240 (half size) keeps whole; the
+// font at its own size there has strokes one texel wide that half size drops.
+Canvas orderCaption() {
+  Canvas c(192, 16, 0);
+  c.frame(0, 0, 192, 16, kTeamFrameColour, 2);
+  const Picture8 words = halvingSafeText("CHANGE THE ORDER", 192, 16, TextStyle{{kTeamInkColour}});
+  for (int y = 0; y < 16; ++y) {
+    for (int x = 0; x < 192; ++x) {
+      if (words.get(x, y)) c.set(x, y, words.get(x, y));
+    }
+  }
+  return c;
+}
+
 // An ordinal (32 or 40 x 16) in the gap of the member caption.
 Canvas ordinal(const std::string& s, int width) {
   Canvas c(width, 16, 0);
@@ -538,7 +554,6 @@ Bytes makeTeamDataFile() {
                                   {817224, 168, 32, "PLAYER 2"},
                                   {835912, 200, 31, "CPU"},
                                   {805136, 200, 31, "CPU"},
-                                  {832840, 192, 16, "CHANGE THE ORDER"},
                                   {178048, 144, 184, ""},
                                   {204544, 144, 184, ""},
                                   {574528, 144, 105, ""},
@@ -554,6 +569,7 @@ Bytes makeTeamDataFile() {
     for (int f = 0; f < 8; ++f) putPicture(file, portraits[t][f], teamPortrait(f, t));
   }
   putPicture(file, 934480, memberCaption());
+  putPicture(file, 832840, orderCaption());
   for (int f = 0; f < 8; ++f) putPicture(file, plates[f], namePlate(f, kFaces[f]));
   // The board's score, the results and the defeated mark.
   auto lettered = [&](uint32_t offset, int w, int h, const std::string& text, int sx, int sy, uint8_t ramp0) {

@@ -66,4 +66,65 @@ std::vector<uint8_t> pictureRecord(const Picture8& p) {
   return b;
 }
 
+namespace {
+
+// Capitals in 3 x 5 dots (row bits, the left column in bit 2), for the labels
+// that 320 x 240 draws at half size.
+const uint8_t kSmallCapitals[26][5] = {
+    {2, 5, 7, 5, 5}, {6, 5, 6, 5, 6}, {3, 4, 4, 4, 3}, {6, 5, 5, 5, 6}, {7, 4, 6, 4, 7}, {7, 4, 6, 4, 4},
+    {3, 4, 5, 5, 3}, {5, 5, 7, 5, 5}, {7, 2, 2, 2, 7}, {1, 1, 1, 5, 2}, {5, 5, 6, 5, 5}, {4, 4, 4, 4, 7},
+    {5, 7, 5, 5, 5}, {6, 5, 5, 5, 5}, {2, 5, 5, 5, 2}, {6, 5, 6, 4, 4}, {2, 5, 5, 7, 3}, {6, 5, 6, 5, 5},
+    {3, 4, 2, 1, 6}, {7, 2, 2, 2, 2}, {5, 5, 5, 5, 7}, {5, 5, 5, 5, 2}, {5, 5, 7, 7, 5}, {5, 5, 2, 5, 5},
+    {5, 5, 2, 2, 2}, {7, 1, 2, 4, 7},
+};
+
+}  // namespace
+
+// Dots of 2 x 2 texels on the even grid: 320 x 240, which keeps every second
+// texel of each row and column, shows every stroke.
+Picture8 halvingSafeText(const std::string& s, int width, int height, const TextStyle& style) {
+  const int w = width / 2, h = height / 2;
+  Picture8 small;
+  small.width = w;
+  small.height = h;
+  small.pixels.assign(static_cast<size_t>(w) * h, style.background);
+  const int textW = static_cast<int>(s.size()) * 4 - 1;
+  const int x0 = (w - textW) / 2, y0 = (h - 5) / 2;
+  std::vector<uint8_t> ink(small.pixels.size(), 0);
+  for (size_t i = 0; i < s.size(); ++i) {
+    const char c = s[i];
+    if (c < 'A' || c > 'Z') continue;
+    for (int row = 0; row < 5; ++row) {
+      for (int col = 0; col < 3; ++col) {
+        if (((kSmallCapitals[c - 'A'][row] >> (2 - col)) & 1) == 0) continue;
+        const int x = x0 + 4 * static_cast<int>(i) + col, y = y0 + row;
+        if (x < 0 || y < 0 || x >= w || y >= h) continue;
+        ink[static_cast<size_t>(y) * w + x] = 1;
+        small.at(x, y) = style.body[static_cast<size_t>(row) * style.body.size() / 5];
+      }
+    }
+  }
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      if (ink[static_cast<size_t>(y) * w + x] || !style.outline) continue;
+      bool near = false;
+      for (int dy = -1; dy <= 1; ++dy) {
+        for (int dx = -1; dx <= 1; ++dx) {
+          const int xx = x + dx, yy = y + dy;
+          near = near || (xx >= 0 && yy >= 0 && xx < w && yy < h && ink[static_cast<size_t>(yy) * w + xx]);
+        }
+      }
+      if (near) small.at(x, y) = style.outline;
+    }
+  }
+  Picture8 p;
+  p.width = width;
+  p.height = height;
+  p.pixels.assign(static_cast<size_t>(width) * height, style.background);
+  for (int y = 0; y < 2 * h; ++y) {
+    for (int x = 0; x < 2 * w; ++x) p.at(x, y) = small.get(x / 2, y / 2);
+  }
+  return p;
+}
+
 }  // namespace content::arena

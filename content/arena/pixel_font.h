@@ -140,6 +140,11 @@ struct TextStyle {
 // The text stretched over a width x height picture (one dot column of space
 // between characters, the outline inside the box).
 Picture8 renderText(const std::string& text, int width, int height, const TextStyle& style);
+// Capitals (and spaces) that stay whole at half size, as 320 x 240 draws the
+// PC pictures: 3 x 5 dots of 2 x 2 texels on the even grid, centred in the
+// width x height picture (both even), in the style's body colours from the
+// top, with a one-dot outline when the style has one.
+Picture8 halvingSafeText(const std::string& s, int width, int height, const TextStyle& style);
 // Copies `src` into `dst` at (x, y), leaving dst's pixels where src is 0.
 void blit(Picture8& dst, const Picture8& src, int x, int y);
 // A picture record as the game draws it: the size word (width in the low 16 bits,

@@ -534,6 +534,69 @@ TEST_F(PlayerRun, TheTitlesLegalLineStaysWholeAt320x240) {
   EXPECT_EQ(line.lost, 0) << "the legal line loses strokes at half size";
 }
 
+TEST_F(PlayerRun, TheTeamOrderCaptionStaysWholeAt320x240) {
+  // Team battle, PLAYER VS CPU, 3 ON 3, chosen by hand: the blinking CHANGE
+  // THE ORDER caption over player 1's list, at 640 x 480 and, after a fight
+  // switched to LOW (F6) and F8 RESTART, at 320 x 240: every stroke of its
+  // words shows at half size.
+  const int kTeam[][2] = {{60, 'Z'},  {90, 'S'},  {100, 'S'}, {110, 'S'}, {130, 'V'}, {200, 'S'}, {220, 'V'},
+                          {260, 'V'}, {300, 'V'}, {340, 'V'}, {400, 'V'}, {430, 'D'}, {440, 'V'}, {470, 'D'},
+                          {480, 'V'}, {560, 'V'}};
+  auto team = [&](int shift) {
+    std::string s;
+    for (const auto& k : kTeam) s += tap(k[0] + shift, std::string(1, static_cast<char>(k[1])).c_str());
+    return s;
+  };
+  const std::string file = readFile(game_.file("teamdata.bin"));
+  constexpr uint32_t kCaption = 832840;
+  constexpr int kW = 192, kH = 16, kX = 17, kY = 106;
+  ASSERT_GE(file.size(), kCaption + kW * kH);
+  content::arena::Picture8 caption;
+  caption.width = kW;
+  caption.height = kH;
+  caption.pixels.assign(file.begin() + kCaption, file.begin() + kCaption + kW * kH);
+  constexpr uint8_t kInk = 227;
+  auto flips = [](int first, int count) {
+    std::string s;
+    for (int f = first; f < first + count; ++f) s += (s.empty() ? "" : ",") + std::to_string(f);
+    return s;
+  };
+
+  RunResult r = play(team(0), 720, flips(680, 30), "high");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  // A flip that shows the caption: its ink all one colour.
+  Picture high;
+  for (int f = 680; f < 710 && high.width == 0; ++f) {
+    const Picture p = shot(f);
+    std::set<uint32_t> colours;
+    for (int y = 0; y < kH; ++y) {
+      for (int x = 0; x < kW; ++x) {
+        if (caption.get(x, y) == kInk) colours.insert(p.at(kX + x, kY + y));
+      }
+    }
+    if (colours.size() == 1) high = p;
+  }
+  ASSERT_GT(high.width, 0) << "no caption at 640 x 480";
+
+  r = play(arcadeStart() + tap(340, "F6") + tap(346, "RIGHT") + tap(352, "F6") + tap(420, "F8") + tap(426, "LEFT") +
+               tap(432, "RETURN") + team(720),
+           1420, flips(1380, 30), "low");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  int best = -1, full = 0;
+  for (int f = 1380; f < 1410; ++f) {
+    char name[32];
+    std::snprintf(name, sizeof name, "/flip-%06d.png", f);
+    Picture low;
+    if (!plat::ddraw::testing::readPng(shots_ + name, &low.width, &low.height, &low.rgb)) continue;
+    ASSERT_EQ(low.width, 320) << "the resolution did not change";
+    const InkCount n = inkAtBothSizes(caption, {kInk}, high, kX, kY, low, kX / 2, kY / 2);
+    if (best < 0 || n.lost < best) best = n.lost, full = n.full;
+  }
+  ASSERT_GE(best, 0) << "no flip at 320 x 240";
+  EXPECT_GT(full, 100);
+  EXPECT_EQ(best, 0) << "the caption loses strokes at half size";
+}
+
 TEST_F(PlayerRun, TheOpeningAfterTheRankingShowsNoRingFloor) {
   // The attract runs on by itself: its fights, the ranking display over its
   // stage, then the opening again with the maker's logo. The logo is a picture

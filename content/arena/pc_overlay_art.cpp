@@ -94,7 +94,10 @@ OverlayArt build() {
     a.menu[static_cast<size_t>(1 + k)] = centred(kModes[k], kModeX[k], 30, kCool);
     a.menu[static_cast<size_t>(7 + k)] = centred(kModes[k], kModeX[k], 30, kGold);
   }
-  a.menu[13] = centred("KORVANE PRAVO  PC  FREE DATA", 182, 20, kCoolThin);
+  // The title's legal line: 28 characters in the 276 pixels between x 182 and
+  // its mirror leave the 5 x 7 font's strokes one texel wide, which 320 x 240
+  // (half size) drops; the even-grid capitals stay whole there.
+  a.menu[13] = pictureRecord(halvingSafeText("KORVANE PRAVO  PC  FREE DATA", 2 * (320 - 182), 20, kCoolThin));
 
   a.round = text("ROUND", 120, 26, kGold);
   a.bonusStage = text("BONUS STAGE", 240, 26, kGold);

@@ -214,9 +214,14 @@ struct TexQuad : TexSetup {
           FillColumns(_mm_and_si128(uvd, _mm_setr_epi32(-1, -1, -1, 0)), count);
         }
         if (xb >= xd) {
-          UprightDraw<1>(y, stop, xbF, xdF, count, rn);
+          // A count of whole groups needs no last pixels.
+          if ((count & 3) == 0) {
+            UprightDraw<1, true>(y, stop, xbF, xdF, count, rn);
+          } else {
+            UprightDraw<1, false>(y, stop, xbF, xdF, count, rn);
+          }
         } else {
-          UprightDraw<-1>(y, stop, xbF, xdF, count, rn);
+          UprightDraw<-1, false>(y, stop, xbF, xdF, count, rn);
         }
         return stop;
       }
@@ -311,7 +316,7 @@ struct TexQuad : TexSetup {
     const float* recips;  // kRecipPairs
     uint8_t* target;
     uint32_t width;
-    int32_t stop;
+    const int32_t* stop;  // rowOffsets + the part's stop
     // The backed kinds: the background of a last pixel in its low byte, by
     // 2 x (the row's parity) + (the pixel's parity), as backWords; and a
     // group's background word in address order in every lane (the operand of
@@ -511,12 +516,13 @@ struct TexQuad : TexSetup {
 // A row's set-up once its direction is known and t holds n1, the pixel count
 // less 1 (drawn here when at most kFusedSpan - 1): {u, v, du, dv}, the quick
 // check, the first pixel's address in n and the pairs of the first group.
-#define TQ_ROW_SETUP(CHECKED)                                                     \
+// LANE: the pshufd selector that spreads n1 from v3 (lane 0 rightwards, 1
+// leftwards) for the ends' products.
+#define TQ_ROW_SETUP(CHECKED, LANE)                                               \
       "cmp $31, %[t]\n\t"                                                       \
       "ja .Lout%=\n\t"                                                          \
       /* uvd = {u, v, du, dv} in v2: the chains' differences over n1 + 1. */    \
-      "movaps %[c], %[v1]\n\t"                                                  \
-      "movhlps %[c], %[v1]\n\t"                                                 \
+      "pshufd $0xee, %[c], %[v1]\n\t"                                           \
       "subps %[c], %[v1]\n\t"                                                   \
       "mov " TQ_RECIPS "(%[k]), %[n]\n\t"                                       \
       "movq 8(%[n],%[t],8), %[v2]\n\t"                                          \
@@ -530,9 +536,8 @@ struct TexQuad : TexSetup {
       "punpckldq %[v2], %[v0]\n\t"                                              \
       "pxor " TQ_SIGN "(%[k]), %[v0]\n\t"                                       \
       "pshufd $0xfa, %[v2], %[v4]\n\t"                                          \
-      "movd %[t], %[v1]\n\t"                                                    \
-      "pshufd $0, %[v1], %[v1]\n\t"                                             \
-      "pmuludq %[v1], %[v4]\n\t"                                                \
+      "pshufd $" LANE ", %[v3], %[v3]\n\t"                                      \
+      "pmuludq %[v3], %[v4]\n\t"                                                \
       "psllq $32, %[v4]\n\t"                                                    \
       "paddd %[v4], %[v0]\n\t"                                                  \
       "pcmpgtd " TQ_LASTIN "(%[k]), %[v0]\n\t"                                  \
@@ -544,8 +549,7 @@ struct TexQuad : TexSetup {
       "test $" CHECKED ", %[n]\n\t"                                             \
       "jnz .Lout%=\n\t"                                                         \
       /* n: the first pixel's address. */                                       \
-      "mov " TQ_ROWS "(%[k]), %[n]\n\t"                                         \
-      "mov (%[n],%[y],4), %[n]\n\t"                                             \
+      "mov (%[y]), %[n]\n\t"                                                    \
       "add " TQ_TARGET "(%[k]), %[n]\n\t"                                       \
       "add %[p], %[n]\n\t"                                                      \
       /* The pairs a = {u, v, u + du, v + dv} (v0) and b = a + 2 {du, dv} */    \
@@ -560,48 +564,62 @@ struct TexQuad : TexSetup {
       "paddd %[v3], %[v3]\n\t"
 
 // One row, and the next from .Lnext ROW on (continuing at .Lrow NEXT). General
-// registers: y the row, k the block, n and p the ends (xb, xd), then n the first
-// pixel's address and p each texel; t the pixel count less 1, first xb - xd,
-// whose sign gives the direction (each direction has its own copy of the row's
-// set-up); acc the texels' base; w a group's word. XMM: xs the ends {B.x, D.x},
+// registers: y the row's entry in rowOffsets (see TQ_ROW_AT), k the block, p
+// the end xd, then each texel; n the first pixel's address; t the pixel count
+// less 1, first xb - xd, whose sign gives the direction (each direction has its
+// own copy of the row's set-up; v3 holds {xb - xd, xd - xb, -, -} for its
+// quick check); acc the texels' base; w a group's word. The ends' difference
+// is made in v3, so that xd and it are the only values moved to general
+// registers. XMM: xs the ends {B.x, D.x},
 // c the chains {D.u, D.v, B.u, B.v}, v0-v5 as the comments say. The backed
 // kinds' backgrounds (see TQ_SPAN) rightwards at RIGHT, leftwards at LEFT.
 #define TQ_ROW(ROW, NEXT, FLOOR, CHECKED, KIND, RIGHT, LEFT, EVEN, ODD)          \
       ".Lrow" ROW "%=:\n\t"                                                     \
-      /* Both ends rounded: xb in n, xd in p, and {xd, xb, -, -} in v0 (for */  \
-      /* the set-up's test of both on the screen). */                           \
-      "cvtps2dq %[xs], %[v0]\n\t"                                               \
-      "movd %[v0], %[n]\n\t"                                                    \
-      "pshufd $1, %[v0], %[v0]\n\t"                                             \
+      /* Both ends rounded: {xd, xb, -, -} in v0 (for the set-up's test of */   \
+      /* both on the screen), xd in p, xb - xd in t. */                         \
+      "cvtps2dq %[xs], %[v3]\n\t"                                               \
+      "pshufd $0x11, %[v3], %[v0]\n\t"                                          \
+      "psubd %[v0], %[v3]\n\t"                                                  \
       "movd %[v0], %[p]\n\t"                                                    \
-      "mov %[n], %[t]\n\t"                                                      \
-      "sub %[p], %[t]\n\t"                                                      \
+      "movd %[v3], %[t]\n\t"                                                    \
+      "test %[t], %[t]\n\t"                                                     \
       "js .Lleft" ROW "%=\n\t"                                                  \
       /* Rightwards (xb >= xd): pixel i at n + i. */                            \
-      TQ_ROW_SETUP(CHECKED)                                                     \
+      TQ_ROW_SETUP(CHECKED, "0")                                                \
       TQ_SPAN("r" ROW, ROW, "1", "2", "3", "4", 0, 1, 2, 3, "0", "0", "8", \
               "punpckldq %[v4], %[v5]\n\t", "v5", "v4", FLOOR, KIND, RIGHT, EVEN, ODD) \
       ".Lnext" ROW "%=:\n\t"                                                    \
       "addps " TQ_XSTEP "(%[k]), %[xs]\n\t"                                     \
       "addps " TQ_CSTEP "(%[k]), %[c]\n\t"                                      \
-      "add $1, %[y]\n\t"                                                        \
+      "add $4, %[y]\n\t"                                                        \
       "cmp " TQ_STOP "(%[k]), %[y]\n\t"                                         \
-      "jl .Lrow" NEXT "%=\n\t"                                                  \
+      "jb .Lrow" NEXT "%=\n\t"                                                  \
       "jmp .Lout%=\n"                                                           \
       /* Leftwards: pixel i at n - i. */                                        \
       ".Lleft" ROW "%=:\n\t"                                                    \
       "neg %[t]\n\t"                                                            \
-      TQ_ROW_SETUP(CHECKED)                                                     \
+      TQ_ROW_SETUP(CHECKED, "0x55")                                             \
       TQ_SPAN("l" ROW, ROW, "-1", "-2", "-3", "-4", 3, 2, 1, 0, "-3", "-7", "-8", \
               "punpckldq %[v5], %[v4]\n\t", "v4", "v5", FLOOR, KIND, LEFT, EVEN, ODD) \
       "jmp .Lnext" ROW "%=\n"
 
+// y from the row to its entry in rowOffsets (the row loop's y, which spares
+// each row a load; back to the row on leaving). The dithered kind's entry
+// tests the row's parity first (lea leaves the flags).
+#define TQ_ROW_AT "mov " TQ_ROWS "(%[k]), %[n]\n\tlea (%[n],%[y],4), %[y]\n\t"
+#define TQ_ROW_AT_BY_PARITY                     \
+  "mov " TQ_ROWS "(%[k]), %[n]\n\t"            \
+  "test $1, %[y]\n\t"                          \
+  "lea (%[n],%[y],4), %[y]\n\t"                \
+  "jnz .Lrow1%=\n"
 // The row loop, ROWS its rows (TQ_ROW).
 #define TQ_ROWS_ASM(ROWS, KIND)                                                 \
   __asm__ volatile(                                                             \
       TQ_ENTRY_##KIND                                                           \
       ROWS                                                                      \
-      ".Lout%=:"                                                                \
+      ".Lout%=:\n\t"                                                           \
+      "sub " TQ_ROWS "(%[k]), %[y]\n\t"                                         \
+      "sar $2, %[y]"                                                            \
       : [y] "+r"(y), [xs] "+x"(xs), [c] "+x"(c), [p] "=&q"(p), [w] "=&q"(w),   \
         [acc] "=&r"(acc), [n] "=&r"(n), [t] "=&r"(t), [v0] "=&x"(v0),           \
         [v1] "=&x"(v1), [v2] "=&x"(v2), [v3] "=&x"(v3), [v4] "=&x"(v4),         \
@@ -623,23 +641,22 @@ struct TexQuad : TexSetup {
     // The checked bits of the packed compares: xd 0-1, U's end 2-3, xb 4-5, V's end 6-7, U's start 8-9, V's
     // 10-11, du 12-13 and dv 14-15 (V is not checked on the floor).
     if constexpr (V == Variant::Floor) {
-      TQ_ROWS_ASM(TQ_ROW("", "", "pand " TQ_ROWMASK "(%[k]), %[v2]\n\t", "0x333f", OPAQUE, "", "", "", ""), OPAQUE);
+      TQ_ROWS_ASM(TQ_ROW_AT TQ_ROW("", "", "pand " TQ_ROWMASK "(%[k]), %[v2]\n\t", "0x333f", OPAQUE, "", "", "", ""),
+                  OPAQUE);
     } else if constexpr (V == Variant::Opaque) {
-      TQ_ROWS_ASM(TQ_ROW("", "", "", "0xffff", OPAQUE, "", "", "", ""), OPAQUE);
+      TQ_ROWS_ASM(TQ_ROW_AT TQ_ROW("", "", "", "0xffff", OPAQUE, "", "", "", ""), OPAQUE);
     } else if constexpr (V == Variant::Keyed) {
-      TQ_ROWS_ASM(TQ_ROW("", "", "", "0xffff", KEYED, "", "", "", ""), KEYED);
+      TQ_ROWS_ASM(TQ_ROW_AT TQ_ROW("", "", "", "0xffff", KEYED, "", "", "", ""), KEYED);
     } else if constexpr (V == Variant::Backed) {
       // One background for every row, pixel and direction.
-      TQ_ROWS_ASM(TQ_ROW("", "", "", "0xffff", PLAIN, "0", "0", "0", "0"), PLAIN);
+      TQ_ROWS_ASM(TQ_ROW_AT TQ_ROW("", "", "", "0xffff", PLAIN, "0", "0", "0", "0"), PLAIN);
     } else {
       // The dithered kind: a copy of the row for each row parity, which then
       // needs no test, each going on to the other (pixelBacks and groupBacks
       // as backWords: see AsmBlock).
-      TQ_ROWS_ASM(
-          "test $1, %[y]\n\t"
-          "jnz .Lrow1%=\n" TQ_ROW("0", "1", "", "0xffff", PLAIN, "0", "32", "0", "4")
-              TQ_ROW("1", "0", "", "0xffff", PLAIN, "16", "48", "8", "12"),
-          PLAIN);
+      TQ_ROWS_ASM(TQ_ROW_AT_BY_PARITY TQ_ROW("0", "1", "", "0xffff", PLAIN, "0", "32", "0", "4")
+                      TQ_ROW("1", "0", "", "0xffff", PLAIN, "16", "48", "8", "12"),
+                  PLAIN);
     }
     return y;
   }
@@ -702,7 +719,7 @@ struct TexQuad : TexSetup {
     AsmBlock& blk = asmBlock;
     blk.xStep = _mm_setr_ps(B.slope, D.slope, 0.0f, 0.0f);
     blk.cStep = chainStep;
-    blk.stop = stop;
+    blk.stop = rowOffsets + stop;
     __m128 xs = _mm_setr_ps(B.x, D.x, 0.0f, 0.0f);
     __m128 c = chain;
     for (;;) {
@@ -836,7 +853,7 @@ struct TexQuad : TexSetup {
   // lane as for one row, and when both take the column table, one pass over it
   // draws both (see DrawPair). The values every row needs are held in locals:
   // the surface's stores cannot be taken to change them.
-  template <int kStep>
+  template <int kStep, bool kWholeGroups>
   void UprightDraw(int32_t y, int32_t stop, float xbF, float xdF, int32_t count, float rn) {
     uint8_t* const line = surface + RoundF(xdF);
     const int32_t* const offsetsOfRows = rowOffsets;
@@ -845,7 +862,9 @@ struct TexQuad : TexSetup {
     // table's address at every use it costs more registers in the group loop.
     asm("" : "+r"(cols));
     const uintptr_t start = reinterpret_cast<uintptr_t>(origin + startOffset);
-    const uint32_t back[2] = {backWords[0], backWords[2]};
+    // Every pair starts on a row of y's parity: the backgrounds of its two rows
+    // are the same in every pair.
+    const uint32_t backFirst = backWords[(y & 1) << 1], backSecond = backWords[(~y & 1) << 1];
     const __m128i rowMask = vMask, rowMul = vMul;
     // {v, v', dv, dv'} (rows y and y + 1) take the column table where, taken
     // unsigned, they lie below {vLimit, vLimit, 1, 1}: one signed compare with the
@@ -873,16 +892,16 @@ struct TexQuad : TexSetup {
       int ok;
       const __m128i parts = rowsOf(c0, c1, ok);
       if ((ok & kBoth) == kBoth) {
-        DrawPair<kStep>(line + offsetsOfRows[r0], line + offsetsOfRows[r0 + 1], count, texelRow(Lane<0>(parts)),
-                        texelRow(Lane<1>(parts)), cols, back[r0 & 1], back[~r0 & 1]);
+        DrawPair<kStep, kWholeGroups>(line + offsetsOfRows[r0], line + offsetsOfRows[r0 + 1], count,
+                                      texelRow(Lane<0>(parts)), texelRow(Lane<1>(parts)), cols, backFirst, backSecond);
       } else {
         if ((ok & kFirst) == kFirst) {
-          Draw<kStep>(line + offsetsOfRows[r0], count, texelRow(Lane<0>(parts)), cols, back[r0 & 1]);
+          Draw<kStep>(line + offsetsOfRows[r0], count, texelRow(Lane<0>(parts)), cols, backFirst);
         } else {
           span(r0, xbF, xdF, c0);
         }
         if ((ok & kSecond) == kSecond) {
-          Draw<kStep>(line + offsetsOfRows[r0 + 1], count, texelRow(Lane<1>(parts)), cols, back[~r0 & 1]);
+          Draw<kStep>(line + offsetsOfRows[r0 + 1], count, texelRow(Lane<1>(parts)), cols, backSecond);
         } else {
           span(r0 + 1, xbF, xdF, c1);
         }
@@ -909,7 +928,7 @@ struct TexQuad : TexSetup {
         int ok;
         const __m128i parts = rowsOf(c, c, ok);
         if ((ok & kFirst) == kFirst) {
-          Draw<kStep>(line + offsetsOfRows[y], count, texelRow(Lane<0>(parts)), cols, back[y & 1]);
+          Draw<kStep>(line + offsetsOfRows[y], count, texelRow(Lane<0>(parts)), cols, backFirst);
         } else {
           span(y, xbF, xdF, c);
         }
@@ -1265,12 +1284,16 @@ struct TexQuad : TexSetup {
   // kStep, pixel i of each from Texel(ra, offs[i]) and Texel(rb, offs[i]), four
   // at a time as Draw draws one span; backA and backB their backgrounds (as
   // Draw's). Each group's four offsets are loaded once for both spans.
-  template <int kStep>
+  template <int kStep, bool kWholeGroups = false>
   [[gnu::always_inline]] static void DrawPair(uint8_t* pa, uint8_t* pb, int32_t count, uintptr_t ra, uintptr_t rb,
                                               const int32_t* offs, uint32_t backA, uint32_t backB) {
     const int32_t whole = count & ~3;
 #if TQ_HAND_SCHEDULED
-    if constexpr (kStep > 0) {
+    if constexpr (kStep > 0 && kWholeGroups) {
+      // count is a whole number of groups, at least one.
+      PairGroups(pa, pb, ra, rb, offs, offs + count, backA, backB);
+      return;
+    } else if constexpr (kStep > 0) {
       if (whole != 0) PairGroups(pa, pb, ra, rb, offs, offs + whole, backA, backB);
     } else
 #endif

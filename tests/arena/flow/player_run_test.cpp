@@ -506,6 +506,34 @@ TEST_F(PlayerRun, TheFightLabelsStayWholeAt320x240) {
   EXPECT_EQ(name.lost, 0) << "the name loses strokes at half size";
 }
 
+TEST_F(PlayerRun, TheTitlesLegalLineStaysWholeAt320x240) {
+  // The title at 640 x 480 from a fresh start, and the title that follows F8
+  // RESTART from a fight switched to LOW (F6): the legal line under PRESS
+  // START BUTTON keeps all its strokes at half size.
+  RunResult r = play("", 70, "60", "high");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const Picture high = shot(60);
+  r = play(arcadeStart() + tap(340, "F6") + tap(346, "RIGHT") + tap(352, "F6") + tap(420, "F8") + tap(426, "LEFT") +
+               tap(432, "RETURN"),
+           760, "750", "low");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  int w = 0, h = 0;
+  std::vector<uint32_t> rgb;
+  ASSERT_TRUE(plat::ddraw::testing::readPng(shots_ + "/flip-000750.png", &w, &h, &rgb));
+  ASSERT_EQ(w, 320) << "the resolution did not change";
+  ASSERT_GT(flipsOf("fileopen name=\"title_eg.bmp\"").size(), 0u) << "no title after the restart";
+  const Picture low{w, h, rgb};
+  const content::arena::PictureRecord& record = content::arena::builtinOverlayArt().menu[13];
+  content::arena::Picture8 legal;
+  legal.width = record[0] | record[1] << 8;
+  legal.height = record[2] | record[3] << 8;
+  legal.pixels.assign(record.begin() + 4, record.end());
+  constexpr uint8_t kWhite = 11, kLightBlue = 20;
+  const InkCount line = inkAtBothSizes(legal, {kWhite, kLightBlue}, high, 182, 445, low, 91, 222);
+  EXPECT_GT(line.full, 200);
+  EXPECT_EQ(line.lost, 0) << "the legal line loses strokes at half size";
+}
+
 TEST_F(PlayerRun, TheOpeningAfterTheRankingShowsNoRingFloor) {
   // The attract runs on by itself: its fights, the ranking display over its
   // stage, then the opening again with the maker's logo. The logo is a picture

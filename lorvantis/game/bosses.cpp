@@ -156,7 +156,7 @@ constexpr int kGaugeLeft = 0, kGaugeFull = 1, kGaugePartial = 2 /* 2-8: 1-7 eigh
 void Enm_DrawBossGauge(ActorRecord* a) {
   if (g_BossGaugeState == 0) return;
   const char* name;
-  uint16_t cell = g_GameBuild == kBuildPatrolNv ? 265 : 329;
+  uint16_t cell = 329;
   int blocks = 20;
   switch (a->kind) {
     case kKindGorm: name = "GORM"; break;

@@ -381,9 +381,11 @@ TEST_F(TwoBuilds, EachScreenLooksAsPatrolsDoesAtTheSameStep) {
 // step by step, through the whole stage to its clear.
 struct WholeStageRun {
   TempDir gamePlay{"wholeplay"}, game{"wholepatrol"}, gameNv{"wholepatrolnv"}, registries{"reg"}, logs{"log"};
+  TempDir bossShots{"bossshots"};
   bool ran = false;
   std::string why;
   long turns = 0;
+  std::vector<long> bossFlips;  // patrolnv's flips captured during GORM's fight
   WholeStageRun() {
     if (!generate({&gamePlay, &game, &gameNv}, &why)) return;
     writeFile(logs.file("to-the-select"), kToTheSelect);
@@ -410,6 +412,28 @@ struct WholeStageRun {
       return;
     }
     turns = std::atol(record.c_str() + end + 8);
+    // GORM's gauge first shows on the step the gunner logs him with his full gauge;
+    // patrolnv shows a step some 40 to 70 flips after it runs, and the fight lasts
+    // longer than the ten seconds of flips from there.
+    long gaugeShown = -1, step = -1;
+    for (const std::string& l : logLines(logs.file("play"), "play")) {
+      if (l.find(" boss slot=") != std::string::npos && l.find(" kind=4 ") != std::string::npos &&
+          l.find(" gauge=160") != std::string::npos) {
+        gaugeShown = std::atol(l.c_str());
+        break;
+      }
+    }
+    for (const std::string& l : logLines(logs.file("play"), "state")) {
+      if (gaugeShown >= 0 && std::atol(l.c_str()) >= gaugeShown) {
+        step = std::atol(l.c_str() + l.find("step=") + 5);
+        break;
+      }
+    }
+    std::string bossList;
+    for (long f = step; step > 0 && f <= step + 300; f += 30) {
+      bossFlips.push_back(f);
+      bossList += (bossList.empty() ? "" : ",") + std::to_string(f);
+    }
     writeFile(logs.file("input"), kToTheSelect + record);
     options.env["PLAT_INPUT"] = logs.file("input");
     options.env["PLAT_FRAMES"] = std::to_string(turns);
@@ -421,6 +445,7 @@ struct WholeStageRun {
     patrolnv.env["PLAT_REGISTRY"] = registries.file("patrolnv");
     patrolnv.env["PLAT_LOG"] = logs.file("patrolnv");
     patrolnv.env.erase("PLAT_DESKTOP");
+    if (!bossList.empty()) patrolnv.env["PLAT_CAPTURE"] = bossShots.path() + ":" + bossList;
     Child a(binPath("patrol"), {binPath("patrol")}, patrol);
     Child b(binPath("patrolnv"), {binPath("patrolnv")}, patrolnv);
     const int endOfA = a.wait(options.timeoutSeconds), endOfB = b.wait(options.timeoutSeconds);
@@ -463,6 +488,41 @@ TEST_F(WholeStage, BothBuildsPlayingTheSameMouseScriptGoThroughTheSameStatesToTh
   }
   EXPECT_GE(stage, 5000);
   EXPECT_TRUE(clear) << "the stage clear never came";
+}
+
+// patrolnv's HUD stands on other cells than patrol's: its score two rows lower and the
+// player's gauge of blue squares under it on row 4. A boss's name and gauge belong on
+// row 5 in both builds, beside patrolnv's last points; on row 4 the blue squares
+// covered the top of the name's first letters ("VARK" read as "vnRK"). In every frame
+// captured during GORM's fight that shows his name (the yellow letters left of the
+// gauge's blocks), no row of the name holds a blue square.
+TEST_F(WholeStage, PatrolnvShowsTheBossNameClearOfThePlayersGauge) {
+  ASSERT_FALSE(run_->bossFlips.empty()) << "GORM's gauge never showed in the play";
+  int named = 0;
+  for (long flip : run_->bossFlips) {
+    char name[32];
+    std::snprintf(name, sizeof name, "flip-%06ld.png", flip);
+    int width = 0, height = 0;
+    std::vector<uint32_t> rgb;
+    if (!plat::ddraw::testing::readPng(run_->bossShots.file(name), &width, &height, &rgb)) continue;
+    SCOPED_TRACE(name);
+    ASSERT_EQ(width, 640);
+    ASSERT_GE(height, 120);
+    std::set<int> yellowRows, blueRows;
+    for (int y = 0; y < 120; ++y) {
+      for (int x = 100; x < 300; ++x) {
+        const uint32_t c = rgb[static_cast<size_t>(y * width + x)];
+        const int red = (c >> 16) & 0xFF, green = (c >> 8) & 0xFF, blue = c & 0xFF;
+        if (red > 200 && green > 200 && blue < 80) yellowRows.insert(y);
+        if (blue > 200 && red < 100 && green < 150) blueRows.insert(y);
+      }
+    }
+    if (yellowRows.empty()) continue;
+    ++named;
+    EXPECT_GE(*yellowRows.rbegin() - *yellowRows.begin(), 18) << "the name's letters, two cell rows tall";
+    for (int y : yellowRows) EXPECT_EQ(blueRows.count(y), 0u) << "row " << y << " holds the name and the gauge";
+  }
+  EXPECT_GE(named, 3) << "frames showing GORM's name";
 }
 
 }  // namespace

@@ -323,11 +323,12 @@ int rooftop(int u, int v, int, int count) {
   return clampShade(1 + static_cast<int>(hash(u / 32, v / 32, 7) % 3) + (r < 104 ? 2 : 0), count);
 }
 
-// Bricks of 16 x 8 texels.
+// Bricks of 16 x 8 texels, their joints two shades darker than the darkest brick: in
+// the row's darkest shade they showed overhead, a few pixels a brick, as dark specks.
 int bricks(int u, int v, int, int count) {
   const int row = v / 8;
   const int offset = (row & 1) ? 8 : 0;
-  if (v % 8 == 0 || (u + offset) % 16 == 0) return count - 1;
+  if (v % 8 == 0 || (u + offset) % 16 == 0) return clampShade(5, count);
   return clampShade(static_cast<int>(hash((u + offset) / 16, row, 8) % 4), count);
 }
 

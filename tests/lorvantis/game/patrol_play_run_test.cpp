@@ -464,25 +464,42 @@ TEST_F(Patrol, TheThirdStagesConveyorRollsItsBeltInViewOnTheRide) {
   EXPECT_GT(changed, 200) << "the belt's pixels change between the two frames";
 }
 
+// The distance of a pixel (0xRRGGBB) to the nearest colour of a plane texture's
+// colour row: how far it is from what that texture can show.
+int distanceToRow(uint32_t c, const lorv::TextureColourRow& row) {
+  int nearest = 768;
+  for (uint32_t b : row.colour) {
+    const int d = std::abs(static_cast<int>((c >> 16) & 0xFF) - static_cast<int>((b >> 16) & 0xFF)) +
+                  std::abs(static_cast<int>((c >> 8) & 0xFF) - static_cast<int>((b >> 8) & 0xFF)) +
+                  std::abs(static_cast<int>(c & 0xFF) - static_cast<int>(b & 0xFF));
+    nearest = std::min(nearest, d);
+  }
+  return nearest;
+}
+
 // The third stage's street runs under a grating and beside a wall, each a plane
 // texture of the stage's scroll set drawn small: the grating (16 x 16 texels) a few
-// pixels a tile overhead, the wall (the rooftop texture) squeezed along the street.
-// Their shades keep close, so the ceiling reads as grey and the wall as a grey face;
-// in bars of black, white and three greys, and in white rings and dark joints, they
-// showed as a field of static and as flickering white streaks. Measured as the mean
-// step of green between neighbouring pixels across each: about 7 and 19 now, 44 and
-// 32 in the static (and 9 for a grating whose broad bars of the lighter grey covered
-// half its texels, which patrolnv's screen showed as a wavy moire).
+// pixels a tile overhead, the wall (the rooftop texture) squeezed along the street,
+// and further on under a ceiling of bricks. Their shades keep close, so the ceiling
+// reads as grey and the wall as a grey face; in bars of black, white and three greys,
+// and in white rings and dark joints, they showed as a field of static and as
+// flickering white streaks. Measured as the mean step of green between neighbouring
+// pixels across each: about 7, 19 and 7 now, 44 and 32 in the static (9 for a grating
+// whose broad bars of the lighter grey covered half its texels, which patrolnv's
+// screen showed as a wavy moire, and 11 for bricks with joints of the row's darkest
+// shade, which patrolnv showed as dark specks).
 TEST_F(Patrol, TheThirdStagesCeilingAndWallShowCalm) {
   struct Case {
     const char* what;
     int flip;
     int x0, y0, x1, y1;  // the region the plane fills on that flip
+    int texture;         // the plane texture there
     int meanStep;        // at most
   };
   const Case cases[] = {
-      {"the grating overhead", 7400, 150, 10, 630, 220, 8},
-      {"the wall along the street", 8600, 100, 245, 630, 330, 26},
+      {"the grating overhead", 7400, 150, 10, 630, 220, 8, 8},
+      {"the wall along the street", 8600, 100, 245, 630, 330, 10, 26},
+      {"the bricks overhead", 8600, 160, 5, 630, 80, 11, 9},
   };
   TempDir captures{"planes"};
   RunResult r = play(kStartClicks, 8800,
@@ -500,17 +517,16 @@ TEST_F(Patrol, TheThirdStagesCeilingAndWallShowCalm) {
     ASSERT_TRUE(plat::ddraw::testing::readPng(captures.file(name), &width, &height, &rgb)) << name;
     ASSERT_EQ(width, 640);
     ASSERT_EQ(height, 480);
-    long steps = 0, pairs = 0, grey = 0;
+    long steps = 0, pairs = 0, own = 0;
     for (int y = c.y0; y < c.y1; ++y) {
       for (int x = c.x0; x < c.x1; ++x) {
         const uint32_t a = rgb[static_cast<size_t>(y * 640 + x)], b = rgb[static_cast<size_t>(y * 640 + x + 1)];
-        const int red = (a >> 16) & 0xFF, green = (a >> 8) & 0xFF, blue = a & 0xFF;
-        steps += std::abs(green - static_cast<int>((b >> 8) & 0xFF));
+        steps += std::abs(static_cast<int>((a >> 8) & 0xFF) - static_cast<int>((b >> 8) & 0xFF));
         ++pairs;
-        grey += std::abs(red - green) < 0x18 && std::abs(blue - green) < 0x18 && green > 0x20;
+        own += distanceToRow(a, lorv::kTextureColourRows[c.texture]) <= 24;
       }
     }
-    EXPECT_GT(grey, pairs * 8 / 10) << "the plane fills the region on this frame";
+    EXPECT_GT(own, pairs * 8 / 10) << "the plane fills the region on this frame";
     EXPECT_LE(steps, pairs * c.meanStep) << "it flickers (mean step " << steps / pairs << ")";
   }
 }
@@ -540,19 +556,10 @@ TEST_F(Patrol, TheThirdStagesBackdropShowsItsOwnColoursIn8Bits) {
   ASSERT_TRUE(plat::ddraw::testing::readPng(captures.file(name), &width, &height, &rgb)) << name;
   ASSERT_EQ(width, 640);
   ASSERT_EQ(height, 480);
-  const lorv::TextureColourRow& backdrop = lorv::kTextureColourRows[7];
   long own = 0, pixels = 0;
   for (int y = kY0; y < kY1; ++y) {
     for (int x = kX0; x < kX1; ++x) {
-      const uint32_t c = rgb[static_cast<size_t>(y * 640 + x)];
-      int nearest = 768;
-      for (uint32_t b : backdrop.colour) {
-        const int d = std::abs(static_cast<int>((c >> 16) & 0xFF) - static_cast<int>((b >> 16) & 0xFF)) +
-                      std::abs(static_cast<int>((c >> 8) & 0xFF) - static_cast<int>((b >> 8) & 0xFF)) +
-                      std::abs(static_cast<int>(c & 0xFF) - static_cast<int>(b & 0xFF));
-        nearest = std::min(nearest, d);
-      }
-      own += nearest <= 24;
+      own += distanceToRow(rgb[static_cast<size_t>(y * 640 + x)], lorv::kTextureColourRows[7]) <= 24;
       ++pixels;
     }
   }

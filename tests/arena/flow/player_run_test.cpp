@@ -539,9 +539,9 @@ TEST_F(PlayerRun, TheTeamOrderCaptionStaysWholeAt320x240) {
   // THE ORDER caption over player 1's list, at 640 x 480 and, after a fight
   // switched to LOW (F6) and F8 RESTART, at 320 x 240: every stroke of its
   // words shows at half size.
-  const int kTeam[][2] = {{60, 'Z'},  {90, 'S'},  {100, 'S'}, {110, 'S'}, {130, 'V'}, {200, 'S'}, {220, 'V'},
-                          {260, 'V'}, {300, 'V'}, {340, 'V'}, {400, 'V'}, {430, 'D'}, {440, 'V'}, {470, 'D'},
-                          {480, 'V'}, {560, 'V'}};
+  const int kTeam[][2] = {{60, 'Z'},  {90, 'S'},  {100, 'S'}, {110, 'S'}, {130, 'V'}, {200, 'S'},
+                          {220, 'V'}, {260, 'V'}, {300, 'V'}, {340, 'V'}, {400, 'V'}, {430, 'D'},
+                          {440, 'V'}, {470, 'D'}, {480, 'V'}, {560, 'V'}};
   auto team = [&](int shift) {
     std::string s;
     for (const auto& k : kTeam) s += tap(k[0] + shift, std::string(1, static_cast<char>(k[1])).c_str());

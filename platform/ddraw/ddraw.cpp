@@ -630,6 +630,7 @@ HRESULT IDirectDraw::CreatePalette(DWORD flags, PALETTEENTRY* entries, IDirectDr
   p->refs_ = 1;
   p->caps_ = flags;
   std::memcpy(p->entries_, entries, sizeof p->entries_);
+  p->keepReservedEntries();
   g_palettes.push_back(p);
   *out = p;
   return DD_OK;
@@ -655,8 +656,17 @@ HRESULT IDirectDrawPalette::SetEntries(DWORD, DWORD start, DWORD count, const PA
   if (!Internals::live(this)) return DDERR_INVALIDOBJECT;
   if (!entries || start >= 256 || count > 256 - start) return DDERR_INVALIDPARAMS;
   std::memmove(entries_ + start, entries, count * sizeof(PALETTEENTRY));
+  keepReservedEntries();
   Internals::syncSystemPalette(this);
   return DD_OK;
+}
+
+// A palette made without DDPCAPS_ALLOW256 leaves its first and last entries to the
+// system, black and white: what a program writes there is not shown.
+void IDirectDrawPalette::keepReservedEntries() {
+  if (caps_ & DDPCAPS_ALLOW256) return;
+  entries_[0] = PALETTEENTRY{0, 0, 0, 0};
+  entries_[255] = PALETTEENTRY{255, 255, 255, 0};
 }
 
 HRESULT IDirectDrawPalette::GetCaps(DWORD* caps) {

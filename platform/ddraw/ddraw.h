@@ -192,6 +192,7 @@ class IDirectDrawPalette {
   friend class IDirectDrawSurface;
   friend struct Internals;
   IDirectDrawPalette() = default;
+  void keepReservedEntries();
   IDirectDraw* owner_ = nullptr;
   ULONG refs_ = 0;
   DWORD caps_ = 0;

@@ -441,6 +441,51 @@ TEST_F(DisplayTest, SystemPaletteHasTheStaticColoursAndFollowsThePrimaryPalette)
   dd->Release();
 }
 
+// Without DDPCAPS_ALLOW256 the first and last entries are the system's black and white,
+// whatever the program writes there at creation or later: a program that draws index 255
+// for white (a sight's outline) shows white. With it, all 256 are the program's.
+TEST_F(DisplayTest, FirstAndLastEntriesStayBlackAndWhiteUnlessAllTheirs) {
+  struct Case {
+    DWORD caps;
+    uint32_t first, last;  // shown colours of indices 0 and 255
+  } cases[] = {{DDPCAPS_8BIT, 0x000000u, 0xFFFFFFu}, {DDPCAPS_8BIT | DDPCAPS_ALLOW256, 0x102030u, 0x405060u}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.caps);
+    IDirectDraw* dd = open();
+    IDirectDrawSurface* primary = nullptr;
+    ASSERT_EQ(makePrimary(dd, 1, &primary), DD_OK);
+    PALETTEENTRY e[256];
+    for (PALETTEENTRY& x : e) x = PALETTEENTRY{0x10, 0x20, 0x30, 0};
+    e[255] = PALETTEENTRY{0x40, 0x50, 0x60, 0};
+    IDirectDrawPalette* pal = nullptr;
+    ASSERT_EQ(dd->CreatePalette(c.caps, e, &pal, nullptr), DD_OK);
+    ASSERT_EQ(primary->SetPalette(pal), DD_OK);
+    IDirectDrawSurface* b = DisplayTest::back(primary);
+    RECT left{0, 0, 8, 8}, right{8, 0, 16, 8}, middle{16, 0, 24, 8};
+    fill(b, 0, &left);
+    fill(b, 255, &right);
+    fill(b, 7, &middle);
+    ASSERT_EQ(primary->Flip(nullptr, DDFLIP_WAIT), DD_OK);
+    dt::Shown shown;
+    ASSERT_TRUE(dt::shown(&shown));
+    EXPECT_EQ(shown.colour(2, 2), c.first);
+    EXPECT_EQ(shown.colour(10, 2), c.last);
+    EXPECT_EQ(shown.colour(18, 2), 0x102030u);
+    // A later change of the whole range holds them too.
+    for (PALETTEENTRY& x : e) x = PALETTEENTRY{0x10, 0x20, 0x30, 0};
+    e[255] = PALETTEENTRY{0x40, 0x50, 0x60, 0};
+    ASSERT_EQ(pal->SetEntries(0, 0, 256, e), DD_OK);
+    b = DisplayTest::back(primary);
+    fill(b, 0, &left);
+    fill(b, 255, &right);
+    ASSERT_EQ(primary->Flip(nullptr, DDFLIP_WAIT), DD_OK);
+    ASSERT_TRUE(dt::shown(&shown));
+    EXPECT_EQ(shown.colour(2, 2), c.first);
+    EXPECT_EQ(shown.colour(10, 2), c.last);
+    dd->Release();
+  }
+}
+
 // --- Failures, lost surfaces and released objects ----------------------------------------------
 
 TEST_F(DisplayTest, InjectedFailures) {

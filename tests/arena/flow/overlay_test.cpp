@@ -473,8 +473,8 @@ TEST_F(OverlayTest, EveryLetterOfTheMenuFontReadsAtEveryTextScale) {
         const std::string& text = lines[line];
         const uint16_t y = static_cast<uint16_t>(64 + 16 * line);
         for (size_t i = 0; i < text.size(); ++i) {
-          CellDraw = {static_cast<uint16_t>(8 * i), y, 0, static_cast<uint16_t>(mode),
-                      font.data() + 64 * static_cast<unsigned char>(text[i]), colours};
+          const uint8_t* pattern = font.data() + 64 * static_cast<unsigned char>(text[i]);
+          CellDraw = {static_cast<uint16_t>(8 * i), y, 0, static_cast<uint16_t>(mode), pattern, colours};
           Pcov_DrawCell();
         }
         // The line's rows: every pixel row a cell of it can reach.

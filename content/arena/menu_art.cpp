@@ -70,45 +70,24 @@ Screen screen(const Canvas& c) {
 
 Screen screen(int cols, int rows, const std::vector<Text>& texts) { return screen(textCanvas(cols, rows, texts)); }
 
-// Narrow capitals, 7 rows of 4 or 5 columns ('#' ink), for a three-letter code
-// in two cells (16 pixels): the letters of the fighters' codes.
-const char* const* narrowLetter(char c) {
-  static const std::map<char, std::vector<const char*>> kLetters = {
-      {'A', {".##.", "#..#", "#..#", "####", "#..#", "#..#", "#..#"}},
-      {'D', {"###.", "#..#", "#..#", "#..#", "#..#", "#..#", "###."}},
-      {'E', {"####", "#...", "#...", "###.", "#...", "#...", "####"}},
-      {'H', {"#..#", "#..#", "#..#", "####", "#..#", "#..#", "#..#"}},
-      {'K', {"#..#", "#.#.", "##..", "#...", "##..", "#.#.", "#..#"}},
-      {'L', {"#...", "#...", "#...", "#...", "#...", "#...", "####"}},
-      {'N', {"#..#", "##.#", "##.#", "#.##", "#.##", "#..#", "#..#"}},
-      {'O', {".##.", "#..#", "#..#", "#..#", "#..#", "#..#", ".##."}},
-      {'R', {"###.", "#..#", "#..#", "###.", "#.#.", "#..#", "#..#"}},
-      {'S', {".###", "#...", "#...", ".##.", "...#", "...#", "###."}},
-      {'T', {"#####", "..#..", "..#..", "..#..", "..#..", "..#..", "..#.."}},
-      {'U', {"#..#", "#..#", "#..#", "#..#", "#..#", "#..#", ".##."}},
-      {'V', {"#...#", "#...#", "#...#", "#...#", "#...#", ".#.#.", "..#.."}},
-      {'Z', {"####", "...#", "..#.", "..#.", ".#..", "#...", "####"}},
+// The boss's row label, ZEK, in the two cells that are blanked while the boss
+// is locked: narrow capitals of 4 columns ('#' ink), from pixel columns 0, 6
+// and 11 of the 16. The records' narrowest scale at 320 x 240 skips columns 4,
+// 7, 12 and 15; there Z keeps its four columns, and E and K lose only the
+// second of their twin middle columns.
+void bossLabel(Canvas& c, int x, int y, uint8_t ink) {
+  static const char* const kLetters[3][7] = {
+      {"####", "...#", "..#.", "..#.", ".#..", "#...", "####"},  // Z
+      {"####", "#...", "#...", "###.", "#...", "#...", "####"},  // E
+      {"#..#", "#..#", "###.", "#...", "###.", "#..#", "#..#"},  // K
   };
-  auto it = kLetters.find(c);
-  return it == kLetters.end() ? nullptr : it->second.data();
-}
-
-// Draws `code` in narrow capitals, one column apart, centred in the 16 pixels
-// from x, its rows from y.
-void narrowLabel(Canvas& c, int x, int y, const std::string& code, uint8_t ink) {
-  int width = -1;
-  for (char ch : code) width += narrowLetter(ch) ? static_cast<int>(std::strlen(narrowLetter(ch)[0])) + 1 : 0;
-  int at = x + (16 - width) / 2;
-  for (char ch : code) {
-    const char* const* rows = narrowLetter(ch);
-    if (!rows) continue;
-    const int w = static_cast<int>(std::strlen(rows[0]));
+  static constexpr int kLeft[3] = {0, 6, 11};
+  for (int l = 0; l < 3; ++l) {
     for (int r = 0; r < 7; ++r) {
-      for (int k = 0; k < w; ++k) {
-        if (rows[r][k] == '#') c.set(at + k, y + r, ink);
+      for (int k = 0; k < 4; ++k) {
+        if (kLetters[l][r][k] == '#') c.set(x + kLeft[l] + k, y + r, ink);
       }
     }
-    at += w + 1;
   }
 }
 
@@ -246,16 +225,17 @@ Bytes makeVsCgImage(std::string* error) {
   // The frame lies from column 4 to 47; the counts of row w stand on lines
   // 2w + 6 (player 1) and 2w + 7 (player 2) from column 4l + 7, the sums at
   // columns 44-47. While the boss is locked the ninth row's label and column
-  // head are blanked at columns 3-5 of line 22 and 39-41 of line 4, so a row
-  // label has the frame's first two columns: the fighter's code in narrow
-  // letters. The column heads (the same codes, and SUM over the sums) stand on
-  // line 4.
+  // head are blanked at columns 3-5 of line 22 and 39-41 of line 4, so the
+  // boss's row label has the frame's first two columns only: his code in
+  // narrow letters. The other row labels, the column heads (the same codes, and
+  // SUM over the sums, on line 4) are in the menu font, a letter a cell.
   std::vector<Text> table = {{1, 10, "VERSUS RECORDS", kInk, 0, true},
                              {2, 4, "UPPER 1P WINS  LOWER 2P WINS", kInk, 0, true},
                              {4, 41, "SUM", kInk, 0, true}};
   for (int r = 0; r < 9; ++r) table.push_back({4, 3 + 4 * r, kCodes[r], kInk, 0, true});
+  for (int r = 0; r < 8; ++r) table.push_back({2 * r + 6, 0, kCodes[r], kInk});
   Canvas frameCanvas = textCanvas(44, 24, table);
-  for (int r = 0; r < 9; ++r) narrowLabel(frameCanvas, 0, (2 * r + 6) * 8, kCodes[r], kInk);
+  bossLabel(frameCanvas, 0, (2 * 8 + 6) * 8, kInk);
   const Screen frame = screen(frameCanvas);
   // The heading, at line 5 from column 42 (40 without the boss, whose column
   // is then blank): the rule between the table and its sums, down to the

@@ -849,6 +849,48 @@ TEST_F(MenuGlyphTest, MenuHeadingsShowTheirLettersTheRightWayRound) {
   }
 }
 
+TEST_F(MenuGlyphTest, TheRecordsRowLabelsReadAsTheyDoUnnarrowed) {
+  // The versus records with the boss unlocked, at 320 x 240: each row's label
+  // (columns 4-7 of its first line) at the screen's own text scale, 3, which
+  // draws a cell 6 pixels wide, reads letter by letter as it does at scale 0,
+  // where a cell keeps all its 8 columns. Narrow letters that lost a column of
+  // their own read LNN as LHH.
+  Opt_LoadMenuGraphics();
+  Opt_ScreenSetup();
+  g_CharacterCount = 9;
+  Opt_RecordsSetup();
+  g_TextRowXOffset = 0;
+  for (int w = 0; w < 9; ++w) {
+    SCOPED_TRACE(w);
+    const int line = 2 * w + 6;
+    const int top = (line * 8 * 17) >> 4;
+    auto letters = [&](int mode, int x0, int x1) {
+      fill(0);
+      Pcov_SetCellScale(mode, 0);
+      Pcov_DrawTextRow(line);
+      std::vector<InkPicture> out;
+      auto inkAt = [&](int x) {
+        for (int y = top; y < top + 9; ++y) {
+          if (at(x, y) != 0) return true;
+        }
+        return false;
+      };
+      for (int x = x0; x < x1; ++x) {
+        if (!inkAt(x)) continue;
+        InkPicture letter(9);
+        for (; x < x1 && inkAt(x); ++x) {
+          for (int y = 0; y < 9; ++y) letter[static_cast<size_t>(y)].push_back(at(x, top + y) != 0);
+        }
+        out.push_back(asRead(letter));
+      }
+      return out;
+    };
+    const std::vector<InkPicture> whole = letters(0, 4 * 8, 8 * 8);
+    ASSERT_EQ(whole.size(), 3u) << "the label is not three letters apart";
+    EXPECT_EQ(letters(3, (4 * 8 * 3) >> 2, (8 * 8 * 3) >> 2), whole);
+  }
+}
+
 TEST_F(MenuGlyphTest, TheOptionRowsShowTheCursorRowInTheHighlight) {
   // The screens write their colour entries, the cell drawer reads them: the
   // cursor row's label in 13, the others in 11.

@@ -52,7 +52,7 @@ Canvas textCanvas(int cols, int rows, const std::vector<Text>& texts) {
   for (const Text& t : texts) {
     if (t.plate) c.box(t.column * 8, t.line * 8, static_cast<int>(t.text.size()) * 8, 8, kPlate);
     for (size_t i = 0; i < t.text.size(); ++i) {
-      c.text((t.column + static_cast<int>(i)) * 8 + 1, t.line * 8 + t.dy, std::string(1, t.text[i]), 1, 1, t.ink);
+      c.cellLetter((t.column + static_cast<int>(i)) * 8, t.line * 8 + t.dy, t.text[i], 1, t.ink);
     }
   }
   return c;
@@ -126,7 +126,7 @@ PictureSet pictures(int w, int h, const std::vector<std::string>& texts, uint8_t
   for (size_t k = 0; k < texts.size(); ++k) {
     const int y = (1 + h * static_cast<int>(k)) * 8 + (h * 8 - 7 * sy) / 2;
     for (size_t i = 0; i < texts[k].size() && static_cast<int>(i) < w; ++i) {
-      c.text(static_cast<int>(i) * 8 + 1, y, std::string(1, texts[k][i]), 1, sy, ink);
+      c.cellLetter(static_cast<int>(i) * 8, y, texts[k][i], sy, ink);
     }
   }
   const SharedCharacters s = shareCharacters(c);

@@ -59,6 +59,17 @@ void Canvas::text(int x, int y, const std::string& s, int sx, int sy, uint8_t in
   for (size_t i = 0; i < s.size(); ++i) inkChar(*this, x + static_cast<int>(i) * 6 * sx, y, s[i], sx, sy, ink, 0);
 }
 
+void Canvas::cellLetter(int x, int y, char code, int sy, uint8_t ink) {
+  const char* rows = font5x7(static_cast<char>(std::toupper(static_cast<unsigned char>(code))));
+  if (!rows) return;
+  static constexpr int kColumn[5] = {1, 2, 3, 5, 6};
+  for (int r = 0; r < 7; ++r) {
+    for (int k = 0; k < 5; ++k) {
+      if (rows[r * 5 + k] == '#') box(x + kColumn[k], y + r * sy, k == 2 ? 2 : 1, sy, ink);
+    }
+  }
+}
+
 void Canvas::textCentred(int y, const std::string& s, int sx, int sy, uint8_t ink, uint8_t outline) {
   text((width - textWidth(s, sx)) / 2, y, s, sx, sy, ink, outline);
 }

@@ -27,6 +27,14 @@ struct Canvas {
   // (lower case is drawn as capitals; unknown characters leave a gap). With a
   // non-zero `outline` every ink pixel gets that colour around it first.
   void text(int x, int y, const std::string& s, int sx, int sy, uint8_t ink, uint8_t outline = 0);
+  // One character of the menu font in the 8-pixel cell from x: the 5 x 7 letter
+  // six columns wide, its middle column doubled, in the cell's columns 1-6, each
+  // font pixel one column by sy rows. The text layer draws a cell 6 to 16
+  // pixels wide; at 6 (its narrowest scale at 320 x 240) it skips the cell's
+  // columns 4 and 7, which then takes only the middle column's twin and the
+  // blank last column: the letter keeps its five columns, and the cell's blank
+  // first column keeps it apart from the letter before.
+  void cellLetter(int x, int y, char code, int sy, uint8_t ink);
   // The same, centred across the canvas.
   void textCentred(int y, const std::string& s, int sx, int sy, uint8_t ink, uint8_t outline = 0);
   // Horizontal bands from `first` to `last` (colour index per line, top to bottom).

@@ -163,11 +163,11 @@ constexpr int kBlankCode = 0x40;
 Bytes fontCharacters() {
   Canvas c(8, 8 * 128);
   for (int code = 32; code < 127; ++code) {
-    if (code != kBlankCode) c.text(1, code * 8, std::string(1, static_cast<char>(code)), 1, 1, kFontInk);
+    if (code != kBlankCode) c.cellLetter(0, code * 8, static_cast<char>(code), 1, kFontInk);
   }
   // The menu layer's numbers name their digits by value: codes 0-9 are the
   // digits too.
-  for (int d = 0; d < 10; ++d) c.text(1, d * 8, std::string(1, static_cast<char>('0' + d)), 1, 1, kFontInk);
+  for (int d = 0; d < 10; ++d) c.cellLetter(0, d * 8, static_cast<char>('0' + d), 1, kFontInk);
   // Frame pieces: 0x10/0x11 top corners, 0x14/0x15 bottom corners, 0x12/0x13 the
   // ends of a rule, 0x16 a rule, 0x17 an upright.
   auto piece = [&](int code) { return code * 8; };

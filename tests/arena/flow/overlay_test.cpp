@@ -29,8 +29,10 @@
 #include "arena/machine/mainloop.h"
 #include "arena/machine/video_memory.h"
 #include "arena/machine/workram_map.h"
+#include "content/arena/glyphs.h"
 #include "content/arena/pc_overlay_art.h"
 #include "content/arena/screen_art.h"
+#include "content/arena/screens.h"
 #include "tests/arena/flow/data_folder.h"
 #include "tests/arena/display/raster/raster_fixture.h"
 #include "tests/arena/support/arena_testing.h"
@@ -418,6 +420,99 @@ TEST_F(OverlayTest, CellsMirrorAndKeepTheirTransparentTexels) {
   EXPECT_EQ(at(0, 0), 88);
 }
 
+// A picture of ink as a reader takes it in: blank edges trimmed, and a run of
+// like columns, then of like rows, taken as one.
+using InkPicture = std::vector<std::vector<bool>>;
+InkPicture asRead(InkPicture rows) {
+  auto blankRow = [](const std::vector<bool>& r) { return std::find(r.begin(), r.end(), true) == r.end(); };
+  while (!rows.empty() && blankRow(rows.front())) rows.erase(rows.begin());
+  while (!rows.empty() && blankRow(rows.back())) rows.pop_back();
+  if (rows.empty()) return rows;
+  auto column = [&](size_t x) {
+    std::vector<bool> c;
+    for (const auto& r : rows) c.push_back(r[x]);
+    return c;
+  };
+  std::vector<size_t> keep;
+  for (size_t x = 0; x < rows[0].size(); ++x) {
+    if (blankRow(column(x))) continue;
+    if (!keep.empty() && keep.back() + 1 == x && column(keep.back()) == column(x)) {
+      keep.back() = x;
+      continue;
+    }
+    keep.push_back(x);
+  }
+  InkPicture out;
+  for (const auto& r : rows) {
+    std::vector<bool> narrowed;
+    for (size_t x : keep) narrowed.push_back(r[x]);
+    if (out.empty() || out.back() != narrowed) out.push_back(narrowed);
+  }
+  return out;
+}
+
+TEST_F(OverlayTest, EveryLetterOfTheMenuFontReadsAtEveryTextScale) {
+  // The menu font's characters as the data set carries them, set in a line of
+  // cells at each of the four text scales and both resolutions: each character
+  // stays apart from the next (a blank pixel column between) and reads as its
+  // 5 x 7 letter. At 320 x 240 the narrowest scale draws a cell 6 pixels wide
+  // and skips two of its eight columns; there a letter that lost a column of
+  // its own read as another (SUM as SUN, WINS as VINS, 1P as JP).
+  const ca::Bytes font = ca::elementPicture(1).characters;
+  ASSERT_GE(font.size(), 64u * 127);
+  uint8_t colours[512] = {};
+  Wr16(colours + 2 * 2, 77);  // the font's ink, colour 2
+  const std::string lines[] = {"ABCDEFGHIJKLMNOPQRSTUVWXYZ", "0123456789?!:.-/+'%=()"};
+  for (const int size : {320, 640}) {
+    for (int mode = 0; mode < 4; ++mode) {
+      SCOPED_TRACE(size * 10 + mode);
+      use(size, size * 3 / 4);
+      fill(0);
+      Pcov_SetCellScale(mode, 0);
+      for (size_t line = 0; line < 2; ++line) {
+        const std::string& text = lines[line];
+        const uint16_t y = static_cast<uint16_t>(64 + 16 * line);
+        for (size_t i = 0; i < text.size(); ++i) {
+          const uint8_t* pattern = font.data() + 64 * static_cast<unsigned char>(text[i]);
+          CellDraw = {static_cast<uint16_t>(8 * i), y, 0, static_cast<uint16_t>(mode), pattern, colours};
+          Pcov_DrawCell();
+        }
+        // The line's rows: every pixel row a cell of it can reach.
+        const int top = size == 320 ? (y * 17) >> 4 : (y * 17) >> 3;
+        const int bottom = top + (size == 320 ? 9 : 17);
+        auto inkAt = [&](int x) {
+          for (int yy = top; yy < bottom; ++yy) {
+            if (at(x, yy) == 77) return true;
+          }
+          return false;
+        };
+        size_t letter = 0;
+        for (int x = 0; x < width(); ++x) {
+          if (!inkAt(x)) continue;
+          int end = x;
+          while (end < width() && inkAt(end)) ++end;
+          ASSERT_LT(letter, text.size()) << "letters run together or break apart on line " << line;
+          const char* rows = ca::font5x7(text[letter]);
+          ASSERT_NE(rows, nullptr);
+          InkPicture want(7, std::vector<bool>(5));
+          for (int r = 0; r < 7; ++r) {
+            for (int k = 0; k < 5; ++k) want[r][k] = rows[r * 5 + k] == '#';
+          }
+          InkPicture got;
+          for (int yy = top; yy < bottom; ++yy) {
+            got.emplace_back();
+            for (int xx = x; xx < end; ++xx) got.back().push_back(at(xx, yy) == 77);
+          }
+          EXPECT_EQ(asRead(got), asRead(want)) << "'" << text[letter] << "' does not read as itself";
+          ++letter;
+          x = end;
+        }
+        EXPECT_EQ(letter, text.size()) << "letters run together on line " << line;
+      }
+    }
+  }
+}
+
 TEST_F(OverlayTest, ATextCellTakesTheColourBankItsAttributeNames) {
   // Attribute bits 20-22 pick the bank by its first colour entry: 0 the menu
   // colours, 0x100 the menu palette, 0x200-0x700 the six text banks (up to the
@@ -721,7 +816,7 @@ TEST_F(MenuGlyphTest, MenuHeadingsShowTheirLettersTheRightWayRound) {
     for (int i = 0; c.text[i]; ++i) {
       SCOPED_TRACE(std::string(1, c.text[i]));
       content::arena::Canvas letter(8, 8);
-      letter.text(1, 0, std::string(1, c.text[i]), 1, 1, 1);
+      letter.cellLetter(0, 0, c.text[i], 1, 1);
       const int left = (c.column + i) * 8;
       // Each drawn row shows one row of the letter, in order, and every row of
       // the letter is shown.

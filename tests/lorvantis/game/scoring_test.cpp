@@ -241,10 +241,8 @@ TEST_F(Scoring, TheResultPanelsShowTheCountsAndAnAccuracyOfAtMostAHundredPercent
     uint32_t shots, hits;
     const char* accuracy;  // as shown, from row 19 column 12
   } cases[] = {
-      {"no shots", 0, 0, "  0.0%"},
-      {"two of three", 3, 2, " 66.6%"},
-      {"every shot a hit", 10, 10, "100.0%"},
-      {"more hits than shots", 30, 34, "100.0%"},
+      {"no shots", 0, 0, "  0.0%"},           {"two of three", 3, 2, " 66.6%"},
+      {"every shot a hit", 10, 10, "100.0%"}, {"more hits than shots", 30, 34, "100.0%"},
       {"far more hits", 1, 99999, "100.0%"},
   };
   for (const bool stage : {false, true}) {

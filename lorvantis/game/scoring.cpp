@@ -277,6 +277,12 @@ void Res_ClearScoreLabel(PlayerRecord* p) { blank(p->number == 2 ? 220 : 194, 14
 
 // --- Result panels --------------------------------------------------------------------------------------------------
 
+uint32_t Res_ShownAccuracy(uint32_t hits, uint32_t shots) {
+  if (shots == 0) return 0;
+  const uint64_t a = static_cast<uint64_t>(hits) * 1000 / shots;
+  return a > 1000 ? 1000 : static_cast<uint32_t>(a);
+}
+
 void Res_ResultPanel(PlayerRecord* p, bool stage) {
   const bool two = p->number == 2;
   const int16_t d = two ? 536 : 517;
@@ -288,7 +294,7 @@ void Res_ResultPanel(PlayerRecord* p, bool stage) {
   Osd_PutNumberRight(static_cast<int32_t>(p->score), static_cast<uint16_t>(b + 723), kNumberPalette);
   Osd_PutNumberRight(static_cast<int32_t>(shots), static_cast<uint16_t>(b + 851), kNumberPalette);
   Osd_PutNumberRight(static_cast<int32_t>(hits), static_cast<uint16_t>(b + 979), kNumberPalette);
-  const uint32_t accuracy = shots ? static_cast<uint32_t>(static_cast<uint64_t>(hits) * 1000 / shots) : 0;
+  const uint32_t accuracy = Res_ShownAccuracy(hits, shots);
   Osd_PutNumberRight(static_cast<int32_t>(accuracy / 10), static_cast<uint16_t>(b + 1230), kNumberPalette);
   Osd_PutNumber(static_cast<int32_t>(accuracy % 10), static_cast<uint16_t>(b + 1232), kNumberPalette);
 }

@@ -41,6 +41,11 @@ void Plr_AddScoreAndHit(PlayerRecord* player, uint32_t points);
 void Res_SceneResults();
 void Res_StageResults();
 void Res_ResultPanel(PlayerRecord* player, bool stage);
+// The accuracy a result screen shows, in tenths of a percent: hits x 1000 / shots (0
+// without shots), at most 1000. One shot can count more than one hit (a boss's
+// projectile or flyer and the boss behind it), so the hits can outnumber the shots;
+// the counts themselves stay as they are for the total point and the ranking sheet.
+uint32_t Res_ShownAccuracy(uint32_t hits, uint32_t shots);
 void Res_ShowScoreLabel(PlayerRecord* player);
 void Res_ClearScoreLabel(PlayerRecord* player);
 void Res_RankingSheetInit();

@@ -8,9 +8,11 @@
 // is played out, its people and then the boss. The boss's hits, phases and gauge come
 // from the program's log ("boss slot= kind= hits= life= phase= state= gauge="), each
 // hit follows an aimed shot of the gunner ("shot slot="), and the stage ends in the
-// stage clear (game mode 5), on the third stage after the boss scene.
+// stage clear (game mode 5), on the third stage after the boss scene, whose stage
+// results show the shots, the hits and an accuracy of at most 100.0%.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <ostream>
@@ -168,7 +170,32 @@ TEST_P(BossRun, TheBossIsFoughtAndBeatenByAimedShotsAndTheStageClears) {
     clearFrom = scene.ms;
   }
   const Line clear = first("mode=5", clearFrom);
-  EXPECT_GE(clear.ms, 0) << "the stage clears after the boss is beaten";
+  ASSERT_GE(clear.ms, 0) << "the stage clears after the boss is beaten";
+
+  // The stage results show the shots and hits as counted and their accuracy, at most
+  // 100.0%: a shot that brings down a boss's projectile or flyer and hits the boss
+  // behind it counts two hits, and this run has the gunner fire through them.
+  const Line results = first("play results stage=", clear.ms);
+  ASSERT_GE(results.ms, 0) << "the stage results";
+  const long shots = results.field("shots"), hits = results.field("hits");
+  ASSERT_GT(shots, 0) << results.text;
+  std::map<std::string, std::string> shown;  // the panel's label -> the words after it
+  for (const Line& l : log) {
+    if (l.ms != results.ms || !l.has("play results row=")) continue;
+    std::string text = l.after(" text=");
+    text.erase(0, text.find_first_not_of(' '));
+    text.erase(text.find_last_not_of(' ') + 1);
+    const size_t gap = text.find("  ");
+    if (gap == std::string::npos) {
+      shown[text.find('%') != std::string::npos ? "%" : text] = text;
+    } else {
+      shown[text.substr(0, gap)] = text.substr(text.find_first_not_of(' ', gap));
+    }
+  }
+  const long accuracy = std::min(hits * 1000 / shots, 1000L);
+  EXPECT_EQ(shown["SHOTS"], std::to_string(shots)) << results.text;
+  EXPECT_EQ(shown["HITS"], std::to_string(hits)) << results.text;
+  EXPECT_EQ(shown["%"], std::to_string(accuracy / 10) + "." + std::to_string(accuracy % 10) + "%") << results.text;
 }
 
 INSTANTIATE_TEST_SUITE_P(Stages, BossRun, ::testing::ValuesIn(kFights),

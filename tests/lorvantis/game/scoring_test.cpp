@@ -3,6 +3,7 @@
 // of the ranking sheet, and the sheet's typing.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -47,6 +48,9 @@ class Scoring : public gametest::HudTest {
     g_NearestHitActor = &actor_;
     Res_ScoreShots(&g_Player1);
   }
+  // Player 1's accuracy on a result panel: the whole percent and the tenth about the
+  // label's point.
+  static std::string accuracyShown() { return textAt(19, 12, 3) + "." + textAt(19, 16, 2); }
   ActorRecord actor_{};
 };
 
@@ -220,6 +224,59 @@ TEST_F(Scoring, TheSceneResultsDarkenThenClearTheSceneCounts) {
   EXPECT_EQ(g_Player1.sceneHits, 0u);
   Res_SceneResults();
   EXPECT_EQ(g_AreaTransition, 0) << "nothing runs without the timer";
+}
+
+// The panel shows the counts as they are and their accuracy, which never goes above
+// 100.0%: one shot may count two hits (a boss's projectile shot down, and the boss
+// behind it), so a stage can end with more hits than shots.
+std::string rightAligned(uint32_t n) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%6u", n);
+  return text;
+}
+
+TEST_F(Scoring, TheResultPanelsShowTheCountsAndAnAccuracyOfAtMostAHundredPercent) {
+  struct Case {
+    const char* what;
+    uint32_t shots, hits;
+    const char* accuracy;  // as shown, from row 19 column 12
+  } cases[] = {
+      {"no shots", 0, 0, "  0.0%"},           {"two of three", 3, 2, " 66.6%"},
+      {"every shot a hit", 10, 10, "100.0%"}, {"more hits than shots", 30, 34, "100.0%"},
+      {"far more hits", 1, 99999, "100.0%"},
+  };
+  for (const bool stage : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(stage ? "stage: " : "scene: ") + c.what);
+      Tcell_ClearMap();
+      (stage ? g_Player1.shots : g_Player1.sceneShots) = c.shots;
+      (stage ? g_Player1.hits : g_Player1.sceneHits) = c.hits;
+      Res_ResultPanel(&g_Player1, stage);
+      EXPECT_EQ(textAt(13, 14, 6), rightAligned(c.shots)) << "the shots as counted";
+      EXPECT_EQ(textAt(15, 14, 6), rightAligned(c.hits)) << "the hits as counted";
+      EXPECT_EQ(accuracyShown(), c.accuracy);
+    }
+  }
+}
+
+// A shot that brings down a boss's projectile and hits the boss behind it counts one
+// shot and two hits; the stage results show them with 100.0%, and the total point
+// still takes the hits as counted.
+TEST_F(Scoring, AShotThroughABossProjectileIntoTheBossCountsTwoHitsAndShowsAHundredPercent) {
+  actor_.kind = 0x08;  // a boss: its hit counts here, its points come from its own routine
+  shoot();
+  Plr_AddScoreAndHit(&g_Player1, 100);  // the projectile shot down by the same shot
+  EXPECT_EQ(g_Player1.shots, 1u);
+  EXPECT_EQ(g_Player1.hits, 2u);
+  EXPECT_EQ(Res_ShownAccuracy(g_Player1.hits, g_Player1.shots), 1000u);
+  g_ModeTimer = 149;
+  Res_StageResults();
+  EXPECT_EQ(textAt(5, 14, 15), "STAGE 1 RESULTS");
+  EXPECT_EQ(accuracyShown(), "100.0%");
+  g_PlayerStats = PlayerStats{};
+  g_PlayerStats.scenesCleared = 117;  // c = 750
+  g_StagesCleared = 0;
+  EXPECT_EQ(Res_TotalPoint(), 750 + 2 * 750 * 2 / 1) << "the accuracy term of the total takes both hits";
 }
 
 TEST_F(Scoring, TotalPointAndRank) {

@@ -278,7 +278,9 @@ TEST_F(WholeGame, FromTheStartScreenThroughThreeStagesAndTheEndingToTheStoredNam
       }
       return false;
     };
-    const long accuracy = shots ? hits * 1000 / shots : 0;
+    // One shot can count two hits (a boss and his projectile), but the accuracy shown
+    // stops at 100.0%.
+    const long accuracy = shots ? std::min(hits * 1000 / shots, 1000L) : 0;
     EXPECT_TRUE(shows(title, "RESULTS")) << record.text;
     EXPECT_TRUE(shows("PLAYER ", "1")) << record.text;
     EXPECT_TRUE(shows("SCORE ", std::to_string(score))) << record.text;

@@ -3,7 +3,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <map>
 
 #include "content/arena/backdrop_art.h"

@@ -290,6 +290,7 @@ std::vector<SpriteTexture> selectTextures() {
       out.push_back(c.t);
     }
   }
+  for (SpriteTexture& t : gunTextures()) out.push_back(std::move(t));
   return padded(std::move(out));
 }
 
@@ -358,9 +359,14 @@ static SpriteTexture rankFrame() {
 }
 
 std::vector<SpriteTexture> nameEntryTextures() {
-  return padded({panelTexture(640, 176, 26, "RANKING", 3, 3, kYellow), rankFrame(),
-                 panelTexture(642, 76, 18, "NAME", 2, 2, kWhite),      panelTexture(643, 124, 18, "SCORE", 2, 2, kWhite),
-                 textTexture(644, "TIME", 2, 2, kYellow),              textTexture(645, "SHOOT THE LETTERS", 2, 2, kWhite)});
+  std::vector<SpriteTexture> out = {panelTexture(640, 176, 26, "RANKING", 3, 3, kYellow),
+                                    rankFrame(),
+                                    panelTexture(642, 76, 18, "NAME", 2, 2, kWhite),
+                                    panelTexture(643, 124, 18, "SCORE", 2, 2, kWhite),
+                                    textTexture(644, "TIME", 2, 2, kYellow),
+                                    textTexture(645, "SHOOT THE LETTERS", 2, 2, kWhite)};
+  for (SpriteTexture& t : gunTextures()) out.push_back(std::move(t));
+  return padded(std::move(out));
 }
 
 namespace {
@@ -405,6 +411,63 @@ SpriteTexture gunBadge(uint16_t number, int barrel, bool stock, bool magazine, u
   return c.t;
 }
 
+// A spent case standing upright, w x h: the body in `body` lit down its left side, a
+// dark band under the mouth, the rim at the foot in `rim`.
+SpriteTexture spentCase(uint16_t number, int w, int h, uint8_t body, uint8_t light, uint8_t rim) {
+  Canvas c(number, w, h);
+  c.fill(0, 0, w, h - 2, body);
+  c.fill(0, 0, 1, h - 2, light);
+  c.fill(0, 1, w, 2, kEdge);
+  c.fill(0, h - 2, w, h, rim);
+  return c.t;
+}
+
+// The mark where a shot went, size x size: eight rays about a white core, in `colour`
+// with a dark edge, so that it shows over any picture for the one frame it stands.
+SpriteTexture shotBurst(uint16_t number, int size, uint8_t colour) {
+  Canvas c(number, size, size);
+  const int m = size / 2;
+  for (int i = 1; i < m; ++i) {
+    const int d = i * 7 / 10;  // the diagonals as long as the straight rays
+    for (const auto& at : {std::pair<int, int>{m - 1, m - 1 - i},
+                           {m - 1, m + i},
+                           {m - 1 - i, m - 1},
+                           {m + i, m - 1},
+                           {m - 1 - d, m - 1 - d},
+                           {m + d, m - 1 - d},
+                           {m - 1 - d, m + d},
+                           {m + d, m + d}}) {
+      c.fill(at.first, at.second, at.first + 2, at.second + 2, colour);
+    }
+  }
+  c.fill(m - 3, m - 3, m + 3, m + 3, colour);
+  c.fill(m - 2, m - 2, m + 2, m + 2, kWhite);
+  Canvas edged = c;
+  for (int y = 0; y < size; ++y) {
+    for (int x = 0; x < size; ++x) {
+      if (!c.at(x, y) && (c.at(x - 1, y) || c.at(x + 1, y) || c.at(x, y - 1) || c.at(x, y + 1))) edged.set(x, y, kEdge);
+    }
+  }
+  return edged.t;
+}
+
+// The shotgun's spread: small bursts scattered over a wider mark.
+SpriteTexture spreadMark(uint16_t number) {
+  const int w = 48, h = 40;
+  Canvas c(number, w, h);
+  const SpriteTexture pellet = shotBurst(0, 12, shade(4, 15));
+  static const int kAt[7][2] = {{18, 14}, {2, 4}, {34, 2}, {4, 26}, {32, 28}, {20, 0}, {19, 28}};
+  for (const auto& at : kAt) {
+    for (int y = 0; y < pellet.height; ++y) {
+      for (int x = 0; x < pellet.width; ++x) {
+        const uint8_t v = pellet.texels[static_cast<size_t>(y * pellet.width + x)];
+        if (v && (c.at(at[0] + x, at[1] + y) == 0 || v != kEdge)) c.set(at[0] + x, at[1] + y, v);
+      }
+    }
+  }
+  return c.t;
+}
+
 }  // namespace
 
 std::vector<SpriteTexture> itemTextures() {
@@ -436,6 +499,24 @@ std::vector<SpriteTexture> itemTextures() {
   out.push_back(gunBadge(422, 12, true, true, kItems[3].colour));    // machine gun
   out.push_back(gunBadge(424, 14, true, false, kItems[4].colour));   // shotgun
   out.push_back(gunBadge(421, 9, false, false, kItems[5].colour));   // magnum
+  return padded(std::move(out));
+}
+
+std::vector<SpriteTexture> gunTextures() {
+  const uint8_t brass = shade(4, 11), brassLight = shade(4, 15), brassRim = shade(3, 9);
+  const uint8_t hull = shade(2, 11), hullLight = shade(2, 15);
+  std::vector<SpriteTexture> out;
+  for (int p = 0; p < 2; ++p) {
+    // A: a pistol's short case; B: the rifle's long one; C: the shotgun's red hull on
+    // its brass head.
+    out.push_back(spentCase(static_cast<uint16_t>(kShellTextures + p), 4, 8, brass, brassLight, brassRim));
+    out.push_back(spentCase(static_cast<uint16_t>(kShellTextures + 2 + p), 4, 14, brass, brassLight, brassRim));
+    out.push_back(spentCase(static_cast<uint16_t>(kShellTextures + 4 + p), 6, 14, hull, hullLight, brass));
+  }
+  // The marks in the colours of the two players' sights.
+  out.push_back(shotBurst(kShotMarkTextures, 24, shade(3, 15)));
+  out.push_back(shotBurst(static_cast<uint16_t>(kShotMarkTextures + 1), 24, shade(6, 15)));
+  out.push_back(spreadMark(kSpreadMarkTexture));
   return padded(std::move(out));
 }
 

@@ -43,6 +43,15 @@ std::vector<SpriteTexture> nameEntryTextures(); // 640-643 board frames, 644 tim
 // the gauge.
 std::vector<SpriteTexture> itemTextures();
 
+// The guns' sprites, held by every set in which a gun is fired (the stages, the
+// attract, the select, the training and the name entry): the spent shells that fly
+// from the gauge, pairs A (760, 761), B (762, 763) and C (764, 765), player 1's then
+// player 2's of each, and the marks shown where a shot went, player 1's (766),
+// player 2's (767) and the shotgun's spread (768). Numbers no other sprite wears: a
+// shell drawn with an item label's texture showed the label turning through the HUD.
+constexpr uint16_t kShellTextures = 760, kShotMarkTextures = 766, kSpreadMarkTexture = 768;
+std::vector<SpriteTexture> gunTextures();
+
 // The SOUND TEST page's sprites, carried in OPTION.BIN: the title, the left button
 // showing PLAY or (while a track plays) STOP, the right one EXIT, and the frame that
 // marks the chosen button; the buttons are 96 x 64, as the page's hit boxes.

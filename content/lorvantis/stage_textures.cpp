@@ -210,12 +210,14 @@ std::vector<SpriteTexture> objectTextures() {
 
 std::vector<SpriteTexture> stageTextures(int) {
   std::vector<SpriteTexture> out = itemTextures();
+  for (SpriteTexture& t : gunTextures()) out.push_back(std::move(t));
   for (SpriteTexture& t : objectTextures()) out.push_back(std::move(t));
   return out;
 }
 
 std::vector<SpriteTexture> trainingSetTextures() {
   std::vector<SpriteTexture> out = trainingTextures();
+  for (SpriteTexture& t : gunTextures()) out.push_back(std::move(t));
   for (SpriteTexture& t : objectTextures()) out.push_back(std::move(t));
   return out;
 }

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "content/lorvantis/sprite_textures.h"
+
 #include "lorvantis/front/cellmap.h"
 #include "lorvantis/front/game.h"
 #include "lorvantis/front/loop.h"
@@ -22,11 +24,17 @@ const uint16_t kSightColourTables[4][16] = {
 uint16_t g_SightLookup[2][2][16];
 
 // This build's own sprite records (distorted sprites, control 2, draw mode 136 as the
-// game's other sprite records): textures 600-605 the shells, 606-608 the shot marks.
+// game's other sprite records), on the guns' textures of the data sets: the shells
+// and the shot marks have rows of their own, apart from the items' labels.
+namespace {
+constexpr uint16_t kShell = content::lorvantis::kShellTextures, kMark = content::lorvantis::kShotMarkTextures;
+}  // namespace
 const GunSprites kDefaultGunSprites = {
-    {{{2, 600, 136, 0}, {2, 601, 136, 0}}, {{2, 602, 136, 0}, {2, 603, 136, 0}}, {{2, 604, 136, 0}, {2, 605, 136, 0}}},
-    {{2, 606, 136, 0}, {2, 607, 136, 0}},
-    {2, 608, 136, 0},
+    {{{2, kShell, 136, 0}, {2, kShell + 1, 136, 0}},
+     {{2, kShell + 2, 136, 0}, {2, kShell + 3, 136, 0}},
+     {{2, kShell + 4, 136, 0}, {2, kShell + 5, 136, 0}}},
+    {{2, kMark, 136, 0}, {2, kMark + 1, 136, 0}},
+    {2, content::lorvantis::kSpreadMarkTexture, 136, 0},
 };
 const GunSprites* g_GunSprites = &kDefaultGunSprites;
 

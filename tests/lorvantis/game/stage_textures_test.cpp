@@ -1,5 +1,6 @@
 // The data sets' textures against the models that wear them, and the items' and the
-// scrolled textures' sizes the game's drawing and scrolling rely on.
+// scrolled textures' sizes the game's drawing and scrolling rely on; the guns' sprites
+// against the sets in which a gun is fired.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -13,6 +14,7 @@
 #include "content/lorvantis/stage_data.h"
 #include "content/lorvantis/stage_textures.h"
 #include "content/lorvantis/training_models.h"
+#include "lorvantis/front/weapon.h"
 
 namespace cl = content::lorvantis;
 
@@ -151,3 +153,52 @@ TEST(StageTextures, EveryStageHoldsTheItemsLabelsAndFlightSprites) {
 }
 
 }  // namespace
+
+// The spent shells and the shot marks are drawn wherever a gun is fired: in play, on
+// the select, in the training and on the name entry. Each set holds their textures,
+// and the row each of the gun's sprite records names holds the gun's own picture, not
+// another sprite's: with the shells on the items' label rows a shotgun's spent hulls
+// flew through the HUD as turning "MAGNUM" labels, and a shot on the select flashed a
+// stale label over the title.
+TEST(StageTextures, EverySetWhereAGunFiresHoldsTheGunsOwnSprites) {
+  const lorv::GunSprites& gun = lorv::kDefaultGunSprites;
+  std::vector<uint16_t> records;
+  for (const auto& pair : gun.shells) {
+    for (const lorv::PolygonAttribute& a : pair) records.push_back(a.texture);
+  }
+  for (const lorv::PolygonAttribute& a : gun.shotMarks) records.push_back(a.texture);
+  records.push_back(gun.shotMarkKind4.texture);
+  const std::vector<cl::SpriteTexture> pictures = cl::gunTextures();
+  const auto own = byNumber(pictures);
+  ASSERT_EQ(own.size(), records.size()) << "a picture for each record, no more";
+  // The items' labels and flight sprites lie in every stage set beside the gun's.
+  std::set<uint16_t> items;
+  for (const cl::SpriteTexture& t : cl::itemTextures()) items.insert(t.number);
+  for (uint16_t n : records) EXPECT_FALSE(items.count(n)) << "texture " << n << " is an item's";
+
+  const struct {
+    const char* name;
+    std::vector<cl::SpriteTexture> set;
+  } sets[] = {{"stage 1", cl::stageTextures(0)},       {"stage 2", cl::stageTextures(1)},
+              {"stage 3", cl::stageTextures(2)},       {"select", cl::selectTextures()},
+              {"training", cl::trainingSetTextures()}, {"name entry", cl::nameEntryTextures()}};
+  for (const auto& s : sets) {
+    SCOPED_TRACE(s.name);
+    std::multiset<uint16_t> numbers;
+    for (const cl::SpriteTexture& t : s.set) numbers.insert(t.number);
+    const auto held = byNumber(s.set);
+    for (uint16_t n : records) {
+      ASSERT_EQ(numbers.count(n), 1u) << "texture " << n;
+      ASSERT_TRUE(own.count(n)) << "texture " << n << " is not one of the gun's pictures";
+      EXPECT_EQ(held.at(n)->texels, own.at(n)->texels) << "texture " << n;
+      int shown = 0;
+      for (uint8_t v : held.at(n)->texels) shown += v != 0;
+      EXPECT_GT(shown, 16) << "texture " << n << " shows next to nothing";
+    }
+  }
+  // The shotgun's hulls, the rifle's cases and the pistol's differ, and so do the two
+  // players' marks.
+  EXPECT_NE(own.at(gun.shells[0][0].texture)->texels, own.at(gun.shells[2][0].texture)->texels);
+  EXPECT_NE(own.at(gun.shells[1][0].texture)->height, own.at(gun.shells[0][0].texture)->height);
+  EXPECT_NE(own.at(gun.shotMarks[0].texture)->texels, own.at(gun.shotMarks[1].texture)->texels);
+}

@@ -512,12 +512,9 @@ class Sdl final : public Backend {
         if (vk) tracker.key(vk);
         break;
       }
-      case SDL_KEYUP: {
-        bool extended = false;
-        int vk = vkFromScancode(e.key.keysym.scancode, &extended);
-        if (vk && (GetAsyncKeyState(vk) & 0x8000)) plat::input::keyEvent(vk, false, extended);
+      case SDL_KEYUP:
+        releaseHeldKey(e);
         break;
-      }
       case SDL_MOUSEMOTION:
         if (e.motion.windowID == windowId) tracker.mouseMove(POINT{e.motion.x, e.motion.y});
         break;
@@ -584,12 +581,9 @@ class Sdl final : public Backend {
   // own events (paint, size, focus, close) are handled as ever.
   void boxEvent(const SDL_Event& e) {
     switch (e.type) {
-      case SDL_KEYUP: {
-        bool extended = false;
-        int vk = vkFromScancode(e.key.keysym.scancode, &extended);
-        if (vk && (GetAsyncKeyState(vk) & 0x8000)) plat::input::keyEvent(vk, false, extended);
+      case SDL_KEYUP:
+        releaseHeldKey(e);
         break;
-      }
       case SDL_MOUSEBUTTONDOWN:
         swallowedButtons_ |= buttonBit(e.button.button);
         break;
@@ -609,6 +603,14 @@ class Sdl final : public Backend {
       default:
         break;
     }
+  }
+
+  // A key released while the menu mode or a box holds the keys back: the program gets the
+  // release of a key it saw go down before; one pressed meanwhile reaches nothing.
+  static void releaseHeldKey(const SDL_Event& e) {
+    bool extended = false;
+    const int vk = vkFromScancode(e.key.keysym.scancode, &extended);
+    if (vk && (GetAsyncKeyState(vk) & 0x8000)) plat::input::keyEvent(vk, false, extended);
   }
 
   static unsigned buttonBit(Uint8 button) {

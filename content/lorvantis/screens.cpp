@@ -20,7 +20,11 @@ std::string writeOptionData(const std::vector<uint32_t>& cells, const uint16_t (
     put16(out, static_cast<uint16_t>(c >> 16));
   }
   for (uint16_t c : colours) put16(out, c);
-  out += writeTextureSet(soundTestTextures()).index;
+  // The sound test page's sprites, and the guns' shells and shot marks: the page is
+  // shot at, and may come before any data set has filled the guns' rows.
+  std::vector<SpriteTexture> textures = soundTestTextures();
+  for (SpriteTexture& t : gunTextures()) textures.push_back(std::move(t));
+  out += writeTextureSet(textures).index;
   return out;
 }
 

@@ -223,18 +223,20 @@ TEST_F(SoundTest, TheMouseTurnsTheRingAcrossAndChoosesTheButtonDownAndUp) {
   EXPECT_EQ(g_SoundTest.cursor, 1);
 }
 
-// The page's sprites come with OPTION.BIN: their rows of the texture table point into
-// the file's texels behind the two tables.
+// The page's sprites and the guns' come with OPTION.BIN: their rows of the texture table
+// point into the file's texels behind the two tables.
 TEST_F(SoundTest, TheSpritesAreTakenFromTheOptionData) {
   namespace cl = content::lorvantis;
   const std::string data = cl::defaultOptionData();
   std::memcpy(g_OptionFile, data.data(), data.size());
   g_OptionState.optionFileBytes = static_cast<uint32_t>(data.size());
-  for (int row = cl::kSoundTestTitleTexture; row <= cl::kSoundTestFrameTexture; ++row) g_TextureTable[row] = {};
+  std::vector<cl::SpriteTexture> textures = cl::soundTestTextures();
+  ASSERT_EQ(textures.size(), 5u);
+  // The guns' sprites too: the page is shot at, perhaps before any data set was loaded.
+  for (cl::SpriteTexture& t : cl::gunTextures()) textures.push_back(std::move(t));
+  for (const cl::SpriteTexture& t : textures) g_TextureTable[t.number] = {};
   g_GameMode = kOpmSoundTestSetup;
   step();
-  const std::vector<cl::SpriteTexture> textures = cl::soundTestTextures();
-  ASSERT_EQ(textures.size(), 5u);
   for (const cl::SpriteTexture& t : textures) {
     const TextureEntry& e = g_TextureTable[t.number];
     ASSERT_NE(e.pixels, nullptr) << t.number;

@@ -371,8 +371,9 @@ HallModels hallModels(const HallBox& h) {
   // and a rust-brown door.
   const uint16_t floorColour[2] = {consoleColour(10, 10, 10), consoleColour(9, 9, 9)};
   const uint16_t ceilingColour[2] = {consoleColour(4, 4, 5), consoleColour(7, 7, 8)};
-  const uint16_t panelColour[2] = {consoleColour(8, 9, 11), consoleColour(7, 8, 10)};
-  const uint16_t skirting = consoleColour(4, 4, 5), doorColour = consoleColour(14, 9, 3);
+  const uint16_t panelColour[2] = {consoleColour(16, 18, 21), consoleColour(13, 15, 18)};
+  const uint16_t pillar = consoleColour(9, 10, 12), skirting = consoleColour(6, 6, 7),
+                 doorColour = consoleColour(18, 11, 4);
   const int across = static_cast<int>((h.x1 - h.x0) / kHallTile), deep = static_cast<int>((h.z1 - h.z0) / kHallTile);
   HallModels out;
   // The floor and the ceiling, a model for each band of four tile rows.
@@ -412,7 +413,9 @@ HallModels hallModels(const HallBox& h) {
       for (int r = 0; r < rows; ++r) {
         const float y0 = kHallRow * r, y1 = y0 + kHallRow;
         if (doorway && y1 <= kDoorTop) continue;
-        b.wall(p0, p1, y0, y1, inward, kFlat | kBothSides, r == 0 ? skirting : panelColour[(k + r) % 2]);
+        // A steel pillar every third panel, the sheets between them in two shades.
+        const uint16_t colour = r == 0 ? skirting : (k % 3 == 0 ? pillar : panelColour[(k + r) % 2]);
+        b.wall(p0, p1, y0, y1, inward, kFlat | kBothSides, colour);
       }
     }
     out.pieces.push_back(std::move(b.model));

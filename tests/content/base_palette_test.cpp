@@ -26,7 +26,7 @@ struct Rgb {
 };
 
 // The display's fixed entries 144-156 (157 is black).
-const Rgb kFixed[14] = {{72, 224, 248}, {248, 152, 216}, {160, 0, 0},   {160, 0, 160},   {0, 160, 0},
+const Rgb kFixed[14] = {{72, 224, 248}, {248, 152, 216}, {160, 0, 0},     {160, 0, 160}, {0, 160, 0},
                         {0, 160, 160},  {160, 160, 0},   {224, 176, 128}, {255, 0, 0},   {255, 0, 255},
                         {0, 255, 0},    {0, 255, 255},   {255, 255, 0},   {0, 0, 0}};
 
@@ -60,15 +60,21 @@ TEST(BasePalette, TheScenesFlatColoursKeepTheirHueAtEightBits) {
     const char* what;
     Rgb colour;  // as the stages' lights leave it
   } cases[] = {
-      {"the cream lane marks", {208, 208, 160}},   {"the pale blue lit windows", {192, 208, 232}},
-      {"a slate wall of the night city", {40, 48, 72}}, {"VARK's hall's sheet walls", {64, 72, 88}},
-      {"VARK's hall's roof, lit", {64, 64, 80}},   {"the night asphalt", {24, 24, 32}},
-      {"a navy wall", {32, 40, 64}},               {"an olive shirt", {128, 144, 56}},
-      {"a face", {200, 144, 104}},                 {"the warm street lamps", {248, 232, 144}},
+      {"the cream lane marks", {208, 208, 160}},
+      {"the pale blue lit windows", {192, 208, 232}},
+      {"a slate wall of the night city", {40, 48, 72}},
+      {"VARK's hall's sheet walls", {64, 72, 88}},
+      {"VARK's hall's roof, lit", {64, 64, 80}},
+      {"the night asphalt", {24, 24, 32}},
+      {"a navy wall", {32, 40, 64}},
+      {"an olive shirt", {128, 144, 56}},
+      {"a face", {200, 144, 104}},
+      {"the warm street lamps", {248, 232, 144}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const uint16_t console = static_cast<uint16_t>((c.colour.r / 8) | ((c.colour.g / 8) << 5) | ((c.colour.b / 8) << 10));
+    const uint16_t console =
+        static_cast<uint16_t>((c.colour.r / 8) | ((c.colour.g / 8) << 5) | ((c.colour.b / 8) << 10));
     const Rgb got = nearest(base, console);
     const int d = std::abs(got.r - c.colour.r) + std::abs(got.g - c.colour.g) + std::abs(got.b - c.colour.b);
     EXPECT_LE(d, 24) << "drawn as " << got.r << "," << got.g << "," << got.b;
@@ -82,8 +88,8 @@ TEST(BasePalette, TheScenesFlatColoursKeepTheirHueAtEightBits) {
 // at both depths (the 16-bit texels are the base entries' colours).
 TEST(BasePalette, EveryTextureDrawsOnlyInTheRampsShades) {
   std::vector<std::vector<cl::SpriteTexture>> sets = {
-      cl::selectTextures(),  cl::trainingSetTextures(), cl::nameEntryTextures(), cl::openingTextures(),
-      cl::endingTextures(),  cl::soundTestTextures(),   cl::gunTextures()};
+      cl::selectTextures(), cl::trainingSetTextures(), cl::nameEntryTextures(), cl::openingTextures(),
+      cl::endingTextures(), cl::soundTestTextures(),   cl::gunTextures()};
   for (int s = 0; s < 3; ++s) sets.push_back(cl::stageTextures(s));
   for (const auto& set : sets) {
     for (const cl::SpriteTexture& t : set) {

@@ -3,7 +3,8 @@
 // a model shows an image of its pack, the heads have faces, the light comes
 // from above, the two colours of a character differ in the clothes only, and
 // the characters differ from one another. The panoramas are landscapes of
-// their own that feed the fills above and below them their colours.
+// their own that feed the fills above and below them their colours; the snow
+// of the peaks lies in lit and shaded faces.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -309,6 +310,38 @@ TEST(ArenaLooks, PanoramasCloseTheTurnAndFeedTheFills) {
   // Each stage has a place of its own.
   std::set<std::vector<uint8_t>> pictures;
   for (int stage = 1; stage <= 8; ++stage) EXPECT_TRUE(pictures.insert(ca::panoramaPicture(stage, false).pixels).second) << stage;
+}
+
+TEST(ArenaLooks, TheSnowPeaksAreShadedInFacesNotHatched) {
+  // The snow of the last stage's peaks (the rows above the pines, in the
+  // colours of snow) lies in lit and shaded faces: along a row one colour runs
+  // on for many pixels. Fine stripes of two whites read as a hatch pattern.
+  for (bool high : {true, false}) {
+    SCOPED_TRACE(high ? "high" : "low");
+    ca::IndexPicture p;
+    ca::ColourTable t{};
+    ASSERT_TRUE(ca::readBmp8(ca::makePanorama(8, high), &p, &t));
+    auto snow = [&](uint8_t v) {
+      const uint32_t c = t[v];
+      return ((c >> 16) & 0xFF) >= 200 && ((c >> 8) & 0xFF) >= 200 && (c & 0xFF) >= 200;
+    };
+    int pixels = 0, runs = 0;
+    for (int y = p.height / 4; y < p.height * 53 / 100; ++y) {
+      int previous = -1;
+      for (int x = 0; x < p.width; ++x) {
+        const uint8_t v = p.at(x, y);
+        if (!snow(v)) {
+          previous = -1;
+          continue;
+        }
+        ++pixels;
+        if (v != previous) ++runs;
+        previous = v;
+      }
+    }
+    ASSERT_GT(pixels, p.width * p.height / 50) << "the peaks have snow";
+    EXPECT_GT(double(pixels) / runs, high ? 12.0 : 6.0);
+  }
 }
 
 TEST(ArenaLooks, EveryLetterOnTheNameEntryRingShows) {

@@ -211,10 +211,11 @@ Scene desertArena() {
     if (std::fabs(a - 0.5) < 0.3 && storey < arch && storey > 0.1) return t > 0.45 ? accent(3) : kPanoramaFirstColour + kMid;
     return level(kMid, kShades, 0.55 + 0.4 * storey + 0.08 * wave(p.u, 500, 2), p);
   });
-  // Mesas far off.
+  // Mesas far off: flat tops over steep flanks that rise out of the hills.
   s.add(0.37, [](const Where& p) {
-    const double w = wave(p.u, 9, 31);
-    const double top = w > 0.55 ? 0.28 + 0.05 * wave(p.u, 40, 3) : 0.21 + 0.06 * ridge(p.u, 20, 5);
+    const double hills = 0.21 + 0.06 * ridge(p.u, 20, 5);
+    const double f = std::clamp((wave(p.u, 9, 31) - 0.52) / 0.06, 0.0, 1.0);
+    const double top = hills + (0.3 + 0.008 * wave(p.u, 40, 3) - hills) * f * f * (3 - 2 * f);
     if (below(p, top)) return level(kFar, kShades, 0.2 + 0.8 * (p.v - (kHorizon - top)) / top, p);
     return -1;
   });

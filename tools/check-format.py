@@ -11,6 +11,7 @@ blame) descends from the base, or when it is not committed yet: work that began 
 the format was set and was merged later keeps its form, as lines untouched do.
 Prints what clang-format would change and exits 1 when there is anything.
 """
+import concurrent.futures
 import os
 import shutil
 import subprocess
@@ -41,8 +42,8 @@ def changed_lines(base):
     return {f: s for f, s in files.items() if s and os.path.exists(f)}
 
 
-def written_since(base, path, lines, cache):
-    """The lines of `lines` last changed by a commit that descends from base (or not committed)."""
+def written_since(base, path, lines, since):
+    """The lines of `lines` last changed by a commit of `since` (or not committed)."""
     keep = set()
     ranges = to_ranges(sorted(lines))
     args = ["blame", "--porcelain"]
@@ -54,13 +55,38 @@ def written_since(base, path, lines, cache):
     for line in r.stdout.splitlines():
         parts = line.split(" ")
         if len(parts) >= 3 and len(parts[0]) == 40 and parts[1].isdigit() and parts[2].isdigit():
-            commit, final = parts[0], int(parts[2])
-            if commit not in cache:
-                cache[commit] = commit == "0" * 40 or git(
-                    "merge-base", "--is-ancestor", base, commit, check=False).returncode == 0
-            if cache[commit]:
-                keep.add(final)
+            if parts[0] in since:
+                keep.add(int(parts[2]))
     return keep & set(lines)
+
+
+def descendants(base):
+    """The commits that descend from base (base included) on the way to HEAD, and the
+    id blame gives lines not committed yet: every commit blame can name for a line of
+    the working tree is an ancestor of HEAD."""
+    out = git("rev-list", "--ancestry-path", f"{base}..HEAD").stdout.split()
+    return set(out) | {git("rev-parse", base).stdout.strip(), "0" * 40}
+
+
+def check_file(tool, base_since, path, lines, fix):
+    """Formats the lines of one file written since the base: with fix in place, else
+    the diff clang-format would make ("" when none)."""
+    keep = written_since(base_since[0], path, lines, base_since[1])
+    if not keep:
+        return ""
+    cmd = [tool, "-style=file"] + [f"--lines={a}:{b}" for a, b in to_ranges(sorted(keep))]
+    if fix:
+        subprocess.run(cmd + ["-i", path], check=True)
+        return ""
+    with open(path, encoding="utf-8", errors="surrogateescape") as f:
+        before = f.read()
+    after = subprocess.run(cmd + [path], capture_output=True, text=True, errors="surrogateescape",
+                           check=True).stdout
+    if after == before:
+        return ""
+    return subprocess.run(["diff", "-u", "--label", path + " (as written)", "--label", path + " (formatted)",
+                           path, "-"], input=after, capture_output=True, text=True,
+                          errors="surrogateescape").stdout or "\n"
 
 
 def to_ranges(numbers):
@@ -94,24 +120,16 @@ def main():
     if not tool:
         print("check-format: clang-format not found (tools/setup.sh installs it)", file=sys.stderr)
         return 1
-    cache, bad = {}, 0
-    for path, lines in sorted(changed_lines(base).items()):
-        keep = written_since(base, path, lines, cache)
-        if not keep:
-            continue
-        cmd = [tool, "-style=file"] + [f"--lines={a}:{b}" for a, b in to_ranges(sorted(keep))]
-        if fix:
-            subprocess.run(cmd + ["-i", path], check=True)
-            continue
-        with open(path, encoding="utf-8", errors="surrogateescape") as f:
-            before = f.read()
-        after = subprocess.run(cmd + [path], capture_output=True, text=True, errors="surrogateescape",
-                               check=True).stdout
-        if after != before:
+    # The files are independent: a blame and a clang-format each, run a few at once.
+    since = (base, descendants(base))
+    files = sorted(changed_lines(base).items())
+    with concurrent.futures.ThreadPoolExecutor(max_workers=min(8, os.cpu_count() or 1)) as pool:
+        diffs = list(pool.map(lambda item: check_file(tool, since, item[0], item[1], fix), files))
+    bad = 0
+    for d in diffs:
+        if d:
             bad += 1
-            d = subprocess.run(["diff", "-u", "--label", path + " (as written)", "--label", path + " (formatted)",
-                                path, "-"], input=after, capture_output=True, text=True, errors="surrogateescape")
-            sys.stdout.write(d.stdout)
+            sys.stdout.write(d)
     if bad:
         print(f"check-format: {bad} file(s) above have lines written since {base[:12]} that do not follow "
               f".clang-format; tools/check-format.py --fix rewrites them")

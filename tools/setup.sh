@@ -13,6 +13,9 @@ packages=(
   libavformat-dev:i386 libavcodec-dev:i386 libswscale-dev:i386
   fonts-dejavu-core fonts-ipafont-gothic
   xvfb xauth xdotool x11-apps
+  # The X fonts: SDL draws its message boxes (the games' help and About boxes) in one
+  # of them, and without them shows no box at all.
+  xfonts-base
 )
 # The fuzzing build (tools/fuzz.sh sets FUZZ_CLANG): clang-16, whose runtime package
 # carries the 32-bit libFuzzer and sanitizers, and llvm-16 for the symbolizer of the

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -137,6 +138,36 @@ class PatrolNvWindow : public ::testing::Test {
     if (system(("DISPLAY=" + xserver_->display() + " xwd -root -silent > " + dump).c_str()) != 0) return "";
     return readFile(dump);
   }
+  // The middle of a box's button, in the box's pixels: the lowest run of rows in the
+  // box's middle column that differ from its background (the colour of its bottom
+  // row). Where the button sits depends on the fonts the X server has for the box.
+  bool boxButton(const std::string& box, int* x, int* y) {
+    const std::string dump = registry_.file("box.xwd");
+    if (system(("DISPLAY=" + xserver_->display() + " xwd -silent -id " + box + " > " + dump).c_str()) != 0)
+      return false;
+    const std::string d = readFile(dump);
+    if (d.size() < 100) return false;
+    auto word = [&](size_t i) {
+      uint32_t v = 0;
+      for (size_t b = 0; b < 4; ++b) v = v << 8 | static_cast<unsigned char>(d[i * 4 + b]);
+      return v;
+    };
+    // The header's words: its size, the width and height, bits a pixel, bytes a line,
+    // the number of colours (12 bytes each) between the header and the pixels.
+    const size_t headerSize = word(0), width = word(4), height = word(5), bytes = word(11) / 8, line = word(12),
+                 start = headerSize + word(19) * 12;
+    if (bytes == 0 || height == 0 || d.size() < start + height * line) return false;
+    auto pixel = [&](size_t row) { return d.substr(start + row * line + width / 2 * bytes, bytes); };
+    const std::string background = pixel(height - 1);
+    long row = static_cast<long>(height) - 1;
+    while (row >= 0 && pixel(row) == background) --row;
+    const long bottom = row;
+    while (row >= 0 && pixel(row) != background) --row;
+    if (bottom < 0) return false;
+    *x = static_cast<int>(width / 2);
+    *y = static_cast<int>((bottom + row + 1) / 2);
+    return true;
+  }
   void clickIn(const std::string& window, int x, int y) {
     ASSERT_EQ(xdotool("mousemove --window " + window + " " + std::to_string(x) + " " + std::to_string(y) + " click 1"),
               0);
@@ -170,7 +201,7 @@ TEST_F(PatrolNvWindow, TheDeviceDialogsHelpFitsAndClosingTheDialogGivesTheGameTh
     }
     return !box.empty();
   });
-  ASSERT_FALSE(box.empty()) << "the help box's window";
+  ASSERT_FALSE(box.empty()) << "the help box's window (SDL draws its box in an X font of xfonts-base)";
   int x = -1, y = -1, w = 0, h = 0;
   geometry(box, &x, &y, &w, &h);
   EXPECT_GE(x, 0);
@@ -178,9 +209,11 @@ TEST_F(PatrolNvWindow, TheDeviceDialogsHelpFitsAndClosingTheDialogGivesTheGameTh
   EXPECT_GT(w, 0);
   EXPECT_LE(x + w, kScreenW) << "x " << x << " width " << w;
   EXPECT_LE(y + h, kScreenH) << "y " << y << " height " << h;
-  // A click on the box's button (in the middle of its bottom row) closes it; then the
-  // first click on the dialog's Ok ends the dialog.
-  clickIn(box, w / 2, h - 40);
+  // A click on the box's button closes it; then the first click on the dialog's Ok
+  // ends the dialog.
+  int buttonX = 0, buttonY = 0;
+  ASSERT_TRUE(boxButton(box, &buttonX, &buttonY));
+  clickIn(box, buttonX, buttonY);
   ASSERT_TRUE(waitFor(10, [&] { return !isVisible(box); }));
   clickIn(dialog, kOkX, kButtonsY);
   ASSERT_TRUE(waitFor(5, [&] { return log().find("dialog end name=\"MASTERDLG\"") != std::string::npos; }))
@@ -233,7 +266,7 @@ TEST_F(PatrolNvDebugWindow, TheMoviePlaysOnBehindTheAboutBoxAndEndsOnItsOwnTime)
       if (std::find(before.begin(), before.end(), id) == before.end()) box = id;
     }
     return !box.empty();
-  })) << "the About box's window";
+  })) << "the About box's window (SDL draws its box in an X font of xfonts-base)";
   // Behind the box the movie's pictures go on changing.
   ASSERT_EQ(log().find("mci end"), std::string::npos) << "the movie ended before the box came";
   const std::string first = screen();
@@ -249,9 +282,9 @@ TEST_F(PatrolNvDebugWindow, TheMoviePlaysOnBehindTheAboutBoxAndEndsOnItsOwnTime)
   // answered, the movie's end is taken and the game steps on.
   EXPECT_EQ(log().find("mci close"), std::string::npos) << log();
   const size_t steps = count("state step=");
-  int x = 0, y = 0, w = 0, h = 0;
-  geometry(box, &x, &y, &w, &h);
-  clickIn(box, w / 2, h - 40);
+  int buttonX = 0, buttonY = 0;
+  ASSERT_TRUE(boxButton(box, &buttonX, &buttonY));
+  clickIn(box, buttonX, buttonY);
   ASSERT_TRUE(waitFor(10, [&] { return log().find("mci close") != std::string::npos; })) << log();
   EXPECT_TRUE(waitFor(10, [&] { return count("state step=") > steps + 30; })) << log();
 }

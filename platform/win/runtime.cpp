@@ -223,7 +223,13 @@ void reopenLog() {
     return;
   }
   g_logFile = std::fopen(path.c_str(), "a");
-  if (g_logFile) setvbuf(g_logFile, nullptr, _IOLBF, 0);
+  if (g_logFile) {
+    setvbuf(g_logFile, nullptr, _IOLBF, 0);
+  } else {
+    // The program runs on without its log; whoever reads the log learns why it is
+    // missing.
+    std::fprintf(stderr, "platform: cannot open the event log %s: %s\n", path.c_str(), std::strerror(errno));
+  }
 }
 
 void logEvent(const std::string& kind, const std::string& details) {

@@ -460,13 +460,21 @@ bool parseEndpoint(const char* text, bool addressRequired, Endpoint* out) {
   return true;
 }
 
+// PLAT_NET_WAIT: decimal digits, at most an hour. Anything else (a sign, which
+// strtoul would take and turn round into the hour) is told and the default kept.
 uint32_t waitSetting() {
   const char* text = std::getenv("PLAT_NET_WAIT");
   if (!text || !*text) return kDefaultWaitMs;
-  char* end = nullptr;
-  unsigned long v = std::strtoul(text, &end, 10);
-  if (*end != 0) return kDefaultWaitMs;
-  return v > 3600000 ? 3600000u : static_cast<uint32_t>(v);
+  uint64_t v = 0;
+  for (const char* c = text; *c; ++c) {
+    if (*c < '0' || *c > '9') {
+      std::fprintf(stderr, "platform: PLAT_NET_WAIT \"%s\" is not a number of milliseconds; ignored\n", text);
+      plat::logf("netplay", "bad setting PLAT_NET_WAIT=%s", plat::quoted(text).c_str());
+      return kDefaultWaitMs;
+    }
+    v = std::min<uint64_t>(v * 10 + static_cast<uint64_t>(*c - '0'), 3600000u);
+  }
+  return static_cast<uint32_t>(v);
 }
 
 void buildHello(uint8_t* message, int role, int recordSize) {
@@ -897,6 +905,8 @@ void setStepDeadlines(int ms, int busyMs) {
 }
 
 uint32_t step() { return g.step; }
+
+uint32_t waitMs() { return waitSetting(); }
 
 }  // namespace testing
 

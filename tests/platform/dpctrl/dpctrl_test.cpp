@@ -152,6 +152,25 @@ TEST_F(NetplayLibrary, WithoutAGoodSettingThereIsNoPartner) {
   EXPECT_EQ(InitialDirectPlay(window_, nullptr, 24, nullptr), 0);
 }
 
+// The wait for the partner is a number of milliseconds, at most an hour; anything
+// else is the default 30 s, never an hour or none.
+TEST_F(NetplayLibrary, TheWaitSettingIsANumberOfMilliseconds) {
+  struct Case {
+    const char* value;
+    uint32_t ms;
+  } cases[] = {
+      {"300", 300},           {"0", 0},
+      {"3600000", 3600000},   {"99999999999999999999", 3600000},
+      {"-1", kDefaultWaitMs}, {"+5", kDefaultWaitMs},
+      {"5s", kDefaultWaitMs}, {" 5", kDefaultWaitMs},
+      {"", kDefaultWaitMs},
+  };
+  for (const Case& c : cases) {
+    setenv("PLAT_NET_WAIT", c.value, 1);
+    EXPECT_EQ(net::waitMs(), c.ms) << c.value;
+  }
+}
+
 TEST_F(NetplayLibrary, AGuestWithNoHostGivesUpWhenTheWaitIsOver) {
   ReservedPort nobody;
   setenv("PLAT_NET_JOIN", loopback(nobody.port()).c_str(), 1);

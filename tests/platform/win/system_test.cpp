@@ -259,6 +259,20 @@ TEST_F(SystemTest, FileOpensAreLoggedAndFailuresCanBeInjected) {
   EXPECT_EQ(log.of("fileclose").size(), 2u);
 }
 
+// A folder where a file is looked for is refused by every way of opening a file, as
+// a file that cannot be opened, never read as an empty file.
+TEST_F(SystemTest, AFolderIsNoFile) {
+  SetCurrentDirectoryA(WindowsPath(dir_->path()).c_str());
+  ASSERT_EQ(mkdir(dir_->file("SAVE.DAT").c_str(), 0755), 0);
+  for (const char* mode : {"rb", "r", "r+b", "wb", "ab"}) {
+    EXPECT_EQ(plat::crt::fopen("save.dat", mode), nullptr) << mode;
+  }
+  EXPECT_EQ(CreateFileA("save.dat", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr), INVALID_HANDLE_VALUE);
+  EXPECT_EQ(OpenFile("save.dat", nullptr, OF_READ), HFILE_ERROR);
+  struct stat st;
+  EXPECT_TRUE(stat(dir_->file("SAVE.DAT").c_str(), &st) == 0 && S_ISDIR(st.st_mode)) << "the folder is left as it was";
+}
+
 // A closed file handle is refused by every file call with ERROR_INVALID_HANDLE,
 // also once its table entry names a newer file, and the calls read nothing of the
 // closed file (the sanitizer build would report it).

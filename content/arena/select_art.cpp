@@ -20,6 +20,11 @@ constexpr uint8_t kBack0 = 198;      // 198-229: the backdrop's night blue
 constexpr int kBackShades = 32;
 constexpr uint8_t kGold0 = 230;      // 230-237
 constexpr uint8_t kRed = 238, kBlue = 239, kPurple = 240, kWhite = 241;
+// 242-245: the select sky's glow, from its blue into the first gold; the blue
+// shade the glow starts from.
+constexpr uint8_t kDusk0 = 242;
+constexpr int kDusks = 4;
+constexpr int kSkyGlowShade = 22;
 // The colours the join prompt and the captions are drawn in over the select screen.
 constexpr uint32_t kInterfaceColours[12] = {0x000000, 0xF8F8F8, 0xF8C058, 0xF8F800, 0xE00000, 0xF87800,
                                             0xB0B000, 0x888800, 0x00D858, 0x108818, 0x98B0D8, 0x587080};
@@ -76,6 +81,15 @@ ColourTable selectColours() {
   t[kBlue] = rgb(50, 110, 240);
   t[kPurple] = rgb(190, 70, 220);
   t[kWhite] = rgb(250, 250, 250);
+  for (int i = 0; i < kDusks; ++i) {
+    const uint32_t from = t[kBack0 + kSkyGlowShade], to = t[kGold0];
+    const double f = double(i + 1) / (kDusks + 1);
+    auto ch = [&](int shift) {
+      const int a = static_cast<int>((from >> shift) & 0xFF), b = static_cast<int>((to >> shift) & 0xFF);
+      return static_cast<int>(a + (b - a) * f);
+    };
+    t[static_cast<size_t>(kDusk0 + i)] = rgb(ch(16), ch(8), ch(0));
+  }
   return t;
 }
 
@@ -322,24 +336,44 @@ Bytes makeSelectSky(bool high) {
   const double k = high ? 2.0 : 1.0;  // the low picture is the high one at half size
   Canvas c(w, h, 0);
   const double horizon = h * 0.62;
+  // An ordered dither, so that the sky's shades and the glow blend row into row
+  // instead of standing in bands with hard edges.
+  static constexpr int kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+  auto dithered = [&](int x, int y, double level) {
+    const int base = static_cast<int>(std::floor(level));
+    return base + ((level - base) * 16 > kBayer[y & 3][x & 3] + 0.5 ? 1 : 0);
+  };
+  // The glow's steps from the sky's shade at its top to the golds at the horizon.
+  auto glow = [&](int step) {
+    if (step <= 0) return static_cast<uint8_t>(kBack0 + kSkyGlowShade);
+    if (step <= kDusks) return static_cast<uint8_t>(kDusk0 + step - 1);
+    return gold(step - kDusks - 1);
+  };
+  constexpr double kGlowTop = 0.74;  // where the glow begins, as a share of the sky's height
   for (int x = 0; x < w; ++x) {
     const double a = 2.0 * M_PI * x / w;
-    // Two ranges of mountains: far ones light, near ones dark.
+    // Two ranges of mountains, dark against the glow: the far ones a little
+    // lighter than the near ones.
     const double far = horizon - k * (26 + 14 * std::sin(a * 5) + 8 * std::sin(a * 13 + 1.0));
     const double near = horizon - k * (10 + 9 * std::sin(a * 3 + 2.0) + 5 * std::sin(a * 17));
     for (int y = 0; y < h; ++y) {
       uint8_t v;
       if (y >= horizon) {
-        v = grey(2 + static_cast<int>((y - horizon) * 3 / (h - horizon)));
+        // The land at night, darkest at the horizon.
+        v = static_cast<uint8_t>(kBack0 + dithered(x, y, 1.0 + 3.0 * (y - horizon) / (h - horizon)));
       } else if (y >= near) {
-        v = grey(2);
+        v = static_cast<uint8_t>(kBack0 + 2);
       } else if (y >= far) {
-        v = static_cast<uint8_t>(kBack0 + 8);
+        v = static_cast<uint8_t>(kBack0 + 7);
       } else {
-        // The night sky lightening towards the horizon, a gold glow over it.
+        // The night sky lightening towards the horizon, a gold glow low over it.
         const double t = y / horizon;
-        v = static_cast<uint8_t>(kBack0 + std::clamp(static_cast<int>(t * t * 24), 0, kBackShades - 1));
-        if (t > 0.86) v = gold(static_cast<int>((t - 0.86) * 30));
+        if (t < kGlowTop) {
+          v = static_cast<uint8_t>(
+              kBack0 + std::min(kSkyGlowShade, dithered(x, y, kSkyGlowShade * t * t / (kGlowTop * kGlowTop))));
+        } else {
+          v = glow(dithered(x, y, (t - kGlowTop) / (1.0 - kGlowTop) * (kDusks + 6)));
+        }
       }
       c.set(x, y, v);
     }

@@ -208,8 +208,17 @@ void Gun_StepPlayer(GunContext* c) {
 }
 
 void Gun_UpdateAll() {
-  if (g_Player1.state & kPlayerPlaying) Gun_StepPlayer(&g_GunContexts[0]);
-  if (g_Player2.state & kPlayerPlaying) Gun_StepPlayer(&g_GunContexts[1]);
+  // A gun steps only while its player plays. A player who left play in the step of a
+  // shot (the life ran out after the trigger) takes that shot along: kept, it would hit
+  // whatever stood under the abandoned sight in every step that follows.
+  PlayerRecord* players[2] = {&g_Player1, &g_Player2};
+  for (int i = 0; i < 2; ++i) {
+    if (players[i]->state & kPlayerPlaying) {
+      Gun_StepPlayer(&g_GunContexts[i]);
+    } else {
+      g_GunContexts[i].shot = 0;
+    }
+  }
   Gun_MoveShells();
 }
 

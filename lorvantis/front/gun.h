@@ -45,7 +45,8 @@ void Gun_ReadPeripherals();
 void Gun_DecodePeripheral(GunContext* context, PeripheralSlot* slot);
 // The aim handler, the shot flag cleared, then the weapon handler.
 void Gun_StepPlayer(GunContext* context);
-// Gun_StepPlayer for each player in play, then the ejected shells moved and drawn.
+// Gun_StepPlayer for each player in play (the shot flag of a player out of play
+// cleared), then the ejected shells moved and drawn.
 void Gun_UpdateAll();
 // The shot mark of each player in play that fired in this step.
 void Gun_DrawSights();

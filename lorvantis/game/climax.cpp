@@ -320,9 +320,14 @@ void carHit(StageObject* o) {
   const uint8_t command = o->shotProof;
   const bool counts = boss && boss->bossFrame >= 250 && command != 19 && command != 20 && command < 100;
   if (!counts) return;
+  // The hit wears the car down whoever fired it; it counts among the shooter's hits
+  // only while the shooter still plays (one whose life ran out in the step of the shot
+  // had that shot left out of the shots).
   PlayerRecord* shooter = shooterOf(o);
-  ++shooter->hits;
-  ++shooter->sceneHits;
+  if (Plr_IsPlaying(shooter)) {
+    ++shooter->hits;
+    ++shooter->sceneHits;
+  }
   uint8_t* a = g_CarArmour;
   switch (o->hitPart) {
     case kCarTurret:

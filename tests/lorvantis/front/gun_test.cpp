@@ -449,6 +449,27 @@ TEST_F(Guns, OnlyPlayersInPlayStepAndDrawTheirShotMark) {
   EXPECT_EQ(g_CommandList.nodeCount, 0);
 }
 
+// A player whose life runs out in the step of a shot leaves play with the shot flag
+// set; every shot test of the steps after reads that flag, so kept, the shot would hit
+// whatever stood under the abandoned sight in each of them.
+TEST_F(Guns, APlayerWhoLeavesPlayTakesTheLastShotAlong) {
+  g_Player1.state = g_Player2.state = kPlayerPlaying;
+  Gun_ResetBoth();
+  setSlot(slot2(), kKindPad, kButtonA, kButtonA);
+  Gun_DecodePeripheral(&p2(), &slot2());
+  Gun_UpdateAll();
+  ASSERT_EQ(p2().shot, 1) << "player 2 fired";
+  for (uint8_t state : {kPlayerWaiting, kPlayerOut, kPlayerNotPlaying}) {
+    SCOPED_TRACE(state);
+    g_Player2.state = state;
+    p2().shot = 1;
+    setSlot(slot2(), kKindPad, 0, 0);
+    Gun_DecodePeripheral(&p2(), &slot2());
+    Gun_UpdateAll();
+    EXPECT_EQ(p2().shot, 0) << "no shot from a player out of play";
+  }
+}
+
 TEST_F(Guns, NoDeviceHidesTheSightOfAPlayerInPlay) {
   p1().sightShown = 1;
   Gun_AimNone(&p1());

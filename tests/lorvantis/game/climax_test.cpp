@@ -157,6 +157,32 @@ TEST_F(Climax, CarHitsCountOnlyFromBossFrame250AndOutsideTheSwingAndRecoil) {
   }
 }
 
+// A shot that hits the car in the step its shooter's life runs out reaches the car in
+// the next step: it still wears the car down and counts on BOSS's gauge, but it adds
+// to the shooter's hits only while the shooter plays.
+TEST_F(Climax, ACarHitCountsAmongTheShootersHitsOnlyWhileHePlays) {
+  for (uint8_t state : {kPlayerPlaying, kPlayerWaiting, kPlayerOut}) {
+    SCOPED_TRACE(state);
+    carUp();
+    g_Player2.state = state;
+    g_Player2.hits = 7;
+    g_Player2.sceneHits = 3;
+    car().shotProof = 21;
+    g_ClimaxStep = 200;
+    const uint8_t hull = g_CarArmour[kArmourHull];
+    hitCar(0);
+    car().shooter = 2;
+    frame();
+    EXPECT_EQ(g_CarArmour[kArmourHull], hull - 1);
+    EXPECT_EQ(g_Actors[3].hits, 1) << "BOSS's gauge";
+    const bool plays = state == kPlayerPlaying;
+    EXPECT_EQ(g_Player2.hits, plays ? 8 : 7);
+    EXPECT_EQ(g_Player2.sceneHits, plays ? 4 : 3);
+    Sob_Reset();
+    g_VehicleStartCounter = 0;
+  }
+}
+
 TEST_F(Climax, TheTurretLostTurnsTheNextTurnIntoAPause) {
   carUp();
   g_Player1.score = 0;

@@ -89,6 +89,17 @@ class Patrol : public ::testing::Test {
 // for a justice shot.
 bool firstHitPoints(int p) { return (p >= 100 && p <= 1000 && p % 100 == 0) || p == 5000; }
 
+// The captured flip `flip` of a run (PLAT_CAPTURE into `captures`): its 640 x 480
+// pixels as 0xRRGGBB.
+void readFlip(const TempDir& captures, int flip, std::vector<uint32_t>* rgb) {
+  char name[32];
+  std::snprintf(name, sizeof name, "flip-%06d.png", flip);
+  int width = 0, height = 0;
+  ASSERT_TRUE(plat::ddraw::testing::readPng(captures.file(name), &width, &height, rgb)) << name;
+  ASSERT_EQ(width, 640);
+  ASSERT_EQ(height, 480);
+}
+
 TEST_F(Patrol, AGunmanFiresAtAPlayerWhoHoldsAndFallsToAnAimedShot) {
   // Holding fire: the first stage begins, a gunman comes into view and aims; each of
   // his muzzle flashes costs the player a life.
@@ -435,17 +446,9 @@ TEST_F(Patrol, TheThirdStagesConveyorRollsItsBeltInViewOnTheRide) {
   r = play(kStartClicks, 4100, captured);
   ASSERT_EQ(r.exitCode, 0) << r.err;
   struct Picture {
-    int width = 0, height = 0;
     std::vector<uint32_t> rgb;
   } shots[2];
-  for (int k = 0; k < 2; ++k) {
-    char name[32];
-    std::snprintf(name, sizeof name, "flip-%06d.png", flip + 4 * k);
-    ASSERT_TRUE(plat::ddraw::testing::readPng(captures.file(name), &shots[k].width, &shots[k].height, &shots[k].rgb))
-        << name;
-    ASSERT_EQ(shots[k].width, 640);
-    ASSERT_EQ(shots[k].height, 480);
-  }
+  for (int k = 0; k < 2; ++k) ASSERT_NO_FATAL_FAILURE(readFlip(captures, flip + 4 * k, &shots[k].rgb));
   // The conveyor stands right of the path, below the horizon and above the HUD's lines.
   int dashes[2] = {0, 0}, changed = 0;
   for (int y = 280; y < 420; ++y) {
@@ -510,13 +513,8 @@ TEST_F(Patrol, TheThirdStagesCeilingAndWallShowCalm) {
   ASSERT_EQ(r.exitCode, 0) << r.err;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    char name[32];
-    std::snprintf(name, sizeof name, "flip-%06d.png", c.flip);
-    int width = 0, height = 0;
     std::vector<uint32_t> rgb;
-    ASSERT_TRUE(plat::ddraw::testing::readPng(captures.file(name), &width, &height, &rgb)) << name;
-    ASSERT_EQ(width, 640);
-    ASSERT_EQ(height, 480);
+    ASSERT_NO_FATAL_FAILURE(readFlip(captures, c.flip, &rgb));
     long steps = 0, pairs = 0, own = 0;
     for (int y = c.y0; y < c.y1; ++y) {
       for (int x = c.x0; x < c.x1; ++x) {
@@ -549,13 +547,8 @@ TEST_F(Patrol, TheThirdStagesBackdropShowsItsOwnColoursIn8Bits) {
                       {"PLAT_CAPTURE", captures.path() + ":" + std::to_string(kFlip)}});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   ASSERT_GE(first("play play stage=2").ms, 0) << "the third stage is played";
-  char name[32];
-  std::snprintf(name, sizeof name, "flip-%06d.png", kFlip);
-  int width = 0, height = 0;
   std::vector<uint32_t> rgb;
-  ASSERT_TRUE(plat::ddraw::testing::readPng(captures.file(name), &width, &height, &rgb)) << name;
-  ASSERT_EQ(width, 640);
-  ASSERT_EQ(height, 480);
+  ASSERT_NO_FATAL_FAILURE(readFlip(captures, kFlip, &rgb));
   long own = 0, pixels = 0;
   for (int y = kY0; y < kY1; ++y) {
     for (int x = kX0; x < kX1; ++x) {

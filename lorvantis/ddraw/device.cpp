@@ -27,7 +27,12 @@ int32_t localNetplaySlot() { return g_NetplayRole == 1 ? kPlayer1Slot : kPlayer2
 
 uint32_t mouseWord(int32_t slot) {
   uint32_t w = 0;
-  const uint32_t buttons = Host_TakeMouseButtons();
+  // During netplay both slots poll this mouse and the exchange then overwrites the
+  // partner's slot; the clicks kept since the last read belong to the local slot. Taken
+  // by player 1's slot, polled first, they were lost to the guest, whose mouse is
+  // player 2's: a quick click there counted for nothing.
+  const bool partnersSlot = g_NetplayActive && slot != localNetplaySlot();
+  const uint32_t buttons = partnersSlot ? Host_HeldMouseButtons() : Host_TakeMouseButtons();
   if (buttons & 1) w |= kButtonA;
   if (buttons & 2) w |= kButtonB;
   if (g_NetplayActive && slot == localNetplaySlot() && g_NetPauseRequest) {

@@ -416,6 +416,7 @@ void Host_MouseButton(int32_t right, int32_t down) {
 }
 
 uint32_t Host_TakeMouseButtons() { return g_MousePresses.take(g_MouseLeft != 0, g_MouseRight != 0); }
+uint32_t Host_HeldMouseButtons() { return (g_MouseLeft != 0 ? 1u : 0u) | (g_MouseRight != 0 ? 2u : 0u); }
 
 LRESULT Host_WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {

@@ -129,5 +129,8 @@ void Host_MouseButton(int32_t right, int32_t down);
 // The buttons for the game's read: bit 0 left, bit 1 right, each held now or pressed
 // since the last read; the kept presses are taken.
 uint32_t Host_TakeMouseButtons();
+// The buttons held now (bit 0 left, bit 1 right); the kept presses stay for the next
+// Host_TakeMouseButtons.
+uint32_t Host_HeldMouseButtons();
 
 }  // namespace lorv

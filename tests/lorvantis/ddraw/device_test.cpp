@@ -293,6 +293,38 @@ TEST_F(Devices, NetplayPauseIsOneStartPressOfTheLocalPlayer) {
   EXPECT_EQ(g_PeripheralSlots[kPlayer1Slot].pressed, 0);
 }
 
+// During netplay both slots poll the one mouse and the exchange overwrites the partner's
+// slot, so a click kept since the last read must reach the local slot: player 2's on
+// the guest, which is polled after player 1's. A held button shows in both.
+TEST_F(Devices, NetplayClicksReachTheLocalPlayersSlot) {
+  g_PollKinds[0] = g_PollKinds[1] = kPollMouse;
+  g_NetplayActive = 1;
+  for (int32_t role : {1, 2}) {
+    SCOPED_TRACE(role);
+    g_NetplayRole = role;
+    const int local = role == 1 ? kPlayer1Slot : kPlayer2Slot;
+    const int remote = role == 1 ? kPlayer2Slot : kPlayer1Slot;
+    for (int32_t right : {0, 1}) {
+      const uint16_t bit = right ? kButtonB : kButtonA;
+      Host_MouseButton(right, 1);
+      Host_MouseButton(right, 0);
+      Gun_PollDevices();
+      EXPECT_EQ(g_PeripheralSlots[local].pressed, bit) << "a click between two steps";
+      EXPECT_EQ(g_PeripheralSlots[remote].pressed, 0);
+      Gun_PollDevices();
+      EXPECT_EQ(g_PeripheralSlots[local].pressed, 0) << "once";
+    }
+    Host_MouseButton(0, 1);
+    Gun_PollDevices();
+    EXPECT_EQ(g_PeripheralSlots[local].pressed, kButtonA);
+    EXPECT_EQ(g_PeripheralSlots[local].buttons, static_cast<uint16_t>(~kButtonA));
+    EXPECT_EQ(g_PeripheralSlots[remote].buttons, static_cast<uint16_t>(~kButtonA)) << "held";
+    Host_MouseButton(0, 0);
+    Gun_PollDevices();
+  }
+  g_NetplayActive = 0;
+}
+
 TEST_F(Devices, PadsReportNoButtonAndOtherKindsAreLeftAlone) {
   PeripheralSlot& s = g_PeripheralSlots[kPlayer1Slot];
   for (uint32_t poll : {kPollLightGun, kPollNone, 0u, 99u}) {

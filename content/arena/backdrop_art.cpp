@@ -60,7 +60,9 @@ void backdrop(Canvas& c, uint8_t back0, int shades, int lightest, int gx, int gy
       double level = lightest * (1.0 - double(y) / c.height) * 0.75;
       const double dx = (x - gx) / 150.0, dy = (y - gy) / 90.0;
       level += lightest * 0.55 * std::max(0.0, 1.0 - std::sqrt(dx * dx + dy * dy));
-      if (((x + y * 2) / 18) % 5 == 0) level += 1.5;
+      // The beams fade out where the ramp nears its darkest, so that the foot
+      // of the picture is one deep shade.
+      if (((x + y * 2) / 18) % 5 == 0 && level >= 2) level += 1.5;
       c.set(x, y, static_cast<uint8_t>(back0 + std::clamp(static_cast<int>(level), 0, shades - 1)));
     }
   }
@@ -98,7 +100,11 @@ ColourTable menuPalette(uint32_t tint) {
   textColours(t);
   for (int c = 0; c < kPortraitCharacters; ++c) bank(t, kMenuPortraitBank + 16 * c, c);
   if (tint == 0) {
-    ramp(t, kMenuBack0, kMenuBackShades, rgb(6, 8, 26), rgb(70, 72, 168));
+    // From all but black: the option screens show these entries at half
+    // brightness, and there the foot of the title picture is as black as the
+    // SPECIAL label, which the option screen draws in entry 10 while its row
+    // is locked.
+    ramp(t, kMenuBack0, kMenuBackShades, rgb(1, 1, 3), rgb(70, 72, 168));
   } else {
     ramp(t, kMenuBack0, kMenuBackShades, rgb(red(tint) / 12, green(tint) / 12, blue(tint) / 12 + 8),
          rgb(red(tint) * 3 / 5, green(tint) * 3 / 5, blue(tint) * 3 / 5 + 30));

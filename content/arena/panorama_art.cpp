@@ -211,10 +211,11 @@ Scene desertArena() {
     if (std::fabs(a - 0.5) < 0.3 && storey < arch && storey > 0.1) return t > 0.45 ? accent(3) : kPanoramaFirstColour + kMid;
     return level(kMid, kShades, 0.55 + 0.4 * storey + 0.08 * wave(p.u, 500, 2), p);
   });
-  // Mesas far off.
+  // Mesas far off: flat tops over steep flanks that rise out of the hills.
   s.add(0.37, [](const Where& p) {
-    const double w = wave(p.u, 9, 31);
-    const double top = w > 0.55 ? 0.28 + 0.05 * wave(p.u, 40, 3) : 0.21 + 0.06 * ridge(p.u, 20, 5);
+    const double hills = 0.21 + 0.06 * ridge(p.u, 20, 5);
+    const double f = std::clamp((wave(p.u, 9, 31) - 0.52) / 0.06, 0.0, 1.0);
+    const double top = hills + (0.3 + 0.008 * wave(p.u, 40, 3) - hills) * f * f * (3 - 2 * f);
     if (below(p, top)) return level(kFar, kShades, 0.2 + 0.8 * (p.v - (kHorizon - top)) / top, p);
     return -1;
   });
@@ -543,13 +544,25 @@ Scene snowPeaks() {
     }
     return -1;
   });
-  // Snow peaks.
+  // Snow peaks: the snow lit on the faces that turn to the left (the crest
+  // rising), in the blue shade on those that fall away, blended where a face
+  // turns.
   s.add(0.45, [](const Where& p) {
-    const double r = ridge(p.u, 8, 111);
-    const double top = 0.12 + 0.3 * r * r + 0.02 * wave(p.u, 160, 112);
+    auto topAt = [](double u) {
+      const double r = ridge(u, 8, 111);
+      return 0.12 + 0.3 * r * r + 0.02 * wave(u, 160, 112);
+    };
+    const double top = topAt(p.u);
     if (!below(p, top)) return -1;
     const double up = (kHorizon - p.v);
-    if (up > top * 0.55 + 0.03 * wave(p.u, 90, 113)) return std::fmod(p.u * 500.0 + up * 40, 1.0) < 0.25 ? accent(1) : accent(0);
+    if (up > top * 0.55 + 0.03 * wave(p.u, 90, 113)) {
+      constexpr double kAcross = 1.0 / 200;  // the slope over a stretch wider than the ridge's small bumps
+      // A face's shade runs down from the crest to the right, as ridges do.
+      const double u = p.u + 1.0 - (top - up) * 0.16;
+      const double slope = (topAt(std::fmod(u + kAcross, 1.0)) - topAt(std::fmod(u - kAcross, 1.0))) / (2 * kAcross);
+      const double lit = std::clamp(0.5 + slope * 4.0, 0.0, 1.0);
+      return lit > 0.5 + bayer(p.x, p.y) ? accent(0) : accent(1);
+    }
     return level(kFar, kShades, 0.1 + 0.5 * up / top, p);
   });
   return s;

@@ -3,10 +3,14 @@
 // a model shows an image of its pack, the heads have faces, the light comes
 // from above, the two colours of a character differ in the clothes only, and
 // the characters differ from one another. The panoramas are landscapes of
-// their own that feed the fills above and below them their colours.
+// their own that feed the fills above and below them their colours; the snow
+// of the peaks lies in lit and shaded faces, and the desert's mesas rise on
+// slopes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <set>
@@ -309,6 +313,74 @@ TEST(ArenaLooks, PanoramasCloseTheTurnAndFeedTheFills) {
   // Each stage has a place of its own.
   std::set<std::vector<uint8_t>> pictures;
   for (int stage = 1; stage <= 8; ++stage) EXPECT_TRUE(pictures.insert(ca::panoramaPicture(stage, false).pixels).second) << stage;
+}
+
+TEST(ArenaLooks, TheSnowPeaksAreShadedInFacesNotHatched) {
+  // The snow of the last stage's peaks (the rows above the pines, in the
+  // colours of snow) lies in lit and shaded faces: along a row one colour runs
+  // on for many pixels. Fine stripes of two whites read as a hatch pattern.
+  for (bool high : {true, false}) {
+    SCOPED_TRACE(high ? "high" : "low");
+    ca::IndexPicture p;
+    ca::ColourTable t{};
+    ASSERT_TRUE(ca::readBmp8(ca::makePanorama(8, high), &p, &t));
+    auto snow = [&](uint8_t v) {
+      const uint32_t c = t[v];
+      return ((c >> 16) & 0xFF) >= 200 && ((c >> 8) & 0xFF) >= 200 && (c & 0xFF) >= 200;
+    };
+    int pixels = 0, runs = 0;
+    for (int y = p.height / 4; y < p.height * 53 / 100; ++y) {
+      int previous = -1;
+      for (int x = 0; x < p.width; ++x) {
+        const uint8_t v = p.at(x, y);
+        if (!snow(v)) {
+          previous = -1;
+          continue;
+        }
+        ++pixels;
+        if (v != previous) ++runs;
+        previous = v;
+      }
+    }
+    ASSERT_GT(pixels, p.width * p.height / 50) << "the peaks have snow";
+    EXPECT_GT(double(pixels) / runs, high ? 12.0 : 6.0);
+  }
+}
+
+TEST(ArenaLooks, TheDesertsMesasRiseOnSlopesNotSheerWalls) {
+  // The second stage's far range (the topmost pixel of its ramp in each
+  // column where no pole or banner stands in front of it) climbs from the
+  // hills to the mesas' tops over many columns: a sheer wall with a wavy top
+  // looks cut out.
+  constexpr int kFarRamp = ca::kPanoramaFirstColour + 16, kFarShades = 8;
+  constexpr int kPole = ca::kPanoramaFirstColour + 33, kBanners = ca::kPanoramaFirstColour + 48;
+  for (bool high : {true, false}) {
+    SCOPED_TRACE(high ? "high" : "low");
+    ca::IndexPicture p;
+    ca::ColourTable t{};
+    ASSERT_TRUE(ca::readBmp8(ca::makePanorama(2, high), &p, &t));
+    std::vector<int> skyline(static_cast<size_t>(p.width), -1);
+    for (int x = 0; x < p.width; ++x) {
+      bool inFront = false;
+      for (int y = 0; y < p.height; ++y) {
+        const int v = p.at(x, y);
+        inFront = inFront || v == kPole || (v >= kBanners && v < kBanners + 3);
+        if (skyline[static_cast<size_t>(x)] < 0 && v >= kFarRamp && v < kFarRamp + kFarShades)
+          skyline[static_cast<size_t>(x)] = y;
+      }
+      if (inFront) skyline[static_cast<size_t>(x)] = -1;
+    }
+    int highest = p.height, lowest = 0, steepest = 0, steepX = 0;
+    for (int x = 0; x < p.width; ++x) {
+      const int y = skyline[static_cast<size_t>(x)], next = skyline[static_cast<size_t>((x + 1) % p.width)];
+      if (y < 0) continue;
+      highest = std::min(highest, y);
+      lowest = std::max(lowest, y);
+      if (next >= 0 && std::abs(next - y) > steepest) steepest = std::abs(next - y), steepX = x;
+    }
+    EXPECT_GT(lowest - highest, p.height / 20) << "mesas stand above the hills";
+    EXPECT_LE(steepest, 6) << "at column " << steepX;
+  }
 }
 
 TEST(ArenaLooks, EveryLetterOnTheNameEntryRingShows) {

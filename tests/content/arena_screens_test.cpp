@@ -2,7 +2,9 @@
 // show in, read through the palette the screen shows them in.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -69,6 +71,31 @@ TEST(ArenaScreens, TheSelectSkyIsANightLandscapeWhoseGlowBlendsIntoTheSky) {
       }
     }
   }
+}
+
+TEST(ArenaScreens, TheLockedSpecialLabelDoesNotShowOverTheTitlePicture) {
+  // While SPECIAL CONFIG is locked the option screen draws its label in
+  // palette entry 10 on the title picture, low on the left (rows 218-232,
+  // columns 20-90 of the 320 x 240 picture): there the entry's colour must be
+  // the picture's own, or the hidden row reads as a dark smudge. The option
+  // screens show the picture's own entries (from 33) at half brightness and
+  // the text entries 10-32 as they are.
+  ca::IndexPicture title;
+  ca::ColourTable t{};
+  ASSERT_TRUE(ca::readBmp8(pictureFile("title_eg.bmp"), &title, &t));
+  const uint32_t label = t[10];
+  int close = 0, all = 0;
+  for (int y = 218; y < 232; ++y) {
+    for (int x = 20; x < 90; ++x) {
+      const uint8_t v = title.pixels[static_cast<size_t>(y * title.width + x)];
+      const uint32_t c = v <= 32 ? t[v] : (t[v] >> 1) & 0x7F7F7F;
+      const int d =
+          std::max({std::abs(red(c) - red(label)), std::abs(green(c) - green(label)), std::abs(blue(c) - blue(label))});
+      close += d <= 4 ? 1 : 0;
+      ++all;
+    }
+  }
+  EXPECT_GT(close, all * 9 / 10) << "entry 10 is 0x" << std::hex << label;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <map>
 
 #include "content/lorvantis/plane_colours.h"
@@ -33,6 +34,23 @@ uint32_t hash(uint32_t a, uint32_t b, uint32_t c = 0) {
 int clampShade(int s, int count) { return s < 0 ? 0 : (s >= count ? count - 1 : s); }
 
 // --- Base palette: nine ramps of sixteen shades (entry 0 black) -------------------------------------
+// The 8-bit screen draws a flat polygon in the base entry nearest its colour. Ramps
+// from black to a saturated hue hold few of the scenes' colours: the night city's
+// slate and navy walls, its asphalt, the cream lane marks, the pale blue windows and
+// the khaki and skin of the people (as the stages' lights tint them) went to a grey,
+// a peach or a white of the ramps, where the 16-bit screen shows their hues. The
+// entries below 128 that no texture uses (every data set copies entries 0-127; only
+// some copy 128-143) hold those colours instead, the tones of the stages' flat
+// polygons as they are drawn.
+constexpr uint32_t kSceneTones[] = {
+    0x080810, 0x100808, 0x101008, 0x201810, 0x181820, 0x181830, 0x202028, 0x182830, 0x182038, 0x302820,
+    0x104828, 0x601010, 0x700808, 0x202840, 0x383030, 0x503018, 0x283048, 0x801810, 0x305028, 0x183070,
+    0x303850, 0xA01010, 0x504030, 0x404048, 0x404050, 0x484848, 0x404858, 0x209030, 0x505050, 0x586830,
+    0x705038, 0x505068, 0xC82020, 0xF81818, 0x806048, 0x40B040, 0x706860, 0x686868, 0xA06830, 0xF83020,
+    0x809038, 0x30E040, 0x987050, 0x707080, 0xC0A020, 0x808080, 0xB08058, 0x90E020, 0xD8A040, 0xC89068,
+    0xF8A040, 0xA8A090, 0xA0A0A0, 0xD8A070, 0xE0C050, 0xF8B840, 0xF8D040, 0xB8B0A0, 0xF8E840, 0xF0D870,
+    0xC8C0B0, 0xD0D0A0, 0xD8D0C0, 0xC0D0E8, 0xF8F090, 0xA0E8F0, 0xF8F8D0, 0xF8F8E0,
+};
 struct BasePalette {
   Rgbx colour[144];
   BasePalette() {
@@ -46,9 +64,14 @@ struct BasePalette {
       }
     }
     colour[0] = Rgbx{0, 0, 0, 0};
+    size_t tone = 0;
+    for (int e = 1; e < kToneEntriesEnd && tone < std::size(kSceneTones); ++e) {
+      if (!isTextureEntry(static_cast<uint8_t>(e))) colour[e] = rgbx(kSceneTones[tone++]);
+    }
   }
 };
 const BasePalette g_base;
+static_assert(std::size(kSceneTones) == 68, "one tone for each entry below 128 that no texture uses");
 
 // --- Background palettes: entries 0-7 haze, 8-23 the sky (kSkyFirstEntry onward),
 // 24-31 spare tones (the plane textures write their own rows over 24-39) ----------------

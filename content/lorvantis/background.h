@@ -23,6 +23,18 @@ struct Rgbx {
 uint16_t consoleColour(uint32_t rgb);
 Rgbx rgbx(uint32_t rgb);
 
+// --- Base palette ------------------------------------------------------------------------------
+// Textures draw in the base palette's nine ramps of sixteen shades (entry ramp x 16 +
+// shade, ramp 0 grey, 1 skin, 2 red, 3 orange, 4 yellow, 5 green, 6 cyan, 7 blue, 8
+// purple; shade 15 the brightest), and only in the shades of each ramp marked here
+// (bit s of a ramp's mask). The other entries below kToneEntriesEnd are the tones
+// of the scenes' flat polygons, which the 8-bit screen draws in the nearest entry.
+constexpr uint16_t kTextureShades[9] = {0xB9DE, 0x0000, 0xCF48, 0xDB00, 0xF800, 0x4010, 0xFFF0, 0xFFFE, 0x8008};
+constexpr int kToneEntriesEnd = 128;
+constexpr bool isTextureEntry(uint8_t entry) {
+  return entry < 144 && ((kTextureShades[entry / 16] >> (entry % 16)) & 1) != 0;
+}
+
 // --- Per-data-set colour tables ---------------------------------------------------------------
 // Row 0 is the common data, row d + 1 data set d. The number of colours each row copies
 // is fixed by the display code; a null source copies nothing. The texture-entry rows

@@ -348,15 +348,46 @@ void addBossModels(int stage, std::vector<Model>& set) {
   }
 }
 
-void addBossGaugeBlocks(std::vector<FixTextBlock>& blocks) {
-  // Left end, full, one to seven eighths (bars that grow), empty, right end.
-  blocks.push_back({kBossGaugeAreaCell, 1, 2, "", 13, 7});
-  blocks.push_back({kBossGaugeAreaCell + 2, 1, 2, "", 9, 9});
+std::vector<FixArtBlock> bossGaugeArt() {
+  // Values of text palette 13: 1-3 yellows from light to dark, 4 dark olive, 14 the
+  // frame's near-black; 0 shows what lies under the gauge.
+  constexpr int kW = 16, kH = 32, kTop = 10, kBottom = 21;
+  auto block = [](int filled, bool leftEnd, bool rightEnd) {
+    std::vector<uint8_t> px(static_cast<size_t>(kW * kH), 0);
+    for (int y = kTop; y <= kBottom; ++y) {
+      for (int x = 0; x < kW; ++x) {
+        uint8_t v;
+        if (leftEnd) {
+          v = x >= 12 ? 14 : 0;
+        } else if (rightEnd) {
+          v = x < 4 ? 14 : 0;
+        } else if (y == kTop || y == kBottom) {
+          v = 14;
+        } else if (x >= filled) {
+          v = 4;
+        } else {
+          v = y < kTop + 4 ? 1 : (y < kBottom - 3 ? 2 : 3);
+        }
+        px[static_cast<size_t>(y * kW + x)] = v;
+      }
+    }
+    return px;
+  };
+  std::vector<FixArtBlock> out;
+  out.push_back({kBossGaugeAreaCell, 1, 2, block(0, true, false)});
+  out.push_back({kBossGaugeAreaCell + 2, 1, 2, block(kW, false, false)});
   for (int i = 1; i <= 7; ++i) {
-    blocks.push_back({kBossGaugeAreaCell + 2 + 2 * static_cast<uint32_t>(i), 1, 2, i < 4 ? "." : ":", 9, 1});
+    out.push_back({kBossGaugeAreaCell + 2 + 2 * static_cast<uint32_t>(i), 1, 2, block(2 * i, false, false)});
   }
-  blocks.push_back({kBossGaugeAreaCell + 18, 1, 2, " ", 1, 1});
-  blocks.push_back({kBossGaugeAreaCell + 20, 1, 2, "", 13, 7});
+  out.push_back({kBossGaugeAreaCell + 18, 1, 2, block(0, false, false)});
+  out.push_back({kBossGaugeAreaCell + 20, 1, 2, block(0, false, true)});
+  return out;
+}
+
+void addBossGaugeBlocks(std::vector<FixTextBlock>& blocks) {
+  // Left end, full, one to seven eighths, empty, right end: their cells, which
+  // bossGaugeArt draws.
+  for (uint32_t i = 0; i < kBossGaugeBlocks; ++i) blocks.push_back({kBossGaugeAreaCell + 2 * i, 1, 2, " ", 1, 1});
 }
 
 }  // namespace content::lorvantis

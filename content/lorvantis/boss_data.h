@@ -101,5 +101,8 @@ void addBossModels(int stage, std::vector<Model>& set);
 constexpr uint32_t kBossGaugeAreaCell = 3300;
 constexpr int kBossGaugeBlocks = 11;
 void addBossGaugeBlocks(std::vector<FixTextBlock>& blocks);
+// The gauge's drawn blocks over those (text palette 13: a bar of yellows in a dark
+// frame, its empty part dark olive, the partial blocks filled two pixels an eighth).
+std::vector<FixArtBlock> bossGaugeArt();
 
 }  // namespace content::lorvantis

@@ -264,6 +264,7 @@ std::vector<FixArtBlock> captionPanels() {
 std::string defaultFixData() {
   std::vector<FixArtBlock> art = hudArtBlocks();
   for (FixArtBlock& b : captionPanels()) art.push_back(std::move(b));
+  for (FixArtBlock& b : bossGaugeArt()) art.push_back(std::move(b));
   return fixDataOf(defaultFixBlocks(), art);
 }
 

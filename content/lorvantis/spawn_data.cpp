@@ -424,7 +424,10 @@ std::vector<std::vector<HitTargetDef>> stageTargets(int stage) {
   const std::vector<CameraKey> path = stagePath(stage);
   // The city's own pieces: the props' pieces in the lists (the second stage's) are not
   // walls a shot stops at.
-  const City city = buildCity(path, kCitySeeds[stage], stageListStarts(stage));
+  City city = buildCity(path, kCitySeeds[stage], stageListStarts(stage));
+  // Nothing of the city stands in the second stage's hall, or is struck through its
+  // walls.
+  if (stage == 1) encloseSecondStageHall(city, false);
   std::vector<std::vector<HitTargetDef>> lists;
   for (size_t i = 0; i < city.scenery.size(); ++i) {
     const SceneryList& list = city.scenery[i];

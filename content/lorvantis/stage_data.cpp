@@ -317,11 +317,21 @@ std::vector<int32_t> stageListStarts(int stage) {
       // from 218 on: lists 3 to 12 are one keyframe each while the camera rides from
       // the stop at 175 to the one at 252; lists 13 and 14 (mode 0) hold the rest.
       // The props of the stage's start change records of lists 0 and 2: list 2 is
-      // shown from the gate's opening at 50 to past the felled pylon. The stage keeps
-      // to 15 lists: every row from 15 to 43 limits the sky or the ground, and from
-      // list 43 on the justice label no longer blinks. So the boat's list 48 is no
-      // list of this stage, and its words write nothing.
-      return {0, 49, 50, 217, 218, 219, 220, 221, 222, 223, 224, 225, 226, 227, 1200};
+      // shown from the gate's opening at 50 to past the felled pylon. The street keeps
+      // to 15 lists outside VARK's hall. Every row from 15 to 43 limits the sky or the
+      // ground, so lists 15 to 43 lie in the hall, whose own floor, walls and ceiling
+      // cover what those rows leave undrawn: one from each stop of the last area on,
+      // nine keyframes each, and list 43 from 2178 (the row's first position) to the
+      // end, VARK's stop, where the justice label no longer blinks over his gauge. The
+      // boat's list 48 is no list of this stage, and its words write nothing.
+      {
+        std::vector<int32_t> starts = {0, 49, 50, 217, 218, 219, 220, 221, 222, 223, 224, 225, 226, 227, 1200};
+        for (int list = kHallFirstList; list < kBossList; ++list) {
+          starts.push_back(kHallFirstPosition + 9 * (list - kHallFirstList));
+        }
+        starts.push_back(kBossListPosition);
+        return starts;
+      }
     case 2:
       // Row 1 is mode 0 from 200 on (the NV1 build's row only from 250 to 287), rows
       // 2 and 3 limit the ground's depth, the rows after them leave the sky out.
@@ -333,8 +343,133 @@ std::vector<int32_t> stageListStarts(int stage) {
 
 City stageCity(int stage) {
   City city = buildCity(stagePath(stage), kCitySeeds[stage], stageListStarts(stage));
-  if (stage == 1) addSecondStageProps(city);
+  if (stage == 1) {
+    encloseSecondStageHall(city, true);
+    addSecondStageProps(city);
+  }
   return city;
+}
+
+namespace {
+
+// The hall's pieces: the floor and the ceiling in tiles, the four walls in panels (the
+// south wall's door open), and the door that shuts behind the camera. Every piece is
+// seen from both sides, from outside the hall too.
+struct HallModels {
+  std::vector<Model> pieces;  // always in the lists that see the hall
+  Model door;                 // only in the lists inside it
+};
+
+constexpr float kHallTile = 4.0f;
+constexpr float kHallRow = 3.5f;  // the walls' panel rows
+constexpr float kDoorTop = 7.0f;
+// The door spans the street and its sidewalks where the course comes in.
+constexpr float kDoorX0 = 152.0f, kDoorX1 = 172.0f;
+
+HallModels hallModels(const HallBox& h) {
+  // Concrete slabs, a dark roof between lighter girders, sheet panels over a skirting
+  // and a rust-brown door.
+  const uint16_t floorColour[2] = {consoleColour(10, 10, 10), consoleColour(9, 9, 9)};
+  const uint16_t ceilingColour[2] = {consoleColour(4, 4, 5), consoleColour(7, 7, 8)};
+  const uint16_t panelColour[2] = {consoleColour(16, 18, 21), consoleColour(13, 15, 18)};
+  const uint16_t pillar = consoleColour(9, 10, 12), skirting = consoleColour(6, 6, 7),
+                 doorColour = consoleColour(18, 11, 4);
+  const int across = static_cast<int>((h.x1 - h.x0) / kHallTile), deep = static_cast<int>((h.z1 - h.z0) / kHallTile);
+  HallModels out;
+  // The floor and the ceiling, a model for each band of four tile rows.
+  for (int y : {0, 1}) {
+    for (int band = 0; band < deep; band += 4) {
+      Builder b;
+      for (int j = band; j < std::min(deep, band + 4); ++j) {
+        for (int i = 0; i < across; ++i) {
+          const float x0 = h.x0 + kHallTile * i, x1 = x0 + kHallTile;
+          const float z0 = h.z0 + kHallTile * j, z1 = z0 + kHallTile;
+          if (y == 0) {
+            b.quad({x0, 0, z0}, {x1, 0, z0}, {x1, 0, z1}, {x0, 0, z1}, {0, 1, 0}, kFlatFar | kBothSides,
+                   floorColour[(i + j) % 2]);
+          } else {
+            b.quad({x0, h.height, z1}, {x1, h.height, z1}, {x1, h.height, z0}, {x0, h.height, z0}, {0, -1, 0},
+                   kFlatFar | kBothSides, ceilingColour[j % 2]);
+          }
+        }
+      }
+      out.pieces.push_back(std::move(b.model));
+    }
+  }
+  // The walls, from corner to corner, facing in.
+  const V3 corners[4] = {{h.x0, 0, h.z0}, {h.x1, 0, h.z0}, {h.x1, 0, h.z1}, {h.x0, 0, h.z1}};
+  const int rows = static_cast<int>(h.height / kHallRow);
+  for (int w = 0; w < 4; ++w) {
+    const V3 a = corners[w], e = corners[(w + 1) % 4];
+    const V3 along = e - a;
+    const float length = std::fabs(along.x) + std::fabs(along.z);
+    const V3 unit = along * (1.0f / length);
+    const V3 inward{-unit.z, 0, unit.x};
+    const int panels = static_cast<int>(length / kHallTile);
+    Builder b;
+    for (int k = 0; k < panels; ++k) {
+      const V3 p0 = a + unit * (kHallTile * k), p1 = p0 + unit * kHallTile;
+      const bool doorway = w == 0 && std::min(p0.x, p1.x) >= kDoorX0 && std::max(p0.x, p1.x) <= kDoorX1;
+      for (int r = 0; r < rows; ++r) {
+        const float y0 = kHallRow * r, y1 = y0 + kHallRow;
+        if (doorway && y1 <= kDoorTop) continue;
+        // A steel pillar every third panel, the sheets between them in two shades.
+        const uint16_t colour = r == 0 ? skirting : (k % 3 == 0 ? pillar : panelColour[(k + r) % 2]);
+        b.wall(p0, p1, y0, y1, inward, kFlat | kBothSides, colour);
+      }
+    }
+    out.pieces.push_back(std::move(b.model));
+  }
+  Builder door;
+  for (float x = kDoorX0; x < kDoorX1; x += kHallTile) {
+    for (float y = 0; y < kDoorTop; y += kHallRow) {
+      door.wall({x, 0, h.z0}, {x + kHallTile, 0, h.z0}, y, y + kHallRow, {0, 0, 1}, kFlat | kBothSides, doorColour);
+    }
+  }
+  out.door = std::move(door.model);
+  return out;
+}
+
+bool insideHall(const HallBox& h, float x, float z) { return x >= h.x0 && x <= h.x1 && z >= h.z0 && z <= h.z1; }
+
+}  // namespace
+
+void encloseSecondStageHall(City& city, bool addHall) {
+  const HallBox& h = kSecondStageHall;
+  const size_t cityModels = city.models.size();
+  // A piece of the city with any corner in the hall stands in it; inside the hall the
+  // walls hide the rest of the city.
+  std::vector<bool> inHall(cityModels, false);
+  for (size_t m = 0; m < cityModels; ++m) {
+    for (const Vertex& v : city.models[m].vertices) inHall[m] = inHall[m] || insideHall(h, v.x, v.z);
+  }
+  for (size_t i = 0; i < city.scenery.size(); ++i) {
+    std::vector<SceneryModel>& models = city.scenery[i].models;
+    models.erase(std::remove_if(models.begin(), models.end(),
+                                [&](const SceneryModel& m) {
+                                  const size_t k = m.number - kCityModelBase;
+                                  return m.number >= kCityModelBase && k < cityModels &&
+                                         (inHall[k] || i >= static_cast<size_t>(kHallFirstList));
+                                }),
+                 models.end());
+  }
+  if (!addHall) return;
+  HallModels hall = hallModels(h);
+  const V3 centre{(h.x0 + h.x1) / 2, h.height / 2, (h.z0 + h.z1) / 2};
+  std::vector<SceneryModel> records;
+  for (Model& m : hall.pieces) {
+    records.push_back(
+        {kCityModelBase + static_cast<uint32_t>(city.models.size()), centre.x, centre.y, centre.z, 0x01, 0});
+    city.models.push_back(std::move(m));
+  }
+  const SceneryModel door{
+      kCityModelBase + static_cast<uint32_t>(city.models.size()), centre.x, centre.y, h.z0, 0x01, 0};
+  city.models.push_back(std::move(hall.door));
+  for (size_t i = kHallFirstList - 1; i < city.scenery.size(); ++i) {
+    std::vector<SceneryModel>& models = city.scenery[i].models;
+    models.insert(models.end(), records.begin(), records.end());
+    if (i >= static_cast<size_t>(kHallFirstList)) models.push_back(door);
+  }
 }
 
 City buildCity(const std::vector<CameraKey>& path, uint32_t seed, const std::vector<int32_t>& listStarts) {

@@ -90,6 +90,27 @@ std::vector<int32_t> stageListStarts(int stage);
 // The city of stage 0, 1 or 2 with those lists.
 City stageCity(int stage);
 
+// The second stage ends in VARK's hall: a closed shed of floor, walls and ceiling that
+// the course enters through the door in its south wall (z0) and never leaves. Its
+// lists from kHallFirstList on (from the area's first stop on) are shown only inside
+// it, and the background modes of their rows leave the sky, the ceiling plane or the
+// far floor undrawn; the hall's own pieces, always drawn, cover all of that. The
+// game hides the justice label over the boss gauge from list kBossList on, the list
+// of VARK's stop.
+struct HallBox {
+  float x0, x1, z0, z1, height;
+};
+constexpr HallBox kSecondStageHall = {148.0f, 196.0f, 48.0f, 96.0f, 14.0f};
+constexpr int kSecondStageLists = 44;
+constexpr int kHallFirstList = 15;
+constexpr int32_t kHallFirstPosition = 1925;
+constexpr int kBossList = 43;
+constexpr int32_t kBossListPosition = 2178;
+// Takes out of a second-stage city the pieces that would stand in the hall or be seen
+// only through its walls; with `addHall`, puts the hall's pieces (the door shut behind
+// the camera from kHallFirstList on) at the end of the lists that see it.
+void encloseSecondStageHall(City& city, bool addHall);
+
 // The common model set: model 0 the light gun, models 1 and 2 its trigger at rest and
 // pulled; then the SOUND TEST page's ring: its 15 items (a disc with its CD track's
 // number, items 0-14 for tracks 2-16; the disc is the first polygon, whose colour the

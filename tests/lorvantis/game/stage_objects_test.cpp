@@ -627,13 +627,13 @@ TEST(StageObjectContent, EveryStagesModelSetFitsTheLoadersRooms) {
 // sliding gate, the passing tram) are the props' own pieces, ahead of the city's
 // buildings and lamps in their lists: hidden until a prop's word shows them, shown
 // until a word of 128 takes them away; the tram's kerbs show until it passes over them.
-// The boat's list 48 lies past the stage's lists (the mode table's 44 rows).
+// The boat's list 48 lies past the stage's 44 lists (the mode table's 44 rows).
 TEST(StageObjectContent, TheSecondStagesPropsChangeTheirOwnSceneryRecords) {
   const cl::City city = cl::stageCity(1);
   const cl::City plain = cl::buildCity(cl::stagePath(1), cl::kCitySeeds[1], cl::stageListStarts(1));
   const uint32_t firstProp = cl::kCityModelBase + static_cast<uint32_t>(plain.models.size());
   ASSERT_GT(city.models.size(), plain.models.size());
-  EXPECT_LT(city.scenery.size(), 44u);
+  EXPECT_EQ(city.scenery.size(), static_cast<size_t>(cl::kSecondStageLists));
   struct Write {
     const char* by;
     size_t list, first, count;

@@ -873,12 +873,15 @@ TEST(ItemLabels, KeepEveryStrokeAtTheTexelsTheChipIsSent) {
 // The stages' scenery lists against the two builds' tables of background modes (built
 // into the programs, keyed by list index and course position): at every position of
 // each stage's path both builds leave the same parts of the plane undrawn. The first
-// stage's lists meet no limit at all, the second's only in its lists of one keyframe,
-// and the third's never switch a rotation set off (only the ground's far depth).
+// stage's lists meet no limit at all, the second's only in its lists of one keyframe
+// and in VARK's hall (its lists from kHallFirstList on, whose own floor, walls and
+// ceiling cover the plane), and the third's never switch a rotation set off (only the
+// ground's far depth).
 TEST(StageLists, MeetTheSameBackgroundModesInBothBuildsAndLeaveTheSkyWhole) {
   for (int stage = 0; stage < 3; ++stage) {
     const std::vector<int32_t> starts = content::lorvantis::stageListStarts(stage);
-    const int32_t length = static_cast<int32_t>(content::lorvantis::stagePath(stage).size());
+    const std::vector<content::lorvantis::CameraKey> path = content::lorvantis::stagePath(stage);
+    const int32_t length = static_cast<int32_t>(path.size());
     const BackgroundModeList& list = kBackgroundModeTable[stage];
     g_GameRecord.stage = static_cast<int8_t>(stage);
     g_SystemMode = 10;
@@ -892,6 +895,14 @@ TEST(StageLists, MeetTheSameBackgroundModesInBothBuildsAndLeaveTheSkyWhole) {
       const uint16_t mode = (row.first <= p && p <= row.last) ? row.inside : row.outside;
       g_SceneryIndex = static_cast<uint16_t>(i);
       g_RailCamera.coursePosition = static_cast<uint16_t>(p);
+      // In the hall the hall's own pieces hide the plane, whatever either build's row
+      // for the list leaves of it (the NV1 build's table ends at kRotationRows lists).
+      if (stage == 1 && i >= static_cast<size_t>(content::lorvantis::kHallFirstList)) {
+        const content::lorvantis::HallBox& h = content::lorvantis::kSecondStageHall;
+        const content::lorvantis::CameraKey& k = path[static_cast<size_t>(p)];
+        ASSERT_TRUE(k.x > h.x0 && k.x < h.x1 && k.z > h.z0 && k.z < h.z1) << "list " << i << " position " << p;
+        continue;
+      }
       ASSERT_EQ(Nvbg_BandFlags(), mode) << "stage " << stage << " list " << i << " position " << p;
       const bool oneKey = i + 1 < starts.size() && starts[i + 1] == starts[i] + 1;
       if (stage == 0 || (stage == 1 && !oneKey)) {

@@ -45,8 +45,10 @@ void decideSource() {
   if (plat::backend::current().startJoysticks()) g_source = Source::Backend;
 }
 
-// The joystick at `id` now; false when none is connected there.
+// The joystick at `id` now; false when none is connected there. Joysticks the
+// script connects from its start are plugged in before the program's first look.
 bool readJoystick(UINT id, JoyState* st) {
+  plat::script::runAtStart("joyconnect");
   decideSource();
   if (g_source == Source::Backend) return plat::backend::current().readJoystick(id, st);
   *st = g_script[id];

@@ -243,6 +243,11 @@ bool load(const std::string& text, std::string* error);
 void clear();
 // Runs the events that are due at this idle turn and time.
 void runDue(long idleTurn, uint32_t nowMs);
+// Runs, in file order, the events at the head of the script that are due from the
+// start ("f0" or "0ms") and carry this name, before the message loop's first turn:
+// a device plugged in before the program started, for a program that looks for it
+// only while it starts.
+void runAtStart(const char* name);
 // True while events are still waiting; `nextMs` is the earliest clock-timed one.
 bool pending(uint32_t* nextMs);
 // The idle turn of the message loop that "f<N>" counts: an event of this turn's number

@@ -192,6 +192,15 @@ void runDue(long idleTurn, uint32_t nowMs) {
   }
 }
 
+void runAtStart(const char* name) {
+  while (g_next < g_events.size()) {
+    const Event& e = g_events[g_next];
+    if (e.when != 0 || e.name != name) break;
+    ++g_next;
+    perform(e, true, 0);
+  }
+}
+
 long currentTurn() { return win::detail::idleTurns(); }
 
 bool pending(uint32_t* nextMs) {

@@ -113,6 +113,34 @@ TEST_F(ScreensRun, AnOptionChangedOnTheOptionScreenIsKeptAcrossRuns) {
   EXPECT_EQ(static_cast<uint8_t>(record[0x208 + 3]), 2);
 }
 
+TEST_F(ScreensRun, APlayerOnAJoystickPluggedInAtTheStartWalksTheMenus) {
+  // Player 1 plays on the first joystick. The game looks for joysticks only while
+  // it starts: one plugged in from the start of the script is found, and its
+  // Start (button 3), Down (the stick) and A (button 1) reach the option screen
+  // as the keyboard's Z S S V do; one plugged in at the first turn is not, and
+  // player 1 stays on the keyboard, which nobody presses.
+  writeFile(game_->file("kvpc.ini"), "[Control]\r\nPlayer1=SolvarPad1\r\n");
+  std::string presses;
+  int f = 60;
+  for (const char* state : {"buttons=0x4", "y=65535", "y=65535", "buttons=0x1"}) {
+    presses += "f" + std::to_string(f) + " joy 1 " + state + "\n";
+    presses += "f" + std::to_string(f + 1) + " joy 1 y=32768 buttons=0\n";
+    f += 6;
+  }
+  struct Case {
+    const char* plugged;
+    const char* log;
+    bool reachesOptions;
+  } const cases[] = {{"f0 joyconnect 1 4\n", "log", true}, {"f1 joyconnect 1 4\n", "log2", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.plugged);
+    RunResult r = play(std::string(c.plugged) + presses, 160, c.log);
+    ASSERT_FALSE(r.timedOut);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(opened("VS_CG.BIN", c.log), c.reachesOptions);
+  }
+}
+
 TEST_F(ScreensRun, ABrokenSaveFileIsKeptAsABackupAndTheNextRunStartsCleanly) {
   writeFile(game_->file("KV_PRAVO_01"), std::string(1024, 'x'));
   RunResult r = play("", 60);

@@ -104,6 +104,30 @@ TEST_F(JoystickTest, ScriptedJoystickReportsItsCapabilitiesAndPositions) {
   EXPECT_EQ(shortCaps[36], 0xAB);
 }
 
+TEST_F(JoystickTest, JoysticksConnectedFromTheScriptsStartArePluggedInBeforeTheFirstTurn) {
+  // The joystick events at the script's head at its start are there at the
+  // program's first look, before the message loop turns; a later event, or one
+  // after another kind of event, waits for its turn.
+  std::string error;
+  ASSERT_TRUE(
+      plat::script::load("f0 joyconnect 1 8\n0ms joyconnect 2 4\nf0 joy 1 buttons=0x1\n"
+                         "f0 joyconnect 3 4\nf2 joyconnect 4 4\n",
+                         &error))
+      << error;
+  JOYCAPSA caps{};
+  ASSERT_EQ(joyGetDevCapsA(JOYSTICKID1, &caps, sizeof caps), JOYERR_NOERROR);
+  EXPECT_EQ(caps.wNumButtons, 8u);
+  EXPECT_EQ(joyGetDevCapsA(JOYSTICKID2, &caps, sizeof caps), JOYERR_NOERROR);
+  EXPECT_EQ(posEx(JOYSTICKID1).dwButtons, 0u);
+  EXPECT_EQ(joyGetDevCapsA(2, &caps, sizeof caps), MMSYSERR_NODRIVER);
+  plat::script::runDue(0, 0);
+  EXPECT_EQ(posEx(JOYSTICKID1).dwButtons, 1u);
+  EXPECT_EQ(joyGetDevCapsA(2, &caps, sizeof caps), JOYERR_NOERROR);
+  EXPECT_EQ(joyGetDevCapsA(3, &caps, sizeof caps), MMSYSERR_NODRIVER);
+  plat::script::runDue(2, 0);
+  EXPECT_EQ(joyGetDevCapsA(3, &caps, sizeof caps), JOYERR_NOERROR);
+}
+
 TEST_F(JoystickTest, TheSecondJoystickCanBePresentWithoutTheFirst) {
   script("f0 joyconnect 2 6\n");
   JOYCAPSA caps{};

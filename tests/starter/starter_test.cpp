@@ -10,6 +10,7 @@
 #include "platform/win/user.h"
 #include "starter/launcher.h"
 #include "tests/support/process.h"
+#include "tests/support/xserver.h"
 
 using namespace testsupport;
 
@@ -160,6 +161,26 @@ TEST_F(StarterRun, ASecondCopyStartsNothing) {
   // Once it is gone the launcher works again.
   r = launch();
   EXPECT_EQ(r.exitCode, 7);
+}
+
+TEST_F(StarterRun, ABoxTheWindowSystemCannotShowIsToldAndTheLaunchGoesOn) {
+  // An X server with only its built-in fonts, which SDL's message boxes cannot draw
+  // in: the notice is not shown, so the launcher says on its standard error what it
+  // said and goes on as after the box's OK.
+  XServer xserver("640x480x24", {}, {"-fp", "built-ins"});
+  if (!xserver.ready()) GTEST_SKIP() << xserver.why();
+  installDriver();
+  installProgram("nv_setup.exe");
+  options_.env["PLAT_BACKEND"] = "sdl";
+  options_.env["DISPLAY"] = xserver.display();
+  options_.env["SDL_AUDIODRIVER"] = "dummy";
+  options_.timeoutSeconds = 60;
+  RunResult r = launch();
+  ASSERT_FALSE(r.timedOut);
+  EXPECT_EQ(r.exitCode, 7);
+  EXPECT_EQ(r.out, "argv[0]=nv_setup.exe\n");
+  EXPECT_NE(r.err.find("a message box could not be shown"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("Lorvantis: nV1 Graphic Chip found."), std::string::npos) << r.err;
 }
 
 }  // namespace

@@ -20,7 +20,8 @@ std::string findProgram(const std::string& name) {
   return "";
 }
 
-XServer::XServer(const std::string& screen, const std::vector<std::string>& tools) {
+XServer::XServer(const std::string& screen, const std::vector<std::string>& tools,
+                 const std::vector<std::string>& serverArgs) {
   std::string missing;
   std::string xvfb = findProgram("Xvfb");
   if (xvfb.empty()) missing = "Xvfb";
@@ -35,8 +36,9 @@ XServer::XServer(const std::string& screen, const std::vector<std::string>& tool
   options.unsetEnv = {"DISPLAY"};
   // -displayfd 1: the server chooses a display nobody holds and writes its number
   // to its standard output once it accepts connections.
-  server_ = std::make_unique<Child>(
-      xvfb, std::vector<std::string>{"Xvfb", "-displayfd", "1", "-screen", "0", screen, "-nolisten", "tcp"}, options);
+  std::vector<std::string> args{"Xvfb", "-displayfd", "1", "-screen", "0", screen, "-nolisten", "tcp"};
+  args.insert(args.end(), serverArgs.begin(), serverArgs.end());
+  server_ = std::make_unique<Child>(xvfb, args, options);
   std::string number;
   bool reported = waitFor(15, [&] {
     std::string out = server_->out();

@@ -20,7 +20,9 @@ class XServer {
   // Starts Xvfb with one screen of `screen` ("640x480x24"). `tools` are the other
   // programs the test runs against the display (xdotool, xwd): when one of them or
   // Xvfb is missing, no server starts.
-  XServer(const std::string& screen, const std::vector<std::string>& tools);
+  // `serverArgs` are further arguments of Xvfb's own (such as its font path).
+  XServer(const std::string& screen, const std::vector<std::string>& tools,
+          const std::vector<std::string>& serverArgs = {});
   ~XServer();
   XServer(const XServer&) = delete;
   XServer& operator=(const XServer&) = delete;

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <string>
@@ -269,7 +270,18 @@ class Sdl final : public Backend {
     int shown = SDL_ShowCursor(SDL_QUERY);
     SDL_ShowCursor(SDL_ENABLE);
     int answer = 0;
-    if (!boxWithLiveWindows(box, &answer) || answer <= 0) answer = defaultAnswer;
+    std::string error;
+    if (!boxWithLiveWindows(box, &answer, &error)) {
+      // The program goes on with the box's default answer; the player is told what the
+      // box said where it can still be read (the X server may lack the fonts SDL's
+      // boxes need).
+      plat::logf("sdl", "message box failed: %s", error.c_str());
+      std::fprintf(stderr, "platform: a message box could not be shown (%s): %s: %s\n", error.c_str(), caption.c_str(),
+                   text.c_str());
+      answer = defaultAnswer;
+    } else if (answer <= 0) {
+      answer = defaultAnswer;
+    }
     SDL_ShowCursor(shown);
     return answer;
   }
@@ -559,11 +571,14 @@ class Sdl final : public Backend {
   // music play on, and the windows are painted again when the box has covered them.
   // The box itself waits on a thread of its own (SDL's box runs in a process of its
   // own on X11 and only waits for it there); this thread keeps the windows.
-  bool boxWithLiveWindows(const SDL_MessageBoxData& box, int* answer) {
+  // False when SDL could not show the box (`error` says why: SDL's error is the
+  // waiting thread's own).
+  bool boxWithLiveWindows(const SDL_MessageBoxData& box, int* answer, std::string* error) {
     std::atomic<bool> done{false};
     int result = -1;
     std::thread waiter([&] {
       result = SDL_ShowMessageBox(&box, answer);
+      if (result != 0) *error = SDL_GetError();
       done = true;
     });
     while (!done) {

@@ -35,6 +35,7 @@ constexpr int kHeaderBytes = 4;
 constexpr int kHelloBytes = 8;
 constexpr int kLargestMessage = kHeaderBytes + 4 + kMaxRecordBytes;
 constexpr int kInputBytes = 4096;
+constexpr int kReadsPerCall = 16;
 constexpr int kQueuedPackets = 16;
 constexpr int kHandshakeMs = 5000;
 constexpr int kSendStallMs = 10000;
@@ -69,7 +70,10 @@ struct Session {
   uint32_t step = 0;
   HWND window = nullptr;
   std::string partner;
+  // What has come and is not yet taken: input[inputStart, inputBytes). Taken messages
+  // only move the start; the rest is moved to the front when the room runs out.
   uint8_t input[kInputBytes];
+  int inputStart = 0;
   int inputBytes = 0;
   Packet packets[kQueuedPackets];
   int firstPacket = 0;
@@ -174,7 +178,7 @@ void clearSession() {
   g.recordSize = 0;
   g.step = 0;
   g.partner.clear();
-  g.inputBytes = 0;
+  g.inputStart = g.inputBytes = 0;
   g.firstPacket = g.packetCount = 0;
   g.stepWaiting = false;
 }
@@ -325,23 +329,23 @@ void deliverWait(uint32_t code) {
 // Takes the complete messages out of the input. A wait notice is delivered after its
 // message is taken out, so the window procedure may call the library again.
 void takeMessages() {
-  while (g.state == State::Running && g.inputBytes >= kHeaderBytes) {
-    const uint8_t type = g.input[0];
-    const int length = static_cast<int>(get16le(g.input + 2));
+  while (g.state == State::Running && g.inputBytes - g.inputStart >= kHeaderBytes) {
+    const uint8_t* m = g.input + g.inputStart;
+    const uint8_t type = m[0];
+    const int length = static_cast<int>(get16le(m + 2));
     const int expected = payloadSize(type);
-    if (expected < 0 || g.input[1] != 0) return protocolFailure("unknown message");
+    if (expected < 0 || m[1] != 0) return protocolFailure("unknown message");
     if (type == kPacket ? (length < 1 || length > kMaxPacketBytes) : length != expected) {
       return protocolFailure("message of a wrong size");
     }
-    if (g.inputBytes < kHeaderBytes + length) return;  // the rest is still on its way
+    if (g.inputBytes - g.inputStart < kHeaderBytes + length) return;  // the rest is still on its way
     // The partner may be one step ahead: its next record waits in the input until
     // this side has taken the one before.
     if (type == kStep && g.stepWaiting) return;
     uint8_t payload[4 + kMaxRecordBytes];
-    std::memcpy(payload, g.input + kHeaderBytes, static_cast<size_t>(length));
-    const int used = kHeaderBytes + length;
-    std::memmove(g.input, g.input + used, static_cast<size_t>(g.inputBytes - used));
-    g.inputBytes -= used;
+    std::memcpy(payload, m + kHeaderBytes, static_cast<size_t>(length));
+    g.inputStart += kHeaderBytes + length;
+    if (g.inputStart == g.inputBytes) g.inputStart = g.inputBytes = 0;
     switch (type) {
       case kPacket:
         if (g.packetCount == kQueuedPackets) {
@@ -370,8 +374,19 @@ void takeMessages() {
   }
 }
 
+// Moves what is not yet taken to the front of the input, making room behind it.
+void compactInput() {
+  if (g.inputStart == 0) return;
+  std::memmove(g.input, g.input + g.inputStart, static_cast<size_t>(g.inputBytes - g.inputStart));
+  g.inputBytes -= g.inputStart;
+  g.inputStart = 0;
+}
+
 // Reads what has come, waiting up to `waitMs` for the first byte; then takes the
-// messages out. False when the session is no longer running.
+// messages out. At most kReadsPerCall inputs' worth is read in one call, so that a
+// partner that sends faster than this side takes it in cannot keep the caller here:
+// the exchange's deadline and the program's wait hook come round between calls.
+// False when the session is no longer running.
 bool readPartner(int waitMs) {
   if (g.state != State::Running) return false;
   pollfd p{g.fd, POLLIN, 0};
@@ -381,14 +396,16 @@ bool readPartner(int waitMs) {
     return g.state == State::Running;
   }
   if (r == 0) return true;
-  for (;;) {
+  for (int fills = 0;;) {
     if (g.inputBytes == kInputBytes) {
       takeMessages();
       if (g.state != State::Running) return false;
+      compactInput();
       if (g.inputBytes == kInputBytes) {
         protocolFailure("input overflow");
         return false;
       }
+      if (++fills == kReadsPerCall) break;
     }
     ssize_t n = ::recv(g.fd, g.input + g.inputBytes, static_cast<size_t>(kInputBytes - g.inputBytes), 0);
     if (n > 0) {
@@ -443,13 +460,21 @@ bool parseEndpoint(const char* text, bool addressRequired, Endpoint* out) {
   return true;
 }
 
+// PLAT_NET_WAIT: decimal digits, at most an hour. Anything else (a sign, which
+// strtoul would take and turn round into the hour) is told and the default kept.
 uint32_t waitSetting() {
   const char* text = std::getenv("PLAT_NET_WAIT");
   if (!text || !*text) return kDefaultWaitMs;
-  char* end = nullptr;
-  unsigned long v = std::strtoul(text, &end, 10);
-  if (*end != 0) return kDefaultWaitMs;
-  return v > 3600000 ? 3600000u : static_cast<uint32_t>(v);
+  uint64_t v = 0;
+  for (const char* c = text; *c; ++c) {
+    if (*c < '0' || *c > '9') {
+      std::fprintf(stderr, "platform: PLAT_NET_WAIT \"%s\" is not a number of milliseconds; ignored\n", text);
+      plat::logf("netplay", "bad setting PLAT_NET_WAIT=%s", plat::quoted(text).c_str());
+      return kDefaultWaitMs;
+    }
+    v = std::min<uint64_t>(v * 10 + static_cast<uint64_t>(*c - '0'), 3600000u);
+  }
+  return static_cast<uint32_t>(v);
 }
 
 void buildHello(uint8_t* message, int role, int recordSize) {
@@ -802,7 +827,7 @@ int SWDataSendReceive(void* slot0, void* slot15) {
     const int64_t deadline = began + (g.partnerBusy ? g_busyStepDeadlineMs : g_stepDeadlineMs);
     const int left = remainingMs(deadline);
     if (left == 0) {
-      endSession(State::PartnerLeft, g.inputBytes > 0 ? "step not whole in time" : "silent");
+      endSession(State::PartnerLeft, g.inputBytes > g.inputStart ? "step not whole in time" : "silent");
       break;
     }
     readPartner(std::min(left, g_waitHook ? kWaitHookMs : 250));
@@ -880,6 +905,8 @@ void setStepDeadlines(int ms, int busyMs) {
 }
 
 uint32_t step() { return g.step; }
+
+uint32_t waitMs() { return waitSetting(); }
 
 }  // namespace testing
 

@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,9 @@ namespace {
 constexpr int64_t kFramesPerSecond = 75;      // CD frames (sectors)
 constexpr int64_t kDataTrackFrames = 2 * 75;  // a track without an audio file
 constexpr int kMaxTracks = 999;
+// The room made at once for a track's samples at most: a longer track grows its room
+// as it is read.
+constexpr int64_t kRoomSeconds = 600;
 
 struct Track {
   std::string path;  // host path of the audio file; empty for a data track
@@ -300,7 +305,10 @@ class CdAudio final : public Device {
     voiceTrack = 0;
   }
 
-  // Reads a track's samples as 16-bit frames of one or two channels.
+  // Reads a track's samples as 16-bit frames of one or two channels. The number of
+  // frames the file's header claims is not trusted with the memory: a damaged header
+  // may claim days of sound in a few bytes. A track that does not fit in the memory
+  // is not decoded (it sounds as silence), and the program goes on.
   bool decode(int t) {
     if (decodedTrack == t) return true;
     decodedTrack = 0;
@@ -311,19 +319,34 @@ class CdAudio final : public Device {
     if (!f) return false;
     const int ch = info.channels;
     const int outCh = ch >= 2 ? 2 : 1;
-    std::vector<int16_t> block(static_cast<size_t>(4096) * ch);
-    pcm.reserve(static_cast<size_t>(info.frames) * outCh);
-    for (;;) {
-      sf_count_t n = sf_readf_short(f, block.data(), 4096);
-      if (n <= 0) break;
-      for (sf_count_t i = 0; i < n; ++i) {
-        pcm.push_back(block[size_t(i) * ch]);
-        if (outCh == 2) pcm.push_back(block[size_t(i) * ch + 1]);
+    try {
+      std::vector<int16_t> block(static_cast<size_t>(4096) * ch);
+      const int64_t claimed = std::min<int64_t>(info.frames, int64_t(info.samplerate) * kRoomSeconds);
+      pcm.reserve(static_cast<size_t>(std::max<int64_t>(claimed, 0)) * outCh);
+      for (;;) {
+        sf_count_t n = sf_readf_short(f, block.data(), 4096);
+        if (n <= 0) break;
+        for (sf_count_t i = 0; i < n; ++i) {
+          pcm.push_back(block[size_t(i) * ch]);
+          if (outCh == 2) pcm.push_back(block[size_t(i) * ch + 1]);
+        }
       }
+    } catch (const std::bad_alloc&) {
+      return tooLarge(f, tr);
+    } catch (const std::length_error&) {
+      return tooLarge(f, tr);
     }
     sf_close(f);
     decodedTrack = t;
     return true;
+  }
+
+  bool tooLarge(SNDFILE* f, const Track& tr) {
+    sf_close(f);
+    pcm.clear();
+    pcm.shrink_to_fit();
+    plat::logf("mci", "track too large file=%s", plat::quoted(tr.path).c_str());
+    return false;
   }
 
   // The voice of the track under the position: made when the play enters a track.

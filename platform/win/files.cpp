@@ -553,6 +553,12 @@ HFILE OpenFile(LPCSTR name, OFSTRUCT* info, UINT style) {
   std::string host = HostPath(name);
   int flags = (style & 3) == OF_WRITE ? O_WRONLY : ((style & 3) == OF_READWRITE ? O_RDWR : O_RDONLY);
   int fd = plat::shouldFail("OpenFile") ? -1 : open(host.c_str(), flags | O_CLOEXEC);
+  struct stat st;
+  if (fd >= 0 && fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    fd = -1;
+    errno = EISDIR;
+  }
   // The prompt to look for a missing file has no equivalent here: a missing
   // file is simply not found.
   detail::logFileOpen(name, (style & 3) == OF_READ ? "r" : "w", fd >= 0);
@@ -678,6 +684,14 @@ FILE* fopen(const char* name, const char* mode) {
   if (!name || !mode) return nullptr;
   std::string host = HostPath(name);
   FILE* f = plat::shouldFail("fopen") ? nullptr : std::fopen(host.c_str(), mode);
+  // A folder is no file: the system refuses to open one, as CreateFileA does here
+  // (the host would open it for reading, and every read of it would find nothing).
+  struct stat st;
+  if (f && fstat(fileno(f), &st) == 0 && S_ISDIR(st.st_mode)) {
+    std::fclose(f);
+    f = nullptr;
+    errno = EISDIR;
+  }
   detail::logFileOpen(name, mode, f != nullptr);
   if (f) g_streams[f] = name;
   return f;

@@ -2,7 +2,9 @@
 
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
+#include <climits>
 #include <chrono>
 #include <cstdarg>
 #include <cstdio>
@@ -116,6 +118,25 @@ bool g_started = false;
 // what would strain the memory (a device such as /dev/urandom never ends).
 constexpr size_t kInputScriptLimit = 8u << 20;
 
+// A setting that cannot be read is told on standard error and left at its default,
+// so that a mistyped value is never taken for another one (a frame limit of "2OO"
+// read as 2 would close the program at once).
+void badSetting(const char* name, const std::string& value, const char* expected) {
+  std::fprintf(stderr, "platform: %s \"%s\" is not %s; ignored\n", name, value.c_str(), expected);
+}
+
+// The whole of `text` as a number in `base` (0: decimal, or hex after "0x"), from
+// `min` to `max`.
+bool wholeNumber(const std::string& text, int base, long long min, long long max, long long* out) {
+  if (text.empty() || std::isspace(static_cast<unsigned char>(text[0]))) return false;
+  char* end = nullptr;
+  errno = 0;
+  const long long v = std::strtoll(text.c_str(), &end, base);
+  if (errno != 0 || *end != '\0' || v < min || v > max) return false;
+  *out = v;
+  return true;
+}
+
 }  // namespace
 
 Settings readSettings(bool displayReachable) {
@@ -126,10 +147,19 @@ Settings readSettings(bool displayReachable) {
   } else if (backend == "headless") {
     s.backend = BackendKind::Headless;
   } else {
+    if (!backend.empty()) badSetting("PLAT_BACKEND", backend, "sdl or headless");
     s.backend = displayReachable ? BackendKind::Sdl : BackendKind::Headless;
   }
+  long long number = 0;
   std::string frames = envString("PLAT_FRAMES");
-  if (!frames.empty()) s.frames = std::strtol(frames.c_str(), nullptr, 10);
+  if (!frames.empty()) {
+    // A negative number is no limit, as the default.
+    if (wholeNumber(frames, 10, LONG_MIN, LONG_MAX, &number)) {
+      s.frames = number < 0 ? -1 : static_cast<long>(number);
+    } else {
+      badSetting("PLAT_FRAMES", frames, "a number of turns");
+    }
+  }
   s.inputScript = envString("PLAT_INPUT");
   s.logPath = envString("PLAT_LOG");
   s.cdFolder = envString("PLAT_CD");
@@ -138,14 +168,25 @@ Settings readSettings(bool displayReachable) {
   s.capture = envString("PLAT_CAPTURE");
   s.failures = envString("PLAT_FAIL");
   std::string start = envString("PLAT_CLOCK_START");
-  if (!start.empty()) s.clockStart = static_cast<uint32_t>(std::strtoul(start.c_str(), nullptr, 0));
+  if (!start.empty()) {
+    if (wholeNumber(start, 0, 0, UINT32_MAX, &number)) {
+      s.clockStart = static_cast<uint32_t>(number);
+    } else {
+      badSetting("PLAT_CLOCK_START", start, "a number of milliseconds from 0 to 4294967295");
+    }
+  }
   s.nv1Ports = envString("PLAT_NV1_PORTS");
   std::string desktop = envString("PLAT_DESKTOP");
-  int w = 0, h = 0;
-  if (!desktop.empty() && std::sscanf(desktop.c_str(), "%dx%d", &w, &h) == 2 && w > 0 && h > 0 && w <= 8192 &&
-      h <= 8192) {
-    s.desktopWidth = w;
-    s.desktopHeight = h;
+  if (!desktop.empty()) {
+    const size_t x = desktop.find('x');
+    long long w = 0, h = 0;
+    if (x != std::string::npos && wholeNumber(desktop.substr(0, x), 10, 1, 8192, &w) &&
+        wholeNumber(desktop.substr(x + 1), 10, 1, 8192, &h)) {
+      s.desktopWidth = static_cast<int>(w);
+      s.desktopHeight = static_cast<int>(h);
+    } else {
+      badSetting("PLAT_DESKTOP", desktop, "a size WxH of 1 to 8192 each");
+    }
   }
   return s;
 }
@@ -182,7 +223,13 @@ void reopenLog() {
     return;
   }
   g_logFile = std::fopen(path.c_str(), "a");
-  if (g_logFile) setvbuf(g_logFile, nullptr, _IOLBF, 0);
+  if (g_logFile) {
+    setvbuf(g_logFile, nullptr, _IOLBF, 0);
+  } else {
+    // The program runs on without its log; whoever reads the log learns why it is
+    // missing.
+    std::fprintf(stderr, "platform: cannot open the event log %s: %s\n", path.c_str(), std::strerror(errno));
+  }
 }
 
 void logEvent(const std::string& kind, const std::string& details) {

@@ -152,6 +152,25 @@ TEST_F(NetplayLibrary, WithoutAGoodSettingThereIsNoPartner) {
   EXPECT_EQ(InitialDirectPlay(window_, nullptr, 24, nullptr), 0);
 }
 
+// The wait for the partner is a number of milliseconds, at most an hour; anything
+// else is the default 30 s, never an hour or none.
+TEST_F(NetplayLibrary, TheWaitSettingIsANumberOfMilliseconds) {
+  struct Case {
+    const char* value;
+    uint32_t ms;
+  } cases[] = {
+      {"300", 300},           {"0", 0},
+      {"3600000", 3600000},   {"99999999999999999999", 3600000},
+      {"-1", kDefaultWaitMs}, {"+5", kDefaultWaitMs},
+      {"5s", kDefaultWaitMs}, {" 5", kDefaultWaitMs},
+      {"", kDefaultWaitMs},
+  };
+  for (const Case& c : cases) {
+    setenv("PLAT_NET_WAIT", c.value, 1);
+    EXPECT_EQ(net::waitMs(), c.ms) << c.value;
+  }
+}
+
 TEST_F(NetplayLibrary, AGuestWithNoHostGivesUpWhenTheWaitIsOver) {
   ReservedPort nobody;
   setenv("PLAT_NET_JOIN", loopback(nobody.port()).c_str(), 1);
@@ -636,6 +655,51 @@ TEST_F(NetplayLibrary, AFloodIsToldInTheLogByNumber) {
   EXPECT_EQ(dropped, 2000 - 16) << "every packet past the queue's 16 is counted";
   EXPECT_EQ(notices, 2000) << "every wait notice is counted";
   EXPECT_LT(lines, 30);
+}
+
+// A partner that sends without pause, faster than this side can take it in, must not
+// hold the exchange in its reading: the step's deadline still ends the wait, and the
+// program's wait hook still runs meanwhile (it handles the window).
+TEST_F(NetplayLibrary, APartnerThatNeverStopsSendingDoesNotHoldTheExchange) {
+  static int turns;
+  struct Case {
+    const char* what;
+    std::string unit;  // what the partner sends over and over after its record of step 0
+  } cases[] = {
+      {"packets", message(kPacket, "12345678")},
+      {"wait notices", message(kWait, u32(kWaitBusy))},
+  };
+  for (const Case& c : cases) {
+    net::reset();
+    net::setStepDeadlines(300, 600);
+    turns = 0;
+    SetExchangeWaitHook([] {
+      ++turns;
+      return true;
+    });
+    std::string flood;
+    while (flood.size() < 64 * 1024) flood += c.unit;
+    ASSERT_EQ(joinRawHost([flood](RawPeer& p) {
+                p.sendMessage(kStep, stepPayload(0, record(9)));
+                // Until this side closes the connection, or for a few seconds at most.
+                const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(6);
+                while (std::chrono::steady_clock::now() < end && p.send(flood)) {
+                }
+              }),
+              1)
+        << c.what;
+    std::string slot0(24, '\0'), slot15(24, '\0');
+    EXPECT_EQ(SWDataSendReceive(slot0.data(), slot15.data()), kExchanged) << c.what;
+    turns = 0;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(SWDataSendReceive(slot0.data(), slot15.data()), kPartnerLeft) << c.what;
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2500)) << c.what;
+    EXPECT_GE(turns, 3) << c.what << ": the window is handled while the flood comes";
+    DestroyDirectPlay(window_);
+    peer_->close();
+    finishPartner();
+  }
+  SetExchangeWaitHook(nullptr);
 }
 
 }  // namespace

@@ -311,6 +311,31 @@ TEST_F(CdAudioTest, TracksSoundOnTheAuxiliaryLineWhenDecoded) {
   EXPECT_EQ(out[100], 0);
 }
 
+// A damaged FLAC header may claim far more sound than the file holds (here 2^36
+// frames, days of it): the play makes no room for the claim and sounds what the file
+// does hold.
+TEST_F(CdAudioTest, ATrackThatClaimsDaysOfSoundPlaysWhatItHolds) {
+  const std::string path = cd_.file("track01.flac");
+  ASSERT_TRUE(mediatest::writeTrack(path, 1.0, 8000, 2, 700, "flac"));
+  std::string bytes = testsupport::readFile(path);
+  // The stream information block follows "fLaC" and its 4-byte header; its frame
+  // count is the low 36 bits of its bytes 10-17.
+  ASSERT_EQ(bytes.compare(0, 4, "fLaC"), 0);
+  bytes[8 + 13] = static_cast<char>(bytes[8 + 13] | 0x0F);
+  for (int i = 14; i < 18; ++i) bytes[static_cast<size_t>(8 + i)] = static_cast<char>(0xFF);
+  testsupport::writeFile(path, bytes);
+  plat::mm::testing::setMediaDecoding(true);
+  plat::mixer::start();
+  MCIDEVICEID id = open();
+  ASSERT_EQ(setFormat(id, MCI_FORMAT_TMSF), 0u);
+  ASSERT_EQ(play(id, MCI_FROM, MCI_MAKE_TMSF(1, 0, 0, 0)), 0u);
+  std::vector<int16_t> out(2 * 200);
+  plat::mixer::testing::mixInto(out.data(), 200);
+  EXPECT_NEAR(out[100], 700, 2);
+  EXPECT_NEAR(out[101], -700, 2);
+  ASSERT_EQ(command(id, MCI_STOP), 0u);
+}
+
 TEST_F(CdAudioTest, ANameIsOpenOnceAndFailuresCanBeInjected) {
   standardDisc();
   MCIDEVICEID id = open();

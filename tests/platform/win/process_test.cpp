@@ -136,6 +136,18 @@ TEST_F(ProcessTest, BadInputScriptIsRefusedClearly) {
   }
 }
 
+// A log that cannot be opened is told; the program runs without it.
+TEST_F(ProcessTest, AnEventLogThatCannotBeOpenedIsTold) {
+  for (const std::string& log : {registry_->file("missing/folder/probe.log"), registry_->path()}) {
+    SCOPED_TRACE(log);
+    options_.env["PLAT_LOG"] = log;
+    options_.env["PLAT_FRAMES"] = "5";
+    RunResult r = run(binPath("plat_probe"), {binPath("plat_probe"), "ProbeClass", "Probe", "1"}, options_);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.err.find("cannot open the event log " + log), std::string::npos) << r.err;
+  }
+}
+
 // PLAT_FAIL: a known name fails its call (the probe ends with the code of the step
 // that failed); anything else ends the program before it starts, with a message
 // that names the setting and lists the names.

@@ -259,6 +259,20 @@ TEST_F(SystemTest, FileOpensAreLoggedAndFailuresCanBeInjected) {
   EXPECT_EQ(log.of("fileclose").size(), 2u);
 }
 
+// A folder where a file is looked for is refused by every way of opening a file, as
+// a file that cannot be opened, never read as an empty file.
+TEST_F(SystemTest, AFolderIsNoFile) {
+  SetCurrentDirectoryA(WindowsPath(dir_->path()).c_str());
+  ASSERT_EQ(mkdir(dir_->file("SAVE.DAT").c_str(), 0755), 0);
+  for (const char* mode : {"rb", "r", "r+b", "wb", "ab"}) {
+    EXPECT_EQ(plat::crt::fopen("save.dat", mode), nullptr) << mode;
+  }
+  EXPECT_EQ(CreateFileA("save.dat", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr), INVALID_HANDLE_VALUE);
+  EXPECT_EQ(OpenFile("save.dat", nullptr, OF_READ), HFILE_ERROR);
+  struct stat st;
+  EXPECT_TRUE(stat(dir_->file("SAVE.DAT").c_str(), &st) == 0 && S_ISDIR(st.st_mode)) << "the folder is left as it was";
+}
+
 // A closed file handle is refused by every file call with ERROR_INVALID_HANDLE,
 // also once its table entry names a newer file, and the calls read nothing of the
 // closed file (the sanitizer build would report it).
@@ -501,5 +515,52 @@ TEST(PictureConversion, EachConversionShowsThePaletteAsItIsThen) {
   expect(convert(palette.data()), palette.data(), "the first palette again");
 }
 
+// The number settings are read whole: a value that is not one is told and ignored,
+// never read as the number its first digits make.
+TEST(PlatformSettings, ANumberSettingThatCannotBeReadIsToldAndIgnored) {
+  struct Case {
+    const char* name;
+    const char* value;
+    long frames;
+    uint32_t clockStart;
+    int desktopWidth, desktopHeight;
+    bool told;
+  } cases[] = {
+      {"PLAT_FRAMES", "200", 200, 0, 0, 0, false},
+      {"PLAT_FRAMES", "0", 0, 0, 0, 0, false},
+      {"PLAT_FRAMES", "-1", -1, 0, 0, 0, false},
+      {"PLAT_FRAMES", "-7", -1, 0, 0, 0, false},
+      {"PLAT_FRAMES", "2OO", -1, 0, 0, 0, true},
+      {"PLAT_FRAMES", "abc", -1, 0, 0, 0, true},
+      {"PLAT_FRAMES", " 5", -1, 0, 0, 0, true},
+      {"PLAT_FRAMES", "99999999999999999999", -1, 0, 0, 0, true},
+      {"PLAT_CLOCK_START", "4294967295", -1, 4294967295u, 0, 0, false},
+      {"PLAT_CLOCK_START", "0x100", -1, 256, 0, 0, false},
+      {"PLAT_CLOCK_START", "4294967296", -1, 0, 0, 0, true},
+      {"PLAT_CLOCK_START", "-1", -1, 0, 0, 0, true},
+      {"PLAT_CLOCK_START", "10s", -1, 0, 0, 0, true},
+      {"PLAT_DESKTOP", "581x400", -1, 0, 581, 400, false},
+      {"PLAT_DESKTOP", "800x600junk", -1, 0, 0, 0, true},
+      {"PLAT_DESKTOP", "0x480", -1, 0, 0, 0, true},
+      {"PLAT_DESKTOP", "640*480", -1, 0, 0, 0, true},
+      {"PLAT_DESKTOP", "9000x480", -1, 0, 0, 0, true},
+      {"PLAT_BACKEND", "headles", -1, 0, 0, 0, true},
+  };
+  for (const Case& c : cases) {
+    for (const char* n : {"PLAT_FRAMES", "PLAT_CLOCK_START", "PLAT_DESKTOP", "PLAT_BACKEND"}) unsetenv(n);
+    setenv(c.name, c.value, 1);
+    ::testing::internal::CaptureStderr();
+    const plat::Settings s = plat::readSettings(false);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    unsetenv(c.name);
+    const std::string what = std::string(c.name) + "=" + c.value;
+    EXPECT_EQ(s.frames, c.frames) << what;
+    EXPECT_EQ(s.clockStart, c.clockStart) << what;
+    EXPECT_EQ(s.desktopWidth, c.desktopWidth) << what;
+    EXPECT_EQ(s.desktopHeight, c.desktopHeight) << what;
+    EXPECT_EQ(s.backend, plat::BackendKind::Headless) << what;
+    EXPECT_EQ(err.find(c.name) != std::string::npos, c.told) << what << ": " << err;
+  }
+}
 
 }  // namespace

@@ -230,18 +230,16 @@ uint16_t textureTexel(int32_t texture, uint8_t texel) {
   return chipOf(row.colour[shade]);
 }
 
-// The data tables of the scene rows of kinds 3 and 4: a texture's page on the 4 x 4
-// pages in a checker with the next texture's.
+// The data tables of the scene rows of kinds 3 and 4: the row's texture on all 4 x 4
+// pages, the one texture that `patrol` draws over the plane for these kinds (a checker
+// with the next texture put, say, the first stage's sea on every other page of its pier).
 struct DataTables {
   const void* entry[kNvScrollPages][16];
 };
 DataTables makeDataTables() {
   DataTables t{};
   for (int texture = 0; texture < kNvScrollPages; ++texture) {
-    for (int i = 0; i < 16; ++i) {
-      const int other = (texture + 1) % kNvScrollPages;
-      t.entry[texture][i] = g_NvScrollPages[((i / 4 + i % 4) & 1) ? other : texture];
-    }
+    for (int i = 0; i < 16; ++i) t.entry[texture][i] = g_NvScrollPages[texture];
   }
   return t;
 }

@@ -286,24 +286,24 @@ TEST_F(NvScreens, TheStartUpPutsTheBuiltInCellsAndTheFlashPageInPlace) {
 }
 
 // The rotation plane's pages by scene row: set A by its kind, set B the sky when the
-// row gives it nothing.
+// row gives it nothing. Kinds 3 and 4 lay the row's one texture on every page, as
+// kind 1 does and as `patrol` draws them.
 TEST_F(NvScreens, SceneRowsGiveTheRotationSetsTheirPagesAndTypes) {
   const auto pagesOf = [](int t) -> const void* { return g_NvScrollPages[t]; };
   struct Case {
     SceneBackgroundRow row;
     uint16_t typeA;
-    int textureA;    // all 16 data pages (-1: the checker of kinds 3 and 4)
-    int tableA;      // the texture of the checker
+    int textureA;  // on all 16 data pages
     bool overTile;
     uint16_t typeB;
     int textureB;    // -1: the sky
   };
   const Case cases[] = {
-      {{1, 0, -1, -1, -1, 0}, 2, 0, -1, false, 0, -1},   // parameter row 0: texture 0
-      {{2, 2, -1, -1, -1, 0}, 0, 3, -1, false, 0, -1},   // row 2: texture 3
-      {{3, 16, -1, -1, -1, 0}, 2, -1, 1, false, 0, -1},  // row 16: texture 1
-      {{4, 12, 1, 10, -1, 0}, 1, -1, 9, true, 2, 8},     // row 12: texture 9; B row 10: texture 8
-      {{2, 4, 2, 5, -1, 0}, 0, 4, -1, false, 0, 5},
+      {{1, 0, -1, -1, -1, 0}, 2, 0, false, 0, -1},   // parameter row 0: texture 0
+      {{2, 2, -1, -1, -1, 0}, 0, 3, false, 0, -1},   // row 2: texture 3
+      {{3, 16, -1, -1, -1, 0}, 2, 1, false, 0, -1},  // row 16: texture 1, as kind 1 shows it
+      {{4, 12, 1, 10, -1, 0}, 1, 9, true, 2, 8},     // row 12: texture 9; B row 10: texture 8
+      {{2, 4, 2, 5, -1, 0}, 0, 4, false, 0, 5},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "kinds " << int(c.row.kindA) << "," << int(c.row.kindB));
@@ -311,11 +311,7 @@ TEST_F(NvScreens, SceneRowsGiveTheRotationSetsTheirPagesAndTypes) {
     g_ScreenSetupHooks.applySceneBackground(&c.row);
     EXPECT_EQ(g_NvRotation.typeA, c.typeA);
     EXPECT_EQ(g_NvRotation.mapA[0], nullptr) << "bitmap pages";
-    for (int i = 0; i < 16; ++i) {
-      const void* expected = c.textureA >= 0 ? pagesOf(c.textureA)
-                                             : pagesOf(((i / 4 + i % 4) & 1) ? (c.tableA + 1) % 12 : c.tableA);
-      EXPECT_EQ(g_NvRotation.dataA[i], expected) << i;
-    }
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(g_NvRotation.dataA[i], pagesOf(c.textureA)) << i;
     EXPECT_EQ(g_NvRotation.overTile, c.overTile ? g_NvOverTile : nullptr);
     EXPECT_EQ(g_NvRotation.typeB, c.typeB);
     if (c.textureB < 0) {

@@ -474,6 +474,46 @@ Scene bambooGrove() {
 
 // --- Stage 7: a harbour with its cranes ---------------------------------------------------------------
 
+// Fair-weather clouds over the harbour: heaps of round puffs on a flat base,
+// white where the sun falls on their tops, in the pale blue of the sky's
+// lightest shades on their undersides, blended between. The pale blues lie
+// nearer the horizon than the clouds do, so in the clouds' rows they are the
+// clouds' own.
+int heapedCloud(const Where& p) {
+  constexpr int kClouds = 9, kPuffs = 7;
+  const double x = p.u * 2560.0, y = p.v * 416.0;  // in the high picture's pixels
+  if (y > 150.0) return -1;                        // below the lowest base
+  double best = -1.0, shade = 0.0;
+  for (int c = 0; c < kClouds; ++c) {
+    const double cx = (c + 0.2 + 0.6 * hash1(c, 130)) * 2560.0 / kClouds;
+    const double base = 92.0 + 48.0 * hash1(c, 131);
+    const double width = 80.0 + 150.0 * hash1(c, 132);
+    const double dx = std::remainder(x - cx, 2560.0);
+    if (std::fabs(dx) > width * 0.5 + 40.0 || y > base) continue;
+    for (int k = 0; k < kPuffs; ++k) {
+      const double along = (k + 0.5) / kPuffs - 0.5;  // -0.5 to 0.5 across the cloud
+      const double px = along * width + 14.0 * (hash1(c * kPuffs + k, 133) - 0.5);
+      // The biggest puffs in the middle: the heap rises to a crown.
+      const double r = (0.14 + 0.1 * hash1(c * kPuffs + k, 134)) * width * (1.0 - 2.2 * along * along) + 6.0;
+      const double py =
+          base - r * (0.3 + 0.4 * hash1(c * kPuffs + k, 135)) - 0.12 * width * (1.0 - 4.0 * along * along);
+      const double ex = dx - px, ey = y - py;
+      const double d2 = ex * ex + ey * ey;
+      if (d2 >= r * r) continue;
+      const double in = 1.0 - std::sqrt(d2) / r;
+      if (in > best) {
+        best = in;
+        // Lit towards the top of each puff and away from the base.
+        const double facing = ey / r;  // -1 at the puff's top, 1 at its foot
+        shade = std::clamp(0.45 * facing + 1.25 - (base - y) / (0.16 * width), 0.0, 1.0);
+      }
+    }
+  }
+  if (best < 0) return -1;
+  if (shade < 0.5 + bayer(p.x, p.y)) return accent(6);
+  return kPanoramaFirstColour + kSky + 13 + std::clamp(static_cast<int>(shade * 3.0 - 0.5 + bayer(p.y, p.x)), 0, 2);
+}
+
 Scene harbourCranes() {
   Scene s;
   ramp(s.colours, kSky, 16, rgb(72, 136, 210), rgb(206, 224, 236));
@@ -487,7 +527,7 @@ Scene harbourCranes() {
   s.colours[accent(3)] = rgb(40, 90, 170);
   s.colours[accent(4)] = rgb(60, 140, 70);
   s.colours[accent(5)] = rgb(220, 180, 40);
-  s.colours[accent(6)] = rgb(240, 246, 250);  // sparkle, gulls
+  s.colours[accent(6)] = rgb(240, 246, 250);  // sparkle, clouds
   // Bollards along the quay.
   s.add(0.04, [](const Where& p) {
     const double b = std::fmod(p.u * 30.0, 1.0);
@@ -532,10 +572,7 @@ Scene harbourCranes() {
       if (hash2(p.x / 3, p.y, 5) > 0.985) return accent(6);
       return level(kFar, kShades, 0.3 + 0.7 * (p.v - (kHorizon - 0.07)) / 0.07, p);
     }
-    const double c = wave(p.u, 24, 96) * 0.6 + wave(p.u * 3 + p.v, 60, 97) * 0.4;
-    const double band = std::exp(-std::pow((p.v - 0.25) / 0.09, 2.0));
-    if (c * band > 0.45) return accent(6);
-    return -1;
+    return heapedCloud(p);
   });
   return s;
 }

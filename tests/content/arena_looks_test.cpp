@@ -5,7 +5,8 @@
 // the characters differ from one another. The panoramas are landscapes of
 // their own that feed the fills above and below them their colours; the snow
 // of the peaks lies in lit and shaded faces, the desert's mesas rise on
-// slopes, and the bamboo's leaves hang at every angle.
+// slopes, the bamboo's leaves hang at every angle, and the harbour's clouds
+// are heaps lit from above.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -381,6 +382,39 @@ TEST(ArenaLooks, TheBambooLeavesHangAtEveryAngleNotInRowsOfDashes) {
     ASSERT_GT(pixels, p.width * rows / 10) << "the grove has leaves";
     EXPECT_GT(double(slanted) / edges, 0.5)
         << "of " << edges << " edge squares, " << slanted << " slanted, " << level << " level";
+  }
+}
+
+TEST(ArenaLooks, TheHarbourCloudsAreHeapsLitFromAboveNotSlashes) {
+  // The seventh stage's clouds (the white and the sky's palest blues above the
+  // cranes' booms: the palest blues lie nearer the horizon than these rows)
+  // are heaps: tall along a column, white on top, pale blue underneath.
+  // Slashes are a few pixels thick and one white.
+  constexpr int kWhite = ca::kPanoramaFirstColour + 54, kPaleBlue = ca::kPanoramaFirstColour + 13;
+  for (bool high : {true, false}) {
+    SCOPED_TRACE(high ? "high" : "low");
+    ca::IndexPicture p;
+    ca::ColourTable t{};
+    ASSERT_TRUE(ca::readBmp8(ca::makePanorama(7, high), &p, &t));
+    const int rows = p.height * 4 / 10;
+    int pixels = 0, shaded = 0, runs = 0;
+    for (int x = 0; x < p.width; ++x) {
+      bool previous = false;
+      for (int y = 0; y < rows; ++y) {
+        const int v = p.at(x, y);
+        const bool cloud = v == kWhite || (v >= kPaleBlue && v < kPaleBlue + 3);
+        if (cloud) {
+          ++pixels;
+          shaded += v != kWhite;
+          runs += !previous;
+        }
+        previous = cloud;
+      }
+    }
+    ASSERT_GT(pixels, p.width * rows / 20) << "the sky has clouds";
+    EXPECT_GT(double(pixels) / runs, p.height / 12.0) << "a column's mean depth of cloud";
+    EXPECT_GT(double(shaded) / pixels, 0.15) << "shaded undersides";
+    EXPECT_LT(double(shaded) / pixels, 0.6) << "lit tops";
   }
 }
 

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -63,6 +64,42 @@ TEST(Paths, WithoutTheBuildsEnvironmentProgramsAreFoundBesideTheTest) {
   EXPECT_EQ(stat(probe.c_str(), &st), 0) << probe;
   EXPECT_EQ(stat(lib.c_str(), &st), 0) << lib;
   EXPECT_TRUE(S_ISDIR(st.st_mode)) << lib;
+}
+
+// A written folder is written once per process and each copy is whole and its own: a
+// test that changes its copy leaves the next copy as written; a failed writing fails
+// every copy, with the writer's report.
+TEST(CopyOfWrittenFolder, WritesOnceAndGivesEachTestAFreshCopy) {
+  int writes = 0;
+  auto write = [&](const std::string& folder, std::string*) {
+    ++writes;
+    mkdir((folder + "/cd").c_str(), 0755);
+    writeFile(folder + "/DATA.BIN", "data");
+    writeFile(folder + "/cd/track02.wav", "music");
+    return true;
+  };
+  TempDir first("copy1"), second("copy2");
+  std::string error;
+  ASSERT_TRUE(copyOfWrittenFolder("harness-set", first.path(), write, &error)) << error;
+  EXPECT_EQ(readFile(first.file("cd/track02.wav")), "music");
+  writeFile(first.file("DATA.BIN"), "changed");
+  std::remove(first.file("cd/track02.wav").c_str());
+  ASSERT_TRUE(copyOfWrittenFolder("harness-set", second.path(), write, &error)) << error;
+  EXPECT_EQ(writes, 1);
+  EXPECT_EQ(readFile(second.file("DATA.BIN")), "data");
+  EXPECT_EQ(readFile(second.file("cd/track02.wav")), "music");
+
+  auto failing = [&](const std::string&, std::string* why) {
+    ++writes;
+    *why = "no room";
+    return false;
+  };
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    error.clear();
+    EXPECT_FALSE(copyOfWrittenFolder("harness-broken", second.path(), failing, &error));
+    EXPECT_EQ(error, "no room");
+  }
+  EXPECT_EQ(writes, 2);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <mutex>
 #include <sstream>
 #include <stdexcept>
@@ -252,6 +253,35 @@ void writeFile(const std::string& path, const std::string& contents) {
 }
 
 bool fileExists(const std::string& path) { return fs::exists(path); }
+
+bool copyOfWrittenFolder(const std::string& name, const std::string& to,
+                         const std::function<bool(const std::string& folder, std::string* error)>& write,
+                         std::string* error) {
+  struct Written {
+    std::unique_ptr<TempDir> folder;
+    bool ok = false;
+    std::string error;
+  };
+  static std::mutex lock;
+  static std::map<std::string, Written> written;  // removed at the process's end
+  std::lock_guard<std::mutex> hold(lock);
+  Written& w = written[name];
+  if (!w.folder) {
+    w.folder = std::make_unique<TempDir>("written");
+    w.ok = write(w.folder->path(), &w.error);
+  }
+  if (!w.ok) {
+    if (error) *error = w.error;
+    return false;
+  }
+  std::error_code ec;
+  fs::copy(w.folder->path(), to, fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
+  if (ec) {
+    if (error) *error = "copying " + w.folder->path() + " to " + to + ": " + ec.message();
+    return false;
+  }
+  return true;
+}
 
 void writeScript(const std::string& path, const std::string& body) {
   writeFile(path, "#!/bin/sh\n" + body + "\n");

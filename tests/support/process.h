@@ -101,6 +101,14 @@ bool fileExists(const std::string& path);
 // Writes a small shell script that prints its arguments and exits with `code`.
 void writeScript(const std::string& path, const std::string& body);
 
+// Fills the folder `to` with a copy of a folder that `write` fills once per test
+// process for `name`: a data set that takes seconds to write is written once, and
+// each test gets a fresh copy of its own to change. False when the writing failed
+// (then and on every later call for `name`), with write's report in *error.
+bool copyOfWrittenFolder(const std::string& name, const std::string& to,
+                         const std::function<bool(const std::string& folder, std::string* error)>& write,
+                         std::string* error);
+
 // Lines of a platform log file whose kind is `kind` (empty: all lines).
 std::vector<std::string> logLines(const std::string& path, const std::string& kind = "");
 // The flip numbers at which the event log at `path` saw a line holding `what`, in

@@ -29,7 +29,7 @@ class DataSetTest : public DataTest {
   void SetUp() override {
     DataTest::SetUp();
     std::string error;
-    ASSERT_TRUE(content::arena::writeDataSet(path(""), &error)) << error;
+    ASSERT_TRUE(testsupport::copyOfWrittenFolder("arena", path(""), content::arena::writeDataSet, &error)) << error;
   }
 };
 

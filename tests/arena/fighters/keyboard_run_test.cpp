@@ -27,7 +27,7 @@ class KeyboardRun : public ::testing::Test {
     game_ = std::make_unique<TempDir>("arenafight");
     registry_ = std::make_unique<TempDir>("arenafightreg");
     std::string error;
-    ASSERT_TRUE(content::arena::writeDataSet(game_->path(), &error)) << error;
+    ASSERT_TRUE(copyOfWrittenFolder("arena", game_->path(), content::arena::writeDataSet, &error)) << error;
   }
   RunResult play(const std::string& script, int frames, const std::string& fighters = "") {
     const std::string program = game_->file("arena");

@@ -28,7 +28,7 @@ class MenuPicturesRun : public ::testing::Test {
     registry_ = std::make_unique<TempDir>("arenapicreg");
     captures_ = std::make_unique<TempDir>("arenapiccap");
     std::string error;
-    ASSERT_TRUE(content::arena::writeDataSet(game_->path(), &error)) << error;
+    ASSERT_TRUE(copyOfWrittenFolder("arena", game_->path(), content::arena::writeDataSet, &error)) << error;
     const std::string program = game_->file("arena");
     writeFile(program, readFile(binPath("arena")));
     chmod(program.c_str(), 0755);

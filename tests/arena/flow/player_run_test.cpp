@@ -87,7 +87,7 @@ class PlayerRun : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string error;
-    ASSERT_TRUE(content::arena::writeDataSet(game_.path(), &error)) << error;
+    ASSERT_TRUE(copyOfWrittenFolder("arena", game_.path(), content::arena::writeDataSet, &error)) << error;
     const std::string program = game_.file("arena");
     writeFile(program, readFile(binPath("arena")));
     chmod(program.c_str(), 0755);

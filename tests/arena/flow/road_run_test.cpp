@@ -66,7 +66,7 @@ class Road : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string error;
-    ASSERT_TRUE(content::arena::writeDataSet(game_.path(), &error)) << error;
+    ASSERT_TRUE(copyOfWrittenFolder("arena", game_.path(), content::arena::writeDataSet, &error)) << error;
     options_.cwd = game_.path();
     options_.timeoutSeconds = 120;
     options_.env = {{"PLAT_BACKEND", "headless"}, {"PLAT_REGISTRY", registry_.path()}};

@@ -22,7 +22,7 @@ class ScreensRun : public ::testing::Test {
     game_ = std::make_unique<TempDir>("arenascr");
     registry_ = std::make_unique<TempDir>("arenascrreg");
     std::string error;
-    ASSERT_TRUE(content::arena::writeDataSet(game_->path(), &error)) << error;
+    ASSERT_TRUE(copyOfWrittenFolder("arena", game_->path(), content::arena::writeDataSet, &error)) << error;
     const std::string program = game_->file("arena");
     writeFile(program, readFile(binPath("arena")));
     chmod(program.c_str(), 0755);

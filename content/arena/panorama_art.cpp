@@ -397,7 +397,7 @@ Scene bambooGrove() {
   ramp(s.colours, kGround, 8, rgb(92, 98, 58), rgb(62, 62, 40));
   s.colours[accent(0)] = rgb(34, 70, 30);  // leaves
   s.colours[accent(1)] = rgb(70, 120, 50);
-  s.colours[accent(2)] = rgb(30, 50, 26);  // the stalks' nodes
+  s.colours[accent(2)] = rgb(30, 50, 26);  // the stalks' nodes, the dark leaves' lower halves
   // The dojo's fence: posts and two rails.
   s.add(0.1, [](const Where& p) {
     if (!below(p, 0.09)) return -1;
@@ -407,7 +407,44 @@ Scene bambooGrove() {
     if (std::fabs(t - 0.75) < 0.07 || std::fabs(t - 0.35) < 0.06) return level(kNear, kShades, 0.45 + 0.3 * (t > 0.5 ? 1 : 0), p);
     return -1;
   });
-  // Bamboo: stalks of every thickness, their nodes, leaves at the top.
+  // Leaves at the top of the grove, before the stalks: sprays of narrow
+  // pointed blades that hang down and out from the twigs at every angle, each
+  // folded along its midrib (its upper half in the light).
+  s.add(1.0, [](const Where& p) {
+    const double x = p.u * 2560.0, y = p.v * 416.0;  // in the high picture's pixels
+    constexpr int kCell = 20, kAcross = 2560 / kCell;
+    if (y > 190.0) return -1;  // below the lowest sprays
+    const int cx = static_cast<int>(x) / kCell, cy = static_cast<int>(y) / kCell;
+    for (int gy = cy - 2; gy <= cy + 1; ++gy) {
+      if (gy < 0) continue;
+      for (int gx = cx - 2; gx <= cx + 2; ++gx) {
+        const int j = ((gx % kAcross) + kAcross) % kAcross;
+        // Fewer sprays further down: the canopy thins out above the hills.
+        const double density = std::clamp(1.15 - gy * kCell / 125.0, 0.0, 1.0);
+        for (int leaf = 0; leaf < 3; ++leaf) {
+          const int id = (j * 16 + gy) * 4 + leaf;
+          if (hash1(id, 170) > density) continue;
+          const double bx = (gx + hash1(id, 171)) * kCell, by = (gy + hash1(id, 172)) * kCell;
+          const double side = hash1(id, 173) < 0.5 ? -1.0 : 1.0;
+          const double angle = (0.25 + 0.9 * hash1(id, 174));  // below the level
+          const double dx = side * std::cos(angle), dy = std::sin(angle);
+          const double length = 22.0 + 18.0 * hash1(id, 175), width = 2.6 + 1.6 * hash1(id, 176);
+          const double rx = std::remainder(x - bx, 2560.0), ry = y - by;
+          const double along = rx * dx + ry * dy, across = -rx * dy + ry * dx;
+          if (along < 0 || along > length) continue;
+          const double at = along / length;
+          const double half = width * std::sin(kPi * std::pow(at, 0.55));  // widest a third along, a long point
+          if (std::fabs(across) > half) continue;
+          const bool upper = across * side < 0;  // the half that faces the sky
+          const bool dark = hash1(id, 177) < 0.45;
+          if (dark) return upper ? accent(0) : accent(2);
+          return upper ? accent(1) : accent(0);
+        }
+      }
+    }
+    return -1;
+  });
+  // Bamboo: stalks of every thickness, their nodes.
   s.add(1.0, [](const Where& p) {
     const int cells = 180;
     const double f = p.u * cells;
@@ -425,7 +462,6 @@ Scene bambooGrove() {
         return level(kMid, kShades, shade * (0.6 + 0.4 * hash1(j, 75)), p);
       }
     }
-    if (p.v < 0.3 && wave(p.u, 400, 76) * wave(p.u + p.v, 120, 77) > 0.45 - p.v * 0.6) return wave(p.u, 900, 78) > 0.5 ? accent(1) : accent(0);
     return -1;
   });
   s.add(0.33, [](const Where& p) {
@@ -437,6 +473,46 @@ Scene bambooGrove() {
 }
 
 // --- Stage 7: a harbour with its cranes ---------------------------------------------------------------
+
+// Fair-weather clouds over the harbour: heaps of round puffs on a flat base,
+// white where the sun falls on their tops, in the pale blue of the sky's
+// lightest shades on their undersides, blended between. The pale blues lie
+// nearer the horizon than the clouds do, so in the clouds' rows they are the
+// clouds' own.
+int heapedCloud(const Where& p) {
+  constexpr int kClouds = 9, kPuffs = 7;
+  const double x = p.u * 2560.0, y = p.v * 416.0;  // in the high picture's pixels
+  if (y > 150.0) return -1;                        // below the lowest base
+  double best = -1.0, shade = 0.0;
+  for (int c = 0; c < kClouds; ++c) {
+    const double cx = (c + 0.2 + 0.6 * hash1(c, 130)) * 2560.0 / kClouds;
+    const double base = 92.0 + 48.0 * hash1(c, 131);
+    const double width = 80.0 + 150.0 * hash1(c, 132);
+    const double dx = std::remainder(x - cx, 2560.0);
+    if (std::fabs(dx) > width * 0.5 + 40.0 || y > base) continue;
+    for (int k = 0; k < kPuffs; ++k) {
+      const double along = (k + 0.5) / kPuffs - 0.5;  // -0.5 to 0.5 across the cloud
+      const double px = along * width + 14.0 * (hash1(c * kPuffs + k, 133) - 0.5);
+      // The biggest puffs in the middle: the heap rises to a crown.
+      const double r = (0.14 + 0.1 * hash1(c * kPuffs + k, 134)) * width * (1.0 - 2.2 * along * along) + 6.0;
+      const double py =
+          base - r * (0.3 + 0.4 * hash1(c * kPuffs + k, 135)) - 0.12 * width * (1.0 - 4.0 * along * along);
+      const double ex = dx - px, ey = y - py;
+      const double d2 = ex * ex + ey * ey;
+      if (d2 >= r * r) continue;
+      const double in = 1.0 - std::sqrt(d2) / r;
+      if (in > best) {
+        best = in;
+        // Lit towards the top of each puff and away from the base.
+        const double facing = ey / r;  // -1 at the puff's top, 1 at its foot
+        shade = std::clamp(0.45 * facing + 1.25 - (base - y) / (0.16 * width), 0.0, 1.0);
+      }
+    }
+  }
+  if (best < 0) return -1;
+  if (shade < 0.5 + bayer(p.x, p.y)) return accent(6);
+  return kPanoramaFirstColour + kSky + 13 + std::clamp(static_cast<int>(shade * 3.0 - 0.5 + bayer(p.y, p.x)), 0, 2);
+}
 
 Scene harbourCranes() {
   Scene s;
@@ -451,7 +527,7 @@ Scene harbourCranes() {
   s.colours[accent(3)] = rgb(40, 90, 170);
   s.colours[accent(4)] = rgb(60, 140, 70);
   s.colours[accent(5)] = rgb(220, 180, 40);
-  s.colours[accent(6)] = rgb(240, 246, 250);  // sparkle, gulls
+  s.colours[accent(6)] = rgb(240, 246, 250);  // sparkle, clouds
   // Bollards along the quay.
   s.add(0.04, [](const Where& p) {
     const double b = std::fmod(p.u * 30.0, 1.0);
@@ -496,10 +572,7 @@ Scene harbourCranes() {
       if (hash2(p.x / 3, p.y, 5) > 0.985) return accent(6);
       return level(kFar, kShades, 0.3 + 0.7 * (p.v - (kHorizon - 0.07)) / 0.07, p);
     }
-    const double c = wave(p.u, 24, 96) * 0.6 + wave(p.u * 3 + p.v, 60, 97) * 0.4;
-    const double band = std::exp(-std::pow((p.v - 0.25) / 0.09, 2.0));
-    if (c * band > 0.45) return accent(6);
-    return -1;
+    return heapedCloud(p);
   });
   return s;
 }

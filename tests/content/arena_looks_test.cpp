@@ -4,8 +4,9 @@
 // from above, the two colours of a character differ in the clothes only, and
 // the characters differ from one another. The panoramas are landscapes of
 // their own that feed the fills above and below them their colours; the snow
-// of the peaks lies in lit and shaded faces, and the desert's mesas rise on
-// slopes.
+// of the peaks lies in lit and shaded faces, the desert's mesas rise on
+// slopes, the bamboo's leaves hang at every angle, and the harbour's clouds
+// are heaps lit from above.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -344,6 +345,76 @@ TEST(ArenaLooks, TheSnowPeaksAreShadedInFacesNotHatched) {
     }
     ASSERT_GT(pixels, p.width * p.height / 50) << "the peaks have snow";
     EXPECT_GT(double(pixels) / runs, high ? 12.0 : 6.0);
+  }
+}
+
+TEST(ArenaLooks, TheBambooLeavesHangAtEveryAngleNotInRowsOfDashes) {
+  // The sixth stage's leaves (the leaf greens in the top rows, where the
+  // canopy is) are narrow pointed blades hanging at many angles, so their
+  // outlines run slantwise: of the 2 x 2 squares that a leaf's edge crosses,
+  // many hold a leaf's corner (one or three of the four pixels leaf), few a
+  // straight level or upright edge (two side by side). Rows of dashes and
+  // blocks have straight level and upright edges only.
+  constexpr int kLeafDark = ca::kPanoramaFirstColour + 48, kLeafLight = kLeafDark + 1;
+  // The high picture: the low one takes every other pixel, shifted on
+  // alternate rows, which makes any edge jagged.
+  {
+    ca::IndexPicture p;
+    ca::ColourTable t{};
+    ASSERT_TRUE(ca::readBmp8(ca::makePanorama(6, true), &p, &t));
+    const int rows = p.height * 3 / 10;
+    auto leaf = [&](int x, int y) {
+      const int v = p.at(x % p.width, y);
+      return v == kLeafDark || v == kLeafLight;
+    };
+    int pixels = 0, edges = 0, slanted = 0, level = 0;
+    for (int y = 0; y + 1 < rows; ++y) {
+      for (int x = 0; x < p.width; ++x) {
+        const bool a = leaf(x, y), b = leaf(x + 1, y), c = leaf(x, y + 1), d = leaf(x + 1, y + 1);
+        pixels += a;
+        const int n = a + b + c + d;
+        if (n == 0 || n == 4) continue;
+        ++edges;
+        if (n != 2) ++slanted;
+        if (n == 2 && a == b) ++level;
+      }
+    }
+    ASSERT_GT(pixels, p.width * rows / 10) << "the grove has leaves";
+    EXPECT_GT(double(slanted) / edges, 0.5)
+        << "of " << edges << " edge squares, " << slanted << " slanted, " << level << " level";
+  }
+}
+
+TEST(ArenaLooks, TheHarbourCloudsAreHeapsLitFromAboveNotSlashes) {
+  // The seventh stage's clouds (the white and the sky's palest blues above the
+  // cranes' booms: the palest blues lie nearer the horizon than these rows)
+  // are heaps: tall along a column, white on top, pale blue underneath.
+  // Slashes are a few pixels thick and one white.
+  constexpr int kWhite = ca::kPanoramaFirstColour + 54, kPaleBlue = ca::kPanoramaFirstColour + 13;
+  for (bool high : {true, false}) {
+    SCOPED_TRACE(high ? "high" : "low");
+    ca::IndexPicture p;
+    ca::ColourTable t{};
+    ASSERT_TRUE(ca::readBmp8(ca::makePanorama(7, high), &p, &t));
+    const int rows = p.height * 4 / 10;
+    int pixels = 0, shaded = 0, runs = 0;
+    for (int x = 0; x < p.width; ++x) {
+      bool previous = false;
+      for (int y = 0; y < rows; ++y) {
+        const int v = p.at(x, y);
+        const bool cloud = v == kWhite || (v >= kPaleBlue && v < kPaleBlue + 3);
+        if (cloud) {
+          ++pixels;
+          shaded += v != kWhite;
+          runs += !previous;
+        }
+        previous = cloud;
+      }
+    }
+    ASSERT_GT(pixels, p.width * rows / 20) << "the sky has clouds";
+    EXPECT_GT(double(pixels) / runs, p.height / 12.0) << "a column's mean depth of cloud";
+    EXPECT_GT(double(shaded) / pixels, 0.15) << "shaded undersides";
+    EXPECT_LT(double(shaded) / pixels, 0.6) << "lit tops";
   }
 }
 
